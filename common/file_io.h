@@ -1,0 +1,55 @@
+#pragma once
+// Whole-file reads, atomic replacement and a small random-access file, over UTF-8 paths.
+// On Windows the paths are converted to UTF-16 (with the "\\?\" prefix when long) and every
+// open shares read, write and delete, because the two programs read and rewrite the same
+// files without a common lock. Error results are system error codes (GetLastError on
+// Windows, errno elsewhere); 0 is success.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orv::io {
+
+bool FileExists(const std::string& path);      // an existing file (not a folder)
+bool DirectoryExists(const std::string& path); // an existing folder
+int ReadWholeFile(const std::string& path, std::string& out);
+// Writes `data` to a temporary file beside `path`, flushes it and replaces `path` with it, so
+// that readers see either the old or the new content. A replace that meets a sharing
+// violation is retried for a short while.
+int ReplaceFileAtomically(const std::string& path, std::string_view data);
+int RemoveFile(const std::string& path);
+// Creates the folder and all missing parents; 0 when it exists afterwards.
+int CreateDirectories(const std::string& path);
+
+class File {
+public:
+    enum class Mode { Read, ReadWrite, OpenOrCreate, CreateAlways };
+    File();
+    ~File();
+    File(File&&) noexcept;
+    File& operator=(File&&) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    int Open(const std::string& path, Mode mode);
+    bool IsOpen() const;
+    void Close();
+    // Reads up to `size` bytes; returns the count read (0 at the end), -1 on error.
+    int64_t Read(void* buffer, size_t size);
+    // Writes all bytes; 0 or the error code.
+    int Write(const void* data, size_t size);
+    int Seek(uint64_t offset);
+    int64_t Size() const;
+    int64_t Position() const;
+    int Flush();
+    int Truncate(); // at the current position
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orv::io

@@ -1,0 +1,154 @@
+#include "common/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv::io {
+
+bool FileExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    File f;
+    if (int err = f.Open(path, File::Mode::Read)) return err;
+    int64_t size = f.Size();
+    if (size > 0) out.reserve(static_cast<size_t>(size));
+    char buf[65536];
+    for (;;) {
+        int64_t n = f.Read(buf, sizeof buf);
+        if (n < 0) return errno ? errno : EIO;
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+int ReplaceFileAtomically(const std::string& path, std::string_view data) {
+    std::random_device rd;
+    std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
+    {
+        File f;
+        if (int err = f.Open(tmp, File::Mode::CreateAlways)) return err;
+        if (int err = f.Write(data.data(), data.size())) {
+            f.Close();
+            ::unlink(tmp.c_str());
+            return err;
+        }
+        if (int err = f.Flush()) {
+            f.Close();
+            ::unlink(tmp.c_str());
+            return err;
+        }
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    return 0;
+}
+
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int CreateDirectories(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    if (DirectoryExists(path)) return 0;
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        if (int err = CreateDirectories(p.substr(0, slash))) return err;
+    }
+    if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    return DirectoryExists(p) ? 0 : ENOTDIR;
+}
+
+struct File::Impl {
+    int fd = -1;
+};
+
+File::File() : impl_(std::make_unique<Impl>()) {}
+File::~File() { Close(); }
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
+
+int File::Open(const std::string& path, Mode mode) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
+    case Mode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    impl_->fd = ::open(path.c_str(), flags, 0666);
+    if (impl_->fd < 0) return errno;
+    struct stat st{};
+    if (::fstat(impl_->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        Close();
+        return EISDIR;
+    }
+    return 0;
+}
+
+bool File::IsOpen() const { return impl_ && impl_->fd >= 0; }
+
+void File::Close() {
+    if (impl_ && impl_->fd >= 0) {
+        ::close(impl_->fd);
+        impl_->fd = -1;
+    }
+}
+
+int64_t File::Read(void* buffer, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(impl_->fd, buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+int File::Write(const void* data, size_t size) {
+    auto p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(impl_->fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int File::Seek(uint64_t offset) {
+    return ::lseek(impl_->fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+int64_t File::Size() const {
+    struct stat st{};
+    return ::fstat(impl_->fd, &st) == 0 ? st.st_size : -1;
+}
+
+int64_t File::Position() const { return ::lseek(impl_->fd, 0, SEEK_CUR); }
+
+int File::Flush() { return ::fsync(impl_->fd) == 0 ? 0 : errno; }
+
+int File::Truncate() {
+    off_t pos = ::lseek(impl_->fd, 0, SEEK_CUR);
+    return ::ftruncate(impl_->fd, pos) == 0 ? 0 : errno;
+}
+
+} // namespace orv::io

@@ -1,0 +1,171 @@
+#include "common/file_io.h"
+
+#include "common/win_text.h"
+
+#include <windows.h>
+
+#include <random>
+
+namespace orv::io {
+namespace {
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool IsTransient(DWORD err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
+           err == ERROR_ACCESS_DENIED;
+}
+} // namespace
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesW(WinPath(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path) {
+    DWORD a = GetFileAttributesW(WinPath(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    File f;
+    if (int err = f.Open(path, File::Mode::Read)) return err;
+    int64_t size = f.Size();
+    if (size > 0) out.reserve(static_cast<size_t>(size));
+    char buf[65536];
+    for (;;) {
+        int64_t n = f.Read(buf, sizeof buf);
+        if (n < 0) return static_cast<int>(GetLastError());
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+int ReplaceFileAtomically(const std::string& path, std::string_view data) {
+    std::random_device rd;
+    std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
+    std::wstring wtmp = WinPath(tmp);
+    {
+        File f;
+        if (int err = f.Open(tmp, File::Mode::CreateAlways)) return err;
+        int err = f.Write(data.data(), data.size());
+        if (!err) err = f.Flush();
+        if (err) {
+            f.Close();
+            DeleteFileW(wtmp.c_str());
+            return err;
+        }
+    }
+    std::wstring wpath = WinPath(path);
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (MoveFileExW(wtmp.c_str(), wpath.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        err = GetLastError();
+        if (!IsTransient(err)) break;
+        Sleep(25);
+    }
+    DeleteFileW(wtmp.c_str());
+    return static_cast<int>(err);
+}
+
+int RemoveFile(const std::string& path) {
+    return DeleteFileW(WinPath(path).c_str()) ? 0 : static_cast<int>(GetLastError());
+}
+
+int CreateDirectories(const std::string& path) {
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    std::string p = path;
+    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+    if (DirectoryExists(p)) return 0;
+    size_t slash = p.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && p.substr(0, slash) != "\\") {
+        std::string parent = p.substr(0, slash);
+        if (!(parent.size() == 2 && parent[1] == ':') && !DirectoryExists(parent)) {
+            if (int err = CreateDirectories(parent)) return err;
+        }
+    }
+    if (!CreateDirectoryW(WinPath(p).c_str(), nullptr)) {
+        DWORD err = GetLastError();
+        if (err != ERROR_ALREADY_EXISTS) return static_cast<int>(err);
+    }
+    return DirectoryExists(p) ? 0 : ERROR_DIRECTORY;
+}
+
+struct File::Impl {
+    HANDLE h = INVALID_HANDLE_VALUE;
+};
+
+File::File() : impl_(std::make_unique<Impl>()) {}
+File::~File() { Close(); }
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
+
+int File::Open(const std::string& path, Mode mode) {
+    Close();
+    DWORD access = GENERIC_READ, disp = OPEN_EXISTING;
+    switch (mode) {
+    case Mode::Read: break;
+    case Mode::ReadWrite: access |= GENERIC_WRITE; break;
+    case Mode::OpenOrCreate: access |= GENERIC_WRITE, disp = OPEN_ALWAYS; break;
+    case Mode::CreateAlways: access |= GENERIC_WRITE, disp = CREATE_ALWAYS; break;
+    }
+    impl_->h = CreateFileW(WinPath(path).c_str(), access, kShareAll, nullptr, disp,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (impl_->h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    return 0;
+}
+
+bool File::IsOpen() const { return impl_ && impl_->h != INVALID_HANDLE_VALUE; }
+
+void File::Close() {
+    if (impl_ && impl_->h != INVALID_HANDLE_VALUE) {
+        CloseHandle(impl_->h);
+        impl_->h = INVALID_HANDLE_VALUE;
+    }
+}
+
+int64_t File::Read(void* buffer, size_t size) {
+    DWORD got = 0;
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!ReadFile(impl_->h, buffer, want, &got, nullptr)) return -1;
+    return got;
+}
+
+int File::Write(const void* data, size_t size) {
+    auto p = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD put = 0;
+        if (!WriteFile(impl_->h, p, chunk, &put, nullptr)) return static_cast<int>(GetLastError());
+        if (put == 0) return ERROR_WRITE_FAULT;
+        p += put;
+        size -= put;
+    }
+    return 0;
+}
+
+int File::Seek(uint64_t offset) {
+    LARGE_INTEGER li;
+    li.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(impl_->h, li, nullptr, FILE_BEGIN) ? 0
+                                                               : static_cast<int>(GetLastError());
+}
+
+int64_t File::Size() const {
+    LARGE_INTEGER li;
+    return GetFileSizeEx(impl_->h, &li) ? li.QuadPart : -1;
+}
+
+int64_t File::Position() const {
+    LARGE_INTEGER zero{}, pos{};
+    return SetFilePointerEx(impl_->h, zero, &pos, FILE_CURRENT) ? pos.QuadPart : -1;
+}
+
+int File::Flush() { return FlushFileBuffers(impl_->h) ? 0 : static_cast<int>(GetLastError()); }
+
+int File::Truncate() { return SetEndOfFile(impl_->h) ? 0 : static_cast<int>(GetLastError()); }
+
+} // namespace orv::io
