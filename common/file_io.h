@@ -13,13 +13,16 @@
 
 namespace orv::io {
 
+// True for the codes that mean "no such file or folder".
+bool IsNotFoundError(int err);
 bool FileExists(const std::string& path);      // an existing file (not a folder)
 bool DirectoryExists(const std::string& path); // an existing folder
 int ReadWholeFile(const std::string& path, std::string& out);
 // Writes `data` to a temporary file beside `path`, flushes it and replaces `path` with it, so
 // that readers see either the old or the new content. A replace that meets a sharing
 // violation is retried for a short while.
-int ReplaceFileAtomically(const std::string& path, std::string_view data);
+// With `durable` unset the data is not flushed to the medium first (for transient content).
+int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
 int RemoveFile(const std::string& path);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);

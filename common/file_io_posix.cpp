@@ -8,6 +8,8 @@
 
 namespace orv::io {
 
+bool IsNotFoundError(int err) { return err == ENOENT || err == ENOTDIR; }
+
 bool FileExists(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -34,7 +36,7 @@ int ReadWholeFile(const std::string& path, std::string& out) {
     return 0;
 }
 
-int ReplaceFileAtomically(const std::string& path, std::string_view data) {
+int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
     std::random_device rd;
     std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
     {
@@ -45,7 +47,7 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data) {
             ::unlink(tmp.c_str());
             return err;
         }
-        if (int err = f.Flush()) {
+        if (int err = durable ? f.Flush() : 0) {
             f.Close();
             ::unlink(tmp.c_str());
             return err;

@@ -16,6 +16,10 @@ bool IsTransient(DWORD err) {
 }
 } // namespace
 
+bool IsNotFoundError(int err) {
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
 bool FileExists(const std::string& path) {
     DWORD a = GetFileAttributesW(WinPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -42,7 +46,7 @@ int ReadWholeFile(const std::string& path, std::string& out) {
     return 0;
 }
 
-int ReplaceFileAtomically(const std::string& path, std::string_view data) {
+int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
     std::random_device rd;
     std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
     std::wstring wtmp = WinPath(tmp);
@@ -50,7 +54,7 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data) {
         File f;
         if (int err = f.Open(tmp, File::Mode::CreateAlways)) return err;
         int err = f.Write(data.data(), data.size());
-        if (!err) err = f.Flush();
+        if (!err && durable) err = f.Flush();
         if (err) {
             f.Close();
             DeleteFileW(wtmp.c_str());
@@ -61,7 +65,7 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data) {
     DWORD err = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (MoveFileExW(wtmp.c_str(), wpath.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                        MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0)))
             return 0;
         err = GetLastError();
         if (!IsTransient(err)) break;

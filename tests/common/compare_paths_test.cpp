@@ -1,0 +1,68 @@
+#include "common/compare.h"
+#include "common/paths.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace orv {
+namespace {
+
+TEST(CompareNoCase, FileNameSemantics) {
+    EXPECT_EQ(CompareNoCase("C:\\Data\\File.TXT", "c:\\data\\file.txt"), 0);
+    EXPECT_EQ(CompareNoCase("ＡＢＣ", "ａｂｃ"), 0); // full-width letters fold
+    EXPECT_EQ(CompareNoCase("Éte", "éTE"), 0);
+    EXPECT_NE(CompareNoCase("ア", "ｱ"), 0); // no width or kana folding
+    EXPECT_LT(CompareNoCase("a", "ab"), 0);
+    EXPECT_GT(CompareNoCase("b", "A"), 0);
+    // Ordinal after folding: "_" (0x5F) sorts after the letters, "\" (0x5C) after "Z" too.
+    EXPECT_GT(CompareNoCase("a_", "aZ"), 0);
+    // Supplementary characters compare by their UTF-16 units, above the BMP's U+E000..
+    EXPECT_LT(CompareNoCase("😀", "\xEF\xBC\xA1"), 0);
+}
+
+TEST(CompareNoCase, SortedFolderComesBeforeItsEntries) {
+    std::vector<std::string> v = {"D:\\x\\sub\\f", "D:\\x\\sub-2\\", "D:\\x\\SUB\\", "D:\\x\\a"};
+    std::sort(v.begin(), v.end(), NoCaseLess{});
+    EXPECT_EQ(v, (std::vector<std::string>{"D:\\x\\a", "D:\\x\\sub-2\\", "D:\\x\\SUB\\",
+                                           "D:\\x\\sub\\f"}));
+}
+
+struct DelimCase {
+    const char* name;
+    const char* path;
+    bool include;
+    const char* expected;
+};
+class TrailingDelimiter : public ::testing::TestWithParam<DelimCase> {};
+TEST_P(TrailingDelimiter, AddsOrRemovesOne) {
+    const auto& c = GetParam();
+    EXPECT_EQ(AdjustTrailingDelimiter(c.path, c.include), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrailingDelimiter,
+    ::testing::Values(DelimCase{"add", "C:\\a", true, "C:\\a\\"},
+                      DelimCase{"keep", "C:\\a\\", true, "C:\\a\\"},
+                      DelimCase{"remove", "C:\\a\\", false, "C:\\a"},
+                      DelimCase{"remove_only_one", "C:\\a\\\\", false, "C:\\a\\"},
+                      DelimCase{"nothing_to_remove", "C:\\a", false, "C:\\a"},
+                      DelimCase{"empty_include", "", true, "\\"},
+                      DelimCase{"empty_exclude", "", false, ""},
+                      // 表 ends in byte 0x5C in code page 932; it is not a delimiter.
+                      DelimCase{"double_byte_add", "C:\\表", true, "C:\\表\\"},
+                      DelimCase{"double_byte_keep", "C:\\表", false, "C:\\表"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Paths, Parts) {
+    EXPECT_EQ(ExtractFilePath("C:\\a\\b.txt"), "C:\\a\\");
+    EXPECT_EQ(ExtractFileName("C:\\a\\b.txt"), "b.txt");
+    EXPECT_EQ(ExtractFileName("C:b.txt"), "b.txt");
+    EXPECT_EQ(ExtractFileExt("C:\\a.d\\b"), "");
+    EXPECT_EQ(ChangeFileExt("C:\\p\\demo.ovp", ".upd"), "C:\\p\\demo.upd");
+    EXPECT_EQ(ChangeFileExt("C:\\p.x\\demo", ".tbl"), "C:\\p.x\\demo.tbl");
+    EXPECT_EQ(RelativePath("C:\\Src\\", "c:\\src\\sub\\f.txt"), "sub\\f.txt");
+    EXPECT_EQ(RelativePath("C:\\Src\\", "D:\\other"), "D:\\other");
+}
+
+} // namespace
+} // namespace orv
