@@ -1,0 +1,331 @@
+#include "project/project_manager.h"
+
+#include "common/file_io.h"
+#include "common/ini.h"
+
+#include <algorithm>
+
+namespace orv {
+
+const char* const kProjectFileHeader = ";Orvane for Windows 9x/NT Project File\r\n"
+                                       ";Copyright (C) Tarvix. All rights reserved.\r\n"
+                                       "\r\n"
+                                       ";Modification this file may get involved in trouble.\r\n"
+                                       ";Please do not modificate this file directly.\r\n"
+                                       "\r\n"
+                                       "\r\n";
+const char* const kListFileHeader = ";Orvane for Windows 9x/NT Initilization File\r\n"
+                                    ";Copyright (C) Tarvix. All rights reserved.\r\n"
+                                    "\r\n"
+                                    ";Modification this file may get involved in trouble.\r\n"
+                                    ";Please do not modificate this file directly.\r\n"
+                                    "\r\n"
+                                    "\r\n";
+
+namespace {
+constexpr const char* kLists = "Lists";
+constexpr const char* kProject = "Project";
+constexpr const char* kExecute = "ExecuteOption";
+
+std::string ItemSection(size_t n) { return "Item" + std::to_string(n); }
+std::string Num(int64_t v) { return std::to_string(v); }
+
+void AppendHeader(IniDocument& doc, const char* header) {
+    std::string_view h(header);
+    while (!h.empty()) {
+        size_t end = h.find("\r\n");
+        doc.AppendRawLine(h.substr(0, end));
+        h.remove_prefix(end + 2);
+    }
+}
+
+// Applies `change` to the file; a missing (or empty) file first gets `header`.
+void Update(const std::string& path, const char* header,
+            const std::function<void(IniDocument&)>& change) {
+    int err = UpdateIniFile(path, [&](IniDocument& doc) {
+        if (doc.Empty() && header) AppendHeader(doc, header);
+        change(doc);
+    });
+    if (err) throw ProjectFileError(path, err);
+}
+
+IniDocument Load(const std::string& path) {
+    IniDocument doc;
+    if (int err = LoadIniFile(path, doc)) throw ProjectFileError(path, err);
+    return doc;
+}
+
+bool IsNotFoundRecord(const TQProjectSection& p) {
+    return p.ProjectPath == kNotFound || p.ProjectPath.empty();
+}
+
+void ReadProject(const IniDocument& d, TQProjectSection& p) {
+    const DateTime now = NowLocal();
+    p.Name = d.GetString(kProject, "Name");
+    p.Version = IniInteger(d, kProject, "Version", 1);
+    p.FirstCreatedDate = IniDateTime(d, kProject, "FirstCreatedDate", now);
+    p.UpdateDate = IniDateTime(d, kProject, "UpdateDate", now);
+    p.PreviousExecuted = IniDateTime(d, kProject, "PreviousExecuted", 0);
+    p.LastExecutedDate = IniDateTime(d, kProject, "LastExecutedDate", now);
+    p.Destination = d.GetString(kProject, "Destination");
+    p.HistoryDestination = d.GetString(kProject, "HistoryDestination");
+    p.SourceItems = IniInteger(d, kProject, "SourceItems", 0);
+    p.Compression = IniBool(d, kProject, "Compression", false);
+    p.ConfirmFileCheck = IniBool(d, kProject, "ConfirmFileCheck", false);
+    p.ConfirmDeleteFile = IniBool(d, kProject, "ConfirmDeleteFile", false);
+    p.CheckDestinationSerial = IniBool(d, kProject, "CheckDestinationSerial", false);
+    p.DestinationSerial = d.GetString(kProject, "DestinationSerial");
+    p.HistoryDestinationSerial = d.GetString(kProject, "HistoryDestinationSerial");
+    p.ErrorRange = IniInteger(d, kProject, "ErrorRange", 3);
+}
+
+void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
+    e.Appointment = DecodeAppointment(IniInteger(d, kExecute, "Appointment", 0));
+    e.Interval = static_cast<uint16_t>(IniInteger(d, kExecute, "Interval", 90));
+    e.IdleTime = static_cast<uint8_t>(IniInteger(d, kExecute, "IdleTime", 5));
+    e.PerfectInterval = static_cast<int16_t>(IniInteger(d, kExecute, "PerfectInterval", 5));
+    e.NormalDone = static_cast<int16_t>(IniInteger(d, kExecute, "NormalDone", 0));
+    e.MaxHistory = IniInteger(d, kExecute, "MaxHistory", 0);
+    e.ExecuteOnStarting = IniBool(d, kExecute, "ExecuteOnStarting", false);
+    e.Times.clear();
+    for (int n = 0; d.KeyExists(kExecute, "Time" + Num(n)); ++n) {
+        TQTime t;
+        t.Time = IniDateTime(d, kExecute, "Time" + Num(n), 0);
+        t.Day = static_cast<int8_t>(IniInteger(d, kExecute, "Day" + Num(n), 0));
+        for (int w = 1; w <= 7; ++w)
+            t.WeekDay[w] = IniBool(d, kExecute, "WeekDay" + Num(n) + "-" + Num(w), false);
+        e.Times.push_back(t);
+    }
+}
+
+TQItem ReadItem(const IniDocument& d, size_t n) {
+    const std::string s = ItemSection(n);
+    TQItem item;
+    item.Category = static_cast<uint8_t>(IniInteger(d, s, "Category", 0));
+    item.Timing = static_cast<uint8_t>(IniInteger(d, s, "Timing", 0));
+    item.Address = d.GetString(s, "Address");
+    item.SubFolder = IniBool(d, s, "SubFolder", false);
+    item.FileMask = d.GetString(s, "FileMask", "*.*");
+    item.ExcludeMask = d.GetString(s, "ExcludeMask");
+    item.Synchronize = IniBool(d, s, "Synchronize", true);
+    item.UseTable = IniBool(d, s, "UseTable", false);
+    item.Compression = IniBool(d, s, "Compression", false);
+    item.DestinationSubFolder = d.GetString(s, "DestinationSubFolder");
+    return item;
+}
+} // namespace
+
+ProjectFileError::ProjectFileError(const std::string& path, int code)
+    : std::runtime_error("cannot access " + path + " (error " + std::to_string(code) + ")"),
+      path_(path), code_(code) {}
+
+TQOrvaneProjectManager::TQOrvaneProjectManager(std::string listFile)
+    : listFile_(std::move(listFile)) {}
+
+bool TQOrvaneProjectManager::LoadProjects() {
+    if (!io::FileExists(listFile_)) return false;
+    IniDocument list = Load(listFile_);
+    std::vector<std::string> keys = list.Keys(kLists);
+    if (keys.empty()) return false;
+
+    TQProjectSections projects(keys.size());
+    TQExecuteSections executes(keys.size());
+    std::vector<std::string> missing(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        TQProjectSection& p = projects[i];
+        if (!io::FileExists(keys[i])) {
+            p.ProjectPath = kNotFound;
+            p.Name = kNotFound;
+            missing[i] = keys[i];
+            continue;
+        }
+        IniDocument doc = Load(keys[i]);
+        p.ProjectPath = keys[i];
+        p.Active = IniBool(list, kLists, keys[i], false);
+        ReadProject(doc, p);
+        ReadExecute(doc, executes[i]);
+    }
+    ProjectSections = std::move(projects);
+    ExecuteSections = std::move(executes);
+    missingPaths_ = std::move(missing);
+    if (OnListChanged) OnListChanged(this);
+    return true;
+}
+
+void TQOrvaneProjectManager::Reload() {
+    if (!LoadProjects() && OnListMissing) OnListMissing(this);
+}
+
+bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project) {
+    Items.clear();
+    size_t count = static_cast<size_t>(std::clamp(project.SourceItems, 0, kMaxSourceItems));
+    if (!io::FileExists(project.ProjectPath)) {
+        Items.resize(count);
+        return false;
+    }
+    IniDocument doc = Load(project.ProjectPath);
+    Items.reserve(count);
+    for (size_t n = 0; n < count; ++n) Items.push_back(ReadItem(doc, n));
+    return true;
+}
+
+void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
+    // Entries of missing files carry no real path: nothing is written for them.
+    if (IsNotFoundRecord(p)) return;
+    Update(listFile_, kListFileHeader,
+           [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
+    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+        d.Set(kProject, "Name", p.Name);
+        d.Set(kProject, "Version", "1");
+        d.Set(kProject, "FirstCreatedDate", FormatDateTime(p.FirstCreatedDate));
+        d.Set(kProject, "UpdateDate", FormatDateTime(p.UpdateDate));
+        d.Set(kProject, "PreviousExecuted",
+              FormatDateTime(p.PreviousExecuted == 0 ? NowLocal() : p.PreviousExecuted));
+        d.Set(kProject, "LastExecutedDate", FormatDateTime(p.LastExecutedDate));
+        d.Set(kProject, "Destination", p.Destination);
+        d.Set(kProject, "HistoryDestination", p.HistoryDestination);
+        d.Set(kProject, "SourceItems", Num(p.SourceItems));
+        d.Set(kProject, "Compression", IniBoolText(p.Compression));
+        d.Set(kProject, "ConfirmFileCheck", IniBoolText(p.ConfirmFileCheck));
+        d.Set(kProject, "ConfirmDeleteFile", IniBoolText(p.ConfirmDeleteFile));
+        d.Set(kProject, "CheckDestinationSerial", IniBoolText(p.CheckDestinationSerial));
+        d.Set(kProject, "DestinationSerial", p.DestinationSerial);
+        d.Set(kProject, "HistoryDestinationSerial", p.HistoryDestinationSerial);
+        d.Set(kProject, "ErrorRange", Num(p.ErrorRange));
+    });
+    Reload();
+}
+
+void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
+    if (IsNotFoundRecord(p)) return;
+    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+        d.Set(kExecute, "Appointment", Num(e.Appointment & 7));
+        d.Set(kExecute, "Interval", Num(e.Interval));
+        d.Set(kExecute, "IdleTime", Num(e.IdleTime));
+        d.Set(kExecute, "PerfectInterval", Num(e.PerfectInterval));
+        d.Set(kExecute, "NormalDone", Num(e.NormalDone));
+        d.Set(kExecute, "MaxHistory", Num(e.MaxHistory));
+        d.Set(kExecute, "ExecuteOnStarting", IniBoolText(e.ExecuteOnStarting));
+        for (size_t n = 0; n < e.Times.size(); ++n) {
+            const TQTime& t = e.Times[n];
+            d.Set(kExecute, "Time" + Num(n), FormatDateTime(t.Time));
+            d.Set(kExecute, "Day" + Num(n), Num(t.Day));
+            for (int w = 1; w <= 7; ++w)
+                d.Set(kExecute, "WeekDay" + Num(n) + "-" + Num(w), IniBoolText(t.WeekDay[w]));
+        }
+        for (size_t n = e.Times.size(); d.KeyExists(kExecute, "Time" + Num(n)); ++n) {
+            d.DeleteKey(kExecute, "Time" + Num(n));
+            for (int w = 1; w <= 7; ++w) d.DeleteKey(kExecute, "WeekDay" + Num(n) + "-" + Num(w));
+            d.DeleteKey(kExecute, "Day" + Num(n));
+        }
+    });
+    Reload();
+}
+
+void TQOrvaneProjectManager::WriteItemSections(TQItems items, TQProjectSection p) {
+    if (IsNotFoundRecord(p)) return;
+    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+        d.Set(kProject, "SourceItems", Num(static_cast<int64_t>(items.size())));
+        for (size_t n = 0; n < items.size(); ++n) {
+            const TQItem& it = items[n];
+            const std::string s = ItemSection(n);
+            d.Set(s, "Category", Num(it.Category));
+            d.Set(s, "Timing", Num(it.Timing));
+            d.Set(s, "Address", it.Address);
+            d.Set(s, "SubFolder", IniBoolText(it.SubFolder));
+            d.Set(s, "FileMask", it.FileMask);
+            d.Set(s, "ExcludeMask", it.ExcludeMask);
+            d.Set(s, "Synchronize", IniBoolText(it.Synchronize));
+            d.Set(s, "UseTable", IniBoolText(it.UseTable));
+            d.Set(s, "Compression", IniBoolText(it.Compression));
+            d.Set(s, "DestinationSubFolder", it.DestinationSubFolder);
+        }
+        for (size_t n = items.size(); d.SectionExists(ItemSection(n)); ++n)
+            d.EraseSection(ItemSection(n));
+    });
+    Reload();
+}
+
+void TQOrvaneProjectManager::AddToList(const std::string& path) {
+    if (path.empty() || path == kNotFound) return;
+    Update(listFile_, kListFileHeader, [&](IniDocument& d) { d.Set(kLists, path, "1"); });
+    Reload();
+}
+
+void TQOrvaneProjectManager::RemoveFromList(TQProjectSection project) {
+    if (!IsNotFoundRecord(project)) {
+        RemoveListKey(project.ProjectPath);
+        return;
+    }
+    // A missing project carries no path: the first missing entry of the list goes.
+    for (size_t i = 0; i < missingPaths_.size(); ++i) {
+        if (!missingPaths_[i].empty()) {
+            RemoveListKey(missingPaths_[i]);
+            return;
+        }
+    }
+}
+
+void TQOrvaneProjectManager::RemoveFromListAt(size_t index) {
+    if (index >= ProjectSections.size()) return;
+    RemoveListKey(index < missingPaths_.size() && !missingPaths_[index].empty()
+                      ? missingPaths_[index]
+                      : ProjectSections[index].ProjectPath);
+}
+
+void TQOrvaneProjectManager::RemoveListKey(const std::string& path) {
+    Update(listFile_, kListFileHeader, [&](IniDocument& d) { d.DeleteKey(kLists, path); });
+    Reload();
+}
+
+void TQOrvaneProjectManager::RewriteList(TQProjectSections records) {
+    // Each record is matched to one loaded project: by path when it carries one, otherwise by
+    // name, each loaded project used at most once, so two projects of one name both stay.
+    // Records of missing files keep their listed path, taken in list order.
+    std::vector<bool> used(ProjectSections.size(), false);
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const TQProjectSection& r : records) {
+        std::string path;
+        auto take = [&](auto&& match) {
+            for (size_t i = 0; i < ProjectSections.size() && path.empty(); ++i) {
+                if (used[i] || !match(i)) continue;
+                used[i] = true;
+                path = missingPaths_.size() > i && !missingPaths_[i].empty()
+                           ? missingPaths_[i]
+                           : ProjectSections[i].ProjectPath;
+            }
+        };
+        if (!IsNotFoundRecord(r))
+            take([&](size_t i) { return ProjectSections[i].ProjectPath == r.ProjectPath; });
+        if (path.empty())
+            take([&](size_t i) { return ProjectSections[i].Name == r.Name; });
+        if (path.empty() && !IsNotFoundRecord(r)) path = r.ProjectPath;
+        if (!path.empty()) entries.emplace_back(path, r.Active);
+    }
+    Update(listFile_, kListFileHeader, [&](IniDocument& d) {
+        d.EraseSection(kLists);
+        for (const auto& [path, active] : entries) d.Set(kLists, path, IniBoolText(active));
+    });
+    Reload();
+}
+
+void TQOrvaneProjectManager::OpenList(const std::string& path) {
+    if (!path.empty())
+        Update(listFile_, kListFileHeader, [&](IniDocument& d) { d.Set(kLists, path, "1"); });
+    if (!LoadProjects()) {
+        std::string header(kListFileHeader);
+        if (int err = io::ReplaceFileAtomically(listFile_, header))
+            throw ProjectFileError(listFile_, err);
+        if (OnListMissing) OnListMissing(this);
+        return;
+    }
+    const DateTime now = NowLocal();
+    TQProjectSections projects = ProjectSections;
+    for (TQProjectSection& p : projects) {
+        if (IsNotFoundRecord(p)) continue;
+        p.PreviousExecuted = now;
+        WriteProjectSection(p);
+    }
+}
+
+} // namespace orv

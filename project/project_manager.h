@@ -1,0 +1,76 @@
+#pragma once
+// TQOrvaneProjectManager: reads and writes project files and a project list.
+//
+// The list file is "_orvane.prj" for the resident program and Orvane.ini for the engine; both
+// have the section [Lists] with one key per project file path, valued by its active flag.
+// Every write re-reads the file it changes and replaces it atomically, then reloads the list,
+// which replaces the arrays: callers copy the records they keep (the writes take their
+// arguments by value, so passing an element of the arrays is safe).
+
+#include "project/project_records.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace orv {
+
+// A project file or list that could not be read or written. `code` is the system error code.
+class ProjectFileError : public std::runtime_error {
+public:
+    ProjectFileError(const std::string& path, int code);
+    const std::string& path() const { return path_; }
+    int code() const { return code_; }
+
+private:
+    std::string path_;
+    int code_;
+};
+
+// Name and path of a listed project whose file does not exist.
+inline constexpr const char* kNotFound = "Not Found";
+
+class TQOrvaneProjectManager {
+public:
+    explicit TQOrvaneProjectManager(std::string listFile);
+
+    bool LoadProjects();
+    void Reload();
+    bool LoadItems(const TQProjectSection& project);
+    void ClearItems() { Items.clear(); }
+    void WriteProjectSection(TQProjectSection project);
+    void WriteExecuteSection(TQExecuteSection execute, TQProjectSection project);
+    void WriteItemSections(TQItems items, TQProjectSection project);
+    void AddToList(const std::string& path);
+    void RemoveFromList(TQProjectSection project);
+    // Removes the list entry at a position of ProjectSections (also one whose file is missing).
+    void RemoveFromListAt(size_t index);
+    void RewriteList(TQProjectSections records);
+    void OpenList(const std::string& path);
+
+    const std::string& ListFile() const { return listFile_; }
+
+    // Index-parallel arrays of the loaded list.
+    TQExecuteSections ExecuteSections;
+    TQItems Items;
+    TQProjectSections ProjectSections;
+
+    std::function<void(TQOrvaneProjectManager*)> OnListMissing;
+    std::function<void(TQOrvaneProjectManager*)> OnListChanged;
+    TQTriggerEvent OnDue;
+
+private:
+    void RemoveListKey(const std::string& path);
+    // Listed path of each loaded project, "" where the file exists (then ProjectPath holds it).
+    std::vector<std::string> missingPaths_;
+    std::string listFile_;
+};
+
+// The comment blocks that open a newly created project file and list file (CR LF lines).
+extern const char* const kProjectFileHeader;
+extern const char* const kListFileHeader;
+
+// Items beyond this count are not loaded, whatever SourceItems says.
+inline constexpr int32_t kMaxSourceItems = 65535;
+
+} // namespace orv

@@ -1,0 +1,96 @@
+#pragma once
+// The project records: one project file's [Project], [ExecuteOption] and [ItemN] sections.
+// Records are values; every holder keeps its own copy.
+
+#include "common/datetime.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+enum Category : uint8_t { kCategoryFile = 0, kCategoryFolder = 1, kCategoryRegistry = 2 };
+enum Timing : uint8_t { kTimingAlways = 0, kTimingCompleteOnly = 1, kTimingRealtime = 2, kTimingNever = 3 };
+enum RunMode : int { kRunStandard = 0, kRunComplete = 1, kRunRealtime = 2 };
+// Trigger kinds of Appointment.
+enum Appointment : uint8_t { kAppointInterval = 1, kAppointTime = 2, kAppointIdle = 4 };
+
+struct TQProjectSection {
+    std::string ProjectPath; // full path of the project file (not stored in it)
+    bool Active = false;     // from the project list
+    int32_t Version = 0;
+    std::string Name;
+    DateTime FirstCreatedDate = 0;
+    DateTime UpdateDate = 0;
+    DateTime PreviousExecuted = 0;
+    DateTime LastExecutedDate = 0;
+    std::string Destination;
+    std::string HistoryDestination;
+    int32_t SourceItems = 0;
+    bool Compression = false;
+    bool ConfirmFileCheck = false;
+    bool ConfirmDeleteFile = false;
+    bool CheckDestinationSerial = false;
+    std::string DestinationSerial;
+    std::string HistoryDestinationSerial;
+    std::string RealtimeFolder; // folder of a real-time trigger while queued; never stored
+    int32_t ErrorRange = 0;
+
+    bool operator==(const TQProjectSection&) const = default;
+};
+
+struct TQTime {
+    DateTime Time = 0; // only hour and minute are used
+    int8_t Day = 0;    // day of the month; 0 or less = every day
+    std::array<bool, 8> WeekDay{}; // index 1 = Sunday ... 7 = Saturday; index 0 unused
+
+    bool operator==(const TQTime&) const = default;
+};
+using TQTimes = std::vector<TQTime>;
+
+struct TQExecuteSection {
+    uint8_t Appointment = 0; // set of kAppointInterval, kAppointTime, kAppointIdle
+    uint16_t Interval = 0;
+    uint8_t IdleTime = 0;
+    TQTimes Times;
+    int16_t PerfectInterval = 0;
+    int16_t NormalDone = 0;
+    int32_t MaxHistory = 0;
+    bool ExecuteOnStarting = false;
+
+    bool operator==(const TQExecuteSection&) const = default;
+};
+
+struct TQItem {
+    uint8_t Category = 0;
+    uint8_t Timing = 0;
+    std::string Address;
+    bool SubFolder = false;
+    std::string FileMask;
+    std::string ExcludeMask;
+    bool Synchronize = false;
+    bool UseTable = false;
+    bool Compression = false;
+    std::string DestinationSubFolder;
+
+    bool operator==(const TQItem&) const = default;
+};
+
+using TQProjectSections = std::vector<TQProjectSection>;
+using TQExecuteSections = std::vector<TQExecuteSection>;
+using TQItems = std::vector<TQItem>;
+
+// Raised when a project is due: sender, the project (a copy) and the real-time folder.
+using TQTriggerEvent =
+    std::function<void(void* sender, TQProjectSection project, const std::string& realtimeFolder)>;
+
+// Greedy decoding of a stored Appointment value: 4, then 2, then 1.
+uint8_t DecodeAppointment(int32_t stored);
+
+// An item as a new section without keys reads.
+TQItem DefaultItem();
+
+} // namespace orv

@@ -1,0 +1,307 @@
+#include "project/project_manager.h"
+
+#include "common/file_io.h"
+#include "common/ini.h"
+#include "common/text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::ReadFile;
+using test::SourcePath;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Fixture(const char* name) { return ReadFile(SourcePath(std::string("tests/project/data/") + name)); }
+
+std::string Cp932(const std::string& utf8) { return Utf8ToCp932(utf8).value(); }
+
+struct ManagerFixture : ::testing::Test {
+    TempDir dir;
+    std::string list = dir / "_orvane.prj";
+    TQOrvaneProjectManager m{list};
+    int missing = 0, changed = 0;
+    void SetUp() override {
+        m.OnListMissing = [this](auto*) { ++missing; };
+        m.OnListChanged = [this](auto*) { ++changed; };
+    }
+    // Lists the given project files (active) by hand, as an older installation would.
+    void WriteList(const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string text = "[Lists]\r\n";
+        for (auto& [k, v] : entries) text += k + "=" + v + "\r\n";
+        WriteFile(list, Cp932(text));
+    }
+};
+
+TEST_F(ManagerFixture, WritesProjectFilesByteExact) {
+    std::string path = dir / "written.ovp";
+    TQProjectSection p;
+    p.ProjectPath = path;
+    p.Active = true;
+    p.Name = "日本語プロジェクト";
+    p.FirstCreatedDate = 45000.5;
+    p.UpdateDate = 45001.25;
+    p.PreviousExecuted = 45002.75;
+    p.LastExecutedDate = 45003.125;
+    p.Destination = "D:\\バックアップ\\";
+    p.HistoryDestination = "D:\\履歴";
+    p.SourceItems = 2;
+    p.ConfirmFileCheck = true;
+    p.CheckDestinationSerial = true;
+    p.DestinationSerial = "ＵＳＢメモリ";
+    p.ErrorRange = 3;
+    p.RealtimeFolder = "never stored";
+    m.WriteProjectSection(p);
+
+    TQExecuteSection e;
+    e.Appointment = kAppointInterval | kAppointTime;
+    e.Interval = 90;
+    e.IdleTime = 5;
+    e.PerfectInterval = -1;
+    e.NormalDone = 2;
+    e.MaxHistory = 4;
+    e.ExecuteOnStarting = true;
+    TQTime t;
+    t.Time = 0.375;
+    t.WeekDay[1] = t.WeekDay[7] = true;
+    e.Times = {t};
+    m.WriteExecuteSection(e, p);
+
+    TQItem folder = DefaultItem();
+    folder.Category = kCategoryFolder;
+    folder.Address = "C:\\表示\\";
+    folder.SubFolder = true;
+    folder.FileMask = "*.txt *.doc";
+    folder.ExcludeMask = "*.bak";
+    folder.DestinationSubFolder = "docs";
+    TQItem reg = DefaultItem();
+    reg.Category = kCategoryRegistry;
+    reg.Timing = kTimingCompleteOnly;
+    reg.Address = "HKEY_CURRENT_USER\\Software\\Tarvix";
+    reg.DestinationSubFolder = "reg\\tarvix.reg";
+    m.WriteItemSections({folder, reg}, p);
+
+    EXPECT_EQ(ReadFile(path), Fixture("written.ovp"));
+    EXPECT_EQ(ReadFile(list), std::string(kListFileHeader) + "[Lists]\r\n" + path + "=1\r\n");
+
+    // And it reads back as written.
+    ASSERT_EQ(m.ProjectSections.size(), 1u);
+    TQProjectSection back = m.ProjectSections[0];
+    p.RealtimeFolder.clear();
+    p.Version = 1;
+    EXPECT_EQ(back, p);
+    EXPECT_EQ(m.ExecuteSections[0], e);
+    ASSERT_TRUE(m.LoadItems(back));
+    EXPECT_EQ(m.Items, (TQItems{folder, reg}));
+}
+
+TEST_F(ManagerFixture, LoadsAnOlderHandWrittenFileWithDefaultsAndFieldWidths) {
+    std::string path = dir / "old.ovp";
+    WriteFile(path, Fixture("old.ovp"));
+    WriteList({{path, "1"}});
+    ASSERT_TRUE(m.LoadProjects());
+    EXPECT_EQ(changed, 1);
+    const TQProjectSection p = m.ProjectSections[0];
+    EXPECT_EQ(p.Name, "古いプロジェクト");
+    EXPECT_EQ(p.Version, 1);
+    EXPECT_TRUE(p.Active);
+    EXPECT_TRUE(p.ConfirmDeleteFile); // any non-zero value
+    EXPECT_EQ(p.ErrorRange, 3);       // not a number: the default
+    EXPECT_EQ(p.PreviousExecuted, 0);
+    EXPECT_GT(p.FirstCreatedDate, 40000); // absent: now
+    const TQExecuteSection e = m.ExecuteSections[0];
+    EXPECT_EQ(e.Appointment, kAppointIdle | kAppointTime | kAppointInterval); // 8 and above
+    EXPECT_EQ(e.Interval, 5);       // 2^16 + 5 in 16 bits
+    EXPECT_EQ(e.IdleTime, 44);      // 300 in 8 bits
+    EXPECT_EQ(e.PerfectInterval, 16);
+    EXPECT_EQ(e.NormalDone, static_cast<int16_t>(-70000));
+    ASSERT_EQ(e.Times.size(), 2u); // Time2 is missing: Time3 is not read
+    EXPECT_TRUE(e.Times[0].WeekDay[2]);
+    EXPECT_EQ(e.Times[1].Day, 15);
+
+    ASSERT_TRUE(m.LoadItems(p));
+    ASSERT_EQ(m.Items.size(), 3u);
+    EXPECT_EQ(m.Items[0].Address, "C:\\ソフト\\readme.txt");
+    EXPECT_EQ(m.Items[0].FileMask, "*.*");
+    EXPECT_TRUE(m.Items[0].Synchronize);
+    EXPECT_FALSE(m.Items[1].Synchronize);
+    EXPECT_EQ(m.Items[1].Timing, kTimingNever);
+    EXPECT_EQ(m.Items[2], DefaultItem()); // no section at all
+
+    // Rewriting with two appointments leaves Time3 and its keys in the file, and keeps the
+    // unknown key of [Project].
+    m.WriteExecuteSection(e, p);
+    IniDocument d = IniDocument::Parse(ReadFile(path));
+    EXPECT_TRUE(d.KeyExists("ExecuteOption", "Time3"));
+    EXPECT_TRUE(d.KeyExists("ExecuteOption", "Day3"));
+    EXPECT_EQ(d.GetString("Project", "Unknown"), "kept as it is");
+    TQExecuteSection four = e;
+    four.Times.resize(4);
+    m.WriteExecuteSection(four, p);
+    four.Times.resize(1);
+    m.WriteExecuteSection(four, p);
+    d = IniDocument::Parse(ReadFile(path));
+    EXPECT_TRUE(d.KeyExists("ExecuteOption", "Time0"));
+    for (const char* gone : {"Time1", "Day1", "WeekDay1-1", "WeekDay1-7", "Time3", "Day3"})
+        EXPECT_FALSE(d.KeyExists("ExecuteOption", gone)) << gone;
+}
+
+TEST_F(ManagerFixture, AppointmentDecoding) {
+    const std::pair<int, uint8_t> cases[] = {{0, 0}, {1, 1}, {3, 3}, {5, 5}, {6, 6}, {7, 7},
+                                             {8, 7}, {100, 7}, {-1, 0}, {-100, 0}};
+    for (auto [stored, set] : cases) EXPECT_EQ(DecodeAppointment(stored), set) << stored;
+}
+
+TEST_F(ManagerFixture, MissingSectionsAndDamagedFilesGiveDefaults) {
+    std::string a = dir / "noexec.ovp", b = dir / "garbage.ovp";
+    WriteFile(a, "[Project]\r\nName=x\r\n");
+    WriteFile(b, std::string("\x00\xFF\x81[[[\r\n=\r\n[Project\r\nName\r\n\x93", 18));
+    WriteList({{a, "0"}, {b, "abc"}});
+    ASSERT_TRUE(m.LoadProjects());
+    const TQExecuteSection& e = m.ExecuteSections[0];
+    EXPECT_EQ(e.Appointment, 0);
+    EXPECT_EQ(e.Interval, 90);
+    EXPECT_EQ(e.IdleTime, 5);
+    EXPECT_EQ(e.PerfectInterval, 5);
+    EXPECT_EQ(e.NormalDone, 0);
+    EXPECT_EQ(e.MaxHistory, 0);
+    EXPECT_TRUE(e.Times.empty());
+    EXPECT_FALSE(m.ProjectSections[0].Active);
+    EXPECT_FALSE(m.ProjectSections[1].Active); // not a number: inactive
+    EXPECT_EQ(m.ProjectSections[1].ErrorRange, 3);
+}
+
+TEST_F(ManagerFixture, ItemSectionsAreErasedUpToTheFirstGap) {
+    std::string path = dir / "p.ovp";
+    std::string text = "[Project]\r\nName=p\r\nSourceItems=5\r\n";
+    for (int n : {0, 1, 2, 3, 4, 6}) text += "[Item" + std::to_string(n) + "]\r\nAddress=a\r\n";
+    WriteFile(path, text);
+    WriteList({{path, "1"}});
+    ASSERT_TRUE(m.LoadProjects());
+    m.WriteItemSections({DefaultItem(), DefaultItem()}, m.ProjectSections[0]);
+    IniDocument d = IniDocument::Parse(ReadFile(path));
+    EXPECT_EQ(d.GetString("Project", "SourceItems"), "2");
+    EXPECT_TRUE(d.SectionExists("Item0"));
+    EXPECT_TRUE(d.SectionExists("Item1"));
+    for (const char* gone : {"Item2", "Item3", "Item4"}) EXPECT_FALSE(d.SectionExists(gone));
+    EXPECT_TRUE(d.SectionExists("Item6")); // beyond the gap at Item5
+}
+
+TEST_F(ManagerFixture, ZeroPreviousExecutedIsWrittenAsNow) {
+    TQProjectSection p;
+    p.ProjectPath = dir / "new.ovp";
+    p.Name = "new";
+    double before = NowLocal();
+    m.WriteProjectSection(p);
+    ASSERT_EQ(m.ProjectSections.size(), 1u);
+    EXPECT_GE(m.ProjectSections[0].PreviousExecuted, before - 1e-6);
+    EXPECT_EQ(ReadFile(p.ProjectPath).substr(0, std::string(kProjectFileHeader).size()),
+              kProjectFileHeader);
+}
+
+TEST_F(ManagerFixture, MissingProjectFilesLoadAsNotFoundAndNeverCreateFiles) {
+    std::string real = dir / "real.ovp", gone = dir / "gone.ovp";
+    WriteFile(real, "[Project]\r\nName=real\r\n");
+    WriteList({{gone, "1"}, {real, "1"}});
+    ASSERT_TRUE(m.LoadProjects());
+    ASSERT_EQ(m.ProjectSections.size(), 2u);
+    EXPECT_EQ(m.ProjectSections[0].ProjectPath, kNotFound);
+    EXPECT_EQ(m.ProjectSections[0].Name, kNotFound);
+    EXPECT_FALSE(m.ProjectSections[0].Active);
+
+    // Stamping every project (as opening the list does) writes the real one only.
+    m.OpenList("");
+    EXPECT_FALSE(io::FileExists(dir / kNotFound));
+    EXPECT_FALSE(io::FileExists(gone));
+    IniDocument l = IniDocument::Parse(ReadFile(list));
+    EXPECT_EQ(l.Keys("Lists"), (std::vector<std::string>{gone, real}));
+
+    // Rewriting the list in a new order keeps the missing entry under its listed path.
+    TQProjectSection r1, r2;
+    r1.Name = "real";
+    r1.Active = false;
+    r2.Name = kNotFound;
+    r2.Active = true;
+    m.RewriteList({r1, r2});
+    l = IniDocument::Parse(ReadFile(list));
+    EXPECT_EQ(l.Keys("Lists"), (std::vector<std::string>{real, gone}));
+    EXPECT_EQ(l.GetString("Lists", real), "0");
+    EXPECT_EQ(m.ProjectSections[0].Name, "real");
+}
+
+TEST_F(ManagerFixture, RewriteListKeepsTwoProjectsOfOneName) {
+    std::string a = dir / "a.ovp", b = dir / "b.ovp";
+    WriteFile(a, "[Project]\r\nName=same\r\n");
+    WriteFile(b, "[Project]\r\nName=same\r\n");
+    WriteList({{a, "1"}, {b, "1"}});
+    ASSERT_TRUE(m.LoadProjects());
+    TQProjectSection r;
+    r.Name = "same";
+    r.Active = true;
+    m.RewriteList({r, r});
+    IniDocument l = IniDocument::Parse(ReadFile(list));
+    EXPECT_EQ(l.Keys("Lists"), (std::vector<std::string>{a, b}));
+    // Records that carry their path are placed by it.
+    TQProjectSection pb = m.ProjectSections[1], pa = m.ProjectSections[0];
+    m.RewriteList({pb, pa});
+    EXPECT_EQ(m.ProjectSections[0].ProjectPath, b);
+    EXPECT_EQ(m.ProjectSections[1].ProjectPath, a);
+}
+
+TEST_F(ManagerFixture, ListOpeningAddingAndRemoving) {
+    // An empty [Lists] is replaced by the comment block alone, and the list counts as missing.
+    WriteFile(list, "[Lists]\r\n");
+    m.OpenList("");
+    EXPECT_EQ(ReadFile(list), kListFileHeader);
+    EXPECT_EQ(missing, 1);
+
+    // Opening with a path lists it as active, also when it was listed inactive.
+    std::string p = dir / "p.ovp";
+    WriteFile(p, "[Project]\r\nName=p\r\n");
+    WriteList({{p, "0"}});
+    m.OpenList(p);
+    IniDocument l = IniDocument::Parse(ReadFile(list));
+    EXPECT_EQ(l.GetString("Lists", p), "1");
+    EXPECT_TRUE(m.ProjectSections[0].Active);
+    EXPECT_GT(m.ProjectSections[0].PreviousExecuted, 0);
+
+    // Removing the only project leaves an empty [Lists]; reloading reports the list missing.
+    m.RemoveFromList(m.ProjectSections[0]);
+    EXPECT_EQ(missing, 2);
+    EXPECT_TRUE(io::FileExists(p)); // the project file stays
+    l = IniDocument::Parse(ReadFile(list));
+    EXPECT_TRUE(l.SectionExists("Lists"));
+    EXPECT_TRUE(l.Keys("Lists").empty());
+
+    m.AddToList(p);
+    EXPECT_EQ(IniDocument::Parse(ReadFile(list)).GetString("Lists", p), "1");
+    ASSERT_EQ(m.ProjectSections.size(), 1u);
+}
+
+TEST_F(ManagerFixture, ListsAreReadInFileOrderWithTheirFlags) {
+    std::vector<std::string> paths;
+    for (const char* n : {"z.ovp", "a.ovp", "m.ovp"}) {
+        paths.push_back(dir / n);
+        WriteFile(paths.back(), "[Project]\r\nName=" + std::string(n) + "\r\n");
+    }
+    WriteList({{paths[0], "2"}, {paths[1], "0"}, {paths[2], "1"}});
+    ASSERT_TRUE(m.LoadProjects());
+    ASSERT_EQ(m.ProjectSections.size(), 3u);
+    EXPECT_EQ(m.ProjectSections[0].Name, "z.ovp");
+    EXPECT_TRUE(m.ProjectSections[0].Active);
+    EXPECT_FALSE(m.ProjectSections[1].Active);
+    EXPECT_TRUE(m.ProjectSections[2].Active);
+}
+
+TEST_F(ManagerFixture, MissingListFileFailsTheLoad) {
+    EXPECT_FALSE(m.LoadProjects());
+    m.Reload();
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(changed, 0);
+}
+
+} // namespace
+} // namespace orv
