@@ -9,4 +9,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)
+# The wrapper runs the program in the Wine prefix of this build tree (BUILD_DIR/wine/prefix).
+get_filename_component(ORV_TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR}/../tools ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ORV_TOOLS_DIR}/wine-run.sh --build-dir ${CMAKE_BINARY_DIR})
