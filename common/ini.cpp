@@ -74,7 +74,10 @@ std::string IniDocument::Serialize() const {
         text += l.text;
         text += "\r\n";
     }
-    if (auto cp = Utf8ToCp932Escaped(text)) return *cp;
+    // Code page 932 text that happens to begin with the byte-order mark's bytes would read
+    // back as UTF-8: such a file is written as UTF-8 too.
+    if (auto cp = Utf8ToCp932Escaped(text); cp && cp->compare(0, kBom.size(), kBom) != 0)
+        return *cp;
     return std::string(kBom) + text;
 }
 

@@ -32,13 +32,10 @@ uint16_t DecodeOne(std::string_view s, size_t& pos) {
         ++pos;
         return 0xFFFF;
     }
-    uint16_t u = kDouble[lead][t - 0x40];
-    if (u == 0xFFFF) {
-        ++pos;
-        return 0xFFFF;
-    }
+    // An unassigned pair is consumed whole, so that its lead byte can never pair with what
+    // follows when the text is written back.
     pos += 2;
-    return u;
+    return kDouble[lead][t - 0x40];
 }
 
 int EncodeOne(char32_t cp) {
@@ -70,7 +67,7 @@ std::optional<std::string> Encode(std::string_view utf8, bool escaped) {
         char32_t cp = NextCodePoint(utf8, pos);
         if (cp == kReplacement && !(pos - start == 3 && utf8.substr(start, 3) == "\xEF\xBF\xBD"))
             return std::nullopt;
-        if (escaped && cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF) {
+        if (escaped && cp >= kEscapeBase + 0x40 && cp <= kEscapeBase + 0xFF) {
             out.push_back(static_cast<char>(cp - kEscapeBase));
             continue;
         }
@@ -93,10 +90,13 @@ std::string Decode(std::string_view s, bool escaped, bool* ok) {
             ++pos;
             continue;
         }
+        size_t start = pos;
         uint16_t u = DecodeOne(s, pos);
         if (u == 0xFFFF) {
             good = false;
-            AppendUtf8(out, escaped ? kEscapeBase + b : kReplacement);
+            for (size_t i = start; i < pos; ++i)
+                AppendUtf8(out, escaped ? kEscapeBase + static_cast<unsigned char>(s[i])
+                                        : kReplacement);
         } else {
             AppendUtf8(out, u);
         }

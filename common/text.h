@@ -29,7 +29,7 @@ bool CanEncodeCp932(std::string_view utf8);
 bool Cp932ToUtf8(std::string_view cp932, std::string& out);
 
 // Lossless decoding for files that must be rewritten without losing what they held: a byte
-// that is not valid code page 932 becomes U+F700 + byte (a private-use range that code page
+// that is not valid code page 932 (0x40..0xFF) becomes U+F700 + byte (a private-use range code page
 // 932 never produces), and EncodeCp932Escaped turns it back into that byte.
 std::string Cp932ToUtf8Escaped(std::string_view cp932);
 std::optional<std::string> Utf8ToCp932Escaped(std::string_view utf8);

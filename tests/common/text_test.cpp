@@ -51,15 +51,20 @@ TEST(Cp932, ReportsUndefinedAndCutBytes) {
     EXPECT_FALSE(Cp932ToUtf8("ab\x93", out)); // lead byte cut off
     EXPECT_EQ(out, "ab\xEF\xBF\xBD");
     EXPECT_FALSE(Cp932ToUtf8("\x85\x40", out)); // unassigned row
+    EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_FALSE(Cp932ToUtf8("\xA0", out));
 }
 
-TEST(Cp932, EscapedDecodingIsLossless) {
-    const std::string garbled = "key=\x85\x40\xFF\x93";
-    std::string text = Cp932ToUtf8Escaped(garbled);
-    auto back = Utf8ToCp932Escaped(text);
+TEST(Cp932, EscapedDecodingKeepsEveryInvalidByte) {
+    // 0x8540 and 0xEEEE are unassigned, 0xFF is no character, 0x93 is a cut-off lead byte; they
+    // come back as they were. 0xEEFA is the second form of U+FFE4 and comes back as the
+    // preferred 0xFA55, which must not pair with the unassigned 0xEE before it.
+    const std::string garbled = "key=\x85\x40\xFF\xEE\xEE\xEE\xFA\x93";
+    const std::string expected = "key=\x85\x40\xFF\xEE\xEE\xFA\x55\x93";
+    auto back = Utf8ToCp932Escaped(Cp932ToUtf8Escaped(garbled));
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, garbled);
+    EXPECT_EQ(*back, expected);
+    EXPECT_EQ(Utf8ToCp932Escaped(Cp932ToUtf8Escaped(expected)).value(), expected);
 }
 
 TEST(Utf, SurrogatePairsAndMalformedInput) {
