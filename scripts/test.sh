@@ -89,11 +89,23 @@ fuzz_build() {
     cmake --build --preset fuzz --target $targets
 }
 
-native_tests() {
-    local log=$logs/ctest-native.log rc=0
-    timeout -k 30 1800 ctest --test-dir build/native -j "$njobs" --output-on-failure 2>&1 | tee "$log" || rc=$?
+# bounded_ctest LOG SECONDS CTEST-ARGS...: ctest writes to a file, not to a pipe, and the file
+# is shown as it grows, so that a process left holding an output fd cannot keep this script
+# waiting once ctest has ended or been killed.
+bounded_ctest() {
+    local log=$1 seconds=$2 pid rc=0
+    shift 2
+    timeout -k 30 "$seconds" ctest "$@" </dev/null >"$log" 2>&1 &
+    pid=$!
+    tail -n +1 -s 0.2 -f --pid="$pid" "$log"
+    wait "$pid" || rc=$?
+    ((rc == 124 || rc == 137)) && echo "ctest did not end within $seconds s"
     ctest_counts "$log"
     return $rc
+}
+
+native_tests() {
+    bounded_ctest "$logs/ctest-native.log" 1800 --test-dir build/native -j "$njobs" --output-on-failure
 }
 
 # One fuzzer, bounded in time, on a scratch copy of its seed corpus (the repo stays as it is).
@@ -157,12 +169,8 @@ wine_warm() {
 }
 
 wine_tests() {
-    local log=$logs/ctest-win64.log rc=0
-    timeout -k 30 "$wine_timeout" ctest --test-dir build/win64 -j "$njobs" --output-on-failure \
-        --no-tests=error 2>&1 | tee "$log" || rc=$?
-    ((rc == 124)) && echo "the Wine tests did not end within $wine_timeout s"
-    ctest_counts "$log"
-    return $rc
+    bounded_ctest "$logs/ctest-win64.log" "$wine_timeout" --test-dir build/win64 -j "$njobs" \
+        --output-on-failure --no-tests=error
 }
 
 if ! stage setup scripts/setup.sh; then
