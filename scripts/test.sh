@@ -66,6 +66,7 @@ stop_wine() {
 cleanup() {
     local pids
     pids=$(jobs -pr)
+    # shellcheck disable=SC2086  # one pid per word
     [[ -n $pids ]] && kill $pids 2>/dev/null
     stop_wine
 }
@@ -153,8 +154,7 @@ fuzz_run() {
         else
             printf '  %-36s FAILED (exit %s); log build/fuzz/run/%s/log:\n' "$name" "$rc" "$name"
             tail -40 "build/fuzz/run/$name/log" | sed 's/^/    /'
-            ls "build/fuzz/run/$name"/crash-* "build/fuzz/run/$name"/leak-* \
-                "build/fuzz/run/$name"/timeout-* "build/fuzz/run/$name"/oom-* 2>/dev/null | sed 's/^/    artifact: /'
+            find "build/fuzz/run/$name" -maxdepth 1 -name '*-*' -type f -printf '    artifact: %p\n'
             ((failed++))
             bad=1
         fi

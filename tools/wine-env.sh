@@ -1,7 +1,7 @@
 # Sourced by the Wine tools. Pins the environment of every Wine process of one build tree:
 # a private prefix, HOME and TMPDIR inside the tree (a different TMPDIR would start a second
 # wineserver on the same prefix), the Japanese locale, and the DLL overrides.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # variables for the scripts that source this
 
 ORV_WINE_LOADER=/usr/lib/wine/wine64
 # The /usr/bin/wineserver script adds -p0, which would override our -p.

@@ -11,7 +11,7 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-# shellcheck source=wine-env.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/wine-env.sh"
 
 build=${ORV_BUILD_DIR:-}

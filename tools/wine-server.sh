@@ -13,7 +13,7 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-# shellcheck source=wine-env.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/wine-env.sh"
 
 usage() { echo "usage: $0 BUILD_DIR start [SECONDS] | stop | status" >&2; exit 2; }
