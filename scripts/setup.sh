@@ -7,7 +7,11 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev googletest
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     wine64 wine
-    xvfb openbox xdotool imagemagick
+    xvfb xauth openbox xdotool imagemagick
+    # Libraries Wine's X11 driver loads at run time (only recommended by libwine), and
+    # GnuTLS for its crypto; needed under Xvfb, not by the headless tests.
+    libxrender1 libxrandr2 libxcursor1 libxi6 libxfixes3 libxcomposite1 libxinerama1
+    libxxf86vm1 libgnutls30
     locales fonts-ipafont-gothic fonts-ipafont-mincho
     lhasa p7zip-full libarchive-tools unar jlha-utils
 )
