@@ -60,7 +60,8 @@ if ! has_locale; then
 fi
 
 # jlha is a Java program: the package's dependency brings a runtime, but check it starts.
-if ! jlha </dev/null >/dev/null 2>&1; then
+# -UsePerfData: no hsperfdata folder left in /tmp.
+if ! JAVA_TOOL_OPTIONS=-XX:-UsePerfData jlha </dev/null >/dev/null 2>&1; then
     echo "setup: jlha does not run (no Java runtime?)" >&2
     exit 1
 fi
