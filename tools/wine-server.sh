@@ -54,8 +54,17 @@ stop() {
     rm -f "$ORV_WINE_DIR/server.warm"
     orv_wine_server_up || return 0
     "$ORV_WINE_SERVER" -k </dev/null >/dev/null 2>&1 || true
-    local i
+    local i pid
     for ((i = 0; i < 100; i++)); do
+        orv_wine_server_up || return 0
+        sleep 0.1
+    done
+    # Still there after 10 s: end it by its pid; its clients lose their connection and exit.
+    if pid=$(orv_wine_server_pid); then
+        echo "wine-server: the wineserver ($pid) ignored -k; killing it" >&2
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    for ((i = 0; i < 50; i++)); do
         orv_wine_server_up || return 0
         sleep 0.1
     done
