@@ -1,0 +1,350 @@
+#include "engine/table/table_file.h"
+
+#include "common/compare.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "engine/table/table_index.h"
+#include "engine/table/text_lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace orv {
+namespace {
+using table::TableIndex;
+
+constexpr size_t kReadChunk = 65536;
+
+// How the entries of one table file hold their text.
+struct TableText {
+    bool utf8 = false;
+
+    std::string Decode(std::string_view bytes) const {
+        if (utf8 && IsValidUtf8(bytes)) return std::string(bytes);
+        return Cp932ToUtf8Escaped(bytes);
+    }
+    std::optional<std::string> Encode(std::string_view text) const {
+        if (utf8) return std::string(text);
+        return table::EncodeCp932Exactly(text);
+    }
+};
+
+struct Block {
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+std::string FolderKey(std::string_view folder) { return AdjustTrailingDelimiter(folder, false); }
+
+bool IsUtf8Table(TableEntryReader& in) {
+    if (!in.Seek(0)) return false;
+    std::optional<std::string> first = TQStretchableFileOperation::ReadEntry(in);
+    return first && *first == kUtf8TableEntry;
+}
+
+// The block at `offset` when it is readable and holds `folder`.
+std::optional<Block> ReadBlock(TableEntryReader& in, const TableText& text, int64_t offset,
+                               std::string_view folder) {
+    if (offset < 0 || !in.Seek(offset)) return std::nullopt;
+    std::optional<std::string> head = TQStretchableFileOperation::ReadEntry(in);
+    if (!head || *head != kFolderListEntry) return std::nullopt;
+    std::optional<std::string> name = TQStretchableFileOperation::ReadEntry(in);
+    if (!name) return std::nullopt;
+    Block block;
+    block.folder = text.Decode(*name);
+    if (!EqualsNoCase(block.folder, folder)) return std::nullopt;
+    while (in.Remaining() > 0) {
+        std::optional<std::string> entry = TQStretchableFileOperation::ReadEntry(in);
+        if (!entry) return std::nullopt; // cut or damaged: the listing would be partial
+        if (*entry == kFolderListEntry) break;
+        block.files.push_back(text.Decode(*entry));
+    }
+    return block;
+}
+
+std::optional<std::string> EncodeBlock(const TableText& text, std::string_view folder,
+                                       const std::vector<std::string>& files) {
+    std::string out;
+    auto add = [&](std::string_view t) {
+        std::optional<std::string> bytes = text.Encode(t);
+        return bytes && TQStretchableFileOperation::WriteEntry(out, *bytes);
+    };
+    if (!add(kFolderListEntry) || !add(folder)) return std::nullopt;
+    for (const std::string& f : files)
+        if (!add(f)) return std::nullopt;
+    return out;
+}
+
+std::string Utf8Marker() {
+    std::string out;
+    TQStretchableFileOperation::WriteEntry(out, kUtf8TableEntry);
+    return out;
+}
+
+// Rewrites a code page 932 table as a UTF-8 one holding every block the index reaches, in
+// their order in the file, followed by `newBlock` (UTF-8) for `newFolder`. On success `index`
+// holds the new offsets; on failure nothing has changed.
+int ConvertToUtf8(const std::string& tableFile, io::File& file, TableIndex& index,
+                  const std::string& newFolder, const std::string& newBlock) {
+    struct Carried {
+        int64_t offset;
+        std::string name;
+        Block block;
+    };
+    std::vector<Carried> carried;
+    {
+        TableEntryReader in(file);
+        const TableText cp932;
+        for (const auto& [name, offsetText] : index.lines()) {
+            std::optional<int64_t> offset = table::ParseTableOffset(offsetText);
+            if (!offset) continue;
+            if (std::optional<Block> block = ReadBlock(in, cp932, *offset, name))
+                carried.push_back({*offset, name, std::move(*block)});
+            if (in.Error()) return in.Error();
+        }
+    }
+    file.Close(); // a file still open cannot be replaced on Windows
+    std::sort(carried.begin(), carried.end(),
+              [](const Carried& a, const Carried& b) { return a.offset < b.offset; });
+
+    const TableText utf8{true};
+    std::string out = Utf8Marker();
+    TableIndex converted;
+    for (const Carried& c : carried) {
+        // Entries grow in UTF-8: one that no longer fits is left to be scanned again.
+        if (std::optional<std::string> bytes = EncodeBlock(utf8, c.block.folder, c.block.files)) {
+            converted.Set(c.name, std::to_string(out.size()));
+            out += *bytes;
+        }
+    }
+    converted.Set(newFolder, std::to_string(out.size()));
+    out += newBlock;
+    if (int err = io::ReplaceFileAtomically(tableFile, out)) return err;
+    index = std::move(converted);
+    return 0;
+}
+} // namespace
+
+TableFormatError::TableFormatError(const std::string& indexFile, const std::string& line)
+    : std::runtime_error("table index " + indexFile + ": the offset is not a number: " + line),
+      indexFile_(indexFile) {}
+
+TableEntryReader::TableEntryReader(io::File& file) : file_(file) {
+    size_ = file.Size();
+    if (size_ < 0) {
+        error_ = EIO;
+        size_ = 0;
+    }
+}
+
+bool TableEntryReader::Seek(int64_t offset) {
+    if (offset < 0 || offset > size_) return false;
+    pos_ = offset;
+    return true;
+}
+
+bool TableEntryReader::Read(char* out, size_t size) {
+    if (static_cast<uint64_t>(Remaining()) < size) return false;
+    while (size > 0) {
+        int64_t bufferEnd = bufferStart_ + static_cast<int64_t>(buffer_.size());
+        if (pos_ >= bufferStart_ && pos_ < bufferEnd) {
+            size_t n = std::min(size, static_cast<size_t>(bufferEnd - pos_));
+            std::memcpy(out, buffer_.data() + (pos_ - bufferStart_), n);
+            out += n;
+            size -= n;
+            pos_ += static_cast<int64_t>(n);
+            continue;
+        }
+        if (int err = file_.Seek(static_cast<uint64_t>(pos_))) {
+            error_ = err;
+            return false;
+        }
+        // Large reads go straight to `out`; small ones fill the buffer.
+        bool direct = size >= kReadChunk;
+        char* dst = out;
+        size_t want = size;
+        if (!direct) {
+            want = static_cast<size_t>(std::min<int64_t>(kReadChunk, Remaining()));
+            buffer_.resize(want);
+            dst = buffer_.data();
+            bufferStart_ = pos_;
+        }
+        size_t got = 0;
+        while (got < want) {
+            int64_t n = file_.Read(dst + got, want - got);
+            if (n < 0) error_ = EIO;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got < want) { // the file shrank while being read, or the system failed
+            buffer_.clear();
+            return false;
+        }
+        if (direct) {
+            pos_ += static_cast<int64_t>(size);
+            return true;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> TQStretchableFileOperation::ReadEntry(TableEntryReader& in) {
+    if (in.Remaining() < 4) return std::nullopt;
+    unsigned char b[4];
+    if (!in.Read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
+    auto length = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 |
+                                       uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    if (length < 0 || length > kMaxTableEntry || length > in.Remaining()) return std::nullopt;
+    std::string text(static_cast<size_t>(length), '\0');
+    if (!in.Read(text.data(), text.size())) return std::nullopt;
+    return text;
+}
+
+bool TQStretchableFileOperation::WriteEntry(std::string& out, std::string_view bytes) {
+    if (bytes.size() > static_cast<size_t>(kMaxTableEntry)) return false;
+    auto n = static_cast<uint32_t>(bytes.size());
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(n >> shift));
+    out += bytes;
+    return true;
+}
+
+bool TQOrvaneTable::ReadTable() {
+    lastError_ = 0;
+    Files.clear();
+    const std::string key = FolderKey(Folder);
+    io::File file;
+    if (int err = file.Open(TableFile, io::File::Mode::Read)) {
+        if (!io::IsNotFoundError(err)) lastError_ = err;
+        return false;
+    }
+    std::string indexBytes;
+    if (int err = io::ReadWholeFile(IndexFile, indexBytes)) {
+        if (!io::IsNotFoundError(err)) lastError_ = err;
+        return false;
+    }
+    TableIndex index = TableIndex::Parse(indexBytes);
+    const std::string* offsetText = index.Find(key);
+    if (!offsetText) return false;
+    std::optional<int64_t> offset = table::ParseTableOffset(*offsetText);
+    if (!offset) throw TableFormatError(IndexFile, key + "=" + *offsetText);
+
+    TableEntryReader in(file);
+    const TableText text{IsUtf8Table(in)};
+    std::optional<Block> block = ReadBlock(in, text, *offset, key);
+    lastError_ = in.Error();
+    if (!block) return false;
+    Files = std::move(block->files);
+    return true;
+}
+
+bool TQOrvaneTable::BuildTable() {
+    lastError_ = 0;
+    const std::string key = FolderKey(Folder);
+    auto scan = [&](std::vector<std::string>& list) {
+        list.clear();
+        return ListFolderFiles && ListFolderFiles(Folder, FileMask, SubFolder, list);
+    };
+    // When the cache cannot be read or written the run still gets a true listing.
+    auto scanOnly = [&](int err) {
+        lastError_ = err;
+        std::vector<std::string> list;
+        bool ok = scan(list);
+        Files = ok ? std::move(list) : std::vector<std::string>{};
+        return ok;
+    };
+
+    std::string indexBytes;
+    bool indexExists = true;
+    if (int err = io::ReadWholeFile(IndexFile, indexBytes)) {
+        if (!io::IsNotFoundError(err)) return scanOnly(err);
+        indexExists = false;
+    }
+    TableIndex index = TableIndex::Parse(indexBytes);
+    std::optional<int64_t> cachedOffset;
+    if (const std::string* offsetText = index.Find(key)) {
+        cachedOffset = table::ParseTableOffset(*offsetText);
+        if (!cachedOffset) throw TableFormatError(IndexFile, key + "=" + *offsetText);
+    }
+    auto saveIndex = [&] {
+        std::string bytes = index.Serialize();
+        if (indexExists && bytes == indexBytes) return;
+        if (int err = io::ReplaceFileAtomically(IndexFile, bytes); err && !lastError_)
+            lastError_ = err;
+    };
+
+    io::File file;
+    if (int err = file.Open(TableFile, io::File::Mode::OpenOrCreate)) return scanOnly(err);
+    TableEntryReader in(file);
+    if (in.Error()) return scanOnly(in.Error());
+    const int64_t end = in.Remaining();
+    const TableText text{end > 0 && IsUtf8Table(in)};
+    if (cachedOffset) {
+        if (ReadBlock(in, text, *cachedOffset, key)) {
+            saveIndex();
+            return false;
+        }
+        if (in.Error()) return scanOnly(in.Error());
+        index.Erase(key); // no readable block there: make a fresh one
+    }
+
+    std::vector<std::string> listing;
+    if (!scan(listing)) {
+        Files.clear();
+        saveIndex();
+        return false;
+    }
+
+    std::optional<std::string> block = EncodeBlock(text, key, listing);
+    std::string utf8Block;
+    if (!block && !text.utf8) {
+        if (std::optional<std::string> b = EncodeBlock(TableText{true}, key, listing))
+            utf8Block = std::move(*b);
+    }
+    if (block) {
+        // Appended after whatever the file holds; the index line is written only after the
+        // block, so that it never leads to a half-written one.
+        int err = file.Seek(static_cast<uint64_t>(end));
+        if (!err) err = file.Write(block->data(), block->size());
+        if (err) {
+            if (file.Seek(static_cast<uint64_t>(end)) == 0) file.Truncate();
+            lastError_ = err;
+        } else {
+            index.Set(key, std::to_string(end));
+        }
+    } else if (!utf8Block.empty() && end == 0) {
+        std::string bytes = Utf8Marker();
+        const size_t at = bytes.size();
+        bytes += utf8Block;
+        if (int err = file.Write(bytes.data(), bytes.size())) {
+            if (file.Seek(0) == 0) file.Truncate();
+            lastError_ = err;
+        } else {
+            index.Set(key, std::to_string(at));
+        }
+    } else if (!utf8Block.empty()) {
+        if (int err = ConvertToUtf8(TableFile, file, index, key, utf8Block)) lastError_ = err;
+    }
+    // Otherwise an entry is too long for any table: the listing is used without a cache.
+    file.Close();
+    saveIndex();
+    Files = std::move(listing);
+    return true;
+}
+
+void TQOrvaneTable::ReadOrBuildTable() {
+    if (!ReadTable()) BuildTable();
+}
+
+int TQOrvaneTable::DeleteTables() const { return DeleteTables(TableFile, IndexFile); }
+
+int TQOrvaneTable::DeleteTables(const std::string& tableFile, const std::string& indexFile) {
+    int result = 0;
+    for (const std::string* path : {&tableFile, &indexFile}) {
+        int err = io::RemoveFile(*path);
+        if (err && !io::IsNotFoundError(err) && !result) result = err;
+    }
+    return result;
+}
+
+} // namespace orv
