@@ -47,6 +47,20 @@ orv_wine_server_pid() {
 
 orv_wine_server_up() { orv_wine_server_pid >/dev/null; }
 
+# Prints the pids of every Wine process of this prefix, the server included: a Wine binary
+# whose environment names our WINEPREFIX. Zombies are left out.
+orv_wine_processes() {
+    local dir pid state exe
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+        [[ $exe == /usr/lib/wine/* ]] || continue
+        grep -qzxF "WINEPREFIX=$WINEPREFIX" "$dir/environ" 2>/dev/null || continue
+        read -r _ _ state _ <"$dir/stat" 2>/dev/null || continue
+        [[ $state == Z ]] || echo "$pid"
+    done
+}
+
 # True when the running server has been warmed up (tools/wine-server.sh start records it).
 orv_wine_server_warm() {
     local pid warm

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The wineserver of a build tree's Wine prefix:
 #   tools/wine-server.sh BUILD_DIR start [SECONDS]   start it and warm it up (no-op if up)
-#   tools/wine-server.sh BUILD_DIR stop              kill it and every Wine process of it
+#   tools/wine-server.sh BUILD_DIR stop              kill it and every Wine process of the
+#                                                    prefix, and wait until they are gone
 #   tools/wine-server.sh BUILD_DIR status            exit 0 if it runs, warmed up
 #   tools/wine-server.sh BUILD_DIR reset             stop, and empty the test volumes
 #                                                    (their label and serial files stay)
@@ -50,25 +51,29 @@ start() {
     orv_wine_server_pid >"$ORV_WINE_DIR/server.warm"
 }
 
+# Waits up to $1 tenths of a second for every process of the prefix to end.
+wait_gone() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        [[ -z $(orv_wine_processes) ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 stop() {
     rm -f "$ORV_WINE_DIR/server.warm"
-    orv_wine_server_up || return 0
-    "$ORV_WINE_SERVER" -k </dev/null >/dev/null 2>&1 || true
-    local i pid
-    for ((i = 0; i < 100; i++)); do
-        orv_wine_server_up || return 0
-        sleep 0.1
-    done
-    # Still there after 10 s: end it by its pid; its clients lose their connection and exit.
-    if pid=$(orv_wine_server_pid); then
-        echo "wine-server: the wineserver ($pid) ignored -k; killing it" >&2
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    for ((i = 0; i < 50; i++)); do
-        orv_wine_server_up || return 0
-        sleep 0.1
-    done
-    echo "wine-server: the wineserver did not stop" >&2
+    [[ -z $(orv_wine_processes) ]] && return 0
+    orv_wine_server_up && "$ORV_WINE_SERVER" -k </dev/null >/dev/null 2>&1
+    wait_gone 100 && return 0
+    # Still there after 10 s: end them by pid (a client also ends when its server goes).
+    local left
+    left=$(orv_wine_processes | tr '\n' ' ')
+    echo "wine-server: killing what -k left: $left" >&2
+    # shellcheck disable=SC2086  # one pid per word
+    kill -KILL $left 2>/dev/null
+    wait_gone 50 && return 0
+    echo "wine-server: processes of $WINEPREFIX did not end: $(orv_wine_processes | tr '\n' ' ')" >&2
     exit 1
 }
 
