@@ -17,7 +17,7 @@ here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 # shellcheck source-path=SCRIPTDIR
 source "$here/wine-env.sh"
 
-usage() { echo "usage: $0 BUILD_DIR start [SECONDS] | stop | status" >&2; exit 2; }
+usage() { echo "usage: $0 BUILD_DIR start [SECONDS] | stop | status | reset" >&2; exit 2; }
 [[ $# -ge 2 ]] || usage
 [[ -d $1 ]] || { echo "wine-server: no build tree $1" >&2; exit 1; }
 orv_wine_env "$1"
@@ -64,7 +64,7 @@ wait_gone() {
 stop() {
     rm -f "$ORV_WINE_DIR/server.warm"
     [[ -z $(orv_wine_processes) ]] && return 0
-    orv_wine_server_up && "$ORV_WINE_SERVER" -k </dev/null >/dev/null 2>&1
+    orv_wine_server_up && { "$ORV_WINE_SERVER" -k </dev/null >/dev/null 2>&1 || true; }
     wait_gone 100 && return 0
     # Still there after 10 s: end them by pid (a client also ends when its server goes).
     local left
