@@ -27,8 +27,9 @@ t_all=$EPOCHREALTIME
 elapsed() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
 
 # stage NAME COMMAND...: runs one stage and records its result and time.
+# A failed stage that reported no failed test (a build, a hang) counts as one failure.
 stage() {
-    local name=$1 t=$EPOCHREALTIME rc=0
+    local name=$1 t=$EPOCHREALTIME rc=0 failed_before=$failed
     shift
     printf '\n==== %s ====\n' "$name"
     "$@" || rc=$?
@@ -39,6 +40,7 @@ stage() {
     else
         stage_results+=("FAILED ($rc)")
         ((failed_stages++))
+        ((failed == failed_before)) && ((failed++))
     fi
     return $rc
 }
@@ -59,8 +61,7 @@ ctest_counts() {
 }
 
 stop_wine() {
-    [[ -d $win64/wine/prefix ]] && tools/wine-server.sh "$win64" stop
-    return 0
+    [[ ! -d $win64/wine/prefix ]] || tools/wine-server.sh "$win64" stop
 }
 
 cleanup() {
@@ -194,7 +195,7 @@ if stage "win64 build" configure_and_build win64; then
     if stage "wine prefix" tools/wine-prefix.sh "$win64" && stage "wine warm-up" wine_warm; then
         stage "win64 tests" wine_tests
     else
-        skip "win64 tests" "no Wine prefix"
+        skip "win64 tests" "Wine not ready"
     fi
     stage "wine stop" stop_wine
 else
