@@ -21,6 +21,13 @@ std::string_view TimingName(int timing) {
     }
 }
 
+std::string Format1(std::string_view text, std::string_view arg) {
+    std::string out(text);
+    size_t p = out.find("%s");
+    if (p != std::string::npos) out.replace(p, 2, arg);
+    return out;
+}
+
 std::string_view RunModeName(int mode) {
     switch (mode) {
     case 0: return kRunModeStandard;

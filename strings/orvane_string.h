@@ -2,6 +2,7 @@
 // Every user-visible text of the programs, in one table. Texts are UTF-8.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orv::str {
@@ -31,6 +32,41 @@ inline constexpr std::string_view kSynchronize = "同期";
 inline constexpr std::string_view kArchiveName = "Orvane.lzh";
 // The face every window uses.
 inline constexpr std::string_view kFontFace = "MS UI Gothic";
+
+// The resident program's application title: set on its application window, searched for by
+// a second instance, by the engine (owner of its message boxes) and by the uninstaller.
+inline constexpr std::string_view kApplicationTitle = "Orvane for Windows 9x/NT; Resident Program";
+
+// The engine's message boxes.
+inline constexpr std::string_view kParameterErrorCaption = "Parameter Error";
+inline constexpr std::string_view kParameterErrorText =
+    "Please use Orvane to start this process.\r\n\r\nIf you want to use this process "
+    "individually, please read \"Orvane Administrator Resource Kit (OARK)\". For more "
+    "information, read help.";
+inline constexpr std::string_view kProjectNotFoundCaption = "Project Not Found";
+inline constexpr std::string_view kProjectNotFoundText =
+    "Specified project does not exist.\r\nPlease set the path which the project is really exist.";
+inline constexpr std::string_view kDestinationLabelCaption = "ディスティネーションボリュームエラー";
+inline constexpr std::string_view kDestinationLabelText =
+    "ディスティネーションのボリュームラベルが異なります\r\nリムーバブルメディアの場合は，"
+    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] で実行をキャンセルします)";
+inline constexpr std::string_view kHistoryLabelCaption = "履歴ディスティネーションボリュームエラー";
+inline constexpr std::string_view kHistoryLabelText =
+    "履歴ディスティネーションのボリュームラベルが異なります\r\nリムーバブルメディアの場合は，"
+    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] で実行をキャンセルします)";
+inline constexpr std::string_view kRunConfirmCaption = "プロジェクト実行の確認";
+// %s: the project's Name.
+inline constexpr std::string_view kRunConfirmText =
+    "プロジェクト %s を実行します\r\nよろしいですか？ ([いいえ] で実行をキャンセルします)";
+inline constexpr std::string_view kDeleteConfirmCaption = "ディスティネーションファイル削除の確認";
+// %s: the entry to remove.
+inline constexpr std::string_view kDeleteConfirmText =
+    "ソースで消去または移動したため\r\n%s を削除します\r\n\r\nよろしいですか？";
+// Raised when an archive's extension names no supported archiver.
+inline constexpr std::string_view kUnknownArchiveType = "Cannnot detect archive type.";
+
+// Replaces the first "%s" of a text.
+std::string Format1(std::string_view text, std::string_view arg);
 
 // Display names by code; codes outside the table give an empty text.
 std::string_view CategoryName(int category);

@@ -1,0 +1,51 @@
+#pragma once
+// The receiving side of the engine's reports: which texts each message carries, taken from
+// the mailbox in the order the receiver takes them, and a message window that turns the
+// messages into calls.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace orv {
+
+struct ReportMessage {
+    unsigned message = 0;
+    int64_t wParam = 0;
+    int64_t lParam = 0;
+    std::string text;  // the text of the key the message carries (the path, for a project start)
+    std::string text2; // the project's Name, for a project start
+    bool hasText = false;
+};
+
+// Takes the texts of one report from the mailbox of `iniPath`: UM_PROJECTSTART both (path
+// first, then name), UM_ITEMSTEP 0 and 6 the lParam text, UM_FILEBEGIN the lParam text,
+// UM_FILEEND the wParam text.
+ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
+                              LPARAM lParam);
+
+// A message-only window that receives the six reports. Each report is handed to the callback
+// with its texts already taken; the callback runs inside the engine's SendMessage, so the
+// engine waits until it returns.
+class ReportWindow {
+public:
+    using Callback = std::function<void(const ReportMessage&)>;
+    ReportWindow(std::string iniPath, Callback callback);
+    ~ReportWindow();
+    ReportWindow(const ReportWindow&) = delete;
+    ReportWindow& operator=(const ReportWindow&) = delete;
+
+    HWND handle() const { return hwnd_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    std::string iniPath_;
+    Callback callback_;
+    HWND hwnd_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,84 @@
+#include "report/report_receiver.h"
+
+#include "report/mailbox.h"
+#include "report/report_messages.h"
+
+namespace orv {
+
+ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
+                              LPARAM lParam) {
+    ReportMessage m;
+    m.message = message;
+    m.wParam = static_cast<int64_t>(static_cast<int32_t>(wParam));
+    m.lParam = static_cast<int64_t>(static_cast<int32_t>(lParam));
+    auto take = [&](int64_t key) {
+        m.hasText = true;
+        return TakeMessageString(iniPath, static_cast<int>(key));
+    };
+    switch (message) {
+    case UM_PROJECTSTART:
+        m.text = take(m.wParam);
+        m.text2 = take(m.lParam);
+        break;
+    case UM_ITEMSTEP:
+        if (m.wParam == kStepItemBegin || m.wParam == kStepRegistry) m.text = take(m.lParam);
+        break;
+    case UM_FILEBEGIN: m.text = take(m.lParam); break;
+    case UM_FILEEND: m.text = take(m.wParam); break;
+    default: break;
+    }
+    return m;
+}
+
+namespace {
+constexpr wchar_t kClassName[] = L"OrvaneReportWindow";
+
+ATOM RegisterOnce() {
+    static ATOM atom = [] {
+        WNDCLASSEXW wc{sizeof wc};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClassName;
+        return RegisterClassExW(&wc);
+    }();
+    return atom;
+}
+} // namespace
+
+ReportWindow::ReportWindow(std::string iniPath, Callback callback)
+    : iniPath_(std::move(iniPath)), callback_(std::move(callback)) {
+    RegisterOnce();
+    hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    }
+}
+
+ReportWindow::~ReportWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+    case UM_PROJECTSTART:
+    case UM_RUNMODE:
+    case UM_ITEMSTEP:
+    case UM_FILEBEGIN:
+    case UM_FILEEND:
+    case UM_PROJECTEND:
+        if (self && self->callback_) {
+            try {
+                self->callback_(TakeReportTexts(self->iniPath_, msg, wp, lp));
+            } catch (...) {
+                // Nothing may escape into the engine's SendMessage.
+            }
+        }
+        return 0;
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+} // namespace orv
