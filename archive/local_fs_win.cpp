@@ -1,0 +1,90 @@
+#include "archive/local_fs.h"
+
+#include "common/win_text.h"
+
+#include <windows.h>
+
+namespace orv::lha::localfs {
+namespace {
+
+constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
+
+FILETIME ToFileTime(int64_t unix_time) {
+    uint64_t v = static_cast<uint64_t>(unix_time * 10000000LL + kUnixEpochAsFileTime);
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(v);
+    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
+    return ft;
+}
+
+uint32_t FileTimeToDosStamp(const FILETIME& utc) {
+    FILETIME local;
+    WORD date = 0, time = 0;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
+        // Out of the DOS range: the nearest end of it.
+        ULARGE_INTEGER v{{utc.dwLowDateTime, utc.dwHighDateTime}};
+        bool late = v.QuadPart > static_cast<uint64_t>(kUnixEpochAsFileTime);
+        return late ? ((127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u)
+                    : ((1u << 21) | (1u << 16));
+    }
+    return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+} // namespace
+
+int GetFileInfo(const std::string& path, FileInfo& info) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WinPath(path).c_str(), GetFileExInfoStandard, &data))
+        return static_cast<int>(GetLastError());
+    info.is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.size = info.is_directory
+                    ? 0
+                    : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    ULARGE_INTEGER v{{data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime}};
+    info.unix_time = (static_cast<int64_t>(v.QuadPart) - kUnixEpochAsFileTime) / 10000000LL;
+    info.dos_stamp = FileTimeToDosStamp(data.ftLastWriteTime);
+    info.attributes = static_cast<uint16_t>(data.dwFileAttributes & 0x3F);
+    if (!info.is_directory) info.attributes |= FILE_ATTRIBUTE_ARCHIVE;
+    return 0;
+}
+
+uint32_t UnixTimeToDosStamp(int64_t unix_time) { return FileTimeToDosStamp(ToFileTime(unix_time)); }
+
+int64_t DosStampToUnixTime(uint32_t dos_stamp) {
+    FILETIME local, utc;
+    if (!DosDateTimeToFileTime(static_cast<WORD>(dos_stamp >> 16),
+                               static_cast<WORD>(dos_stamp & 0xFFFF), &local) ||
+        !LocalFileTimeToFileTime(&local, &utc))
+        return 0;
+    ULARGE_INTEGER v{{utc.dwLowDateTime, utc.dwHighDateTime}};
+    return (static_cast<int64_t>(v.QuadPart) - kUnixEpochAsFileTime) / 10000000LL;
+}
+
+int SetModificationTime(const std::string& path, int64_t unix_time) {
+    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    FILETIME ft = ToFileTime(unix_time);
+    int err = SetFileTime(h, nullptr, nullptr, &ft) ? 0 : static_cast<int>(GetLastError());
+    CloseHandle(h);
+    return err;
+}
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+    std::wstring wfrom = WinPath(from), wto = WinPath(to);
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (MoveFileExW(wfrom.c_str(), wto.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        err = GetLastError();
+        if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION &&
+            err != ERROR_ACCESS_DENIED)
+            break;
+        Sleep(25);
+    }
+    return static_cast<int>(err);
+}
+
+} // namespace orv::lha::localfs
