@@ -75,3 +75,33 @@ UPDATE_UTF8 = [
 ]
 write("update_utf8.upd",
       BOM + "".join(l + "\r\n" for l in sorted(UPDATE_UTF8, key=no_case_key)).encode("utf-8"))
+
+# Seeds of the fuzz_table_reader target: table bytes, "\0TAT\0", index bytes.
+SEEDS = os.path.join(HERE, "..", "..", "fuzz", "corpus", "fuzz_table_reader")
+os.makedirs(SEEDS, exist_ok=True)
+SEP = b"\0TAT\0"
+
+
+def seed(name, table: bytes, index: bytes):
+    with open(os.path.join(SEEDS, name), "wb") as f:
+        f.write(table + SEP + index)
+
+
+def read(name):
+    with open(os.path.join(HERE, name), "rb") as f:
+        return f.read()
+
+
+for base in ("two_blocks", "utf8", "converted"):
+    seed(base, read(base + ".tbl"), read(base + ".tat"))
+data = block(["C:\\Data", "C:\\Data\\a.txt"], "cp932")
+seed("truncated", data[:-3], b"C:\\Data=0\r\n")
+seed("negative_length", data + struct.pack("<i", -1), b"C:\\Data=0\r\n")
+seed("too_long", data + struct.pack("<i", 262145) + b"x" * 16, b"C:\\Data=0\r\n")
+seed("offset_past_end", data, b"C:\\Data=9999\r\n")
+seed("offset_inside", data, b"C:\\Data=4\r\n")
+seed("offset_garbage", data, b"C:\\Data=abc\r\n")
+seed("other_folder", data, b"C:\\Other=0\r\nC:\\Data\r\n")
+seed("empty", b"", b"")
+# A last byte that is odd makes the fuzzer's listing Korean: this one turns the table to UTF-8.
+seed("two_blocks_korean", read("two_blocks.tbl"), read("two_blocks.tat") + b"#")
