@@ -13,7 +13,11 @@ cd "$root"
 
 scripts/setup.sh
 cmake --preset win64
-cmake --build --preset win64
+# Keep going past a target that fails (a test being written, say): the demo needs only the
+# programs, and says below which of them it has.
+if ! cmake --build --preset win64 -- -k 0; then
+    echo "demo: the win64 build had failures; going on with what was built" >&2
+fi
 
 demo=$root/build/demo
 program=$demo/Orvane
