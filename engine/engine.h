@@ -1,0 +1,92 @@
+#pragma once
+// TQOrvaneEngine: one run of one project, reported step by step to the report window.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "engine/path_list.h"
+#include "project/project_records.h"
+#include "report/report_sender.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class UpdateList;
+class TQOrvaneSearchFile;
+
+// An error that ends the run with end code 999.
+class RunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TQOrvaneEngine {
+public:
+    // `programFolder` holds Orvane.ini (with a trailing delimiter).
+    explicit TQOrvaneEngine(std::string programFolder);
+    ~TQOrvaneEngine();
+
+    // The driver: `args` are the command-line arguments after the program name.
+    void Run(const std::vector<std::string>& args);
+
+    uintptr_t ReportWindow = 0;
+    uintptr_t OwnerWindow = 0;
+    std::string ProjectPath;
+    std::string RealtimeFolder;
+    std::string ArchiveName;
+    std::string LastArchivedName;
+    int ArchivedCount = 0;
+
+private:
+    void Report(unsigned message, int64_t wParam, int64_t lParam);
+    int Store(const std::string& text);
+    int Ask(const std::string& caption, const std::string& text, unsigned flags);
+    void End(int code);
+
+    void RunProject();
+    bool CheckLabels(bool& asked);
+    void ProcessItem(TQItem item);
+    void ListItem(const TQItem& item);
+    bool ListFromTable(TQOrvaneSearchFile& search);
+    void ListArchive();
+    void ArchiveProgress(const std::string& name);
+    void PackIntoArchive(const std::vector<std::string>& sources, const std::string& archivePath,
+                         const std::string& baseFolder);
+    void RemoveFromArchive();
+    void CopyFiles();
+    void SynchroniseDestination(const TQItem& item);
+    void ExportRegistryItem(const TQItem& item);
+    void RotateHistory();
+    void StoreHistory(const TQItem& item);
+    std::string SaveUpdateList();
+
+    std::string programFolder_;
+    std::string iniPath_;
+    std::unique_ptr<ReportSender> sender_;
+    std::unique_ptr<UpdateList> updateList_;
+    std::string updateListPath_;
+
+    TQProjectSection project_;
+    TQExecuteSection execute_;
+    TQItems items_;
+    int mode_ = kRunStandard;
+
+    // Per item.
+    PathList source_;
+    PathList destination_;
+    std::vector<CopyPair> copies_;
+    std::vector<std::string> removals_;
+    std::string sourceBase_;
+    std::string itemDestination_;
+    bool compressed_ = false;
+    std::string archivePath_;
+};
+
+// The volume label of the drive or share a path lies on; empty when it cannot be read.
+std::string VolumeLabelOf(const std::string& path);
+
+} // namespace orv

@@ -1,0 +1,377 @@
+// The steps of one item: listing, comparison, copying, removal, history and registry export.
+#include "engine/engine.h"
+
+#include "common/file_io.h"
+#include "common/paths.h"
+#include "common/win_text.h"
+#include "archive/lha_archive.h"
+#include "engine/command_line.h"
+#include "engine/fs/search_file.h"
+#include "engine/fs/file_ops.h"
+#include "engine/table/table_file.h"
+#include "engine/table/update_list.h"
+#include "report/report_messages.h"
+#include "strings/orvane_string.h"
+
+#include <windows.h>
+
+#include <optional>
+
+namespace orv {
+namespace {
+
+// The destination sub-folder as a relative folder name: one trailing "\" and two leading ones
+// are dropped.
+std::string NormaliseSubFolder(std::string s) {
+    if (HasTrailingDelimiter(s)) s.pop_back();
+    if (s.rfind("\\\\", 0) == 0) s.erase(0, 2);
+    return s;
+}
+
+std::string Relative(const std::string& base, const std::string& path) {
+    if (path.size() >= base.size() && path.compare(0, base.size(), base) == 0)
+        return path.substr(base.size());
+    return RelativePath(base, path);
+}
+
+} // namespace
+
+void TQOrvaneEngine::ProcessItem(TQItem item) {
+    Report(UM_ITEMSTEP, kStepItemBegin, Store(item.Address));
+    source_.Clear();
+    destination_.Clear();
+    copies_.clear();
+    removals_.clear();
+
+    if (item.Category == kCategoryRegistry) {
+        ExportRegistryItem(item);
+        return;
+    }
+    if (item.Category == kCategoryFolder) item.Address = AdjustTrailingDelimiter(item.Address, true);
+    item.DestinationSubFolder = NormaliseSubFolder(item.DestinationSubFolder);
+
+    sourceBase_ = item.Category == kCategoryFolder ? item.Address : ExtractFilePath(item.Address);
+    itemDestination_ = project_.Destination;
+    if (!item.DestinationSubFolder.empty())
+        itemDestination_ += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
+
+    compressed_ = item.Compression;
+    archivePath_ = itemDestination_ + std::string(str::kArchiveName);
+
+    Report(UM_ITEMSTEP, kStepListing, 0);
+    ListItem(item);
+    if (compressed_) ListArchive();
+
+    Report(UM_ITEMSTEP, kStepComparing, 0);
+    CompareLists(source_, destination_, sourceBase_, itemDestination_, project_.ErrorRange,
+                 copies_, removals_);
+    std::vector<CopyPair> files;
+    files.reserve(copies_.size());
+    for (CopyPair& pair : copies_) {
+        if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(pair.source)) {
+            if (!io::DirectoryExists(pair.destination)) CreateFolders(pair.destination);
+            continue;
+        }
+        updateList_->Add(item.Address + "=" + pair.source);
+        files.push_back(std::move(pair));
+    }
+    copies_ = std::move(files);
+    SaveUpdateList();
+
+    Report(UM_ITEMSTEP, kStepCopying, static_cast<int64_t>(copies_.size()));
+    if (compressed_) {
+        if (!copies_.empty()) {
+            CreateFolders(itemDestination_);
+            std::vector<std::string> sources;
+            sources.reserve(copies_.size());
+            for (const CopyPair& pair : copies_) sources.push_back(pair.source);
+            PackIntoArchive(sources, archivePath_, sourceBase_);
+        }
+    } else {
+        CopyFiles();
+    }
+
+    Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
+    if (item.Synchronize) {
+        if (compressed_) RemoveFromArchive();
+        else SynchroniseDestination(item);
+    }
+
+    if (mode_ == kRunComplete) StoreHistory(item);
+}
+
+void TQOrvaneEngine::ListItem(const TQItem& item) {
+    if (item.Category == kCategoryFile) {
+        int32_t stamp = FileStamp(item.Address);
+        if (stamp != kNoFileStamp) source_.Add(item.Address, stamp);
+    } else {
+        TQOrvaneSearchFile search;
+        search.ProjectPath = project_.ProjectPath;
+        search.Folder = item.Address;
+        search.SubFolder = item.SubFolder;
+        search.FileMask = item.FileMask.empty() ? "*.*" : item.FileMask;
+        search.ExcludeMask = item.ExcludeMask;
+        search.UseTable = item.UseTable;
+        search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
+        if (mode_ == kRunComplete) search.DeleteTables();
+        if (search.Execute()) {
+            for (auto& f : search.Files) source_.Add(std::move(f.path), f.stamp);
+        }
+    }
+    source_.Seal();
+
+    if (compressed_) return; // the archive's entries are the destination (ListArchive)
+
+    // Temporaries left by an interrupted copy are removed before anything looks at the
+    // destination; they are never part of its listing.
+    if (item.Category == kCategoryFile) {
+        std::string d = itemDestination_ + ExtractFileName(item.Address);
+        int32_t stamp = FileStamp(d);
+        if (stamp != kNoFileStamp) destination_.Add(d, stamp);
+        if (io::DirectoryExists(itemDestination_)) {
+            ListedFiles none, temporaries;
+            TQSearchFile::ListFilesInFolder(itemDestination_, "*" + std::string(kEngineTemporarySuffix),
+                                            none, &temporaries);
+            RemoveEngineTemporaries(temporaries);
+        }
+    } else {
+        TQOrvaneSearchFile search;
+        search.Folder = itemDestination_;
+        search.SubFolder = true;
+        search.FileMask = "*.*";
+        if (search.Execute()) {
+            for (auto& f : search.Files) destination_.Add(std::move(f.path), f.stamp);
+        }
+        RemoveEngineTemporaries(search.Temporaries);
+    }
+    destination_.Seal();
+}
+
+void TQOrvaneEngine::ListArchive() {
+    if (io::FileExists(archivePath_)) {
+        std::optional<lha::LhaArchive> archive;
+        lha::Status opened = lha::OpenArchive(archivePath_, archive);
+        if (!opened.ok()) throw RunError(opened.message);
+        std::vector<lha::Entry> entries;
+        lha::Status listed = archive->List(entries);
+        // A damaged archive is not worked on: packing into it would fail, and removing from
+        // it could lose what is still readable.
+        if (!listed.ok()) throw RunError(archivePath_ + ": " + listed.message);
+        for (const lha::Entry& e : entries)
+            if (!e.is_directory)
+                destination_.Add(itemDestination_ + e.name, static_cast<int32_t>(e.dos_stamp));
+    }
+    destination_.Seal();
+    // Folders are not stored; entry names use "\" like the source paths.
+    source_.EraseIf([](const StampedPath& e) {
+        return HasTrailingDelimiter(e.path) && io::DirectoryExists(e.path);
+    });
+    auto backslashes = [](std::string& p) {
+        for (char& c : p)
+            if (c == '/') c = '\\';
+    };
+    source_.Transform(backslashes);
+    destination_.Transform(backslashes);
+}
+
+void TQOrvaneEngine::ArchiveProgress(const std::string& name) {
+    if (name.empty()) return;
+    std::string shown = name;
+    for (char& c : shown)
+        if (c == '/') c = '\\';
+    if (LastArchivedName.empty()) {
+        Report(UM_FILEBEGIN, ArchivedCount, Store(shown));
+        LastArchivedName = name;
+    } else if (name != LastArchivedName) {
+        Report(UM_FILEEND, Store(ArchiveName), 0);
+        LastArchivedName = name;
+        ++ArchivedCount;
+        Report(UM_FILEBEGIN, ArchivedCount, Store(shown));
+    }
+}
+
+void TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
+                                     const std::string& archivePath,
+                                     const std::string& baseFolder) {
+    ArchiveName = archivePath;
+    LastArchivedName.clear();
+    ArchivedCount = 0;
+    std::optional<lha::LhaArchive> archive;
+    lha::Status opened = lha::OpenArchive(archivePath, archive);
+    if (!opened.ok()) throw RunError(opened.message);
+    std::vector<std::string> names;
+    names.reserve(sources.size());
+    for (const std::string& s : sources) names.push_back(Relative(baseFolder, s));
+    lha::PackOptions options;
+    lha::Status packed = archive->Pack(
+        baseFolder, names, options, [this](const std::string& n) { ArchiveProgress(n); });
+    // An archive that cannot be read completely is left as it is and fails the run, rather
+    // than being replaced by one that lacks its readable entries.
+    if (!packed.ok()) throw RunError(archivePath + ": " + packed.message);
+}
+
+void TQOrvaneEngine::RemoveFromArchive() {
+    for (size_t i = 0; i < removals_.size(); ++i) {
+        const std::string& path = removals_[i];
+        if (HasTrailingDelimiter(path)) continue;
+        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), Store(path));
+        std::string name = Relative(ExtractFilePath(archivePath_), path);
+        int result = 0;
+        if (project_.ConfirmDeleteFile &&
+            Ask(std::string(str::kDeleteConfirmCaption), str::Format1(str::kDeleteConfirmText, name),
+                MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            result = kResultDeclined;
+        } else {
+            std::optional<lha::LhaArchive> archive;
+            if (lha::OpenArchive(archivePath_, archive).ok()) archive->Remove({name});
+        }
+        Report(UM_FILEEND, Store(""), result);
+    }
+}
+
+bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
+    TQOrvaneTable table;
+    table.SubFolder = search.SubFolder;
+    table.Folder = search.Folder;
+    table.TableFile = ChangeFileExt(project_.ProjectPath, ".tbl");
+    table.IndexFile = ChangeFileExt(project_.ProjectPath, ".tat");
+    table.FileMask = search.FileMask;
+    table.ExcludeMask = search.ExcludeMask;
+    // The cached listing is the scan with the item's exclusions applied.
+    table.ListFolderFiles = [&](const std::string& folder, const std::string& masks,
+                                bool recursive, std::vector<std::string>& list) {
+        TQOrvaneSearchFile scan;
+        scan.Folder = folder;
+        scan.FileMask = masks;
+        scan.SubFolder = recursive;
+        scan.ExcludeMask = search.ExcludeMask;
+        if (!scan.Execute()) return false;
+        list.reserve(scan.Files.size());
+        for (auto& f : scan.Files) list.push_back(std::move(f.path));
+        return true;
+    };
+    table.ReadOrBuildTable();
+    search.Files.clear();
+    search.Files.reserve(table.Files.size());
+    for (std::string& path : table.Files) {
+        ListedFile f;
+        f.stamp = HasTrailingDelimiter(path) ? kNoFileStamp : FileStamp(path);
+        f.path = std::move(path);
+        search.Files.push_back(std::move(f));
+    }
+    return true;
+}
+
+void TQOrvaneEngine::CopyFiles() {
+    int64_t position = 0;
+    for (const CopyPair& pair : copies_) {
+        Report(UM_FILEBEGIN, ++position, Store(pair.source));
+        // A target that exists holds the previous good copy: its replacement is flushed to the
+        // medium first, so that not even a power cut can leave it half written.
+        CopyOptions options;
+        options.flushBeforeReplace = destination_.Listed(pair.destination);
+        int result = CopyOneFile(pair.source, pair.destination, options);
+        Report(UM_FILEEND, Store(pair.destination), result);
+    }
+}
+
+void TQOrvaneEngine::SynchroniseDestination(const TQItem& item) {
+    int64_t position = 0;
+    for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) {
+        Report(UM_FILEBEGIN, ++position, Store(*it));
+        int result;
+        if (project_.ConfirmDeleteFile &&
+            Ask(std::string(str::kDeleteConfirmCaption), str::Format1(str::kDeleteConfirmText, *it),
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
+            result = kResultDeclined;
+        else
+            result = DeleteOneFile(*it);
+        Report(UM_FILEEND, Store(""), result);
+    }
+}
+
+void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
+    const std::string target = project_.Destination + item.DestinationSubFolder;
+    std::string folder = ExtractFilePath(target);
+    if (!folder.empty() && !io::DirectoryExists(folder)) CreateFolders(folder);
+    Report(UM_ITEMSTEP, kStepRegistry, Store(target));
+
+    // The registry editor of the Windows folder, never one found along the search path; the
+    // item's texts are quoted so that they stay one argument each.
+    wchar_t windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::wstring exe = std::wstring(windows, n) + L"\\regedit.exe";
+    std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(target)) + L" " +
+                       Wide(QuoteArgument(item.Address));
+    STARTUPINFOW si{};
+    GetStartupInfoW(&si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
+        return;
+    SetPriorityClass(pi.hProcess, IDLE_PRIORITY_CLASS);
+    ResumeThread(pi.hThread);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+void TQOrvaneEngine::RotateHistory() {
+    // History lives only below a named history destination.
+    if (project_.HistoryDestination.empty()) return;
+    const std::string& h = project_.HistoryDestination;
+    int32_t n = execute_.MaxHistory > 0 ? execute_.MaxHistory : 1;
+    while (io::DirectoryExists(h + std::to_string(n))) {
+        DeleteFolderTree(h + std::to_string(n));
+        ++n;
+    }
+    for (int32_t m = execute_.MaxHistory - 1; m >= 1; --m) {
+        std::string from = h + std::to_string(m);
+        if (io::DirectoryExists(from))
+            MoveFileExW(WinPath(from).c_str(), WinPath(h + std::to_string(m + 1)).c_str(), 0);
+    }
+}
+
+void TQOrvaneEngine::StoreHistory(const TQItem& item) {
+    if (execute_.MaxHistory <= 0 || project_.HistoryDestination.empty()) return;
+    std::string generation = project_.HistoryDestination + "1\\";
+    if (!item.DestinationSubFolder.empty())
+        generation += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
+
+    UpdateList working;
+    working.Load(updateListPath_);
+    // The lines of exactly this item's Address whose file still exists.
+    std::vector<std::string> files;
+    std::vector<std::string> taken;
+    for (const std::string& line : working.lines()) {
+        auto parts = SplitUpdateLine(line);
+        if (!parts || parts->first != item.Address || !io::FileExists(parts->second)) continue;
+        files.push_back(parts->second);
+        taken.push_back(line);
+    }
+    for (const std::string& line : taken) working.Erase(line);
+    struct SaveAlways {
+        UpdateList& list;
+        const std::string& path;
+        ~SaveAlways() { list.Save(path); }
+    } save{working, updateListPath_};
+
+    Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
+    if (project_.Compression || item.Compression) {
+        if (!files.empty()) {
+            CreateFolders(generation);
+            PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_);
+        }
+        return;
+    }
+    int64_t position = 0;
+    for (const std::string& f : files) {
+        std::string target = generation + Relative(sourceBase_, f);
+        Report(UM_FILEBEGIN, ++position, Store(f));
+        int result = CopyOneFile(f, target);
+        Report(UM_FILEEND, Store(target), result);
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,246 @@
+#include "engine/engine.h"
+
+#include "common/file_io.h"
+#include "common/paths.h"
+#include "common/win_text.h"
+#include "engine/table/update_list.h"
+#include "project/project_manager.h"
+#include "project/settings_lock.h"
+#include "report/report_messages.h"
+#include "strings/orvane_string.h"
+
+#include <windows.h>
+
+namespace orv {
+namespace {
+
+// Thrown to leave the driver after the end report of a stop has been sent.
+struct Stopped {};
+
+bool ParseWindowHandle(const std::string& text, uintptr_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        uint64_t next = v * 10 + static_cast<uint64_t>(c - '0');
+        if (next < v) return false;
+        v = next;
+    }
+    out = static_cast<uintptr_t>(v);
+    return true;
+}
+
+} // namespace
+
+std::string VolumeLabelOf(const std::string& path) {
+    std::wstring root;
+    if (path.rfind("\\\\", 0) == 0) {
+        // \\server\share\ : the share's root.
+        size_t server = path.find('\\', 2);
+        size_t share = server == std::string::npos ? std::string::npos : path.find('\\', server + 1);
+        root = Wide(share == std::string::npos ? AdjustTrailingDelimiter(path, true)
+                                               : path.substr(0, share + 1));
+    } else {
+        if (path.empty()) return {};
+        root = Wide(std::string(1, path[0]) + ":\\");
+        // Probe the drive first with critical-error boxes suppressed, so that an empty floppy
+        // or card reader does not ask the user.
+        UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+        ULARGE_INTEGER avail, total, free;
+        BOOL ready = GetDiskFreeSpaceExW(root.c_str(), &avail, &total, &free);
+        SetErrorMode(old);
+        if (!ready) return {};
+    }
+    wchar_t label[MAX_PATH + 1] = {};
+    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    BOOL ok = GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                    nullptr, 0);
+    SetErrorMode(old);
+    return ok ? Narrow(label) : std::string();
+}
+
+TQOrvaneEngine::TQOrvaneEngine(std::string programFolder)
+    : programFolder_(AdjustTrailingDelimiter(programFolder, true)),
+      iniPath_(programFolder_ + "Orvane.ini"), updateList_(std::make_unique<UpdateList>()) {
+    HWND owner = FindWindowW(nullptr, Wide(str::kApplicationTitle).c_str());
+    OwnerWindow = reinterpret_cast<uintptr_t>(owner);
+}
+
+TQOrvaneEngine::~TQOrvaneEngine() = default;
+
+void TQOrvaneEngine::Report(unsigned message, int64_t wParam, int64_t lParam) {
+    if (sender_) sender_->Send(message, wParam, lParam);
+}
+
+int TQOrvaneEngine::Store(const std::string& text) { return sender_ ? sender_->Store(text) : 0; }
+
+int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, unsigned flags) {
+    return MessageBoxW(reinterpret_cast<HWND>(OwnerWindow), Wide(text).c_str(),
+                       Wide(caption).c_str(), flags | MB_SETFOREGROUND);
+}
+
+void TQOrvaneEngine::End(int code) {
+    Report(UM_PROJECTEND, code, 0);
+    throw Stopped{};
+}
+
+void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
+    try {
+        if (args.size() < 2 || args.size() > 3 || !ParseWindowHandle(args[0], ReportWindow)) {
+            // A first argument that is not a window handle names no one to report to.
+            if (!args.empty() && ParseWindowHandle(args[0], ReportWindow))
+                sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
+            Ask(std::string(str::kParameterErrorCaption), std::string(str::kParameterErrorText),
+                MB_OK | MB_ICONERROR);
+            End(kEndFailure);
+        }
+        sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
+        // A path never holds a double quote: one at the end is what a folder's trailing "\"
+        // inside the quotes of a command line turns into ("C:\dir\" reads as C:\dir").
+        auto path = [](std::string p) {
+            if (!p.empty() && p.back() == '"') p.back() = '\\';
+            return p;
+        };
+        ProjectPath = path(args[1]);
+        if (args.size() == 3) RealtimeFolder = AdjustTrailingDelimiter(path(args[2]), false);
+        if (!io::FileExists(ProjectPath)) {
+            Ask(std::string(str::kProjectNotFoundCaption), std::string(str::kProjectNotFoundText),
+                MB_OK | MB_ICONERROR);
+            End(kEndProjectNotFound);
+        }
+        try {
+            RunProject();
+        } catch (const Stopped&) {
+            throw;
+        } catch (...) {
+            End(kEndFailure);
+        }
+    } catch (const Stopped&) {
+    }
+}
+
+void TQOrvaneEngine::RunProject() {
+    TQOrvaneProjectManager manager(iniPath_);
+    {
+        SettingsLockGuard lock;
+        manager.OpenList(ProjectPath);
+    }
+    // The project of exactly this path; the same path in other letter case names the same
+    // file and is taken when no exact match exists.
+    const TQProjectSections& loaded = manager.ProjectSections;
+    ptrdiff_t found = -1;
+    for (size_t i = 0; i < loaded.size() && found < 0; ++i)
+        if (loaded[i].ProjectPath == ProjectPath) found = static_cast<ptrdiff_t>(i);
+    for (size_t i = 0; i < loaded.size() && found < 0; ++i)
+        if (EqualsNoCase(loaded[i].ProjectPath, ProjectPath)) found = static_cast<ptrdiff_t>(i);
+    if (found < 0) End(kEndProjectNotFound);
+    project_ = loaded[static_cast<size_t>(found)];
+    execute_ = manager.ExecuteSections[static_cast<size_t>(found)];
+
+    updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
+    if (io::FileExists(updateListPath_)) updateList_->Load(updateListPath_);
+
+    int nameKey = Store(project_.Name);
+    int pathKey = Store(project_.ProjectPath);
+    Report(UM_PROJECTSTART, pathKey, nameKey);
+
+    if (!RealtimeFolder.empty()) {
+        mode_ = kRunRealtime;
+    } else {
+        if (execute_.PerfectInterval == -1) {
+            execute_.NormalDone = 0;
+            mode_ = kRunStandard;
+        } else {
+            execute_.NormalDone = static_cast<int16_t>(execute_.NormalDone + 1);
+            if (execute_.NormalDone > execute_.PerfectInterval) {
+                mode_ = kRunComplete;
+                execute_.NormalDone = 0;
+            } else {
+                mode_ = kRunStandard;
+            }
+        }
+        SettingsLockGuard lock;
+        manager.WriteExecuteSection(execute_, project_);
+    }
+
+    {
+        SettingsLockGuard lock;
+        manager.LoadItems(project_);
+        for (const TQItem& item : manager.Items) {
+            switch (mode_) {
+            case kRunStandard:
+                if (item.Timing == kTimingAlways) items_.push_back(item);
+                break;
+            case kRunComplete:
+                if (item.Timing != kTimingNever) items_.push_back(item);
+                break;
+            default: {
+                // Real-time: the last item whose folder is the watched one.
+                bool match;
+                if (io::FileExists(item.Address))
+                    match = ExtractFilePath(item.Address) ==
+                            AdjustTrailingDelimiter(RealtimeFolder, true);
+                else
+                    match = AdjustTrailingDelimiter(item.Address, false) == RealtimeFolder;
+                if (match) items_ = {item};
+            }
+            }
+        }
+        manager.ClearItems();
+    }
+    Report(UM_RUNMODE, mode_, static_cast<int64_t>(items_.size()));
+
+    // An empty destination is never turned into the root of the current drive.
+    if (!project_.Destination.empty())
+        project_.Destination = AdjustTrailingDelimiter(project_.Destination, true);
+    if (!project_.HistoryDestination.empty())
+        project_.HistoryDestination = AdjustTrailingDelimiter(project_.HistoryDestination, true);
+    if (project_.Destination.empty() && !items_.empty()) End(kEndFailure);
+
+    if (mode_ == kRunComplete) RotateHistory();
+
+    bool asked = false;
+    if (project_.CheckDestinationSerial) CheckLabels(asked);
+    if (project_.ConfirmFileCheck && !asked) {
+        if (Ask(std::string(str::kRunConfirmCaption), str::Format1(str::kRunConfirmText, project_.Name),
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
+            End(kEndCancelled);
+    }
+
+    for (const TQItem& item : items_) ProcessItem(item);
+
+    project_.LastExecutedDate = NowLocal();
+    project_.PreviousExecuted = NowLocal();
+    manager.WriteProjectSection(project_);
+    if (mode_ == kRunComplete) {
+        updateList_->Clear();
+        SaveUpdateList();
+    }
+    End(kEndDone);
+}
+
+bool TQOrvaneEngine::CheckLabels(bool& asked) {
+    auto check = [&](const std::string& path, const std::string& expected,
+                     std::string_view caption, std::string_view text, int code) {
+        while (VolumeLabelOf(path) != expected) {
+            if (!project_.ConfirmFileCheck) End(code);
+            asked = true;
+            if (Ask(std::string(caption), std::string(text), MB_RETRYCANCEL | MB_ICONERROR) !=
+                IDRETRY)
+                End(code);
+        }
+    };
+    check(project_.Destination, project_.DestinationSerial, str::kDestinationLabelCaption,
+          str::kDestinationLabelText, kEndDestinationLabel);
+    if (mode_ == kRunComplete)
+        check(project_.HistoryDestination, project_.HistoryDestinationSerial,
+              str::kHistoryLabelCaption, str::kHistoryLabelText, kEndHistoryLabel);
+    return true;
+}
+
+std::string TQOrvaneEngine::SaveUpdateList() {
+    updateList_->Save(updateListPath_);
+    return updateListPath_;
+}
+
+} // namespace orv

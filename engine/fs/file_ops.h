@@ -1,0 +1,68 @@
+#pragma once
+// Copy and delete primitives of the engine. Results are 0 when done, otherwise the system
+// error code of the call that failed (taken right at that call).
+//
+// A copy never writes over the previous good copy in place: it lands in an engine temporary
+// in the destination folder, which then replaces the target. A killed engine, a full disk or
+// a lost medium leaves at worst a temporary beside the untouched target. Temporaries are
+// named "~<process id>-<sequence>.~orvtmp" (hexadecimal numbers); whatever ends in
+// kEngineTemporarySuffix is one, and the next run removes them (search_file.h lists them
+// apart from the files).
+//
+// The header is portable; only the temporary names exist outside the Windows build.
+
+#include "engine/fs/search_file.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+inline constexpr std::string_view kEngineTemporarySuffix = ".~orvtmp";
+
+// True for a file name (or path) that ends in kEngineTemporarySuffix, case ignored, with
+// something before it.
+bool IsEngineTemporaryName(std::string_view name);
+bool IsEngineTemporaryName(std::u16string_view name);
+// The name of a temporary: "~<process>-<sequence>.~orvtmp", hexadecimal. Short and of a fixed
+// form, so that it fits in any folder where the target's own name fits.
+std::string EngineTemporaryName(uint32_t process, uint32_t sequence);
+
+// A failure that ends the run (not one file's failure), e.g. a destination without a folder.
+class EngineRunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CopyOptions {
+    // Flush the temporary to the medium before it replaces the target, so that a power cut
+    // or an unplugged drive cannot leave the new name on data that never arrived.
+    bool flushBeforeReplace = true;
+};
+
+// Copies `source` over `destination` (contents, last-write time and attributes), creating the
+// destination folder with its parents when missing; a read-only, hidden or system target is
+// replaced. Throws EngineRunError when the destination has no folder part.
+int CopyOneFile(const std::string& source, const std::string& destination,
+                const CopyOptions& options = {});
+
+// Deletes a file whatever its attributes. An existing folder is removed when empty and
+// gives 0 either way.
+int DeleteOneFile(const std::string& path);
+
+// Deletes the files of the folder and of every sub-folder that ListFolders lists, stopping at
+// the first file that cannot go, then removes the listed folders from the deepest up,
+// stopping at the first that cannot. Hidden and system sub-folders are not entered, and
+// neither are links to folders elsewhere. True when the folder is gone.
+bool DeleteFolderTree(const std::string& folder);
+
+// Creates the folder and its missing parents: 0 or the error code. Throws EngineRunError for
+// an empty path.
+int CreateFolders(const std::string& path);
+
+// Deletes the listed temporaries; returns how many could not be deleted.
+size_t RemoveEngineTemporaries(const ListedFiles& temporaries);
+
+} // namespace orv

@@ -1,0 +1,192 @@
+// Copy and delete primitives on Windows.
+#include "engine/fs/file_ops.h"
+
+#include "common/file_io.h"
+#include "common/win_text.h"
+#include "engine/fs/folder_walk_win.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace orv {
+namespace {
+
+// The attributes a copy carries over; the rest (directory, compressed, sparse, reparse
+// point...) belong to how the file is stored, not to the file.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kProtectingAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::atomic<uint32_t> g_temporarySequence{0};
+
+int LastError() { return static_cast<int>(GetLastError()); }
+
+bool IsTransientReplaceError(DWORD err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
+           err == ERROR_ACCESS_DENIED;
+}
+
+// Removes a temporary of ours, whatever attributes it was given.
+void DiscardTemporary(const std::wstring& path) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+int FlushFile(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    int err = FlushFileBuffers(h) ? 0 : LastError();
+    CloseHandle(h);
+    return err;
+}
+
+} // namespace
+
+int CreateFolders(const std::string& path) {
+    if (path.empty()) throw EngineRunError("a folder to create has no name");
+    return io::CreateDirectories(path);
+}
+
+int CopyOneFile(const std::string& source, const std::string& destination,
+                const CopyOptions& options) {
+    const std::string folder = ExtractFilePath(destination);
+    if (folder.empty()) throw EngineRunError("the copy of " + source + " has no destination folder");
+
+    // The source's attributes first: the source may be the destination.
+    const std::wstring ws = WinPath(source);
+    const DWORD sourceAttributes = GetFileAttributesW(ws.c_str());
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
+
+    const std::wstring wd = WinPath(destination);
+    const DWORD targetAttributes = GetFileAttributesW(wd.c_str());
+    if (targetAttributes == INVALID_FILE_ATTRIBUTES) {
+        if (int err = CreateFolders(folder)) return err;
+    } else if ((targetAttributes & kProtectingAttributes) &&
+               !(targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (!SetFileAttributesW(wd.c_str(), FILE_ATTRIBUTE_ARCHIVE)) return LastError();
+    }
+
+    // Into a temporary of a name no one else uses: a leftover of an earlier process with the
+    // same id is skipped, never overwritten.
+    std::wstring wt;
+    int err = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        wt = WinPath(folder + EngineTemporaryName(GetCurrentProcessId(), ++g_temporarySequence));
+        if (CopyFileExW(ws.c_str(), wt.c_str(), nullptr, nullptr, nullptr,
+                        COPY_FILE_FAIL_IF_EXISTS)) {
+            err = 0;
+            break;
+        }
+        err = LastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+            // A copy that failed on the way may have left part of the file.
+            DiscardTemporary(wt);
+            return err;
+        }
+    }
+    if (err) return err;
+
+    if (options.flushBeforeReplace) {
+        // Windows has given the temporary the source's attributes already; a read-only one
+        // cannot be opened for the flush.
+        if ((sourceAttributes & FILE_ATTRIBUTE_READONLY) &&
+            !SetFileAttributesW(wt.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+            err = LastError();
+            DiscardTemporary(wt);
+            return err;
+        }
+        if ((err = FlushFile(wt))) {
+            DiscardTemporary(wt);
+            return err;
+        }
+    }
+    // Wine's CopyFileExW carries no attributes: set them here, before the replace, so that the
+    // target never shows without them. A read-only temporary still replaces the target.
+    DWORD attributes = sourceAttributes & kCopiedAttributes;
+    if (!SetFileAttributesW(wt.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL)) {
+        err = LastError();
+        DiscardTemporary(wt);
+        return err;
+    }
+
+    // Another program (a virus scanner, an indexer) may hold either file for a moment.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(wt.c_str(), wd.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+        DWORD e = GetLastError();
+        if (!IsTransientReplaceError(e) || attempt == 3) {
+            DiscardTemporary(wt);
+            return static_cast<int>(e);
+        }
+        Sleep(25);
+    }
+}
+
+int DeleteOneFile(const std::string& path) {
+    const std::wstring w = WinPath(path);
+    const DWORD a = GetFileAttributesW(w.c_str());
+    const bool protectedEntry = a != INVALID_FILE_ATTRIBUTES && (a & kProtectingAttributes);
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+        // Removed only when empty; a folder that stays keeps its attributes.
+        if (protectedEntry) SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+        if (!RemoveDirectoryW(w.c_str()) && protectedEntry) SetFileAttributesW(w.c_str(), a);
+        return 0;
+    }
+    if (protectedEntry) SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (DeleteFileW(w.c_str())) return 0;
+    const int err = LastError();
+    if (protectedEntry) SetFileAttributesW(w.c_str(), a);
+    return err;
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+    ListedFile root;
+    root.path = AdjustTrailingDelimiter(folder, true);
+    const std::wstring wroot = WinPath(root.path);
+    const DWORD rootAttributes = GetFileAttributesW(wroot.c_str());
+    if (rootAttributes == INVALID_FILE_ATTRIBUTES || !(rootAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    // A link is removed as a link; what it leads to is not ours.
+    if (rootAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(wroot.c_str()) != 0;
+    root.attributes = rootAttributes;
+
+    ListedFiles folders;
+    bool deleting = true;
+    fs_detail::WalkOptions options;
+    options.captureFiles = true;
+    options.enterLinks = false; // never delete what a link leads to
+    fs_detail::WalkFolders(std::move(root), options,
+                           [&](ListedFile& f, ListedFiles* files, bool entered) {
+                               if (deleting && entered && files &&
+                                   !fs_detail::HasCurrentFolderPart(f.path)) {
+                                   for (const ListedFile& file : *files) {
+                                       if (DeleteOneFile(file.path) != 0) {
+                                           deleting = false;
+                                           break;
+                                       }
+                                   }
+                               }
+                               folders.push_back(std::move(f));
+                           });
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        const std::wstring w = WinPath(it->path);
+        if (it->attributes & FILE_ATTRIBUTE_READONLY)
+            SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+        if (!RemoveDirectoryW(w.c_str())) return false;
+    }
+    return true;
+}
+
+size_t RemoveEngineTemporaries(const ListedFiles& temporaries) {
+    size_t failed = 0;
+    for (const ListedFile& t : temporaries)
+        if (DeleteOneFile(t.path) != 0) ++failed;
+    return failed;
+}
+
+} // namespace orv

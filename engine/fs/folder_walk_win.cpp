@@ -1,0 +1,226 @@
+#include "engine/fs/folder_walk_win.h"
+
+#include "common/compare.h"
+#include "common/text.h"
+#include "common/win_text.h"
+#include "engine/fs/file_ops.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace orv::fs_detail {
+namespace {
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// Calls on(fd) for every entry but "." and "..".
+template <typename On> void ForEachEntry(const std::wstring& pattern, On&& on) {
+    WIN32_FIND_DATAW fd;
+    FindHandle h(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+                                  nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!h.ok()) return;
+    do {
+        const wchar_t* n = fd.cFileName;
+        if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+        on(fd);
+    } while (FindNextFileW(h.get(), &fd));
+}
+
+std::u16string_view NameOf(const WIN32_FIND_DATAW& fd) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(fd.cFileName),
+                               std::wcslen(fd.cFileName));
+}
+
+size_t Utf8Length(std::u16string_view w) {
+    size_t n = 0;
+    for (size_t i = 0; i < w.size(); ++i) {
+        char16_t c = w[i];
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 &&
+                 w[i + 1] < 0xE000)
+            n += 4, ++i;
+        else
+            n += 3; // a lone surrogate becomes U+FFFD
+    }
+    return n;
+}
+
+void AppendUtf16(std::string& out, std::u16string_view w) {
+    for (size_t i = 0; i < w.size(); ++i) {
+        char32_t c = w[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+}
+
+ListedFile MakeEntry(const std::string& folder, const WIN32_FIND_DATAW& fd, bool isFolder) {
+    std::u16string_view name = NameOf(fd);
+    ListedFile e;
+    e.path.reserve(folder.size() + Utf8Length(name) + (isFolder ? 1 : 0));
+    e.path.append(folder);
+    AppendUtf16(e.path, name);
+    e.attributes = fd.dwFileAttributes;
+    if (isFolder) {
+        e.path.push_back(kPathDelimiter);
+    } else {
+        e.size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        e.stamp = DosStampOfFileTime((static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime)
+                                      << 32) |
+                                     fd.ftLastWriteTime.dwLowDateTime);
+    }
+    return e;
+}
+
+// The path the system finally resolves a folder to ("\\?\C:\..." form), empty when unknown.
+std::wstring FinalPathOf(const std::string& folder) {
+    HANDLE h = CreateFileW(WinPath(folder).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::wstring out(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), 0);
+    if (n >= out.size()) {
+        out.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), 0);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= out.size()) return {};
+    out.resize(n);
+    while (!out.empty() && out.back() == L'\\') out.pop_back();
+    return out;
+}
+
+bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer) {
+    std::string i = Narrow(inner), o = Narrow(outer);
+    if (i.size() < o.size()) return false;
+    return EqualsNoCase(std::string_view(i).substr(0, o.size()), o) &&
+           (i.size() == o.size() || i[o.size()] == kPathDelimiter);
+}
+
+// The folders being walked, outermost first, with where the system resolves each to (found
+// only when a link is met).
+struct WalkedFolder {
+    std::string path;
+    std::wstring final;
+};
+
+// True when entering the link `link` would walk one of the folders being walked again (its
+// target is one of them or holds one), which would never end.
+bool LeadsBack(std::vector<WalkedFolder>& walked, const std::string& link) {
+    std::wstring target = FinalPathOf(link);
+    if (target.empty()) return true; // a link that cannot be resolved is not followed
+    for (WalkedFolder& w : walked) {
+        if (w.final.empty()) w.final = FinalPathOf(w.path);
+        if (w.final.empty() || IsSameOrInside(w.final, target)) return true;
+    }
+    return false;
+}
+
+struct Frame {
+    ListedFiles subFolders;
+    size_t next = 0;
+};
+
+} // namespace
+
+bool HasCurrentFolderPart(std::string_view folder) {
+    return folder.find("\\.\\") != std::string_view::npos;
+}
+
+void EnumerateFiles(const std::string& folder, std::string_view maskText, const FileMask& mask,
+                    ListedFiles& out, ListedFiles* temporaries) {
+    if (maskText.empty() || mask.empty() || HasCurrentFolderPart(folder)) return;
+    std::string pattern;
+    pattern.reserve(folder.size() + maskText.size());
+    pattern.append(folder).append(maskText);
+    ForEachEntry(WinPath(pattern), [&](const WIN32_FIND_DATAW& fd) {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
+        std::u16string_view name = NameOf(fd);
+        if (!mask.Matches(name)) return;
+        if (temporaries && IsEngineTemporaryName(name))
+            temporaries->push_back(MakeEntry(folder, fd, false));
+        else
+            out.push_back(MakeEntry(folder, fd, false));
+    });
+}
+
+void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
+    if (!options.recursive) {
+        visit(root, nullptr, true);
+        return;
+    }
+    ListedFiles files;
+    // Enumerates `folder` once: sub-folders into `frame`, files into `files`.
+    auto scan = [&](const std::string& folder, Frame& frame) {
+        files.clear();
+        ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+            const uint32_t a = fd.dwFileAttributes;
+            if (a & FILE_ATTRIBUTE_DIRECTORY) {
+                if (!(a & kSkippedFolderAttributes))
+                    frame.subFolders.push_back(MakeEntry(folder, fd, true));
+                return;
+            }
+            if (options.temporaries && IsEngineTemporaryName(NameOf(fd)))
+                options.temporaries->push_back(MakeEntry(folder, fd, false));
+            else if (options.captureFiles)
+                files.push_back(MakeEntry(folder, fd, false));
+        });
+    };
+
+    std::vector<Frame> stack(1);
+    std::vector<WalkedFolder> walked;
+    scan(root.path, stack.back());
+    walked.push_back({root.path, {}});
+    visit(root, options.captureFiles ? &files : nullptr, true);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.subFolders.size()) {
+            stack.pop_back();
+            walked.pop_back();
+            continue;
+        }
+        ListedFile folder = std::move(top.subFolders[top.next++]);
+        // A link is listed, but entered only when allowed and when that cannot loop.
+        if ((folder.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            (!options.enterLinks || LeadsBack(walked, folder.path))) {
+            visit(folder, nullptr, false);
+            continue;
+        }
+        Frame frame;
+        scan(folder.path, frame);
+        walked.push_back({folder.path, {}});
+        visit(folder, options.captureFiles ? &files : nullptr, true);
+        stack.push_back(std::move(frame)); // `top` is not used past this point
+    }
+}
+
+} // namespace orv::fs_detail

@@ -1,0 +1,190 @@
+// Listing on Windows: TQSearchFile, TQOrvaneSearchFile and stamps.
+#include "engine/fs/search_file.h"
+
+#include "common/text.h"
+#include "common/win_text.h"
+#include "engine/fs/exclusion.h"
+#include "engine/fs/file_mask.h"
+#include "engine/fs/file_ops.h"
+#include "engine/fs/folder_walk_win.h"
+
+#include <windows.h>
+
+#include <iterator>
+
+namespace orv {
+using fs_detail::EnumerateFiles;
+using fs_detail::HasCurrentFolderPart;
+using fs_detail::WalkFolders;
+using fs_detail::WalkOptions;
+
+namespace {
+// 2108-01-01 00:00:00 as a FILETIME: the DOS form ends just before it (Wine's
+// FileTimeToDosDateTime wraps the year instead of failing).
+constexpr uint64_t kFileTime2108 = 159992928000000000ull;
+
+struct CompiledMask {
+    std::string text;
+    FileMask mask;
+};
+
+void CompileMasks(std::string_view text, std::vector<CompiledMask>& out) {
+    std::vector<std::string> parts;
+    if (!TQSearchFile::SplitMasks(text, parts)) return;
+    out.reserve(parts.size());
+    for (std::string& p : parts) {
+        FileMask m(Utf8ToUtf16(p));
+        out.push_back({std::move(p), std::move(m)});
+    }
+}
+} // namespace
+
+int32_t DosStampOfFileTime(uint64_t fileTime) {
+    FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)}, local;
+    if (!FileTimeToLocalFileTime(&utc, &local)) return kStamp1980;
+    if (((static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime) >=
+        kFileTime2108)
+        return kStamp1980;
+    WORD date = 0, time = 0;
+    if (!FileTimeToDosDateTime(&local, &date, &time)) return kStamp1980;
+    return static_cast<int32_t>((static_cast<uint32_t>(date) << 16) | time);
+}
+
+int32_t FileStamp(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExW(WinPath(path).c_str(), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kNoFileStamp;
+    return DosStampOfFileTime((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                              info.ftLastWriteTime.dwLowDateTime);
+}
+
+void TQSearchFile::ListFolders(const std::string& folder, bool recursive, ListedFiles& list,
+                               ListedFiles* temporaries) {
+    ListedFile root;
+    root.path = orv::AdjustTrailingDelimiter(folder, true);
+    root.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    if (!recursive) {
+        list.push_back(std::move(root));
+        return;
+    }
+    const bool withRoot = list.empty();
+    bool first = true;
+    WalkOptions options;
+    options.temporaries = temporaries;
+    WalkFolders(std::move(root), options, [&](ListedFile& f, ListedFiles*, bool) {
+        if (first) {
+            first = false;
+            if (!withRoot) return;
+        }
+        list.push_back(std::move(f));
+    });
+}
+
+void TQSearchFile::ListFilesInFolder(const std::string& folder, std::string_view mask,
+                                     ListedFiles& list, ListedFiles* temporaries) {
+    EnumerateFiles(folder, mask, FileMask(Utf8ToUtf16(mask)), list, temporaries);
+}
+
+void TQSearchFile::ListFilesByMasks(const std::string& folder, std::string_view masks,
+                                    ListedFiles& list, ListedFiles* temporaries) {
+    std::vector<CompiledMask> compiled;
+    CompileMasks(masks, compiled);
+    const std::string f = orv::AdjustTrailingDelimiter(folder, true);
+    for (const CompiledMask& m : compiled) EnumerateFiles(f, m.text, m.mask, list, temporaries);
+}
+
+bool TQOrvaneSearchFile::Execute() {
+    Files.clear();
+    Temporaries.clear();
+    Folder = orv::AdjustTrailingDelimiter(Folder, false);
+    // "C:" alone would name the current folder of drive C.
+    std::string probe = Folder;
+    if (probe.size() == 2 && probe[1] == ':') probe.push_back(kPathDelimiter);
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (Folder.empty() ||
+        !GetFileAttributesExW(WinPath(probe).c_str(), GetFileExInfoStandard, &info) ||
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+
+    if (UseTable && TableListing) {
+        if (TableListing(*this)) return true;
+        Files.clear();
+        Temporaries.clear();
+    }
+
+    std::vector<CompiledMask> masks, excludes;
+    CompileMasks(FileMask, masks);
+    if (!ExcludeMask.empty()) CompileMasks(ExcludeMask, excludes);
+    size_t allMatching = 0;
+    for (const CompiledMask& m : masks) allMatching += m.mask.MatchesAll();
+    bool excludeAll = false;
+    for (const CompiledMask& x : excludes) excludeAll |= x.mask.MatchesAll();
+
+    WalkOptions options;
+    options.recursive = SubFolder;
+    // The walk enumerates every folder with "*.*" anyway: an all-matching mask takes its
+    // files from there instead of enumerating the folder a second time.
+    options.captureFiles = SubFolder && (allMatching > 0 || excludeAll);
+    // Temporaries are taken from the walk's enumeration; without a walk, from the first
+    // all-matching mask's, or from a look for them alone.
+    options.temporaries = SubFolder ? &Temporaries : nullptr;
+
+    ExclusionSet exclusion;
+    ListedFiles excluded, ignored;
+    std::string folderPath;
+    std::string temporaryPattern(1, '*');
+    temporaryPattern += kEngineTemporarySuffix;
+
+    ListedFile root;
+    root.path = orv::AdjustTrailingDelimiter(Folder, true);
+    root.attributes = info.dwFileAttributes;
+    WalkFolders(std::move(root), options, [&](ListedFile& folder, ListedFiles* files, bool entered) {
+        folderPath = folder.path;
+        Files.push_back(std::move(folder));
+        if (!entered || HasCurrentFolderPart(folderPath)) return;
+
+        for (const CompiledMask& x : excludes) {
+            if (files && x.mask.MatchesAll()) {
+                for (const ListedFile& f : *files) exclusion.Add(f.path);
+                continue;
+            }
+            excluded.clear();
+            EnumerateFiles(folderPath, x.text, x.mask, excluded, &ignored);
+            for (ListedFile& f : excluded) exclusion.Add(std::move(f.path));
+        }
+
+        bool temporariesPending = !SubFolder;
+        size_t capturedUsesLeft = allMatching;
+        for (const CompiledMask& m : masks) {
+            if (files && m.mask.MatchesAll()) {
+                if (--capturedUsesLeft == 0)
+                    Files.insert(Files.end(), std::make_move_iterator(files->begin()),
+                                 std::make_move_iterator(files->end()));
+                else
+                    Files.insert(Files.end(), files->begin(), files->end());
+                continue;
+            }
+            ListedFiles* temporaries = &ignored;
+            if (temporariesPending && m.mask.MatchesAll()) {
+                temporaries = &Temporaries;
+                temporariesPending = false;
+            }
+            EnumerateFiles(folderPath, m.text, m.mask, Files, temporaries);
+        }
+        if (temporariesPending)
+            EnumerateFiles(folderPath, temporaryPattern, orv::FileMask(Utf8ToUtf16(temporaryPattern)),
+                           Temporaries, nullptr);
+        ignored.clear();
+    });
+    exclusion.ApplyTo(Files);
+    return true;
+}
+
+void TQOrvaneSearchFile::DeleteTables() const {
+    if (ProjectPath.empty()) return;
+    DeleteFileW(WinPath(ChangeFileExt(ProjectPath, ".tbl")).c_str());
+    DeleteFileW(WinPath(ChangeFileExt(ProjectPath, ".tat")).c_str());
+}
+
+} // namespace orv

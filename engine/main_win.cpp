@@ -1,0 +1,33 @@
+// orvengine.exe: one run of one project per process. The exit code is always 0; the result
+// of the run is the end code of its last report.
+#include "common/file_io.h"
+#include "common/paths.h"
+#include "common/win_text.h"
+#include "engine/engine.h"
+#include "project/settings_lock.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // A lock left by a process that ended while holding it must not block the run.
+    orv::UnlockSettings();
+
+    std::vector<std::string> args;
+    int argc = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i) args.push_back(orv::Narrow(argv[i]));
+        LocalFree(argv);
+    }
+    wchar_t exe[32768];
+    DWORD n = GetModuleFileNameW(nullptr, exe, 32768);
+    std::string folder = orv::ExtractFilePath(orv::Narrow(std::wstring(exe, n)));
+    {
+        orv::TQOrvaneEngine engine(folder);
+        engine.Run(args);
+    }
+    // The archiver's response file, if one was left in the current folder.
+    if (orv::io::FileExists("@temp")) orv::io::RemoveFile("@temp");
+    ExitProcess(0);
+}

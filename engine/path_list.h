@@ -1,0 +1,71 @@
+#pragma once
+// The engine's source and destination lists: paths with their DOS stamps, kept sorted without
+// regard to case and without duplicates. Entries are appended in any order and sorted once
+// (Seal); look-ups are binary searches; removal marks an entry instead of moving the rest.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+inline constexpr int32_t kNoStamp = -1; // folders and missing files
+
+struct StampedPath {
+    std::string path;
+    int32_t stamp = kNoStamp;
+    bool removed = false;
+};
+
+class PathList {
+public:
+    void Clear() { entries_.clear(); sealed_ = true; }
+    void Add(std::string path, int32_t stamp);
+    // Sorts and drops duplicates (the first added of equal paths stays).
+    void Seal();
+    // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
+    std::ptrdiff_t Find(std::string_view path) const;
+    // True when `path` was listed, removed or not.
+    bool Listed(std::string_view path) const;
+    void Remove(size_t index) { entries_[index].removed = true; }
+    size_t size() const { return entries_.size(); }
+    const StampedPath& operator[](size_t i) const { return entries_[i]; }
+    StampedPath& operator[](size_t i) { return entries_[i]; }
+    const std::vector<StampedPath>& entries() const { return entries_; }
+    // Applies `change` to every path and seals again (e.g. "/" to "\").
+    template <typename F> void Transform(F&& change) {
+        for (auto& e : entries_) change(e.path);
+        sealed_ = false;
+        Seal();
+    }
+    // Drops the entries for which `drop` is true, keeping the order.
+    template <typename F> void EraseIf(F&& drop) {
+        std::vector<StampedPath> kept;
+        kept.reserve(entries_.size());
+        for (auto& e : entries_)
+            if (!drop(e)) kept.push_back(std::move(e));
+        entries_ = std::move(kept);
+    }
+
+private:
+    std::vector<StampedPath> entries_;
+    bool sealed_ = true;
+};
+
+struct CopyPair {
+    std::string source;
+    std::string destination;
+};
+
+// The comparison of one item: `sourceBase` and `destinationBase` end with "\". Sources not at
+// the destination, or whose stamps differ by more than errorRange / 2 (as signed 32-bit packed
+// values), go into `copies`, and a changed destination entry leaves the destination list; the
+// destination entries left whose source counterpart is not listed go into `removals`, in list
+// order.
+void CompareLists(const PathList& source, PathList& destination, const std::string& sourceBase,
+                  const std::string& destinationBase, int32_t errorRange,
+                  std::vector<CopyPair>& copies, std::vector<std::string>& removals);
+
+} // namespace orv

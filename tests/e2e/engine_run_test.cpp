@@ -1,0 +1,434 @@
+// The engine end to end: real processes, real folders, the report window of a test receiver.
+#include "common/file_io.h"
+#include "common/ini.h"
+#include "common/text.h"
+#include "common/win_text.h"
+#include "e2e/engine_runner.h"
+#include "e2e/fs_fixture.h"
+#include "e2e/project_builder.h"
+#include "harness/wine_env.h"
+#include "strings/orvane_string.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+
+namespace orv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Cp932(const std::string& s) { return Utf8ToCp932(s).value(); }
+
+struct EngineTest : ::testing::Test {
+    ProgramFolder program;
+    TempDir work;
+    std::string src = work / "src";
+    std::string dst = work / "dst";
+    std::string projectPath = work / "demo.ovp";
+    ProjectSpec spec = NewProject(projectPath, dst);
+
+    EngineRun RunStd(std::vector<int> answers = {}) {
+        WriteProject(spec);
+        return program.Run({projectPath, ""}, std::move(answers));
+    }
+    std::string Upd() { return ReadFile(work / "demo.upd"); }
+};
+
+TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
+    MakeFile(src + "\\a.txt", "alpha");
+    MakeFile(src + "\\sub\\b.txt", "beta");
+    MakeFolder(src + "\\empty");
+    MakeFile(src + "\\.hidden\\x.txt", "not listed"); // dot folders are hidden under Wine
+    MakeFile(dst + "\\docs\\stale.txt", "gone at the source");
+    spec.items = {FolderItem(src, "docs")};
+    const double before = NowLocal();
+
+    EngineRun run = RunStd();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.Lines(), (Lines{
+        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
+        "RUNMODE 0 1",
+        "ITEMSTEP 0 '" + src + "'",
+        "ITEMSTEP 1 0",
+        "ITEMSTEP 2 0",
+        "ITEMSTEP 3 2",
+        "FILEBEGIN 1 '" + src + "\\a.txt'",
+        "FILEEND 0 '" + dst + "\\docs\\a.txt'",
+        "FILEBEGIN 2 '" + src + "\\sub\\b.txt'",
+        "FILEEND 0 '" + dst + "\\docs\\sub\\b.txt'",
+        "ITEMSTEP 4 1",
+        "FILEBEGIN 1 '" + dst + "\\docs\\stale.txt'",
+        "FILEEND 0 ''",
+        "PROJECTEND 0",
+    }));
+    EXPECT_EQ(Tree(dst), (Lines{"docs\\", "docs\\a.txt", "docs\\empty\\", "docs\\sub\\",
+                                "docs\\sub\\b.txt"}));
+    EXPECT_EQ(Content(dst + "\\docs\\sub\\b.txt"), "beta");
+
+    ProjectSpec after = ReadProject(projectPath);
+    EXPECT_EQ(after.execute.NormalDone, 1);
+    EXPECT_GE(after.project.LastExecutedDate, before);
+    EXPECT_GE(after.project.PreviousExecuted, after.project.LastExecutedDate);
+    EXPECT_EQ(Upd(), Cp932(src + "\\=" + src + "\\a.txt\r\n" + src + "\\=" + src +
+                           "\\sub\\b.txt\r\n"));
+    // Every text was taken: nothing is left in the mailbox.
+    IniDocument ini;
+    ASSERT_EQ(LoadIniFile(program.Ini(), ini), 0);
+    EXPECT_TRUE(ini.Keys("MessageString").empty());
+    EXPECT_EQ(ini.GetString("Lists", projectPath), "1");
+
+    // A second run finds nothing to do.
+    EngineRun again = program.Run({projectPath, ""});
+    EXPECT_EQ(again.Lines(), (Lines{
+        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+        "ITEMSTEP 4 0", "PROJECTEND 0"}));
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 2);
+}
+
+TEST_F(EngineTest, CompleteRunSelectsEveryTimedItemAndEmptiesTheUpdateList) {
+    MakeFile(src + "\\a.txt", "a");
+    MakeFile(work / "single.txt", "s");
+    TQItem always = FolderItem(src, "f");
+    TQItem completeOnly = FileItem(work / "single.txt", "one");
+    completeOnly.Timing = kTimingCompleteOnly;
+    TQItem never = FileItem(work / "single.txt", "never");
+    never.Timing = kTimingNever;
+    spec.items = {always, completeOnly, never};
+    spec.execute.PerfectInterval = 0;
+
+    EngineRun run = RunStd();
+    EXPECT_EQ(run.EndCode(), 0);
+    ASSERT_GE(run.reports.size(), 2u);
+    EXPECT_EQ(run.Lines()[1], "RUNMODE 1 2");
+    EXPECT_EQ(Tree(dst), (Lines{"f\\", "f\\a.txt", "one\\", "one\\single.txt"}));
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 0);
+    EXPECT_TRUE(io::FileExists(work / "demo.upd"));
+    EXPECT_EQ(Upd(), "");
+
+    // PerfectInterval 5 with NormalDone 5 on entry: complete, written back as 0.
+    spec.execute.PerfectInterval = 5;
+    spec.execute.NormalDone = 5;
+    EXPECT_EQ(RunStd().Lines()[1], "RUNMODE 1 2");
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 0);
+    // PerfectInterval -1: standard, NormalDone written as 0.
+    spec.execute.PerfectInterval = -1;
+    spec.execute.NormalDone = 3;
+    EXPECT_EQ(RunStd().Lines()[1], "RUNMODE 0 1");
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 0);
+}
+
+TEST_F(EngineTest, RealtimeRunKeepsOnlyTheLastMatchingItem) {
+    MakeFile(src + "\\one.txt", "1");
+    MakeFile(src + "\\two.txt", "2");
+    MakeFile(src + "\\sub\\three.txt", "3");
+    TQItem first = FileItem(src + "\\one.txt", "first");
+    TQItem second = FileItem(src + "\\two.txt", "second");
+    second.Timing = kTimingNever; // timing is not consulted
+    TQItem otherCase = FolderItem(src + "\\SUB", "sub");
+    spec.items = {first, second, otherCase};
+    spec.execute.NormalDone = 4;
+    WriteProject(spec);
+
+    EngineRun run = program.Run({projectPath, src + "\\"});
+    EXPECT_EQ(run.EndCode(), 0);
+    EXPECT_EQ(run.Lines()[1], "RUNMODE 2 1");
+    EXPECT_EQ(run.Lines()[2], "ITEMSTEP 0 '" + src + "\\two.txt'");
+    EXPECT_EQ(Tree(dst), (Lines{"second\\", "second\\two.txt"}));
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 4); // left alone
+
+    // A folder whose name differs only in letter case does not match.
+    EngineRun none = program.Run({projectPath, src + "\\sub"});
+    EXPECT_EQ(none.Lines(), (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
+                                   "RUNMODE 2 0", "PROJECTEND 0"}));
+}
+
+TEST_F(EngineTest, RunWithNoSelectedItemsStillWritesItsDates) {
+    TQItem never = FolderItem(src, "x");
+    never.Timing = kTimingNever;
+    spec.items = {never};
+    EngineRun run = RunStd();
+    EXPECT_EQ(run.Lines(), (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
+                                  "RUNMODE 0 0", "PROJECTEND 0"}));
+    EXPECT_GT(ReadProject(projectPath).project.LastExecutedDate, 45000.5);
+    EXPECT_FALSE(Exists(dst));
+}
+
+struct StampCase {
+    const char* name;
+    int srcSec;  // source 10:00:<srcSec> (or 10:01:00 when 60)
+    int dstSec;
+    int errorRange;
+    bool copied;
+};
+
+TEST_F(EngineTest, TimestampToleranceOnPackedValues) {
+    const StampCase cases[] = {
+        {"diff1_range3", 4, 2, 3, false},
+        {"diff2_range3", 6, 2, 3, true},
+        {"packed_minute_boundary", 58, 60, 3, true}, // 2 s apart, 3 apart as packed values
+        {"equal_range0", 10, 10, 0, false},
+        {"diff1_range1", 4, 2, 1, true},
+    };
+    for (const StampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir w;
+        std::string s = w / "s", d = w / "d";
+        MakeFile(s + "\\f.txt", "new");
+        MakeFile(d + "\\f\\f.txt", "old");
+        auto set = [](const std::string& p, int sec) {
+            SetLocalWriteTime(p, 2024, 5, 17, 10, sec == 60 ? 1 : 0, sec == 60 ? 0 : sec);
+        };
+        set(s + "\\f.txt", c.srcSec);
+        set(d + "\\f\\f.txt", c.dstSec);
+        ProjectSpec p = NewProject(w / "p.ovp", d);
+        p.project.ErrorRange = c.errorRange;
+        p.items = {FolderItem(s, "f")};
+        WriteProject(p);
+        EngineRun run = program.Run({w / "p.ovp", ""});
+        EXPECT_EQ(run.EndCode(), 0);
+        EXPECT_EQ(Content(d + "\\f\\f.txt"), c.copied ? "new" : "old");
+    }
+}
+
+TEST_F(EngineTest, LetterCaseReadOnlyAndHiddenDestinationFiles) {
+    MakeFile(src + "\\Readme.TXT", "same file");
+    MakeFile(src + "\\changed.txt", "new");
+    MakeFile(dst + "\\d\\README.txt", "same file");
+    MakeFile(dst + "\\d\\changed.txt", "old");
+    MakeFile(dst + "\\d\\orphan.txt", "orphan");
+    SetLocalWriteTime(src + "\\Readme.TXT", 2024, 1, 1, 12, 0, 0);
+    SetLocalWriteTime(dst + "\\d\\README.txt", 2024, 1, 1, 12, 0, 0);
+    SetLocalWriteTime(dst + "\\d\\changed.txt", 2020, 1, 1, 12, 0, 0);
+    SetAttributes(dst + "\\d\\changed.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    SetAttributes(dst + "\\d\\orphan.txt", FILE_ATTRIBUTE_READONLY);
+    SetAttributes(src + "\\changed.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    spec.items = {FolderItem(src, "d")};
+
+    EngineRun run = RunStd();
+    EXPECT_EQ(run.EndCode(), 0);
+    EXPECT_EQ(Tree(dst), (Lines{"d\\", "d\\README.txt", "d\\changed.txt"}));
+    EXPECT_EQ(Content(dst + "\\d\\changed.txt"), "new");
+    // The copy carries the source's attributes.
+    EXPECT_TRUE(Attributes(dst + "\\d\\changed.txt") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(Attributes(dst + "\\d\\changed.txt") & FILE_ATTRIBUTE_READONLY);
+    int copies = 0;
+    for (const auto& r : run.reports) copies += r.message == 1944 /* FILEBEGIN */;
+    EXPECT_EQ(copies, 2); // changed.txt copied, orphan.txt removed; README untouched
+}
+
+TEST_F(EngineTest, VanishedSourceFolderEmptiesTheDestinationOnlyWhenSynchronising) {
+    MakeFile(dst + "\\v\\a.txt", "a");
+    MakeFile(dst + "\\v\\deep\\b.txt", "b");
+    TQItem keep = FolderItem(src, "v");
+    keep.Synchronize = false;
+    spec.items = {keep};
+    EngineRun kept = RunStd();
+    // Four candidates (the folder's own entry, a.txt, deep\, deep\b.txt); nothing removed.
+    EXPECT_EQ(kept.Lines()[6], "ITEMSTEP 4 4");
+    EXPECT_EQ(kept.Lines()[7], "PROJECTEND 0");
+    EXPECT_EQ(Tree(dst).size(), 4u);
+
+    spec.items[0].Synchronize = true;
+    EngineRun sync = RunStd();
+    EXPECT_EQ(sync.Lines(), (Lines{
+        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+        "ITEMSTEP 4 4",
+        "FILEBEGIN 1 '" + dst + "\\v\\deep\\b.txt'", "FILEEND 0 ''",
+        "FILEBEGIN 2 '" + dst + "\\v\\deep\\'", "FILEEND 0 ''",
+        "FILEBEGIN 3 '" + dst + "\\v\\a.txt'", "FILEEND 0 ''",
+        "FILEBEGIN 4 '" + dst + "\\v\\'", "FILEEND 0 ''",
+        "PROJECTEND 0"}));
+    EXPECT_TRUE(Tree(dst).empty());
+}
+
+TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
+    MakeFolder(src);
+    MakeFile(dst + "\\c\\keep.txt", "k");
+    MakeFile(dst + "\\c\\drop.txt", "d");
+    spec.project.ConfirmDeleteFile = true;
+    spec.items = {FolderItem(src, "c")};
+    // Reverse order: keep.txt first, then drop.txt; the folder's own entry has its source.
+    EngineRun run = RunStd({IDNO, IDYES});
+    ASSERT_EQ(run.prompts.size(), 2u);
+    EXPECT_EQ(run.prompts[0].caption, "ディスティネーションファイル削除の確認");
+    EXPECT_EQ(run.prompts[0].text, "ソースで消去または移動したため\r\n" + dst +
+                                       "\\c\\keep.txt を削除します\r\n\r\nよろしいですか？");
+    EXPECT_EQ(run.Lines(), (Lines{
+        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+        "ITEMSTEP 4 2",
+        "FILEBEGIN 1 '" + dst + "\\c\\keep.txt'", "FILEEND -1 ''",
+        "FILEBEGIN 2 '" + dst + "\\c\\drop.txt'", "FILEEND 0 ''",
+        "PROJECTEND 0"}));
+    EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\keep.txt"}));
+
+    // A folder whose source is gone but which still holds a declined file stays, reported 0.
+    RemoveDirectoryW(Wide(src).c_str());
+    EngineRun folder = RunStd({IDNO, IDYES});
+    ASSERT_EQ(folder.prompts.size(), 2u);
+    EXPECT_EQ(folder.Lines()[6], "ITEMSTEP 4 2");
+    EXPECT_EQ(folder.Lines()[8], "FILEEND -1 ''");
+    EXPECT_EQ(folder.Lines()[9], "FILEBEGIN 2 '" + dst + "\\c\\'");
+    EXPECT_EQ(folder.Lines()[10], "FILEEND 0 ''");
+    EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\keep.txt"}));
+}
+
+TEST_F(EngineTest, RunConfirmationAnsweredBothWays) {
+    MakeFile(src + "\\a.txt", "a");
+    spec.project.ConfirmFileCheck = true;
+    spec.items = {FolderItem(src, "r")};
+    // The resident program's application window owns the engine's boxes.
+    HWND app = CreateWindowExW(0, L"STATIC", Wide(str::kApplicationTitle).c_str(), WS_POPUP, 0,
+                               0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(app, nullptr);
+    EngineRun no = RunStd({IDNO});
+    DestroyWindow(app);
+    ASSERT_EQ(no.prompts.size(), 1u);
+    EXPECT_EQ(no.prompts[0].owner, app);
+    EXPECT_EQ(no.prompts[0].caption, "プロジェクト実行の確認");
+    EXPECT_EQ(no.prompts[0].text, "プロジェクト テスト demo.ovp を実行します\r\nよろしいですか？ "
+                                  "([いいえ] で実行をキャンセルします)");
+    EXPECT_EQ(no.Lines().back(), "PROJECTEND 99");
+    EXPECT_EQ(no.reports.size(), 3u); // start, run mode, end
+    EXPECT_FALSE(Exists(dst));
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 1); // written before the question
+    EXPECT_EQ(ReadProject(projectPath).project.LastExecutedDate, 45000.5);
+
+    EngineRun yes = RunStd({IDYES});
+    EXPECT_EQ(yes.EndCode(), 0);
+    EXPECT_TRUE(Exists(dst + "\\r\\a.txt"));
+}
+
+TEST_F(EngineTest, VolumeLabelChecks) {
+    MakeFile(src + "\\a.txt", "a");
+    // A destination on the test volume V: (label ORVTEST).
+    std::string vdst = std::string("V:\\orv-labels-") + std::to_string(GetCurrentProcessId());
+    spec.project.Destination = vdst;
+    spec.project.CheckDestinationSerial = true;
+    spec.items = {FolderItem(src, "l")};
+    struct Cleanup {
+        std::string p;
+        ~Cleanup() {
+            DeleteFileW(Wide(p + "\\l\\a.txt").c_str());
+            RemoveDirectoryW(Wide(p + "\\l").c_str());
+            RemoveDirectoryW(Wide(p).c_str());
+        }
+    } cleanup{vdst};
+
+    // Wrong label, no confirmation wanted: end code 2 without any box.
+    spec.project.DestinationSerial = "OTHER";
+    EngineRun silent = RunStd();
+    EXPECT_TRUE(silent.prompts.empty());
+    EXPECT_EQ(silent.Lines().back(), "PROJECTEND 2");
+    EXPECT_EQ(silent.reports.size(), 3u);
+
+    // Wrong label with confirmation: Retry asks again, Cancel ends with 2.
+    spec.project.ConfirmFileCheck = true;
+    EngineRun cancelled = RunStd({IDRETRY, IDCANCEL});
+    ASSERT_EQ(cancelled.prompts.size(), 2u);
+    EXPECT_EQ(cancelled.prompts[0].caption, "ディスティネーションボリュームエラー");
+    EXPECT_EQ(cancelled.prompts[0].text, std::string(str::kDestinationLabelText));
+    EXPECT_EQ(cancelled.EndCode(), 2);
+
+    // The right label: no label box, so the run confirmation is asked.
+    spec.project.DestinationSerial = wine::kFixedLabelUtf8;
+    EngineRun right = RunStd({IDYES});
+    ASSERT_EQ(right.prompts.size(), 1u);
+    EXPECT_EQ(right.prompts[0].caption, "プロジェクト実行の確認");
+    EXPECT_EQ(right.EndCode(), 0);
+    EXPECT_TRUE(Exists(vdst + "\\l\\a.txt"));
+
+    // A complete run also checks the history destination; a standard run never does.
+    spec.project.ConfirmFileCheck = false;
+    spec.project.HistoryDestination = work / "history";
+    spec.project.HistoryDestinationSerial = "NOT THIS";
+    EXPECT_EQ(RunStd().EndCode(), 0);
+    spec.execute.PerfectInterval = 0;
+    EXPECT_EQ(RunStd().EndCode(), 3);
+}
+
+TEST_F(EngineTest, FailedFileOperationsReportTheirCodeAndTheRunGoesOn) {
+    MakeFile(src + "\\locked.txt", "locked");
+    MakeFile(src + "\\fine.txt", "fine");
+    MakeFile(src + "\\blocked\\inner.txt", "inner");
+    // A file where the destination needs a folder: the copy below it cannot be written.
+    MakeFile(dst + "\\e\\blocked", "in the way");
+    spec.items = {FolderItem(src, "e")};
+    HANDLE lock = CreateFileW(Wide(src + "\\locked.txt").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EngineRun run = RunStd();
+    CloseHandle(lock);
+    EXPECT_EQ(run.EndCode(), 0);
+    std::map<std::string, int64_t> results;
+    for (size_t i = 0; i + 1 < run.reports.size(); ++i)
+        if (run.reports[i].message == 1944 && run.reports[i + 1].message == 1954)
+            results[run.reports[i].text] = run.reports[i + 1].lParam;
+    EXPECT_EQ(results[src + "\\fine.txt"], 0);
+    EXPECT_EQ(results[src + "\\locked.txt"], ERROR_SHARING_VIOLATION);
+    EXPECT_NE(results[src + "\\blocked\\inner.txt"], 0);
+    EXPECT_EQ(Content(dst + "\\e\\fine.txt"), "fine");
+}
+
+TEST_F(EngineTest, EngineCommandLineAndProjectErrors) {
+    // One argument holding a window handle: the parameter box, then 999 to that window.
+    EngineRun one = program.Run({}, {IDOK});
+    ASSERT_EQ(one.prompts.size(), 1u);
+    EXPECT_EQ(one.prompts[0].caption, "Parameter Error");
+    EXPECT_EQ(one.prompts[0].text, std::string(str::kParameterErrorText));
+    EXPECT_EQ(one.Lines(), (Lines{"PROJECTEND 999"}));
+    EXPECT_EQ(one.exitCode, 0u);
+
+    // No argument at all: the box, and nothing sent.
+    EngineRun none = program.Run({}, {IDOK}, false);
+    EXPECT_EQ(none.prompts.size(), 1u);
+    EXPECT_TRUE(none.reports.empty());
+
+    // A first argument that is not a number: no run, no report.
+    EngineRun text = program.Run({"window", projectPath, ""}, {IDOK}, false);
+    EXPECT_TRUE(text.reports.empty());
+
+    // A missing project file.
+    EngineRun missing = program.Run({work / "missing.ovp", ""}, {IDOK});
+    ASSERT_EQ(missing.prompts.size(), 1u);
+    EXPECT_EQ(missing.prompts[0].caption, "Project Not Found");
+    EXPECT_EQ(missing.Lines(), (Lines{"PROJECTEND 1"}));
+
+    // An empty destination never becomes the root of a drive: the run fails before any item.
+    MakeFile(src + "\\a.txt", "a");
+    spec.project.Destination = "";
+    spec.items = {FolderItem(src, "x")};
+    EngineRun empty = RunStd();
+    EXPECT_EQ(empty.Lines().back(), "PROJECTEND 999");
+    EXPECT_EQ(empty.reports.size(), 3u);
+    EXPECT_FALSE(Exists("C:\\x"));
+}
+
+TEST_F(EngineTest, LongPathsAndNamesOutsideCodePage932) {
+    std::string deep = src;
+    for (int i = 0; i < 20; ++i) deep += "\\長いフォルダの名前その" + std::to_string(i);
+    MakeFile(deep + "\\한국어😀.txt", "unicode");
+    MakeFile(src + "\\Ελληνικά.txt", "greek");
+    spec.items = {FolderItem(src, "u")};
+    EngineRun run = RunStd();
+    EXPECT_EQ(run.EndCode(), 0);
+    std::string copied = dst + "\\u" + deep.substr(src.size()) + "\\한국어😀.txt";
+    ASSERT_GT(copied.size(), 260u);
+    EXPECT_EQ(Content(copied), "unicode");
+    EXPECT_EQ(Content(dst + "\\u\\Ελληνικά.txt"), "greek");
+    // The update list cannot be code page 932 now; it is UTF-8 with a byte-order mark.
+    EXPECT_EQ(Upd().substr(0, 3), "\xEF\xBB\xBF");
+
+    // Removal works on the same paths.
+    DeleteFileW(WinPath(deep + "\\한국어😀.txt").c_str());
+    EXPECT_EQ(RunStd().EndCode(), 0);
+    EXPECT_FALSE(Exists(copied));
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,66 @@
+#include "e2e/project_builder.h"
+
+#include "common/paths.h"
+
+#include <stdexcept>
+
+namespace orv::test {
+
+ProjectSpec NewProject(const std::string& path, const std::string& destination) {
+    ProjectSpec s;
+    s.project.ProjectPath = path;
+    s.project.Active = true;
+    s.project.Name = "テスト " + ExtractFileName(path);
+    s.project.FirstCreatedDate = s.project.UpdateDate = 45000.5;
+    s.project.PreviousExecuted = 45000.5;
+    s.project.LastExecutedDate = 45000.5;
+    s.project.Destination = destination;
+    s.project.ErrorRange = 3;
+    s.execute.Interval = 90;
+    s.execute.IdleTime = 5;
+    s.execute.PerfectInterval = 5;
+    return s;
+}
+
+TQItem FolderItem(const std::string& address, const std::string& subFolder) {
+    TQItem item = DefaultItem();
+    item.Category = kCategoryFolder;
+    item.Address = address;
+    item.SubFolder = true;
+    item.DestinationSubFolder = subFolder;
+    return item;
+}
+
+TQItem FileItem(const std::string& address, const std::string& subFolder) {
+    TQItem item = DefaultItem();
+    item.Category = kCategoryFile;
+    item.Address = address;
+    item.DestinationSubFolder = subFolder;
+    return item;
+}
+
+void WriteProject(const ProjectSpec& spec) {
+    TQOrvaneProjectManager m(ExtractFilePath(spec.project.ProjectPath) + "_builder.prj");
+    TQProjectSection p = spec.project;
+    p.SourceItems = static_cast<int32_t>(spec.items.size());
+    m.WriteProjectSection(p);
+    m.WriteExecuteSection(spec.execute, p);
+    m.WriteItemSections(spec.items, p);
+}
+
+ProjectSpec ReadProject(const std::string& path) {
+    TQOrvaneProjectManager m(ExtractFilePath(path) + "_builder.prj");
+    m.AddToList(path);
+    for (size_t i = 0; i < m.ProjectSections.size(); ++i) {
+        if (m.ProjectSections[i].ProjectPath != path) continue;
+        ProjectSpec s;
+        s.project = m.ProjectSections[i];
+        s.execute = m.ExecuteSections[i];
+        m.LoadItems(s.project);
+        s.items = m.Items;
+        return s;
+    }
+    throw std::runtime_error("project not listed: " + path);
+}
+
+} // namespace orv::test

@@ -1,0 +1,105 @@
+#include "engine/command_line.h"
+#include "engine/path_list.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+PathList List(std::initializer_list<std::pair<const char*, int32_t>> entries) {
+    PathList l;
+    for (auto& [p, s] : entries) l.Add(p, s);
+    l.Seal();
+    return l;
+}
+
+std::vector<std::string> Sources(const std::vector<CopyPair>& pairs) {
+    std::vector<std::string> out;
+    for (const auto& p : pairs) out.push_back(p.source + " > " + p.destination);
+    return out;
+}
+
+TEST(PathList, SortsOnceDropsDuplicatesAndFindsWithoutCase) {
+    PathList l;
+    l.Add("C:\\s\\b.txt", 2);
+    l.Add("C:\\s\\A.txt", 1);
+    l.Add("c:\\S\\a.TXT", 99); // the same path again: the first one stays
+    l.Add("C:\\s\\", -1);
+    l.Seal();
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].path, "C:\\s\\");
+    EXPECT_EQ(l[1].stamp, 1);
+    EXPECT_EQ(l.Find("c:\\s\\B.TXT"), 2);
+    l.Remove(2);
+    EXPECT_EQ(l.Find("c:\\s\\b.txt"), -1);
+    EXPECT_EQ(l.Find("C:\\s\\c.txt"), -1);
+}
+
+TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
+    PathList src = List({{"S:\\", -1}, {"S:\\new.txt", 100}, {"S:\\same.TXT", 200},
+                         {"S:\\near.txt", 300}, {"S:\\far.txt", 400}, {"S:\\sub\\", -1}});
+    PathList dst = List({{"D:\\x\\", -1}, {"D:\\x\\SAME.txt", 200}, {"D:\\x\\near.txt", 301},
+                         {"D:\\x\\far.txt", 402}, {"D:\\x\\gone\\", -1},
+                         {"D:\\x\\gone\\f.txt", 5}, {"D:\\x\\old.txt", 7}});
+    std::vector<CopyPair> copies;
+    std::vector<std::string> removals;
+    CompareLists(src, dst, "S:\\", "D:\\x\\", 3, copies, removals);
+    EXPECT_EQ(Sources(copies), (std::vector<std::string>{"S:\\far.txt > D:\\x\\far.txt",
+                                                         "S:\\new.txt > D:\\x\\new.txt",
+                                                         "S:\\sub\\ > D:\\x\\sub\\"}));
+    // The changed far.txt left the destination list: it is not a removal candidate.
+    EXPECT_EQ(removals, (std::vector<std::string>{"D:\\x\\gone\\", "D:\\x\\gone\\f.txt",
+                                                  "D:\\x\\old.txt"}));
+}
+
+struct Tolerance {
+    const char* name;
+    int32_t src, dst, range;
+    bool copied;
+};
+class CompareTolerance : public ::testing::TestWithParam<Tolerance> {};
+TEST_P(CompareTolerance, PackedStampDifference) {
+    const auto& c = GetParam();
+    PathList src = List({{"S:\\f", c.src}});
+    PathList dst = List({{"D:\\f", c.dst}});
+    std::vector<CopyPair> copies;
+    std::vector<std::string> removals;
+    CompareLists(src, dst, "S:\\", "D:\\", c.range, copies, removals);
+    EXPECT_EQ(copies.size(), c.copied ? 1u : 0u);
+    EXPECT_TRUE(removals.empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompareTolerance,
+    ::testing::Values(Tolerance{"range3_diff1", 10, 11, 3, false},
+                      Tolerance{"range3_diff2", 10, 12, 3, true},
+                      Tolerance{"range3_diff_minus2", 12, 10, 3, true},
+                      Tolerance{"range0_equal", 5, 5, 0, false},
+                      Tolerance{"range1_diff1", 5, 6, 1, true},
+                      Tolerance{"range5_diff2", 5, 7, 5, false},
+                      Tolerance{"negative_range", 5, 6, -3, true},
+                      // Stamps are signed: a source of -1 (vanished) against a large stamp.
+                      Tolerance{"signed_extremes", -1, 0x7FFFFFFF, 3, true},
+                      Tolerance{"both_missing", -1, -1, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct QuoteCase {
+    const char* name;
+    const char* arg;
+    const char* quoted;
+};
+class Quoting : public ::testing::TestWithParam<QuoteCase> {};
+TEST_P(Quoting, WindowsParserRules) { EXPECT_EQ(QuoteArgument(GetParam().arg), GetParam().quoted); }
+INSTANTIATE_TEST_SUITE_P(
+    Table, Quoting,
+    ::testing::Values(QuoteCase{"plain", "HKEY_CURRENT_USER\\Software", "\"HKEY_CURRENT_USER\\Software\""},
+                      QuoteCase{"empty", "", "\"\""},
+                      QuoteCase{"blank", "a b", "\"a b\""},
+                      QuoteCase{"quote", "a\"b", "\"a\\\"b\""},
+                      QuoteCase{"backslash_quote", "a\\\"b", "\"a\\\\\\\"b\""},
+                      QuoteCase{"trailing_backslash", "C:\\dir\\", "\"C:\\dir\\\\\""},
+                      QuoteCase{"injection", "X\" /s \"C:\\evil.reg",
+                                "\"X\\\" /s \\\"C:\\evil.reg\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orv

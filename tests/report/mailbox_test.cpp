@@ -1,0 +1,44 @@
+#include "report/mailbox.h"
+
+#include "common/ini.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orv {
+namespace {
+
+TEST(Mailbox, KeysAreNeverReusedWhilePresentAndTextsComeBackOnce) {
+    test::TempDir dir;
+    const std::string ini = dir / "Orvane.ini";
+    test::WriteFile(ini, "[Lists]\r\nC:\\p.ovp=1\r\n");
+    std::vector<std::pair<int, std::string>> stored;
+    std::set<int> keys;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "C:\\テスト\\file" + std::to_string(i) + ".txt";
+        int n = StoreMessageString(ini, text);
+        EXPECT_TRUE(keys.insert(n).second) << "key " << n << " drawn twice";
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, 999999);
+        stored.emplace_back(n, text);
+    }
+    for (const auto& [n, text] : stored) EXPECT_EQ(TakeMessageString(ini, n), text);
+    EXPECT_EQ(TakeMessageString(ini, stored[0].first), ""); // taken: gone
+    IniDocument doc;
+    ASSERT_EQ(LoadIniFile(ini, doc), 0);
+    EXPECT_TRUE(doc.Keys("MessageString").empty());
+    EXPECT_EQ(doc.GetString("Lists", "C:\\p.ovp"), "1"); // the rest of the file stays
+}
+
+TEST(Mailbox, ADrawnNumberInUseIsDrawnAgain) {
+    std::set<int> inUse;
+    int calls = 0;
+    int first = DrawMailboxNumber([&](int) { return ++calls < 5; }); // four draws rejected
+    EXPECT_EQ(calls, 5);
+    EXPECT_GE(first, 0);
+}
+
+} // namespace
+} // namespace orv
