@@ -43,15 +43,39 @@ for exe in Orvane.exe orvengine.exe orvremove.exe; do
     fi
 done
 
+show_tree() {
+    (cd "$demo" && find "$1" -printf '%p\t%y\t%s\n' | sort |
+        awk -F'\t' '{ n = split($1, part, "/"); printf "%*s%s%s\n", 2 * (n - 1), "", part[n],
+                      $2 == "d" ? "/" : "  (" $3 " bytes)" }')
+}
+
 echo
 echo "Demo program folder $program (D:\\Orvane in the demo prefix):"
-(cd "$demo" && find Orvane -printf '%p\t%y\t%s\n' | sort |
-    awk -F'\t' '{ n = split($1, part, "/"); printf "%*s%s%s\n", 2 * (n - 1), "", part[n],
-                  $2 == "d" ? "/" : "  (" $3 " bytes)" }')
+show_tree Orvane
+[[ -f $program/orvengine.exe ]] || { echo "orvengine.exe was not built" >&2; exit 1; }
+cp build/win64/tests/e2e/orvdemo.exe "$program/"
+
+# One standard run and then a complete run (the demo project makes every third run complete),
+# each reported step by step as the engine sends its reports.
+tools/wine-server.sh "$demo" start
+for run in 1 2 3; do
+    echo
+    echo "==== run $run: orvengine.exe on D:\\Orvane\\demo.ovp ===="
+    tools/wine-run.sh --build-dir "$demo" 'D:\Orvane\orvdemo.exe' 'D:\Orvane' 'D:\Orvane\demo.ovp'
+    if ((run == 1)); then
+        # A change for the next runs: one file edited, one added, one removed.
+        echo "changed in the demo at $(date +%T)" >>"$program/source/readme.txt"
+        echo "新しいファイル" >"$program/source/新規.txt"
+        rm -f "$program/source/はじめに.txt"
+        touch -d '+2 seconds' "$program/source/readme.txt"
+    fi
+done
+rm -f "$program/orvdemo.exe"
+
 echo
-if ((${#built[@]})); then
-    echo "Programs: ${built[*]}"
-else
-    echo "Programs: none built yet (Orvane.exe, orvengine.exe, orvremove.exe)"
-fi
-echo "Run a program of the demo: tools/wine-run.sh --build-dir build/demo 'D:\\Orvane\\orvengine.exe' ..."
+echo "The backup and its history after the runs:"
+show_tree Orvane/backup
+[[ -d $program/history ]] && show_tree Orvane/history
+echo
+echo "Engine's list and execute state (demo.ovp [ExecuteOption]):"
+grep -a -E '^(NormalDone|PerfectInterval|MaxHistory)=' "$program/demo.ovp" | tr -d '\r'
