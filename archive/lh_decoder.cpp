@@ -14,8 +14,8 @@ Status Corrupt(const char* what) { return Status::Fail(ErrorCode::CorruptData, w
 
 class Decoder {
 public:
-    Decoder(const LhParams& params, ByteSource& in, uint64_t packed, ByteSink& out)
-        : params_(params), bits_(in, packed), out_(out),
+    Decoder(const LhParams& params, ByteSource& in, uint64_t packed, ByteSink& out, bool strict)
+        : params_(params), strict_(strict), bits_(in, packed), out_(out),
           // Matches reaching before the start of the data read spaces, as the LHA decoders
           // that fill their window with spaces do.
           window_(params.window(), 0x20), mask_(params.window() - 1) {}
@@ -47,6 +47,8 @@ public:
                                         : (1u << (slot - 1)) | bits_.Get(slot - 1);
                 uint32_t distance = pos + 1;
                 if (distance > params_.window()) return Corrupt("distance beyond the window");
+                if (strict_ && distance > size - left)
+                    return Corrupt("match reaches before the start of the data");
                 if (length > left) return Corrupt("match runs past the original size");
                 Copy(distance, length);
                 left -= length;
@@ -151,6 +153,7 @@ private:
     }
 
     LhParams params_;
+    bool strict_;
     BitReader bits_;
     ByteSink& out_;
     std::vector<uint8_t> window_;
@@ -164,10 +167,10 @@ private:
 } // namespace
 
 Status DecodeLh(const LhParams& params, ByteSource& in, uint64_t packed_size,
-                uint64_t original_size, ByteSink& out, uint16_t& crc) {
+                uint64_t original_size, ByteSink& out, uint16_t& crc, bool strict) {
     crc = 0;
     if (original_size == 0) return Status::Ok();
-    Decoder d(params, in, packed_size, out);
+    Decoder d(params, in, packed_size, out, strict);
     return d.Run(original_size, crc);
 }
 

@@ -302,7 +302,8 @@ Status ReadLevel2Or3(ArchiveInput& input, uint64_t offset, const uint8_t* b, int
     e.os_id = p[23];
     e.header_size = total;
     if (!CheckHeaderCrc(bytes, f)) return Status::Fail(ErrorCode::BadHeaderCrc, "header CRC mismatch");
-    f.unix_time.reset(); // the base header's time is the one that counts here
+    // An extended Unix time (0x54) overrides the base header's, as every reader that
+    // restores times has it; Finish takes it from `f`.
     Status s = Finish(input, offset, h, f, f.dir_name, f.file_name, false);
     e.dos_stamp = localfs::UnixTimeToDosStamp(*e.unix_time);
     return s;
