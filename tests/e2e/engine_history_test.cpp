@@ -175,8 +175,22 @@ TEST_F(HistoryTest, TableListingIsKeptUntilTheNextCompleteRun) {
     MakeFile(src + "\\late.txt", "late");
     ASSERT_EQ(Standard().EndCode(), 0);
     EXPECT_FALSE(Exists(dst + "\\t1\\late.txt")); // not in the cached listing
+
+    // A source deleted after its block was written is still listed: the copy fails with the
+    // file-not-found code and the destination copy stays.
+    DeleteFileW(WinPath(src + "\\a.txt").c_str());
+    EngineRun gone = Standard();
+    EXPECT_EQ(gone.EndCode(), 0);
+    int64_t result = -1;
+    for (size_t i = 0; i + 1 < gone.reports.size(); ++i)
+        if (gone.reports[i].message == 1944 && gone.reports[i].text == src + "\\a.txt")
+            result = gone.reports[i + 1].lParam;
+    EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Exists(dst + "\\t1\\a.txt"));
+
     ASSERT_EQ(Complete().EndCode(), 0);
     EXPECT_TRUE(Exists(dst + "\\t1\\late.txt"));
+    EXPECT_FALSE(Exists(dst + "\\t1\\a.txt"));
 
     // A damaged index offset ends the run with 999.
     spec.execute.PerfectInterval = 5;
