@@ -116,7 +116,8 @@ public:
     // When the index already has a readable block for the folder: false, Files untouched.
     // Otherwise scans, appends the block and its index line: true with Files := the listing
     // (also when writing the cache failed, see LastError). A failed scan caches nothing and
-    // gives false with Files empty. The index file is rewritten (sorted, atomically) each time.
+    // gives false with Files empty. The index file is rewritten (sorted, atomically) whenever
+    // that changes its bytes.
     bool BuildTable() override;
     // ReadTable, and BuildTable when it finds nothing: what the engine does for such an item.
     void ReadOrBuildTable();

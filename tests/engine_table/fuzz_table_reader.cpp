@@ -23,9 +23,15 @@
 namespace {
 
 const std::string& Folder() {
+    // A plain array: the removal at exit runs after the string's destructor.
+    static char name[] = "/tmp/fuzz_table_XXXXXX";
     static const std::string dir = [] {
-        char name[] = "/tmp/fuzz_table_XXXXXX";
         if (!mkdtemp(name)) std::abort();
+        std::atexit([] {
+            for (const char* file : {"/p.tbl", "/p.tat"})
+                std::remove((std::string(name) + file).c_str());
+            std::remove(name);
+        });
         return std::string(name);
     }();
     return dir;
