@@ -93,23 +93,45 @@ OpenFile::OpenFile(const std::string& path, DWORD share)
 
 OpenFile::~OpenFile() { CloseHandle(h_); }
 
-bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name) {
-    // Wine runs Unix programs given by their Z: path, in the Unix form of the current folder.
-    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return false;
-    std::wstring cmd = L"ln -s " + Wide(target) + L" " + Wide(name);
+namespace {
+// Runs a Unix program (by its Z: path) in `folder` under Wine, and waits until `done` holds:
+// its process handle cannot be waited for.
+template <typename Done>
+bool RunUnixIn(const std::string& folder, const wchar_t* program, std::wstring cmd, Done done) {
+    // The current folder of a Unix program is the Unix form of a Z: path.
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (!unixName) return false;
+    char* u = unixName(Wide(folder).c_str());
+    if (!u) return false;
+    std::string where = "Z:" + std::string(u);
+    HeapFree(GetProcessHeap(), 0, u);
+    for (char& c : where)
+        if (c == '/') c = '\\';
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::wstring dir = Wide(folder);
-    if (!CreateProcessW(L"Z:\\bin\\ln", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.c_str(), &si, &pi))
+    if (!CreateProcessW(program, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        Wide(where).c_str(), &si, &pi))
         return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    return code == 0;
+    for (int i = 0; i < 500 && !done(); ++i) Sleep(10);
+    return done();
+}
+} // namespace
+
+bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name) {
+    const std::string link = AdjustTrailingDelimiter(folder, true) + name;
+    return RunUnixIn(folder, L"Z:\\bin\\ln", L"ln -s " + Wide(target) + L" " + Wide(name),
+                     [&] { return Exists(link); });
+}
+
+bool RemoveUnixLink(const std::string& folder, const std::string& name) {
+    const std::string link = AdjustTrailingDelimiter(folder, true) + name;
+    return RunUnixIn(folder, L"Z:\\bin\\rm", L"rm -f " + Wide(name),
+                     [&] { return !Exists(link); });
 }
 
 } // namespace orv::test

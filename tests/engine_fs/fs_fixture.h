@@ -44,7 +44,24 @@ private:
 };
 
 // Under Wine: a Unix symbolic link `name` in `folder` to `target` (relative to the folder).
-// False elsewhere (the caller skips).
+// False elsewhere (the caller skips). Wine cannot remove such a link itself: RemoveUnixLink.
 bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name);
+bool RemoveUnixLink(const std::string& folder, const std::string& name);
+
+// Removes the Unix links it was told about when it goes.
+class UnixLinks {
+public:
+    bool Make(const std::string& folder, const std::string& target, const std::string& name) {
+        if (!MakeUnixLink(folder, target, name)) return false;
+        made_.push_back({folder, name});
+        return true;
+    }
+    ~UnixLinks() {
+        for (const auto& [folder, name] : made_) RemoveUnixLink(folder, name);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> made_;
+};
 
 } // namespace orv::test
