@@ -8,6 +8,7 @@
 #include "project/project_records.h"
 #include "report/report_sender.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,11 @@ private:
     int Ask(const std::string& caption, const std::string& text, unsigned flags);
     void End(int code);
 
+    // Stores the two texts of each of `count` file reports in batches, then calls `report`
+    // with the item's index and the two keys.
+    void ForEachFileReport(size_t count,
+                           const std::function<std::pair<std::string, std::string>(size_t)>& texts,
+                           const std::function<void(size_t, int, int)>& report);
     void RunProject();
     bool CheckLabels(bool& asked);
     void ProcessItem(TQItem item);

@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace orv {
@@ -35,6 +37,28 @@ std::string Relative(const std::string& base, const std::string& path) {
 }
 
 } // namespace
+
+void TQOrvaneEngine::ForEachFileReport(
+    size_t count, const std::function<std::pair<std::string, std::string>(size_t)>& texts,
+    const std::function<void(size_t, int, int)>& report) {
+    // The two texts of the next few file reports (the file, then the result text) are stored
+    // in one write of the mailbox, so that a run of many small files is not dominated by it.
+    constexpr size_t kBatch = 32;
+    std::vector<std::string> batch;
+    for (size_t start = 0; start < count; start += kBatch) {
+        size_t end = std::min(count, start + kBatch);
+        batch.clear();
+        for (size_t i = start; i < end; ++i) {
+            auto [first, second] = texts(i);
+            batch.push_back(std::move(first));
+            batch.push_back(std::move(second));
+        }
+        std::vector<int> keys = sender_ ? sender_->StoreMany(batch)
+                                        : std::vector<int>(batch.size(), 0);
+        for (size_t i = start; i < end; ++i)
+            report(i, keys[2 * (i - start)], keys[2 * (i - start) + 1]);
+    }
+}
 
 void TQOrvaneEngine::ProcessItem(TQItem item) {
     Report(UM_ITEMSTEP, kStepItemBegin, Store(item.Address));
@@ -211,10 +235,16 @@ void TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
 }
 
 void TQOrvaneEngine::RemoveFromArchive() {
-    for (size_t i = 0; i < removals_.size(); ++i) {
+    // Folder entries are skipped without a report; positions count them all the same.
+    std::vector<size_t> files;
+    for (size_t i = 0; i < removals_.size(); ++i)
+        if (!HasTrailingDelimiter(removals_[i])) files.push_back(i);
+    ForEachFileReport(
+        files.size(), [&](size_t k) { return std::make_pair(removals_[files[k]], std::string()); },
+        [&](size_t k, int pathKey, int emptyKey) {
+        const size_t i = files[k];
         const std::string& path = removals_[i];
-        if (HasTrailingDelimiter(path)) continue;
-        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), Store(path));
+        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
         std::string name = Relative(ExtractFilePath(archivePath_), path);
         int result = 0;
         if (project_.ConfirmDeleteFile &&
@@ -225,8 +255,8 @@ void TQOrvaneEngine::RemoveFromArchive() {
             std::optional<lha::LhaArchive> archive;
             if (lha::OpenArchive(archivePath_, archive).ok()) archive->Remove({name});
         }
-        Report(UM_FILEEND, Store(""), result);
-    }
+        Report(UM_FILEEND, emptyKey, result);
+        });
 }
 
 bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
@@ -263,31 +293,39 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
 }
 
 void TQOrvaneEngine::CopyFiles() {
-    int64_t position = 0;
-    for (const CopyPair& pair : copies_) {
-        Report(UM_FILEBEGIN, ++position, Store(pair.source));
+    ForEachFileReport(
+        copies_.size(),
+        [&](size_t i) { return std::make_pair(copies_[i].source, copies_[i].destination); },
+        [&](size_t i, int sourceKey, int destinationKey) {
+        const CopyPair& pair = copies_[i];
+        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
         // A target that exists holds the previous good copy: its replacement is flushed to the
         // medium first, so that not even a power cut can leave it half written.
         CopyOptions options;
         options.flushBeforeReplace = destination_.Listed(pair.destination);
         int result = CopyOneFile(pair.source, pair.destination, options);
-        Report(UM_FILEEND, Store(pair.destination), result);
-    }
+        Report(UM_FILEEND, destinationKey, result);
+        });
 }
 
 void TQOrvaneEngine::SynchroniseDestination(const TQItem& item) {
-    int64_t position = 0;
-    for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) {
-        Report(UM_FILEBEGIN, ++position, Store(*it));
-        int result;
-        if (project_.ConfirmDeleteFile &&
-            Ask(std::string(str::kDeleteConfirmCaption), str::Format1(str::kDeleteConfirmText, *it),
-                MB_YESNO | MB_ICONQUESTION) != IDYES)
-            result = kResultDeclined;
-        else
-            result = DeleteOneFile(*it);
-        Report(UM_FILEEND, Store(""), result);
-    }
+    // From the last entry to the first, so that a folder's entries go before the folder.
+    const size_t n = removals_.size();
+    ForEachFileReport(
+        n, [&](size_t i) { return std::make_pair(removals_[n - 1 - i], std::string()); },
+        [&](size_t i, int pathKey, int emptyKey) {
+            const std::string& path = removals_[n - 1 - i];
+            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
+            int result;
+            if (project_.ConfirmDeleteFile &&
+                Ask(std::string(str::kDeleteConfirmCaption),
+                    str::Format1(str::kDeleteConfirmText, path),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+                result = kResultDeclined;
+            else
+                result = DeleteOneFile(path);
+            Report(UM_FILEEND, emptyKey, result);
+        });
 }
 
 void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
@@ -365,13 +403,16 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
         }
         return;
     }
-    int64_t position = 0;
-    for (const std::string& f : files) {
-        std::string target = generation + Relative(sourceBase_, f);
-        Report(UM_FILEBEGIN, ++position, Store(f));
-        int result = CopyOneFile(f, target);
-        Report(UM_FILEEND, Store(target), result);
-    }
+    std::vector<std::string> targets;
+    targets.reserve(files.size());
+    for (const std::string& f : files) targets.push_back(generation + Relative(sourceBase_, f));
+    ForEachFileReport(
+        files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
+        [&](size_t i, int fileKey, int targetKey) {
+            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
+            int result = CopyOneFile(files[i], targets[i]);
+            Report(UM_FILEEND, targetKey, result);
+        });
 }
 
 } // namespace orv

@@ -47,6 +47,24 @@ int StoreMessageString(const std::string& iniPath, const std::string& text) {
     return n;
 }
 
+std::vector<int> StoreMessageStrings(const std::string& iniPath,
+                                     const std::vector<std::string>& texts) {
+    std::vector<int> keys(texts.size(), 0);
+    if (texts.empty()) return keys;
+    SettingsLockGuard lock;
+    UpdateIniFile(
+        iniPath,
+        [&](IniDocument& doc) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                keys[i] = DrawMailboxNumber(
+                    [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); });
+                doc.Set(kMailboxSection, Key(keys[i]), texts[i]);
+            }
+        },
+        false);
+    return keys;
+}
+
 std::string TakeMessageString(const std::string& iniPath, int n) {
     std::string text;
     SettingsLockGuard lock;
@@ -58,6 +76,56 @@ std::string TakeMessageString(const std::string& iniPath, int n) {
         },
         false);
     return text;
+}
+
+} // namespace orv
+
+namespace orv {
+namespace {
+// Keys taken are deleted in one write once this many have gathered.
+constexpr size_t kDeleteBatch = 64;
+} // namespace
+
+MailboxReader::MailboxReader(std::string iniPath)
+    : iniPath_(std::move(iniPath)), cache_(std::make_unique<IniDocument>()) {}
+
+MailboxReader::~MailboxReader() {
+    try {
+        Flush();
+    } catch (...) {
+    }
+}
+
+std::string MailboxReader::Take(int n) {
+    SettingsLockGuard lock;
+    const std::string key = Key(n);
+    if (!cache_->KeyExists(kMailboxSection, key)) LoadIniFile(iniPath_, *cache_);
+    std::string text = cache_->GetString(kMailboxSection, key);
+    if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
+    if (taken_.size() >= kDeleteBatch) {
+        UpdateIniFile(
+            iniPath_,
+            [&](IniDocument& doc) {
+                for (int k : taken_) doc.DeleteKey(kMailboxSection, Key(k));
+                *cache_ = doc;
+            },
+            false);
+        taken_.clear();
+    }
+    return text;
+}
+
+void MailboxReader::Flush() {
+    if (taken_.empty()) return;
+    SettingsLockGuard lock;
+    UpdateIniFile(
+        iniPath_,
+        [&](IniDocument& doc) {
+            for (int k : taken_) doc.DeleteKey(kMailboxSection, Key(k));
+            *cache_ = doc;
+        },
+        false);
+    taken_.clear();
 }
 
 } // namespace orv

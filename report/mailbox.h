@@ -4,7 +4,9 @@
 // (reads and deletes it). Both run under the settings lock.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -14,7 +16,35 @@ int DrawMailboxNumber(const std::function<bool(int)>& taken);
 // Stores `text` and returns its number. A failed write is not retried: the number is returned
 // all the same and the receiver reads an empty text.
 int StoreMessageString(const std::string& iniPath, const std::string& text);
+// Stores several texts in one write of the file, as that many StoreMessageString calls would
+// (each key drawn anew while it exists, also among the texts stored with it). The engine stores
+// the texts of the next few file reports together: every text is still stored before the
+// message that carries its key.
+std::vector<int> StoreMessageStrings(const std::string& iniPath,
+                                     const std::vector<std::string>& texts);
+
 // Reads and deletes the text of number n; empty when absent.
 std::string TakeMessageString(const std::string& iniPath, int n);
+
+// The receiving side over a whole run: takes texts as TakeMessageString does, but reads the
+// file only when it does not already hold the key asked for, and deletes the keys it took in
+// one write every so often (and at Flush or destruction). A key taken and not yet deleted is
+// still present, so no sender can draw it again meanwhile: what it held cannot change.
+class MailboxReader {
+public:
+    explicit MailboxReader(std::string iniPath);
+    ~MailboxReader();
+    MailboxReader(const MailboxReader&) = delete;
+    MailboxReader& operator=(const MailboxReader&) = delete;
+
+    std::string Take(int n);
+    // Deletes every key taken so far.
+    void Flush();
+
+private:
+    std::string iniPath_;
+    std::unique_ptr<class IniDocument> cache_;
+    std::vector<int> taken_;
+};
 
 } // namespace orv

@@ -6,6 +6,8 @@
 #error "Win32 only"
 #endif
 
+#include "report/mailbox.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -27,6 +29,8 @@ struct ReportMessage {
 // UM_FILEEND the wParam text.
 ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
                               LPARAM lParam);
+ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
+                              LPARAM lParam);
 
 // A message-only window that receives the six reports. Each report is handed to the callback
 // with its texts already taken; the callback runs inside the engine's SendMessage, so the
@@ -43,7 +47,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    std::string iniPath_;
+    MailboxReader mailbox_;
     Callback callback_;
     HWND hwnd_ = nullptr;
 };

@@ -5,15 +5,16 @@
 
 namespace orv {
 
-ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
-                              LPARAM lParam) {
+namespace {
+ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned message,
+                   WPARAM wParam, LPARAM lParam) {
     ReportMessage m;
     m.message = message;
     m.wParam = static_cast<int64_t>(static_cast<int32_t>(wParam));
     m.lParam = static_cast<int64_t>(static_cast<int32_t>(lParam));
     auto take = [&](int64_t key) {
         m.hasText = true;
-        return TakeMessageString(iniPath, static_cast<int>(key));
+        return takeText(static_cast<int>(key));
     };
     switch (message) {
     case UM_PROJECTSTART:
@@ -28,6 +29,17 @@ ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPAR
     default: break;
     }
     return m;
+}
+} // namespace
+
+ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
+                              LPARAM lParam) {
+    return Take([&](int n) { return TakeMessageString(iniPath, n); }, message, wParam, lParam);
+}
+
+ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
+                              LPARAM lParam) {
+    return Take([&](int n) { return mailbox.Take(n); }, message, wParam, lParam);
 }
 
 namespace {
@@ -46,7 +58,7 @@ ATOM RegisterOnce() {
 } // namespace
 
 ReportWindow::ReportWindow(std::string iniPath, Callback callback)
-    : iniPath_(std::move(iniPath)), callback_(std::move(callback)) {
+    : mailbox_(std::move(iniPath)), callback_(std::move(callback)) {
     RegisterOnce();
     hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
@@ -71,7 +83,9 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case UM_PROJECTEND:
         if (self && self->callback_) {
             try {
-                self->callback_(TakeReportTexts(self->iniPath_, msg, wp, lp));
+                ReportMessage m = TakeReportTexts(self->mailbox_, msg, wp, lp);
+                if (msg == UM_PROJECTEND) self->mailbox_.Flush();
+                self->callback_(m);
             } catch (...) {
                 // Nothing may escape into the engine's SendMessage.
             }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -15,6 +16,8 @@ public:
     // Stores a text and returns its key. With no report window alive nothing is stored: no one
     // would ever take the text, and keys would pile up in Orvane.ini for the whole run.
     int Store(const std::string& text);
+    // Stores several texts in one write; their keys in order (all 0 with no window).
+    std::vector<int> StoreMany(const std::vector<std::string>& texts);
     void Send(unsigned message, int64_t wParam, int64_t lParam);
     uintptr_t window() const { return window_; }
 

@@ -18,6 +18,11 @@ int ReportSender::Store(const std::string& text) {
     return StoreMessageString(iniPath_, text);
 }
 
+std::vector<int> ReportSender::StoreMany(const std::vector<std::string>& texts) {
+    if (!Alive()) return std::vector<int>(texts.size(), 0);
+    return StoreMessageStrings(iniPath_, texts);
+}
+
 void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {
     if (!window_) return;
     SendMessageW(reinterpret_cast<HWND>(window_), message,
