@@ -1,0 +1,316 @@
+// Adding, replacing and removing entries: the entries that stay are copied byte for byte,
+// replaced entries move to the end as LHA tools do it, names compare without regard to case
+// or delimiter, and an archive that cannot be read completely is never touched.
+
+#include "archive/lha_archive.h"
+#include "archive/local_fs.h"
+#include "archive_test_util.h"
+#include "common/file_io.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orv::lha {
+namespace {
+
+using orv::test::ReadFile;
+
+constexpr int64_t kOld = 1600000000, kNew = 1700000000;
+
+// Raw bytes of each entry (header and data), by name.
+std::map<std::string, std::string> EntryBytes(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    std::map<std::string, std::string> out;
+    for (const Entry& e : test::ListOrFail(LhaArchive(path)))
+        out[e.name] = bytes.substr(e.header_offset, e.header_size + e.packed_size);
+    return out;
+}
+
+std::vector<std::string> Names(const std::string& path) {
+    std::vector<std::string> out;
+    for (const Entry& e : test::ListOrFail(LhaArchive(path))) out.push_back(e.name);
+    return out;
+}
+
+// The archive is entries one after another and the end byte, nothing else.
+void ExpectWellFormed(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    uint64_t total = 1;
+    for (const Entry& e : test::ListOrFail(LhaArchive(path))) total += e.header_size + e.packed_size;
+    EXPECT_EQ(total, bytes.size());
+    EXPECT_EQ(bytes.back(), '\0');
+}
+
+// Files in a folder other than the archive itself (temporary files left behind).
+std::vector<std::string> Leftovers(const std::string& folder, const std::string& keep) {
+    std::vector<std::string> out;
+    std::filesystem::path p(std::u8string(folder.begin(), folder.end()));
+    for (const auto& it : std::filesystem::directory_iterator(p)) {
+        std::string name = it.path().filename().string();
+        if (it.is_regular_file() && name != keep) out.push_back(name);
+    }
+    return out;
+}
+
+class Update : public ::testing::Test {
+protected:
+    void SetUp() override {
+        io::CreateDirectories(out_);
+        // The archive before the change, made from files whose names differ in case.
+        for (auto [name, text] : {std::pair{"A.txt", "first"}, std::pair{"b.txt", "second"},
+                                  std::pair{"Sub/C.txt", "third"}, std::pair{"sub2/d.txt", "fourth"}})
+            test::MakeFile(test::NativeJoin(old_, name), std::string(text) + " (old)\r\n", kOld);
+        PackOrFail(old_, {"A.txt", "b.txt", "Sub/C.txt", "sub2/d.txt"});
+        before_ = EntryBytes(archive_);
+        for (auto [name, text] :
+             {std::pair{"a.txt", "first"}, std::pair{"b.txt", "second"}, std::pair{"sub/c.txt", "third"},
+              std::pair{"sub2/d.txt", "fourth"}, std::pair{"e.txt", "fifth"}})
+            test::MakeFile(test::NativeJoin(new_, name), std::string(text) + " (new)\r\n", kNew);
+    }
+    void PackOrFail(const std::string& base, const std::vector<std::string>& names) {
+        PackReport report;
+        Status s = LhaArchive(archive_).Pack(base, names, {}, {}, &report);
+        ASSERT_TRUE(s.ok()) << s.message;
+        ASSERT_TRUE(report.failed.empty()) << report.failed[0].status.message;
+    }
+    std::string Content(const std::string& name) {
+        LhaArchive a(archive_);
+        for (const Entry& e : test::ListOrFail(a))
+            if (e.name == name) {
+                std::string data;
+                EXPECT_TRUE(a.Extract(e, data).ok());
+                return data;
+            }
+        ADD_FAILURE() << "no entry " << name;
+        return {};
+    }
+    // Entries that were there before and are not in `changed` are the same bytes as before.
+    void ExpectUntouched(const std::vector<std::string>& changed) {
+        int kept = 0;
+        for (const auto& [name, bytes] : EntryBytes(archive_)) {
+            bool is_changed = std::any_of(changed.begin(), changed.end(),
+                                          [&](const std::string& c) { return SameEntryName(c, name); });
+            if (is_changed || !before_.count(name)) continue;
+            ++kept;
+            EXPECT_TRUE(before_[name] == bytes) << name << " changed";
+        }
+        EXPECT_GT(kept, 0);
+    }
+
+    orv::test::TempDir dir_;
+    std::string old_ = dir_ / "old", new_ = dir_ / "new", out_ = dir_ / "out";
+    std::string archive_ = test::NativeJoin(out_, "Orvane.lzh");
+    std::map<std::string, std::string> before_;
+};
+
+struct PackCase {
+    const char* name;
+    std::vector<std::string> pack;
+    std::vector<std::string> order; // entry names afterwards
+    std::vector<std::string> changed;
+};
+
+class UpdatePack : public Update, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(UpdatePack, ReplacesAndAppends) {
+    const PackCase& c = GetParam();
+    PackOrFail(new_, c.pack);
+    EXPECT_EQ(Names(archive_), c.order);
+    ExpectUntouched(c.changed);
+    ExpectWellFormed(archive_);
+    for (const std::string& name : c.changed) {
+        const std::string& text = Content(name);
+        EXPECT_NE(text.find("(new)"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(Leftovers(out_, "Orvane.lzh").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdatePack,
+    ::testing::Values(
+        PackCase{"add_new", {"e.txt"}, {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt"},
+                 {"e.txt"}},
+        PackCase{"replace_first_other_case",
+                 {"a.txt"},
+                 {"b.txt", "Sub\\C.txt", "sub2\\d.txt", "a.txt"},
+                 {"a.txt"}},
+        PackCase{"replace_middle", {"b.txt"}, {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "b.txt"}, {"b.txt"}},
+        PackCase{"replace_in_folder_other_case",
+                 {"sub/c.txt"},
+                 {"A.txt", "b.txt", "sub2\\d.txt", "sub\\c.txt"},
+                 {"sub\\c.txt"}},
+        PackCase{"replace_last_backslash",
+                 {"sub2\\d.txt"},
+                 {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt"},
+                 {"sub2\\d.txt"}},
+        PackCase{"replace_and_add_in_list_order",
+                 {"e.txt", "b.txt", "e.txt"},
+                 {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt", "b.txt"},
+                 {"e.txt", "b.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RemoveCase {
+    const char* name;
+    std::vector<std::string> remove;
+    int removed;
+    std::vector<std::string> order;
+};
+
+class UpdateRemove : public Update, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(UpdateRemove, DropsOnlyThoseEntries) {
+    const RemoveCase& c = GetParam();
+    int removed = -1;
+    Status s = LhaArchive(archive_).Remove(c.remove, &removed);
+    ASSERT_TRUE(s.ok()) << s.message;
+    EXPECT_EQ(removed, c.removed);
+    if (c.order.empty()) {
+        EXPECT_FALSE(io::FileExists(archive_)); // nothing left: no archive
+    } else {
+        EXPECT_EQ(Names(archive_), c.order);
+        ExpectUntouched({});
+        ExpectWellFormed(archive_);
+    }
+    EXPECT_TRUE(Leftovers(out_, "Orvane.lzh").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateRemove,
+    ::testing::Values(
+        RemoveCase{"first", {"A.txt"}, 1, {"b.txt", "Sub\\C.txt", "sub2\\d.txt"}},
+        RemoveCase{"middle_other_case", {"SUB/c.TXT"}, 1, {"A.txt", "b.txt", "sub2\\d.txt"}},
+        RemoveCase{"last", {"sub2\\d.txt"}, 1, {"A.txt", "b.txt", "Sub\\C.txt"}},
+        RemoveCase{"folder_with_children", {"sub2\\"}, 1, {"A.txt", "b.txt", "Sub\\C.txt"}},
+        RemoveCase{"several", {"b.txt", "a.txt", "nothing.txt"}, 2, {"Sub\\C.txt", "sub2\\d.txt"}},
+        RemoveCase{"all", {"a.txt", "b.txt", "sub\\", "sub2\\d.txt"}, 4, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Update, RemovingWhatIsNotThereChangesNothing) {
+    const std::string bytes = ReadFile(archive_);
+    int removed = -1;
+    EXPECT_EQ(LhaArchive(archive_).Remove({"zzz.txt", "sub"}, &removed).code, ErrorCode::NotFound);
+    EXPECT_EQ(removed, 0);
+    EXPECT_TRUE(ReadFile(archive_) == bytes);
+}
+
+TEST_F(Update, SourceThatCannotBeReadKeepsItsOldEntry) {
+    PackReport report;
+    ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"missing.txt", "b.txt"}, {}, {}, &report).ok());
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.failed[0].name, "missing.txt");
+    EXPECT_EQ(report.failed[0].status.code, ErrorCode::Io);
+    EXPECT_EQ(report.packed, std::vector<std::string>{"b.txt"});
+    // A name in the archive whose file has gone stays as it was.
+    io::RemoveFile(test::NativeJoin(new_, "a.txt"));
+    ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"a.txt"}, {}, {}, &report).ok());
+    EXPECT_EQ(report.failed.size(), 1u);
+    EXPECT_TRUE(EntryBytes(archive_)["A.txt"] == before_["A.txt"]);
+}
+
+TEST_F(Update, InvalidNamesAreRefused) {
+    PackReport report;
+    ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"../x", "/abs", "C:\\x", "a/./b", "", "e.txt"}, {}, {},
+                                          &report)
+                    .ok());
+    EXPECT_EQ(report.failed.size(), 5u);
+    for (const auto& f : report.failed) EXPECT_EQ(f.status.code, ErrorCode::InvalidName) << f.name;
+    EXPECT_EQ(report.packed, std::vector<std::string>{"e.txt"});
+}
+
+TEST_F(Update, ProgressNamesEachPackedEntry) {
+    // A file of several pieces reports its name more than once.
+    test::MakeFile(test::NativeJoin(new_, "big/large.txt"), test::TextLike(2500000, 3), kNew);
+    std::vector<std::string> seen;
+    ProgressCallback progress = [&](const std::string& name) { seen.push_back(name); };
+    ASSERT_TRUE(LhaArchive(archive_)
+                    .Pack(new_, {"e.txt", "big/large.txt", "b.txt"}, {}, progress, nullptr)
+                    .ok());
+    std::vector<std::string> distinct;
+    for (const auto& n : seen)
+        if (distinct.empty() || distinct.back() != n) distinct.push_back(n);
+    EXPECT_EQ(distinct, (std::vector<std::string>{"e.txt", "big\\large.txt", "b.txt"}));
+    EXPECT_GE(std::count(seen.begin(), seen.end(), "big\\large.txt"), 3);
+    EXPECT_EQ(Content("big\\large.txt"), test::TextLike(2500000, 3));
+}
+
+TEST_F(Update, CreatesTheArchiveWhenMissing) {
+    const std::string fresh = test::NativeJoin(out_, "new.lzh");
+    ASSERT_TRUE(LhaArchive(fresh).Pack(new_, {"sub/c.txt", "e.txt"}).ok());
+    EXPECT_EQ(Names(fresh), (std::vector<std::string>{"sub\\c.txt", "e.txt"}));
+    ExpectWellFormed(fresh);
+    // Nothing to pack: no archive.
+    const std::string none = test::NativeJoin(out_, "none.lzh");
+    EXPECT_TRUE(LhaArchive(none).Pack(new_, {}).ok());
+    EXPECT_FALSE(io::FileExists(none));
+}
+
+// An archive written by another tool: its entries survive byte for byte, and a replaced entry
+// goes to the end, as that tool does it (samples/update/u1 is its own result).
+TEST(UpdateForeign, ReplacingInAJlhaArchiveKeepsTheOtherEntries) {
+    orv::test::TempDir dir;
+    const std::string archive = dir / "t.lzh";
+    orv::test::WriteFile(archive, ReadFile(test::DataPath("samples/update/u0_initial.lzh")));
+    test::MakeFile(dir / "hello.txt", "hello again\r\n", kNew);
+    ASSERT_TRUE(LhaArchive(archive).Pack(dir.path(), {"hello.txt"}).ok());
+    const std::string theirs = test::DataPath("samples/update/u1_after_u_hello.lzh");
+    EXPECT_EQ(Names(archive), Names(theirs));
+    auto ours = EntryBytes(archive), jlha = EntryBytes(theirs);
+    for (const char* kept : {"sub\\", "sub\\nested.txt", "sub\\deeper\\", "sub\\deeper\\x.c"})
+        EXPECT_TRUE(ours[kept] == jlha[kept]) << kept;
+    // Removing the folder entry takes what is below it.
+    int removed = 0;
+    ASSERT_TRUE(LhaArchive(archive).Remove({"SUB"}, &removed).ok());
+    EXPECT_EQ(removed, 4);
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"hello.txt"});
+}
+
+class DamagedUpdate : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedUpdate, LeavesTheArchiveAsItIs) {
+    orv::test::TempDir dir;
+    const std::string archive = dir / "Orvane.lzh";
+    const std::string bytes =
+        ReadFile(test::DataPath(std::string("written/damaged/") + GetParam() + ".lzh"));
+    orv::test::WriteFile(archive, bytes);
+    test::MakeFile(dir / "hello.txt", "replacement\r\n", kNew);
+    EXPECT_FALSE(LhaArchive(archive).Pack(dir.path(), {"hello.txt"}).ok());
+    EXPECT_FALSE(LhaArchive(archive).Remove({"hello.txt"}).ok());
+    EXPECT_TRUE(ReadFile(archive) == bytes);
+    EXPECT_EQ(Leftovers(dir.path(), "Orvane.lzh"), std::vector<std::string>{"hello.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedUpdate,
+                         ::testing::Values("truncated_header", "truncated_data", "bad_checksum",
+                                           "bad_header_crc", "size_past_file", "ext_past_header",
+                                           "trailing_garbage", "not_an_archive"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(ArchiveType, ChosenByTheExtension) {
+    for (const char* ok : {"C:\\backup\\Orvane.lzh", "x.LZH", "dir.v2/x.Lzh"}) {
+        std::optional<LhaArchive> a;
+        EXPECT_TRUE(OpenArchive(ok, a).ok()) << ok;
+        EXPECT_TRUE(a.has_value());
+    }
+    for (const char* bad : {"Orvane.zip", "Orvane", "Orvane.lzh.bak", "a.lzh\\b", "x.lha"}) {
+        std::optional<LhaArchive> a;
+        Status s = OpenArchive(bad, a);
+        EXPECT_EQ(s.code, ErrorCode::UnknownArchiveType) << bad;
+        EXPECT_EQ(s.message, "Cannnot detect archive type.");
+        EXPECT_FALSE(a.has_value());
+    }
+}
+
+TEST(EntryNames, CompareWithoutCaseOrDelimiter) {
+    EXPECT_EQ(NormalizeEntryName("a/b\\\\c"), "a\\b\\c");
+    EXPECT_EQ(NormalizeEntryName("dir/"), "dir\\");
+    EXPECT_TRUE(SameEntryName("Sub/File.TXT", "sub\\file.txt"));
+    EXPECT_TRUE(SameEntryName("sub\\", "SUB"));
+    EXPECT_TRUE(SameEntryName("ＡＢＣ.txt", "ａｂｃ.TXT")); // full-width letters fold too
+    EXPECT_FALSE(SameEntryName("sub\\a", "sub\\b"));
+    EXPECT_FALSE(SameEntryName("a", "a.txt"));
+}
+
+} // namespace
+} // namespace orv::lha
