@@ -8,6 +8,8 @@
 
 namespace orv::io {
 
+int LastReadError() { return errno ? errno : EIO; }
+
 bool IsNotFoundError(int err) { return err == ENOENT || err == ENOTDIR; }
 
 bool FileExists(const std::string& path) {
@@ -18,22 +20,6 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
-    File f;
-    if (int err = f.Open(path, File::Mode::Read)) return err;
-    int64_t size = f.Size();
-    if (size > 0) out.reserve(static_cast<size_t>(size));
-    char buf[65536];
-    for (;;) {
-        int64_t n = f.Read(buf, sizeof buf);
-        if (n < 0) return errno ? errno : EIO;
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return 0;
 }
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {

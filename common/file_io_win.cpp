@@ -16,6 +16,8 @@ bool IsTransient(DWORD err) {
 }
 } // namespace
 
+int LastReadError() { return static_cast<int>(GetLastError()); }
+
 bool IsNotFoundError(int err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
@@ -28,22 +30,6 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     DWORD a = GetFileAttributesW(WinPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-int ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
-    File f;
-    if (int err = f.Open(path, File::Mode::Read)) return err;
-    int64_t size = f.Size();
-    if (size > 0) out.reserve(static_cast<size_t>(size));
-    char buf[65536];
-    for (;;) {
-        int64_t n = f.Read(buf, sizeof buf);
-        if (n < 0) return static_cast<int>(GetLastError());
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return 0;
 }
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {

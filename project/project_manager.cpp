@@ -7,20 +7,19 @@
 
 namespace orv {
 
-const char* const kProjectFileHeader = ";Orvane for Windows 9x/NT Project File\r\n"
-                                       ";Copyright (C) Tarvix. All rights reserved.\r\n"
-                                       "\r\n"
-                                       ";Modification this file may get involved in trouble.\r\n"
-                                       ";Please do not modificate this file directly.\r\n"
-                                       "\r\n"
-                                       "\r\n";
-const char* const kListFileHeader = ";Orvane for Windows 9x/NT Initilization File\r\n"
-                                    ";Copyright (C) Tarvix. All rights reserved.\r\n"
-                                    "\r\n"
-                                    ";Modification this file may get involved in trouble.\r\n"
-                                    ";Please do not modificate this file directly.\r\n"
-                                    "\r\n"
-                                    "\r\n";
+// Both comment blocks differ only in their first line.
+#define ORV_HEADER(first)                                                                    \
+    first "\r\n"                                                                            \
+          ";Copyright (C) Tarvix. All rights reserved.\r\n"                                 \
+          "\r\n"                                                                            \
+          ";Modification this file may get involved in trouble.\r\n"                        \
+          ";Please do not modificate this file directly.\r\n"                               \
+          "\r\n"                                                                            \
+          "\r\n"
+
+const char* const kProjectFileHeader = ORV_HEADER(";Orvane for Windows 9x/NT Project File");
+const char* const kListFileHeader = ORV_HEADER(";Orvane for Windows 9x/NT Initilization File");
+#undef ORV_HEADER
 
 namespace {
 constexpr const char* kLists = "Lists";

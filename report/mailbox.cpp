@@ -102,22 +102,17 @@ std::string MailboxReader::Take(int n) {
     if (!cache_->KeyExists(kMailboxSection, key)) LoadIniFile(iniPath_, *cache_);
     std::string text = cache_->GetString(kMailboxSection, key);
     if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
-    if (taken_.size() >= kDeleteBatch) {
-        UpdateIniFile(
-            iniPath_,
-            [&](IniDocument& doc) {
-                for (int k : taken_) doc.DeleteKey(kMailboxSection, Key(k));
-                *cache_ = doc;
-            },
-            false);
-        taken_.clear();
-    }
+    if (taken_.size() >= kDeleteBatch) DeleteTaken();
     return text;
 }
 
 void MailboxReader::Flush() {
     if (taken_.empty()) return;
     SettingsLockGuard lock;
+    DeleteTaken();
+}
+
+void MailboxReader::DeleteTaken() {
     UpdateIniFile(
         iniPath_,
         [&](IniDocument& doc) {

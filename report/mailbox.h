@@ -42,6 +42,7 @@ public:
     void Flush();
 
 private:
+    void DeleteTaken(); // under the lock
     std::string iniPath_;
     std::unique_ptr<class IniDocument> cache_;
     std::vector<int> taken_;
