@@ -4,9 +4,10 @@
 // matches names without an extension; "?" also matches nothing before a dot or at the end;
 // "*.txt" does not match "a.txt.bak").
 //
-// The listing asks the file system with the mask and then checks each name again here,
-// because some file systems (and Wine, whatever the information level) also match the
-// generated 8.3 names, so that "*.htm" would list "a.html".
+// A search enumerates each folder once and matches every mask here. ListFilesInFolder asks
+// the file system with the mask and checks each name again here, because some file systems
+// (and Wine, whatever the information level) also match the generated 8.3 names, so that
+// "*.htm" would list "a.html".
 
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace orv {
 
 class FileMask {
-public:
+  public:
     FileMask() = default;
     explicit FileMask(std::u16string_view mask);
 
@@ -24,7 +25,7 @@ public:
     // `name` is one file name (no folder part), in UTF-16 units as the system gives them.
     bool Matches(std::u16string_view name) const;
 
-private:
+  private:
     // The mask in the system's internal form: '*', DOS_STAR '<', DOS_QM '>' and DOS_DOT '"'
     // are wildcards (none of them can be part of a file name); everything else is a
     // character, upper-cased.

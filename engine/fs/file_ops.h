@@ -32,7 +32,7 @@ std::string EngineTemporaryName(uint32_t process, uint32_t sequence);
 
 // A failure that ends the run (not one file's failure), e.g. a destination without a folder.
 class EngineRunError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -23,7 +23,9 @@ constexpr DWORD kProtectingAttributes =
 
 std::atomic<uint32_t> g_temporarySequence{0};
 
-int LastError() { return static_cast<int>(GetLastError()); }
+int LastError() {
+    return static_cast<int>(GetLastError());
+}
 
 bool IsTransientReplaceError(DWORD err) {
     return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
@@ -56,7 +58,8 @@ int CreateFolders(const std::string& path) {
 int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options) {
     const std::string folder = ExtractFilePath(destination);
-    if (folder.empty()) throw EngineRunError("the copy of " + source + " has no destination folder");
+    if (folder.empty())
+        throw EngineRunError("the copy of " + source + " has no destination folder");
 
     // The source's attributes first: the source may be the destination.
     const std::wstring ws = WinPath(source);
@@ -161,11 +164,11 @@ bool DeleteFolderTree(const std::string& folder) {
     options.captureFiles = true;
     options.enterLinks = false; // never delete what a link leads to
     fs_detail::WalkFolders(std::move(root), options,
-                           [&](ListedFile& f, ListedFiles* files, bool entered) {
+                           [&](ListedFile& f, const fs_detail::FolderFiles* files, bool entered) {
                                if (deleting && entered && files &&
                                    !fs_detail::HasCurrentFolderPart(f.path)) {
-                                   for (const ListedFile& file : *files) {
-                                       if (DeleteOneFile(file.path) != 0) {
+                                   for (size_t i = 0; i < files->size(); ++i) {
+                                       if (DeleteOneFile(files->Path(i)) != 0) {
                                            deleting = false;
                                            break;
                                        }

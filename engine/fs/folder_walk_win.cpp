@@ -14,7 +14,7 @@ namespace orv::fs_detail {
 namespace {
 
 class FindHandle {
-public:
+  public:
     explicit FindHandle(HANDLE h) : h_(h) {}
     ~FindHandle() {
         if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
@@ -24,7 +24,7 @@ public:
     bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
 
-private:
+  private:
     HANDLE h_;
 };
 
@@ -93,9 +93,9 @@ ListedFile MakeEntry(const std::string& folder, const WIN32_FIND_DATAW& fd, bool
         e.path.push_back(kPathDelimiter);
     } else {
         e.size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-        e.stamp = DosStampOfFileTime((static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime)
-                                      << 32) |
-                                     fd.ftLastWriteTime.dwLowDateTime);
+        e.stamp =
+            DosStampOfFileTime((static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+                               fd.ftLastWriteTime.dwLowDateTime);
     }
     return e;
 }
@@ -115,7 +115,8 @@ std::wstring FinalPathOf(const std::string& folder) {
     CloseHandle(h);
     if (n == 0 || n >= out.size()) return {};
     out.resize(n);
-    while (!out.empty() && out.back() == L'\\') out.pop_back();
+    while (!out.empty() && out.back() == L'\\')
+        out.pop_back();
     return out;
 }
 
@@ -150,7 +151,45 @@ struct Frame {
     size_t next = 0;
 };
 
+uint64_t LastWriteOf(const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
 } // namespace
+
+std::string FolderFiles::Path(size_t i) const {
+    std::u16string_view name = Name(i);
+    std::string p;
+    p.reserve(folder_.size() + Utf8Length(name));
+    p.append(folder_);
+    AppendUtf16(p, name);
+    return p;
+}
+
+ListedFile FolderFiles::Entry(size_t i) const {
+    const File& f = files_[i];
+    ListedFile e;
+    e.path = Path(i);
+    e.stamp = DosStampOfFileTime(f.lastWrite);
+    e.attributes = f.attributes;
+    e.size = f.size;
+    return e;
+}
+
+void FolderFiles::Reset(const std::string& folder) {
+    folder_ = folder;
+    names_.clear();
+    files_.clear();
+}
+
+void FolderFiles::Add(const WIN32_FIND_DATAW& fd) {
+    std::u16string_view name = NameOf(fd);
+    files_.push_back({static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()),
+                      fd.dwFileAttributes,
+                      (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow,
+                      LastWriteOf(fd.ftLastWriteTime)});
+    names_.append(name);
+}
 
 bool HasCurrentFolderPart(std::string_view folder) {
     return folder.find("\\.\\") != std::string_view::npos;
@@ -174,31 +213,34 @@ void EnumerateFiles(const std::string& folder, std::string_view maskText, const 
 }
 
 void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
-    if (!options.recursive) {
-        visit(root, nullptr, true);
-        return;
-    }
-    ListedFiles files;
-    // Enumerates `folder` once: sub-folders into `frame`, files into `files`.
-    auto scan = [&](const std::string& folder, Frame& frame) {
-        files.clear();
+    FolderFiles files;
+    // Enumerates `folder` once: sub-folders into `frame` (when walking on), files into `files`.
+    auto scan = [&](const std::string& folder, Frame* frame) {
+        files.Reset(folder);
         ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
             const uint32_t a = fd.dwFileAttributes;
             if (a & FILE_ATTRIBUTE_DIRECTORY) {
-                if (!(a & kSkippedFolderAttributes))
-                    frame.subFolders.push_back(MakeEntry(folder, fd, true));
+                if (frame && !(a & kSkippedFolderAttributes))
+                    frame->subFolders.push_back(MakeEntry(folder, fd, true));
                 return;
             }
             if (options.temporaries && IsEngineTemporaryName(NameOf(fd)))
                 options.temporaries->push_back(MakeEntry(folder, fd, false));
             else if (options.captureFiles)
-                files.push_back(MakeEntry(folder, fd, false));
+                files.Add(fd);
         });
     };
 
+    if (!options.recursive) {
+        const bool enumerate = options.captureFiles || options.temporaries;
+        if (enumerate) scan(root.path, nullptr);
+        visit(root, options.captureFiles ? &files : nullptr, true);
+        return;
+    }
+
     std::vector<Frame> stack(1);
     std::vector<WalkedFolder> walked;
-    scan(root.path, stack.back());
+    scan(root.path, &stack.back());
     walked.push_back({root.path, {}});
     visit(root, options.captureFiles ? &files : nullptr, true);
     while (!stack.empty()) {
@@ -216,7 +258,7 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
             continue;
         }
         Frame frame;
-        scan(folder.path, frame);
+        scan(folder.path, &frame);
         walked.push_back({folder.path, {}});
         visit(folder, options.captureFiles ? &files : nullptr, true);
         stack.push_back(std::move(frame)); // `top` is not used past this point

@@ -1,6 +1,9 @@
 #pragma once
-// The enumeration under the listings: one pass of FindFirstFileExW per folder and mask,
-// entries built straight from WIN32_FIND_DATAW. Internal to engine/fs.
+// The enumeration under the listings. A walk enumerates each folder once ("*.*"): its
+// sub-folders lead the walk on, and its files are handed to the visitor in a compact table
+// (name, attributes, size, time), so that a search matches all its masks and exclusions
+// against that one enumeration and builds entries only for the files it keeps.
+// Internal to engine/fs.
 
 #include "engine/fs/file_mask.h"
 #include "engine/fs/search_file.h"
@@ -8,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct _WIN32_FIND_DATAW;
 
 namespace orv::fs_detail {
 
@@ -15,30 +21,56 @@ namespace orv::fs_detail {
 // of them are neither listed nor entered.
 inline constexpr uint32_t kSkippedFolderAttributes = 0x2 | 0x4 | 0x8;
 
+// The files of one folder as the enumeration returned them, in its order.
+class FolderFiles {
+  public:
+    size_t size() const { return files_.size(); }
+    std::u16string_view Name(size_t i) const {
+        return std::u16string_view(names_).substr(files_[i].nameBegin, files_[i].nameLength);
+    }
+    std::string Path(size_t i) const;
+    ListedFile Entry(size_t i) const;
+
+    void Reset(const std::string& folder);
+    void Add(const _WIN32_FIND_DATAW& fd);
+
+  private:
+    struct File {
+        uint32_t nameBegin, nameLength;
+        uint32_t attributes;
+        uint64_t size;
+        uint64_t lastWrite;
+    };
+    std::string folder_;
+    std::u16string names_;
+    std::vector<File> files_;
+};
+
 struct WalkOptions {
+    // Off: the root alone, enumerated only when its files are wanted.
     bool recursive = true;
-    // Hand each folder's files (all of them, "*.*") to the visitor, so that a search with an
-    // all-matching mask needs no second pass over the folder.
+    // Hand each folder's files to the visitor.
     bool captureFiles = false;
     // Enter links to folders (junctions, symbolic links), except one that leads back to a
     // folder being walked.
     bool enterLinks = true;
-    // Engine temporaries seen in the enumerated folders; null to leave them among the files.
+    // Engine temporaries seen in the enumerated folders go here rather than among the files.
     ListedFiles* temporaries = nullptr;
 };
 
-// `files` is null when the folder was not enumerated (not recursive) or files are not
-// captured; `entered` is false for a link that is listed but not entered, whose files must
-// not be listed either. The visitor may take the entry and the files.
+// `files` is null when the folder's files were not enumerated; `entered` is false for a link
+// that is listed but not entered, whose files are not listed either. The visitor may take
+// the entry.
 using FolderVisitor =
-    std::function<void(ListedFile& folder, ListedFiles* files, bool entered)>;
+    std::function<void(ListedFile& folder, const FolderFiles* files, bool entered)>;
 
 // Visits `root` (whose path ends with "\") and, when recursive, every sub-folder that is
 // neither hidden nor system, in listing order.
 void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit);
 
-// Appends the files of `folder` (ending in "\") matching `mask`; engine temporaries go to
-// `temporaries` when it is given. Nothing for an empty mask or a folder path with "\.\".
+// Appends the files of `folder` (ending in "\") matching `mask`, asking the system with the
+// mask; engine temporaries go to `temporaries` when it is given. Nothing for an empty mask or
+// a folder path with "\.\".
 void EnumerateFiles(const std::string& folder, std::string_view maskText, const FileMask& mask,
                     ListedFiles& out, ListedFiles* temporaries);
 

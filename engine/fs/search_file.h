@@ -72,7 +72,7 @@ struct TQSearchFile {
 
 // The search of one folder item.
 class TQOrvaneSearchFile {
-public:
+  public:
     bool SubFolder = false;
     bool UseTable = false;
     std::string Folder;

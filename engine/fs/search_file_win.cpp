@@ -3,7 +3,6 @@
 
 #include "common/text.h"
 #include "common/win_text.h"
-#include "engine/fs/exclusion.h"
 #include "engine/fs/file_mask.h"
 #include "engine/fs/file_ops.h"
 #include "engine/fs/folder_walk_win.h"
@@ -72,7 +71,7 @@ void TQSearchFile::ListFolders(const std::string& folder, bool recursive, Listed
     bool first = true;
     WalkOptions options;
     options.temporaries = temporaries;
-    WalkFolders(std::move(root), options, [&](ListedFile& f, ListedFiles*, bool) {
+    WalkFolders(std::move(root), options, [&](ListedFile& f, const fs_detail::FolderFiles*, bool) {
         if (first) {
             first = false;
             if (!withRoot) return;
@@ -91,7 +90,8 @@ void TQSearchFile::ListFilesByMasks(const std::string& folder, std::string_view 
     std::vector<CompiledMask> compiled;
     CompileMasks(masks, compiled);
     const std::string f = orv::AdjustTrailingDelimiter(folder, true);
-    for (const CompiledMask& m : compiled) EnumerateFiles(f, m.text, m.mask, list, temporaries);
+    for (const CompiledMask& m : compiled)
+        EnumerateFiles(f, m.text, m.mask, list, temporaries);
 }
 
 bool TQOrvaneSearchFile::Execute() {
@@ -116,68 +116,46 @@ bool TQOrvaneSearchFile::Execute() {
     std::vector<CompiledMask> masks, excludes;
     CompileMasks(FileMask, masks);
     if (!ExcludeMask.empty()) CompileMasks(ExcludeMask, excludes);
-    size_t allMatching = 0;
-    for (const CompiledMask& m : masks) allMatching += m.mask.MatchesAll();
-    bool excludeAll = false;
-    for (const CompiledMask& x : excludes) excludeAll |= x.mask.MatchesAll();
 
+    // One enumeration per folder serves the walk, every mask and every exclusion: the names
+    // are matched here, with the rules the system applies to long names.
     WalkOptions options;
     options.recursive = SubFolder;
-    // The walk enumerates every folder with "*.*" anyway: an all-matching mask takes its
-    // files from there instead of enumerating the folder a second time.
-    options.captureFiles = SubFolder && (allMatching > 0 || excludeAll);
-    // Temporaries are taken from the walk's enumeration; without a walk, from the first
-    // all-matching mask's, or from a look for them alone.
-    options.temporaries = SubFolder ? &Temporaries : nullptr;
+    options.captureFiles = true;
+    options.temporaries = &Temporaries;
 
-    ExclusionSet exclusion;
-    ListedFiles excluded, ignored;
-    std::string folderPath;
-    std::string temporaryPattern(1, '*');
-    temporaryPattern += kEngineTemporarySuffix;
-
+    // An excluded file takes out as many of its occurrences, the first ones, as there are
+    // exclusion masks that match it: what looking each entry of an exclusion listing up in
+    // the listing and deleting the first occurrence found would do. A file's occurrences all
+    // lie in its folder's part of the listing, so this is settled folder by folder.
+    std::vector<uint32_t> exclusions;
     ListedFile root;
     root.path = orv::AdjustTrailingDelimiter(Folder, true);
     root.attributes = info.dwFileAttributes;
-    WalkFolders(std::move(root), options, [&](ListedFile& folder, ListedFiles* files, bool entered) {
-        folderPath = folder.path;
-        Files.push_back(std::move(folder));
-        if (!entered || HasCurrentFolderPart(folderPath)) return;
-
-        for (const CompiledMask& x : excludes) {
-            if (files && x.mask.MatchesAll()) {
-                for (const ListedFile& f : *files) exclusion.Add(f.path);
-                continue;
-            }
-            excluded.clear();
-            EnumerateFiles(folderPath, x.text, x.mask, excluded, &ignored);
-            for (ListedFile& f : excluded) exclusion.Add(std::move(f.path));
-        }
-
-        bool temporariesPending = !SubFolder;
-        size_t capturedUsesLeft = allMatching;
-        for (const CompiledMask& m : masks) {
-            if (files && m.mask.MatchesAll()) {
-                if (--capturedUsesLeft == 0)
-                    Files.insert(Files.end(), std::make_move_iterator(files->begin()),
-                                 std::make_move_iterator(files->end()));
-                else
-                    Files.insert(Files.end(), files->begin(), files->end());
-                continue;
-            }
-            ListedFiles* temporaries = &ignored;
-            if (temporariesPending && m.mask.MatchesAll()) {
-                temporaries = &Temporaries;
-                temporariesPending = false;
-            }
-            EnumerateFiles(folderPath, m.text, m.mask, Files, temporaries);
-        }
-        if (temporariesPending)
-            EnumerateFiles(folderPath, temporaryPattern, orv::FileMask(Utf8ToUtf16(temporaryPattern)),
-                           Temporaries, nullptr);
-        ignored.clear();
-    });
-    exclusion.ApplyTo(Files);
+    WalkFolders(std::move(root), options,
+                [&](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
+                    const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
+                    Files.push_back(std::move(folder));
+                    if (!listFiles) return;
+                    const size_t n = files->size();
+                    exclusions.assign(n, 0);
+                    for (const CompiledMask& x : excludes) {
+                        const bool all = x.mask.MatchesAll();
+                        for (size_t i = 0; i < n; ++i)
+                            if (all || x.mask.Matches(files->Name(i))) ++exclusions[i];
+                    }
+                    for (const CompiledMask& m : masks) {
+                        if (m.mask.empty()) continue;
+                        const bool all = m.mask.MatchesAll();
+                        for (size_t i = 0; i < n; ++i) {
+                            if (!all && !m.mask.Matches(files->Name(i))) continue;
+                            if (exclusions[i] > 0)
+                                --exclusions[i];
+                            else
+                                Files.push_back(files->Entry(i));
+                        }
+                    }
+                });
     return true;
 }
 

@@ -17,8 +17,12 @@ template <typename Char> bool EndsWithSuffix(std::basic_string_view<Char> name) 
 }
 } // namespace
 
-bool IsEngineTemporaryName(std::string_view name) { return EndsWithSuffix(name); }
-bool IsEngineTemporaryName(std::u16string_view name) { return EndsWithSuffix(name); }
+bool IsEngineTemporaryName(std::string_view name) {
+    return EndsWithSuffix(name);
+}
+bool IsEngineTemporaryName(std::u16string_view name) {
+    return EndsWithSuffix(name);
+}
 
 std::string EngineTemporaryName(uint32_t process, uint32_t sequence) {
     char buf[32];

@@ -19,7 +19,8 @@ constexpr DWORD kVisible = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FIL
 
 // No engine temporary left anywhere in the folder.
 void ExpectNoTemporary(const std::string& folder) {
-    for (const auto& n : test::NamesIn(folder)) EXPECT_FALSE(IsEngineTemporaryName(n)) << n;
+    for (const auto& n : test::NamesIn(folder))
+        EXPECT_FALSE(IsEngineTemporaryName(n)) << n;
 }
 
 struct CopyCase {
@@ -52,19 +53,19 @@ TEST_P(Copy, CarriesContentTimeAndAttributes) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, Copy,
-    ::testing::Values(
-        CopyCase{"new_file_new_folders", 0, INVALID_FILE_ATTRIBUTES, true},
-        CopyCase{"new_file_no_flush", 0, INVALID_FILE_ATTRIBUTES, false},
-        CopyCase{"replace_changed", 0, 0, true},
-        CopyCase{"replace_read_only", 0, FILE_ATTRIBUTE_READONLY, true},
-        CopyCase{"replace_hidden", 0, FILE_ATTRIBUTE_HIDDEN, true},
-        CopyCase{"replace_system", 0, FILE_ATTRIBUTE_SYSTEM, true},
-        CopyCase{"replace_all_three", 0, kVisible, false},
-        CopyCase{"read_only_source", FILE_ATTRIBUTE_READONLY, 0, true},
-        CopyCase{"read_only_source_no_flush", FILE_ATTRIBUTE_READONLY, 0, false},
-        CopyCase{"hidden_system_source", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
-                 FILE_ATTRIBUTE_READONLY, true},
-        CopyCase{"all_three_onto_all_three", kVisible, kVisible, true}),
+    ::testing::Values(CopyCase{"new_file_new_folders", 0, INVALID_FILE_ATTRIBUTES, true},
+                      CopyCase{"new_file_no_flush", 0, INVALID_FILE_ATTRIBUTES, false},
+                      CopyCase{"replace_changed", 0, 0, true},
+                      CopyCase{"replace_read_only", 0, FILE_ATTRIBUTE_READONLY, true},
+                      CopyCase{"replace_hidden", 0, FILE_ATTRIBUTE_HIDDEN, true},
+                      CopyCase{"replace_system", 0, FILE_ATTRIBUTE_SYSTEM, true},
+                      CopyCase{"replace_all_three", 0, kVisible, false},
+                      CopyCase{"read_only_source", FILE_ATTRIBUTE_READONLY, 0, true},
+                      CopyCase{"read_only_source_no_flush", FILE_ATTRIBUTE_READONLY, 0, false},
+                      CopyCase{"hidden_system_source",
+                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                               FILE_ATTRIBUTE_READONLY, true},
+                      CopyCase{"all_three_onto_all_three", kVisible, kVisible, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyNames, LongPathsAndNamesOutsideCodePage932) {

@@ -33,7 +33,8 @@ TEST(DeleteOne, FoldersGoOnlyWhenEmpty) {
     test::MakeFolder(dir / "full", FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(DeleteOneFile(dir / "full"), 0);
     EXPECT_TRUE(Exists(dir / "full\\x.txt"));
-    EXPECT_TRUE(Attributes(dir / "full") & FILE_ATTRIBUTE_HIDDEN); // a folder that stays is left as it was
+    EXPECT_TRUE(Attributes(dir / "full") &
+                FILE_ATTRIBUTE_HIDDEN); // a folder that stays is left as it was
 
     test::MakeFolder(dir / "empty");
     test::MakeFolder(dir / "empty2", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);

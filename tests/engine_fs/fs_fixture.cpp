@@ -27,9 +27,13 @@ void MakeFolder(const std::string& path, DWORD attributes) {
         throw std::runtime_error("cannot set attributes of " + path);
 }
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(WinPath(path).c_str()); }
+DWORD Attributes(const std::string& path) {
+    return GetFileAttributesW(WinPath(path).c_str());
+}
 
-bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string Content(const std::string& path) {
     std::string out;
@@ -74,13 +78,15 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 std::vector<std::string> Paths(const ListedFiles& files) {
     std::vector<std::string> out;
     out.reserve(files.size());
-    for (const auto& f : files) out.push_back(f.path);
+    for (const auto& f : files)
+        out.push_back(f.path);
     return out;
 }
 
 std::string LongFolder(const std::string& base, size_t length) {
     std::string p = base;
-    for (int i = 0; p.size() < length; ++i) p += "\\長いフォルダ名の階層その" + std::to_string(i);
+    for (int i = 0; p.size() < length; ++i)
+        p += "\\長いフォルダ名の階層その" + std::to_string(i);
     if (io::CreateDirectories(p) != 0) throw std::runtime_error("cannot create a long folder");
     return p;
 }
@@ -91,7 +97,9 @@ OpenFile::OpenFile(const std::string& path, DWORD share)
     if (h_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
 }
 
-OpenFile::~OpenFile() { CloseHandle(h_); }
+OpenFile::~OpenFile() {
+    CloseHandle(h_);
+}
 
 namespace {
 // Runs a Unix program (by its Z: path) in `folder` under Wine, and waits until `done` holds:
@@ -100,8 +108,8 @@ template <typename Done>
 bool RunUnixIn(const std::string& folder, const wchar_t* program, std::wstring cmd, Done done) {
     // The current folder of a Unix program is the Unix form of a Z: path.
     using UnixName = char*(CDECL*)(LPCWSTR);
-    auto unixName = reinterpret_cast<UnixName>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!unixName) return false;
     char* u = unixName(Wide(folder).c_str());
     if (!u) return false;
@@ -117,7 +125,8 @@ bool RunUnixIn(const std::string& folder, const wchar_t* program, std::wstring c
         return false;
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    for (int i = 0; i < 500 && !done(); ++i) Sleep(10);
+    for (int i = 0; i < 500 && !done(); ++i)
+        Sleep(10);
     return done();
 }
 } // namespace
@@ -130,8 +139,7 @@ bool MakeUnixLink(const std::string& folder, const std::string& target, const st
 
 bool RemoveUnixLink(const std::string& folder, const std::string& name) {
     const std::string link = AdjustTrailingDelimiter(folder, true) + name;
-    return RunUnixIn(folder, L"Z:\\bin\\rm", L"rm -f " + Wide(name),
-                     [&] { return !Exists(link); });
+    return RunUnixIn(folder, L"Z:\\bin\\rm", L"rm -f " + Wide(name), [&] { return !Exists(link); });
 }
 
 } // namespace orv::test

@@ -33,13 +33,13 @@ std::string LongFolder(const std::string& base, size_t length);
 
 // A file held open with the given sharing for the object's lifetime.
 class OpenFile {
-public:
+  public:
     OpenFile(const std::string& path, DWORD share);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-private:
+  private:
     HANDLE h_;
 };
 
@@ -50,17 +50,18 @@ bool RemoveUnixLink(const std::string& folder, const std::string& name);
 
 // Removes the Unix links it was told about when it goes.
 class UnixLinks {
-public:
+  public:
     bool Make(const std::string& folder, const std::string& target, const std::string& name) {
         if (!MakeUnixLink(folder, target, name)) return false;
         made_.push_back({folder, name});
         return true;
     }
     ~UnixLinks() {
-        for (const auto& [folder, name] : made_) RemoveUnixLink(folder, name);
+        for (const auto& [folder, name] : made_)
+            RemoveUnixLink(folder, name);
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> made_;
 };
 

@@ -33,7 +33,8 @@ void ExpectListing(const std::string& root, const ListedFiles& files,
         ++i;
         for (const auto& group : b.groups) {
             std::vector<std::string> expected, got;
-            for (const auto& name : group) expected.push_back(folder + name);
+            for (const auto& name : group)
+                expected.push_back(folder + name);
             for (size_t k = 0; k < group.size() && i < files.size(); ++k, ++i)
                 got.push_back(files[i].path);
             std::sort(expected.begin(), expected.end());
@@ -41,14 +42,15 @@ void ExpectListing(const std::string& root, const ListedFiles& files,
             EXPECT_EQ(got, expected) << "in " << folder;
         }
     }
-    for (; i < files.size(); ++i) ADD_FAILURE() << "unexpected " << files[i].path;
+    for (; i < files.size(); ++i)
+        ADD_FAILURE() << "unexpected " << files[i].path;
 }
 
 // root: a.txt b.log c.bak h.txt(hidden)
 //   sub: d.txt e.bak   sub\deep: f.txt g.log
 //   hid (hidden): x.txt, hid\inner: y.txt      sys (system): s.txt
 class ListingTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = dir / "root";
         Touch(root + "\\a.txt");
@@ -136,11 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"sub", {{"d.txt"}, {}}},
                      {"sub\\deep", {{"f.txt"}, {}}}}},
         // Folders are never excluded, whatever matches their names.
-        ListingCase{"exclude_folder_names",
-                    true,
-                    "*.*",
-                    "sub deep *u* hid",
-                    {{"", {kRootAll}}, {"sub", {{"d.txt", "e.bak"}}}, {"sub\\deep", {{"f.txt", "g.log"}}}}},
+        ListingCase{
+            "exclude_folder_names",
+            true,
+            "*.*",
+            "sub deep *u* hid",
+            {{"", {kRootAll}}, {"sub", {{"d.txt", "e.bak"}}}, {"sub\\deep", {{"f.txt", "g.log"}}}}},
         ListingCase{"exclude_everything",
                     true,
                     "*.*",
@@ -202,7 +205,8 @@ void Preorder(const std::string& folder, std::vector<std::string>& out) {
     } while (FindNextFileW(h, &fd));
     FindClose(h);
     out.insert(out.end(), files.begin(), files.end());
-    for (const auto& s : subs) Preorder(s, out);
+    for (const auto& s : subs)
+        Preorder(s, out);
 }
 
 TEST(ListingOrder, FollowsTheEnumerationDepthFirst) {
@@ -228,8 +232,8 @@ TEST_F(ListingTree, CurrentFolderPartListsNoFiles) {
     s.SubFolder = true;
     s.FileMask = "*.*";
     ASSERT_TRUE(s.Execute());
-    EXPECT_EQ(test::Paths(s.Files), (std::vector<std::string>{root + "\\.\\sub\\",
-                                                              root + "\\.\\sub\\deep\\"}));
+    EXPECT_EQ(test::Paths(s.Files),
+              (std::vector<std::string>{root + "\\.\\sub\\", root + "\\.\\sub\\deep\\"}));
     ListedFiles files;
     TQSearchFile::ListFilesInFolder(root + "\\.\\", "*.*", files);
     EXPECT_TRUE(files.empty());
@@ -249,8 +253,8 @@ TEST_F(ListingTree, NotAFolder) {
 TEST_F(ListingTree, ListFoldersAndListFilesByMasks) {
     ListedFiles list;
     TQSearchFile::ListFolders(root, true, list);
-    EXPECT_EQ(test::Paths(list), (std::vector<std::string>{root + "\\", root + "\\sub\\",
-                                                           root + "\\sub\\deep\\"}));
+    EXPECT_EQ(test::Paths(list),
+              (std::vector<std::string>{root + "\\", root + "\\sub\\", root + "\\sub\\deep\\"}));
     // A list that is not empty gets the sub-folders only; without recursion, the folder only.
     ListedFiles more{{"first"}};
     TQSearchFile::ListFolders(root + "\\sub\\", true, more);
@@ -270,22 +274,21 @@ TEST_F(ListingTree, ListFoldersAndListFilesByMasks) {
 
 TEST(ListingMasks, LongNamesOnly) {
     test::TempDir dir;
-    for (const char* f : {"page.html", "page.htm", "README", "a.txt", "archive.tar.gz", "LongName.Text"})
+    for (const char* f :
+         {"page.html", "page.htm", "README", "a.txt", "archive.tar.gz", "LongName.Text"})
         Touch(dir / f);
     struct {
         const char* mask;
         std::vector<std::string> names;
-    } cases[] = {{"*.htm", {"page.htm"}},
-                 {"*.", {"README"}},
-                 {"*.gz", {"archive.tar.gz"}},
-                 {"*.tex", {}},
-                 {"long*.t*", {"LongName.Text"}},
-                 {"page.ht?", {"page.htm"}}};
+    } cases[] = {{"*.htm", {"page.htm"}},         {"*.", {"README"}},
+                 {"*.gz", {"archive.tar.gz"}},    {"*.tex", {}},
+                 {"long*.t*", {"LongName.Text"}}, {"page.ht?", {"page.htm"}}};
     for (const auto& c : cases) {
         ListedFiles files;
         TQSearchFile::ListFilesInFolder(dir.path() + "\\", c.mask, files);
         std::vector<std::string> got;
-        for (const auto& f : files) got.push_back(ExtractFileName(f.path));
+        for (const auto& f : files)
+            got.push_back(ExtractFileName(f.path));
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.names) << c.mask;
     }
@@ -316,7 +319,8 @@ TEST(ListingNames, LongPathsAndNamesOutsideCodePage932) {
     EXPECT_EQ(longFiles, names.size());
     EXPECT_EQ(korean, names.size());
     size_t levels = 0;
-    for (size_t p = deep.find("長いフォルダ"); p != std::string::npos; p = deep.find("長いフォルダ", p + 1))
+    for (size_t p = deep.find("長いフォルダ"); p != std::string::npos;
+         p = deep.find("長いフォルダ", p + 1))
         ++levels;
     // The files, and the entries of r, 폴더 and each level.
     EXPECT_EQ(s.Files.size(), 2 * names.size() + 2 + levels);
@@ -331,12 +335,8 @@ TEST_F(ListingTree, TemporariesAreListedApart) {
         bool sub;
         const char* masks;
         std::vector<std::string> temporaries;
-    } cases[] = {{true, "*.*", {t1, t2}},
-                 {true, "*.txt", {t1, t2}},
-                 {false, "*.*", {t1}},
-                 {false, "*.* *", {t1}},
-                 {false, "*.txt", {t1}},
-                 {false, "", {t1}}};
+    } cases[] = {{true, "*.*", {t1, t2}}, {true, "*.txt", {t1, t2}}, {false, "*.*", {t1}},
+                 {false, "*.* *", {t1}},  {false, "*.txt", {t1}},    {false, "", {t1}}};
     for (const auto& c : cases) {
         TQOrvaneSearchFile s;
         s.Folder = root;
@@ -381,8 +381,7 @@ TEST_F(ListingTree, TableHook) {
     EXPECT_EQ(test::Paths(s.Files), std::vector<std::string>{"from the table"});
     // No usable table: the folder is scanned.
     ASSERT_TRUE(s.Execute());
-    EXPECT_EQ(test::Paths(s.Files),
-              (std::vector<std::string>{root + "\\", root + "\\b.log"}));
+    EXPECT_EQ(test::Paths(s.Files), (std::vector<std::string>{root + "\\", root + "\\b.log"}));
     s.TableListing = nullptr;
     ASSERT_TRUE(s.Execute());
     EXPECT_EQ(s.Files.size(), 2u);

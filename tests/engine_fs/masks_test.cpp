@@ -25,16 +25,19 @@ TEST_P(SplitMasks, SplitsAtEachBlank) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitMasks,
-    ::testing::Values(SplitCase{"empty", "", false, {}},
-                      SplitCase{"one", "*.txt", true, {"*.txt"}},
+    ::testing::Values(SplitCase{"empty", "", false, {}}, SplitCase{"one", "*.txt", true, {"*.txt"}},
                       SplitCase{"two", "*.txt *.log", true, {"*.txt", "*.log"}},
                       SplitCase{"double_blank", "a  b", true, {"a", "", "b"}},
                       SplitCase{"trailing_blank", "a ", true, {"a", ""}},
                       SplitCase{"leading_blank", " a", true, {"", "a"}},
                       SplitCase{"only_blank", " ", true, {"", ""}},
                       // Only the blank separates: a tab or an ideographic space is part of a mask.
-                      SplitCase{"tab_and_wide_space", "a\tb\xE3\x80\x80" "c", true,
-                                {"a\tb\xE3\x80\x80" "c"}},
+                      SplitCase{"tab_and_wide_space",
+                                "a\tb\xE3\x80\x80"
+                                "c",
+                                true,
+                                {"a\tb\xE3\x80\x80"
+                                 "c"}},
                       SplitCase{"japanese", "報告*.doc 表*.xls", true, {"報告*.doc", "表*.xls"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -58,11 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MaskMatching,
     ::testing::Values(
         MaskCase{"*", "anything.at.all", true}, MaskCase{"*.*", "nodot", true},
-        MaskCase{"*.*", ".profile", true},
-        MaskCase{"*.txt", "a.txt", true}, MaskCase{"*.txt", "A.TXT", true},
-        MaskCase{"*.txt", "a.b.txt", true}, MaskCase{"*.txt", ".txt", true},
-        MaskCase{"*.txt", "a.txt.bak", false}, MaskCase{"*.txt", "a.txtx", false},
-        MaskCase{"*.txt", "txt", false},
+        MaskCase{"*.*", ".profile", true}, MaskCase{"*.txt", "a.txt", true},
+        MaskCase{"*.txt", "A.TXT", true}, MaskCase{"*.txt", "a.b.txt", true},
+        MaskCase{"*.txt", ".txt", true}, MaskCase{"*.txt", "a.txt.bak", false},
+        MaskCase{"*.txt", "a.txtx", false}, MaskCase{"*.txt", "txt", false},
         // Long names only: no match through an 8.3 form.
         MaskCase{"*.htm", "page.html", false}, MaskCase{"*.htm", "page.htm", true},
         MaskCase{"progra~1", "Program Files", false},
@@ -72,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"a?.txt", "ab.txt", true}, MaskCase{"a?.txt", "a.txt", true},
         MaskCase{"a?.txt", "abc.txt", false}, MaskCase{"file?", "file", true},
         MaskCase{"file?", "file1", true}, MaskCase{"file?", "file12", false},
-        MaskCase{"???", "ab", true}, MaskCase{"???", "a.b", false},
-        MaskCase{"a?b", "a.b", false},
+        MaskCase{"???", "ab", true}, MaskCase{"???", "a.b", false}, MaskCase{"a?b", "a.b", false},
         // "name.*" also matches the bare name.
         MaskCase{"a.*", "a", true}, MaskCase{"a.*", "a.b.c", true}, MaskCase{"a.*", "ab", false},
         // The star before a dot may stop at any dot but cannot take the last one.
@@ -85,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"*.ＴＸＴ", "メモ.ｔｘｔ", true}, MaskCase{"*.txt", "emoji😀.txt", true},
         // "?" is one UTF-16 unit, as the system counts.
         MaskCase{"?", "😀", false}, MaskCase{"??", "😀", true},
-        MaskCase{"한국어.*", "한국어.txt", true},
-        MaskCase{"sub\\*.txt", "a.txt", true},
+        MaskCase{"한국어.*", "한국어.txt", true}, MaskCase{"sub\\*.txt", "a.txt", true},
         MaskCase{"", "a", false}),
     [](const auto& info) {
         std::string n = std::to_string(info.index);
@@ -111,7 +111,7 @@ TEST(EngineTemporaries, NamesAreRecognised) {
         const char* name;
         bool temporary;
     } cases[] = {
-        {"report.doc.~orvtmp", true}, {"X.~ORVTMP", true}, {"C:\\d\\~1-2.~orvtmp", true},
+        {"report.doc.~orvtmp", true}, {"X.~ORVTMP", true},      {"C:\\d\\~1-2.~orvtmp", true},
         {".~orvtmp", false},          {"a.~orvtmp.txt", false}, {"a~orvtmp", false},
         {"a.orvtmp", false},          {"a.~orvtm", false},      {"", false},
     };

@@ -34,17 +34,16 @@ TEST_P(Stamps, LocalTimePacked) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, Stamps,
-    ::testing::Values(
-        StampCase{"ordinary", {2021, 3, 0, 14, 15, 9, 26, 0}, 0},
-        // Two-second units: an odd second packs as the even one below it.
-        StampCase{"odd_second", {2021, 3, 0, 14, 15, 9, 27, 999}, 0x526E792D},
-        StampCase{"first_dos_day", {1980, 1, 0, 1, 0, 0, 0, 0}, kStamp1980},
-        StampCase{"before_1980", {1979, 12, 0, 31, 23, 59, 59, 0}, kStamp1980},
-        StampCase{"long_ago", {1601, 1, 0, 2, 0, 0, 0, 0}, kStamp1980},
-        // From 2044 the date's top bit is set: a negative stamp, still not -1.
-        StampCase{"negative", {2050, 6, 0, 30, 12, 0, 0, 0}, 0},
-        StampCase{"last_dos_second", {2107, 12, 0, 31, 23, 59, 58, 0}, 0},
-        StampCase{"after_2107", {2110, 1, 0, 1, 0, 0, 0, 0}, kStamp1980}),
+    ::testing::Values(StampCase{"ordinary", {2021, 3, 0, 14, 15, 9, 26, 0}, 0},
+                      // Two-second units: an odd second packs as the even one below it.
+                      StampCase{"odd_second", {2021, 3, 0, 14, 15, 9, 27, 999}, 0x526E792D},
+                      StampCase{"first_dos_day", {1980, 1, 0, 1, 0, 0, 0, 0}, kStamp1980},
+                      StampCase{"before_1980", {1979, 12, 0, 31, 23, 59, 59, 0}, kStamp1980},
+                      StampCase{"long_ago", {1601, 1, 0, 2, 0, 0, 0, 0}, kStamp1980},
+                      // From 2044 the date's top bit is set: a negative stamp, still not -1.
+                      StampCase{"negative", {2050, 6, 0, 30, 12, 0, 0, 0}, 0},
+                      StampCase{"last_dos_second", {2107, 12, 0, 31, 23, 59, 58, 0}, 0},
+                      StampCase{"after_2107", {2110, 1, 0, 1, 0, 0, 0, 0}, kStamp1980}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StampsOf, FoldersAndMissingFiles) {

@@ -11,7 +11,8 @@ namespace {
 
 std::string Repeat(const std::string& part, size_t count) {
     std::string s;
-    for (size_t i = 0; i < count; ++i) s += part;
+    for (size_t i = 0; i < count; ++i)
+        s += part;
     return s;
 }
 
