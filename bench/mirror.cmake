@@ -1,0 +1,10 @@
+# The mirroring benchmark's Windows programs (bench/run.sh drives them): the floor, a mirror
+# that does only the unavoidable work, and the silent receiver of the engine's reports.
+if(ORV_WIN32)
+    add_executable(orvbench_floor floor_win.cpp)
+    target_link_options(orvbench_floor PRIVATE -municode)
+
+    add_executable(orvbench_receiver receiver_win.cpp)
+    target_link_libraries(orvbench_receiver PRIVATE orv_report orv_common)
+    target_link_options(orvbench_receiver PRIVATE -municode)
+endif()
