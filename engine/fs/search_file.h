@@ -80,8 +80,10 @@ class TQOrvaneSearchFile {
     std::string ProjectPath; // the project file; its table files sit beside it
     std::string ExcludeMask; // files matching these are left out (folders never are)
 
-    ListedFiles Files;       // the listing, in the order described above
-    ListedFiles Temporaries; // engine temporaries found in the listed folders
+    ListedFiles Files; // the listing, in the order described above
+    // Engine temporaries in the listed folders, whatever the masks; never in Files. Those of
+    // a destination are leftovers of an interrupted run: RemoveEngineTemporaries.
+    ListedFiles Temporaries;
 
     // Set by the engine to list from table files instead of the file system when UseTable is
     // set. It fills Files and returns true; false (no usable table) lets the folders be scanned.
