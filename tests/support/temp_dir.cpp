@@ -47,19 +47,41 @@ TempDir::TempDir() {
     throw std::runtime_error("cannot create a temporary folder");
 }
 
+#ifdef _WIN32
+// Removes a tree through the wide API with long-path names, whatever the attributes; links to
+// folders are removed, never followed.
+static void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(orv::WinPath(path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::string child = path + "\\" + orv::Narrow(name);
+            std::wstring w = orv::WinPath(child);
+            SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(child);
+            else if (!DeleteFileW(w.c_str()))
+                RemoveDirectoryW(w.c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(orv::WinPath(path).c_str());
+}
+#endif
+
 TempDir::~TempDir() {
     std::error_code ec;
 #ifdef _WIN32
-    // Clear read-only flags so that the tree can go.
-    for (auto it = fs::recursive_directory_iterator(P(path_), ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveTree(path_);
 #else
     for (auto it = fs::recursive_directory_iterator(P(path_), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-#endif
     fs::remove_all(P(path_), ec);
+#endif
 }
 
 std::string TempDir::operator/(const std::string& name) const { return path_ + Sep() + name; }
