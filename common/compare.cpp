@@ -48,7 +48,29 @@ char16_t UpcaseChar(char16_t c) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-    Utf16Cursor ca{a}, cb{b};
+    // Equal bytes are skipped fast, ASCII letters are folded in place, and only text that
+    // differs outside ASCII goes through UTF-16 (ASCII orders the same in both forms).
+    size_t i = 0;
+    const size_t n = std::min(a.size(), b.size());
+    while (i < n) {
+        while (i < n && a[i] == b[i]) ++i;
+        if (i == n) break;
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) & 0x80) {
+            // Back to the start of the character both strings share the beginning of.
+            while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
+            break;
+        }
+        x = (x >= 'a' && x <= 'z') ? x - 32 : x;
+        y = (y >= 'a' && y <= 'z') ? y - 32 : y;
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+    }
+    if (i == n) {
+        if (a.size() == b.size()) return 0;
+        return a.size() < b.size() ? -1 : 1;
+    }
+    Utf16Cursor ca{a.substr(i)}, cb{b.substr(i)};
     while (!ca.Done() && !cb.Done()) {
         char16_t x = UpcaseChar(ca.Next());
         char16_t y = UpcaseChar(cb.Next());

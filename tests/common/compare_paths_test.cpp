@@ -1,7 +1,10 @@
 #include "common/compare.h"
 #include "common/paths.h"
 
+#include "common/text.h"
+
 #include <algorithm>
+#include <random>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,6 +22,28 @@ TEST(CompareNoCase, FileNameSemantics) {
     EXPECT_GT(CompareNoCase("a_", "aZ"), 0);
     // Supplementary characters compare by their UTF-16 units, above the BMP's U+E000..
     EXPECT_LT(CompareNoCase("😀", "\xEF\xBC\xA1"), 0);
+}
+
+// The fast paths (equal bytes skipped, ASCII folded in place) must order exactly as folding
+// every UTF-16 unit does.
+TEST(CompareNoCase, AgreesWithFoldingEveryUtf16Unit) {
+    auto reference = [](const std::string& a, const std::string& b) {
+        std::u16string x = Utf8ToUtf16(a), y = Utf8ToUtf16(b);
+        for (auto& c : x) c = UpcaseChar(c);
+        for (auto& c : y) c = UpcaseChar(c);
+        return x < y ? -1 : x > y ? 1 : 0;
+    };
+    const char* pieces[] = {"a", "A", "z", "_", "\\", "é", "É", "日", "本", "付", "ｱ", "😀", "ß"};
+    std::mt19937 gen(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string a, b;
+        int shared = gen() % 4;
+        for (int k = 0; k < shared; ++k) a += pieces[gen() % std::size(pieces)];
+        b = a;
+        for (int k = gen() % 4; k > 0; --k) a += pieces[gen() % std::size(pieces)];
+        for (int k = gen() % 4; k > 0; --k) b += pieces[gen() % std::size(pieces)];
+        ASSERT_EQ(CompareNoCase(a, b), reference(a, b)) << a << " / " << b;
+    }
 }
 
 TEST(CompareNoCase, SortedFolderComesBeforeItsEntries) {
