@@ -39,6 +39,7 @@ public:
 
     // More bits used than the stream holds.
     bool overrun() const { return consumed_ > supplied_; }
+    uint64_t consumed_bits() const { return consumed_; }
     bool read_failed() const { return read_failed_; }
 
 private:

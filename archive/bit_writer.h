@@ -1,6 +1,7 @@
 #pragma once
 // Writes bits most significant first into a growing byte buffer.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,16 @@ struct BitString {
 
 class BitWriter {
 public:
-    explicit BitWriter(BitString& out) : out_(out) {}
+    // Continues after the bits `out` holds.
+    explicit BitWriter(BitString& out) : out_(out) {
+        count_ = static_cast<int>(out.bits % 8);
+        if (count_) {
+            acc_ = out.bytes.back() >> (8 - count_);
+            out.bytes.pop_back();
+        }
+    }
     ~BitWriter() { Finish(); }
+    uint64_t position() const { return out_.bits; }
 
     // Appends the low `n` (0..32) bits of `value`.
     void Put(uint32_t value, int n) {
@@ -60,6 +69,7 @@ public:
         if (int rest = static_cast<int>(s.bits % 8)) Push(s.bytes[whole] >> (8 - rest), rest);
     }
     std::vector<uint8_t>& bytes() { return bytes_; }
+    int pending_bits() const { return count_; }
     void Pad() {
         if (count_ > 0) {
             bytes_.push_back(static_cast<uint8_t>(acc_ << (8 - count_)));
@@ -82,5 +92,11 @@ private:
     uint32_t acc_ = 0; // the pending count_ (< 8) bits
     int count_ = 0;
 };
+
+inline void TruncateBits(BitString& s, uint64_t bits) {
+    s.bytes.resize(static_cast<size_t>((bits + 7) / 8));
+    if (bits % 8) s.bytes.back() &= static_cast<uint8_t>(0xFF00 >> (bits % 8));
+    s.bits = bits;
+}
 
 } // namespace orv::lha

@@ -96,10 +96,11 @@ int SoleSymbol(const uint32_t* freq, int n) {
     return 0;
 }
 
-// Writes a pt or p table (3-bit lengths with a unary extension).
+// Writes a pt or p table (3-bit lengths with a unary extension), followed by `extra` zero
+// lengths that need not be sent (they only move what follows by three bits each).
 template <class W>
 void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, int nbit,
-                   int special) {
+                   int special, int extra = 0) {
     int last;
     int used = UsedCount(lengths, nn, last);
     if (used == 0) {
@@ -110,7 +111,7 @@ void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, i
     }
     int n = last + 1;
     if (special > 0 && n < special) n = std::min(special, nn);
-    w.Put(static_cast<uint32_t>(n), nbit);
+    w.Put(static_cast<uint32_t>(n + extra), nbit);
     int i = 0;
     while (i < n) {
         PutLength(w, lengths[i++]);
@@ -121,6 +122,16 @@ void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, i
             i += z;
         }
     }
+    for (int k = 0; k < extra; ++k) w.Put(0, 3);
+}
+
+// Room for zero lengths sent beyond what a table needs.
+int SmallTableRoom(const uint8_t* lengths, int nn, int special) {
+    int last;
+    if (UsedCount(lengths, nn, last) == 0) return 0;
+    int n = last + 1;
+    if (special > 0 && n < special) n = std::min(special, nn);
+    return nn - n;
 }
 
 // The codes of one block and the c lengths as pt symbols: 0 = one zero, 1 + 4 bits =
@@ -167,8 +178,15 @@ struct BlockCode {
     }
 };
 
+// Bits added to a block's tables without changing its codes: zero lengths sent beyond the
+// end of the pt and p tables (three bits each) and of the c table (one pt-coded zero each).
+struct TablePadding {
+    int pt = 0, p = 0, c = 0;
+};
+
 template <class W>
-void PutTables(W& w, const BlockCode& code, const Stats& s, const LhParams& params) {
+void PutTables(W& w, const BlockCode& code, const Stats& s, const LhParams& params,
+               const TablePadding& pad = {}) {
     if (code.c_single) {
         // A single c symbol: the pt table is not used.
         w.Put(0, kTBits);
@@ -178,15 +196,16 @@ void PutTables(W& w, const BlockCode& code, const Stats& s, const LhParams& para
     } else {
         std::array<uint16_t, kNT> ct{};
         AssignCodes(code.lt.data(), kNT, ct.data());
-        PutSmallTable(w, code.lt.data(), code.ft.data(), kNT, kTBits, 3);
-        w.Put(static_cast<uint32_t>(code.n), kCBits);
+        PutSmallTable(w, code.lt.data(), code.ft.data(), kNT, kTBits, 3, pad.pt);
+        w.Put(static_cast<uint32_t>(code.n + pad.c), kCBits);
         for (auto& [sym, extra] : code.items) {
             w.Put(ct[sym], code.lt[sym]);
             if (sym == 1) w.Put(extra, 4);
             if (sym == 2) w.Put(extra, 9);
         }
+        for (int k = 0; k < pad.c; ++k) w.Put(ct[0], code.lt[0]);
     }
-    PutSmallTable(w, code.lp.data(), s.p.data(), params.np, params.pbit, -1);
+    PutSmallTable(w, code.lp.data(), s.p.data(), params.np, params.pbit, -1, pad.p);
 }
 
 // Bits a block of these statistics takes, tables included.
@@ -202,7 +221,8 @@ uint64_t BlockBits(const Stats& s, const LhParams& params) {
     return bits;
 }
 
-void WriteBlock(const LhParams& params, const std::vector<Token>& tokens, BitWriter& w) {
+void WriteBlock(const LhParams& params, const std::vector<Token>& tokens, BitWriter& w,
+                EncodedSegment& seg, const TablePadding& pad = {}) {
     Stats s;
     s.Add(tokens);
     BlockCode code(s, params.np);
@@ -213,9 +233,12 @@ void WriteBlock(const LhParams& params, const std::vector<Token>& tokens, BitWri
     const auto& lc = code.lc;
     const auto& lp = code.lp;
 
+    seg.last_block_bit = w.position();
+    seg.last_code_empty = code.c_single;
     w.Put(static_cast<uint32_t>(tokens.size()), 16);
-    PutTables(w, code, s, params);
+    PutTables(w, code, s, params, pad);
     for (Token t : tokens) {
+        seg.last_symbol_bit = w.position();
         if (t & kMatchFlag) {
             int sym = 256 + static_cast<int>((t >> 16) & 0xFF);
             w.Put(cc[sym], lc[sym]);
@@ -227,6 +250,32 @@ void WriteBlock(const LhParams& params, const std::vector<Token>& tokens, BitWri
             w.Put(cc[t], lc[t]);
         }
     }
+}
+
+// The paddings that can be added to a block's tables, each with the bits it adds.
+std::vector<std::pair<TablePadding, int>> PaddingChoices(const LhParams& params,
+                                                         const std::vector<Token>& tokens) {
+    Stats s;
+    s.Add(tokens);
+    BlockCode code(s, params.np);
+    std::vector<std::pair<TablePadding, int>> out;
+    if (code.c_single) return out;
+    const int room3 = SmallTableRoom(code.lt.data(), kNT, 3) +
+                      SmallTableRoom(code.lp.data(), params.np, -1);
+    const int pt_room = SmallTableRoom(code.lt.data(), kNT, 3);
+    const int zero_bits = code.lt[0];
+    const int c_room = zero_bits ? std::min(kNC - code.n, 16) : 0;
+    for (int k = 0; k <= std::min(room3, 7); ++k)
+        for (int z = 0; z <= c_room; ++z) {
+            TablePadding pad;
+            pad.pt = std::min(k, pt_room);
+            pad.p = k - pad.pt;
+            pad.c = z;
+            out.emplace_back(pad, 3 * k + zero_bits * z);
+        }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    return out;
 }
 
 // ---- Parsing ---------------------------------------------------------------------------
@@ -254,8 +303,8 @@ public:
         for (size_t p = from; p < history; ++p) finder_.Skip(p);
     }
 
-    void Run(BitString& out) {
-        BitWriter w(out);
+    void Run(EncodedSegment& out) {
+        BitWriter w(out.bits);
         size_t pos = start_;
         bool have_costs = false;
         // The open block: regions are added to it while that costs fewer bits than starting
@@ -289,7 +338,7 @@ public:
             uint64_t merged_bits = block.empty() ? unit_bits : BlockBits(merged, params_);
             if (!block.empty() &&
                 (block.size() + tokens.size() > 65535 || merged_bits > block_bits + unit_bits)) {
-                WriteBlock(params_, block, w);
+                WriteBlock(params_, block, w, out);
                 block.clear();
                 merged = unit;
                 merged_bits = unit_bits;
@@ -300,7 +349,9 @@ public:
             costs_.From(block_stats, params_.np);
             pos += region_.length;
         }
-        if (!block.empty()) WriteBlock(params_, block, w);
+        if (!block.empty()) WriteBlock(params_, block, w, out);
+        // The stream's end may have to be written again once its position is known.
+        out.last_block = std::move(block);
         w.Finish();
     }
 
@@ -448,23 +499,62 @@ private:
 } // namespace
 
 void EncodeSegment(const LhParams& params, const uint8_t* data, size_t history, size_t size,
-                   BitString& out, const EncoderTuning& tuning) {
+                   EncodedSegment& out, const EncoderTuning& tuning) {
     if (size <= history) return;
     SegmentEncoder e(params, data, history, size, tuning);
     e.Run(out);
 }
 
+void StreamJoiner::Append(EncodedSegment&& segment) {
+    if (segment.bits.bits == 0) return;
+    if (held_) joiner_.Append(held_->bits);
+    held_ = std::move(segment);
+}
+
+namespace {
+
+// Whether the last code starts before the last byte: some readers (unar) read eight bits
+// ahead of a code and give up when fewer are left.
+bool EndIsReadable(uint64_t start, const EncodedSegment& s, uint64_t shift) {
+    const uint64_t total = start + s.bits.bits + shift;
+    const uint64_t last_byte = (total + 7) / 8 * 8 - 8;
+    return s.last_code_empty || start + s.last_symbol_bit + shift <= last_byte;
+}
+
+} // namespace
+
+void StreamJoiner::Finish() {
+    if (held_) {
+        EncodedSegment& s = *held_;
+        const uint64_t start = static_cast<uint64_t>(joiner_.pending_bits());
+        if (!EndIsReadable(start, s, 0)) {
+            // Move the last block's codes by padding its tables, which every reader accepts;
+            // nothing may follow the last block instead.
+            for (const auto& [pad, bits] : PaddingChoices(params_, s.last_block)) {
+                if (!EndIsReadable(start, s, static_cast<uint64_t>(bits))) continue;
+                TruncateBits(s.bits, s.last_block_bit);
+                BitWriter w(s.bits);
+                WriteBlock(params_, s.last_block, w, s, pad);
+                break;
+            }
+        }
+        joiner_.Append(s.bits);
+        held_.reset();
+    }
+    joiner_.Pad();
+}
+
 std::string EncodeLh(const LhParams& params, std::string_view data, const EncoderTuning& tuning) {
-    BitJoiner joiner;
+    StreamJoiner joiner(params);
     auto bytes = reinterpret_cast<const uint8_t*>(data.data());
     for (size_t at = 0; at < data.size(); at += kSegmentSize) {
         size_t history = std::min<size_t>(at, params.window());
         size_t end = std::min(data.size(), at + kSegmentSize);
-        BitString s;
+        EncodedSegment s;
         EncodeSegment(params, bytes + at - history, history, end - at + history, s, tuning);
-        joiner.Append(s);
+        joiner.Append(std::move(s));
     }
-    joiner.Pad();
+    joiner.Finish();
     return std::string(joiner.bytes().begin(), joiner.bytes().end());
 }
 

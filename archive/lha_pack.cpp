@@ -135,7 +135,7 @@ struct Piece {
     bool first = false, last = false;
     std::vector<uint8_t> input;
     size_t history = 0;
-    BitString output;
+    EncodedSegment output;
     std::future<void> done;
     int read_error = 0;   // reading the file failed here: the item is not packed
     uint16_t crc = 0;     // of the whole file, on the last piece
@@ -288,7 +288,7 @@ private:
             if (int err = out_.Write(header.data(), header.size()))
                 return IoFailure("cannot write the archive", err);
             header_size_ = header.size();
-            joiner_ = BitJoiner{};
+            joiner_.emplace(params_);
         } else {
             if (skipping_) return Status::Ok();
             if (progress_) progress_(item.name);
@@ -300,11 +300,11 @@ private:
             return KeepOld(item);
         }
         if (Compresses(item)) {
-            joiner_.Append(p.output);
-            if (!joiner_.bytes().empty()) {
-                if (int err = out_.Write(joiner_.bytes().data(), joiner_.bytes().size()))
+            joiner_->Append(std::move(p.output));
+            if (!joiner_->bytes().empty()) {
+                if (int err = out_.Write(joiner_->bytes().data(), joiner_->bytes().size()))
                     return IoFailure("cannot write the archive", err);
-                joiner_.bytes().clear();
+                joiner_->bytes().clear();
             }
         } else if (!item.info.is_directory) {
             if (int err = out_.Write(p.input.data() + p.history, p.input.size() - p.history))
@@ -315,11 +315,11 @@ private:
     }
 
     Status FinishEntry(PackItem& item, Piece& p) {
-        joiner_.Pad();
-        if (!joiner_.bytes().empty()) {
-            if (int err = out_.Write(joiner_.bytes().data(), joiner_.bytes().size()))
+        joiner_->Finish();
+        if (!joiner_->bytes().empty()) {
+            if (int err = out_.Write(joiner_->bytes().data(), joiner_->bytes().size()))
                 return IoFailure("cannot write the archive", err);
-            joiner_.bytes().clear();
+            joiner_->bytes().clear();
         }
         const uint64_t data_start = entry_start_ + header_size_;
         NewHeader h = HeaderFor(item, options_, item.info.is_directory ? "-lhd-" : "-lh0-");
@@ -407,7 +407,7 @@ private:
     LhParams params_;
     uint64_t entry_start_ = 0;
     size_t header_size_ = 0;
-    BitJoiner joiner_;
+    std::optional<StreamJoiner> joiner_;
     bool skipping_ = false;
 };
 
