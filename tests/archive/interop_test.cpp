@@ -193,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(Peers, OrvaneToPeer,
                                     std::get<1>(info.param).name;
                          });
 
+// How a stream ends depends on where its last code falls in the last byte; many small files
+// give every case, which readers that read ahead (unar) are picky about.
+TEST(OrvaneToPeerEnds, EveryStreamEndIsRead) {
+    REQUIRE_TOOL("lsar");
+    REQUIRE_TOOL("bsdtar");
+    REQUIRE_TOOL("7z");
+    REQUIRE_TOOL("lhasa");
+    orv::test::TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        test::MakeFile(test::NativeJoin(dir / "src", name),
+                       test::TextLike(60 + 7 * static_cast<size_t>(i), static_cast<uint32_t>(i)),
+                       1614834368);
+        names.push_back(name);
+    }
+    const std::string archive = dir / "t.lzh";
+    ASSERT_TRUE(LhaArchive(archive).Pack(dir / "src", names).ok());
+    std::string log;
+    EXPECT_EQ(Shell("lsar -t " + Quote(archive), &log), 0) << log;
+    EXPECT_NE(log.find("120 passed, 0 failed"), std::string::npos) << log;
+    EXPECT_EQ(Shell("7z t " + Quote(archive), &log), 0) << log;
+    EXPECT_EQ(Shell("lhasa t " + Quote(archive), &log), 0) << log;
+    io::CreateDirectories(dir / "out");
+    EXPECT_EQ(Shell("bsdtar -xf " + Quote(archive) + " -C " + Quote(dir / "out"), &log), 0) << log;
+    EXPECT_EQ(Tree(dir / "out"), Tree(dir / "src"));
+}
+
 // What the listing tools say of an Orvane archive: names, sizes and CRC as Orvane lists them.
 TEST(OrvaneToPeerListing, LsarAndSevenZipAgree) {
     REQUIRE_TOOL("lsar");
