@@ -33,6 +33,8 @@ public:
 
     // The driver: `args` are the command-line arguments after the program name.
     void Run(const std::vector<std::string>& args);
+    // Sends end code 999 when the run ended in a fault before its end report.
+    void ReportCrash() noexcept;
 
     uintptr_t ReportWindow = 0;
     uintptr_t OwnerWindow = 0;
@@ -70,6 +72,7 @@ private:
     void StoreHistory(const TQItem& item);
     std::string SaveUpdateList();
 
+    bool endSent_ = false;
     std::string programFolder_;
     std::string iniPath_;
     std::unique_ptr<ReportSender> sender_;

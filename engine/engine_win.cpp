@@ -80,8 +80,19 @@ int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, uns
 }
 
 void TQOrvaneEngine::End(int code) {
+    endSent_ = true;
     Report(UM_PROJECTEND, code, 0);
     throw Stopped{};
+}
+
+void TQOrvaneEngine::ReportCrash() noexcept {
+    // A fault that no handler caught: the receiver still learns that the run failed, without
+    // waiting on a receiver that may itself be gone.
+    if (endSent_ || ReportWindow == 0) return;
+    endSent_ = true;
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(reinterpret_cast<HWND>(ReportWindow), UM_PROJECTEND, kEndFailure, 0,
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
 void TQOrvaneEngine::Run(const std::vector<std::string>& args) {

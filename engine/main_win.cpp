@@ -10,6 +10,15 @@
 
 #include <shellapi.h>
 
+namespace {
+orv::TQOrvaneEngine* running = nullptr;
+
+LONG WINAPI OnFault(EXCEPTION_POINTERS*) {
+    if (running) running->ReportCrash();
+    ExitProcess(0);
+}
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A lock left by a process that ended while holding it must not block the run.
     orv::UnlockSettings();
@@ -25,7 +34,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::string folder = orv::ExtractFilePath(orv::Narrow(std::wstring(exe, n)));
     {
         orv::TQOrvaneEngine engine(folder);
+        running = &engine;
+        SetUnhandledExceptionFilter(OnFault);
         engine.Run(args);
+        running = nullptr;
     }
     // The archiver's response file, if one was left in the current folder.
     if (orv::io::FileExists("@temp")) orv::io::RemoveFile("@temp");
