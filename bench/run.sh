@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The mirroring benchmark: bench/run.sh [smoke|small|medium|large|all]   (default: small)
+#                          bench/run.sh calls [FILES]       what each file-system call costs
+#                          bench/run.sh profile PRESET first|nochange|changed [--window]
 #
 # Builds what it needs of the win64 configuration (the engine, the floor, the receiver),
 # makes a Wine prefix of its own in build/bench/wine with drive Q: on build/bench/data,
@@ -14,10 +16,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd -P)
 cd "$root"
 
+mode=run
 case ${1:-small} in
     smoke | small | medium | large) presets=("${1:-small}") ;;
     all) presets=(small medium large) ;;
-    *) echo "usage: $0 [smoke|small|medium|large|all]" >&2; exit 2 ;;
+    calls) mode=calls calls=${2:-4000} ;;
+    profile)
+        mode=profile
+        [[ $# -ge 3 ]] || { echo "usage: $0 profile PRESET first|nochange|changed [--window]" >&2; exit 2; }
+        profile_args=("${@:2}")
+        ;;
+    *) echo "usage: $0 [smoke|small|medium|large|all] | calls [FILES] | profile PRESET SCENARIO [--window]" >&2; exit 2 ;;
 esac
 
 build=${ORV_BENCH_BUILD_DIR:-$root/build/win64}
@@ -38,25 +47,25 @@ for tool in jlha gzip tar python3 /usr/lib/wine/wine64; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run scripts/setup.sh" >&2; exit 1; }
 done
 
-targets=(orvengine orvbench_floor orvbench_receiver orvwarmup)
+targets=(orvengine orvbench_floor orvbench_receiver orvbench_calls orvwarmup)
 if [[ $build == "$root/build/win64" ]]; then
     cmake --preset win64 >/dev/null
     if ! cmake --build --preset win64 --target "${targets[@]}" >"$root/build/bench-build.log" 2>&1; then
         say "the engine did not build (build/bench-build.log); measuring the peers only"
-        cmake --build --preset win64 --target orvbench_floor orvbench_receiver orvwarmup >/dev/null
+        cmake --build --preset win64 --target orvbench_floor orvbench_receiver orvbench_calls orvwarmup >/dev/null
     fi
 else
     cmake --preset win64 -B "$build" >/dev/null
     if ! cmake --build "$build" --target "${targets[@]}" >"$root/build/bench-build.log" 2>&1; then
         say "the engine did not build (build/bench-build.log); measuring the peers only"
-        cmake --build "$build" --target orvbench_floor orvbench_receiver orvwarmup >/dev/null
+        cmake --build "$build" --target orvbench_floor orvbench_receiver orvbench_calls orvwarmup >/dev/null
     fi
 fi
 rm -f "$root/build/bench-build.log"
 
 mkdir -p "$bench/bin" "$bench/data"
 rm -f "$bench/bin/"*.exe
-for exe in engine/orvengine.exe bench/orvbench_floor.exe bench/orvbench_receiver.exe; do
+for exe in engine/orvengine.exe bench/orvbench_floor.exe bench/orvbench_receiver.exe bench/orvbench_calls.exe; do
     [[ -f $build/$exe ]] && cp "$build/$exe" "$bench/bin/"
 done
 
@@ -72,7 +81,25 @@ tools/wine-server.sh "$bench" start
 # shellcheck source-path=SCRIPTDIR/../tools
 source tools/wine-env.sh
 orv_wine_env "$bench"
-args=()
-[[ -n ${ORV_BENCH_RUNS:-} ]] && args+=(--runs "$ORV_BENCH_RUNS")
-python3 bench/bench.py --data "$bench/data" --bin "$bench/bin" --results "$bench/results" \
-    "${args[@]}" "${presets[@]}"
+calls_probe() {
+    mkdir -p "$bench/data/bin"
+    cp "$bench/bin/orvbench_calls.exe" "$bench/data/bin/"
+    timeout 600 "$ORV_WINE_LOADER" 'Q:\bin\orvbench_calls.exe' 'Q:\calls' "$1" 1024 25 </dev/null
+}
+
+case $mode in
+    calls) calls_probe "$calls" ;;
+    profile) python3 bench/profile.py --data "$bench/data" --bin "$bench/bin" "${profile_args[@]}" ;;
+    run)
+        args=()
+        [[ -n ${ORV_BENCH_RUNS:-} ]] && args+=(--runs "$ORV_BENCH_RUNS")
+        rc=0
+        python3 bench/bench.py --data "$bench/data" --bin "$bench/bin" --results "$bench/results" \
+            "${args[@]}" "${presets[@]}" || rc=$?
+        # The probe too, briefly, so that it keeps working.
+        if [[ ${presets[*]} == smoke ]]; then
+            calls_probe 100 >/dev/null || { echo "bench: the call probe failed" >&2; rc=1; }
+        fi
+        exit $rc
+        ;;
+esac

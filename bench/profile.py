@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Where one engine run spends its time: perf samples of the engine process and of the
+wineserver, with the engine's own functions named (perf cannot read the symbols of a PE
+program, so its addresses are looked up in the program's symbol table with mingw nm).
+
+Run by bench/run.sh profile PRESET SCENARIO, after bench/run.sh PRESET has made the trees:
+
+    profile.py --data DIR --bin DIR PRESET SCENARIO [--window]
+
+SCENARIO: first (mirror into an empty destination), nochange, changed (the 1% mutation).
+--window runs the engine under the silent receiver, as the resident program would.
+"""
+
+import argparse
+import bisect
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import gen_tree  # noqa: E402
+import project_file  # noqa: E402
+
+LOADER = "/usr/lib/wine/wine64"
+
+
+def win(data, path):
+    return "Q:\\" + os.path.relpath(path, data).replace("/", "\\")
+
+
+def server_pid():
+    tmp = os.environ["TMPDIR"]
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            with open(f"/proc/{d}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            if os.readlink(f"/proc/{d}/cwd").startswith(tmp + "/"):
+                return int(d)
+        except OSError:
+            continue
+    raise SystemExit("profile: the wineserver of this prefix is not running")
+
+
+def pe_symbols(exe):
+    out = subprocess.run(["x86_64-w64-mingw32-nm", "-C", "--numeric-sort", exe], capture_output=True,
+                         text=True).stdout
+    syms = []
+    for line in out.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) == 3 and parts[1] in "tT" and not parts[2].startswith("."):
+            syms.append((int(parts[0], 16), parts[2]))
+    return syms
+
+
+def report(data_file, exe_syms, title, comm=None, top=18):
+    def perf(*args):
+        cmd = ["perf", "report", "-i", data_file, "--stdio"] + (["--comms", comm] if comm else []) + list(args)
+        return subprocess.run(cmd, capture_output=True, text=True).stdout
+    total = perf()
+    m = re.search(r"# Event count \(approx\.\): (\d+)", total)
+    ms = int(m.group(1)) / 1e6 if m else 0
+    print(f"### {title}: {ms:.0f} ms of CPU samples\n")
+    dso = perf("--sort", "dso")
+    print("by module:")
+    for line in dso.splitlines():
+        if line.strip() and not line.startswith("#"):
+            pct, name = line.split(None, 1)
+            if float(pct.rstrip("%")) >= 1.0:
+                print(f"  {pct:>7}  {'the program (PE code)' if name.startswith('[JIT]') else name.strip()}")
+    sym = perf("--sort", "dso,sym")
+    addrs = [a for a, _ in exe_syms]
+    totals = {}
+    for line in sym.splitlines():
+        mm = re.match(r"\s*([\d.]+)%\s+(\S.*?)\s+\[(.)\]\s+(.*)$", line)
+        if not mm:
+            continue
+        pct, module, name = float(mm.group(1)), mm.group(2).strip(), mm.group(4).strip()
+        if module.startswith("[JIT]") and name.startswith("0x"):
+            i = bisect.bisect_right(addrs, int(name, 16)) - 1
+            name = "program: " + (exe_syms[i][1] if i >= 0 else name)
+        else:
+            name = f"{module}: {name}"
+        totals[name] = totals.get(name, 0.0) + pct
+    print("by function:")
+    for name, pct in sorted(totals.items(), key=lambda x: -x[1])[:top]:
+        print(f"  {pct:6.2f}%  {name[:140]}")
+    print()
+
+
+def main():
+    a = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    a.add_argument("--data", required=True)
+    a.add_argument("--bin", required=True)
+    a.add_argument("--window", action="store_true")
+    a.add_argument("preset")
+    a.add_argument("scenario", choices=["first", "nochange", "changed"])
+    o = a.parse_args()
+    if not shutil.which("perf"):
+        raise SystemExit("profile: perf is missing (apt-get install linux-perf)")
+    root = os.path.join(o.data, o.preset)
+    base, mut = os.path.join(root, "src", "base"), os.path.join(root, "src", "mut")
+    if not os.path.isdir(base):
+        raise SystemExit(f"profile: no trees in {root}; run bench/run.sh {o.preset} first")
+    prof = os.path.join(root, "prof")
+    if os.path.exists(prof):
+        gen_tree.remove_tree(prof)
+    os.makedirs(prof)
+    exe = os.path.join(o.bin, "orvengine.exe")
+    shutil.copy2(exe, prof)
+    shutil.copy2(os.path.join(o.bin, "orvbench_receiver.exe"), prof)
+    shutil.copy2(os.path.join(o.bin, "orvbench_floor.exe"), prof)
+    dst, project = os.path.join(prof, "dst"), os.path.join(prof, "p.ovp")
+    source = mut if o.scenario == "changed" else base
+
+    def engine_argv():
+        project_file.write_project(project, source=win(o.data, source), destination=win(o.data, dst))
+        if o.window:
+            return [LOADER, win(o.data, os.path.join(prof, "orvbench_receiver.exe")), win(o.data, prof),
+                    win(o.data, project)]
+        return [LOADER, win(o.data, os.path.join(prof, "orvengine.exe")), "0", win(o.data, project), ""]
+
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if o.scenario != "first":
+        # A mirror of the base tree as the engine would leave it (same times and attributes).
+        subprocess.run([LOADER, win(o.data, os.path.join(prof, "orvbench_floor.exe")), win(o.data, base),
+                        win(o.data, os.path.join(dst, "tree"))], check=True, **quiet)
+        subprocess.run(engine_argv(), check=True, **quiet)
+
+    pid = server_pid()
+    out_engine, out_server = os.path.join(prof, "engine.perf"), os.path.join(prof, "server.perf")
+    watcher = subprocess.Popen(["perf", "record", "-q", "-F", "10000", "-o", out_server, "-p", str(pid)], **quiet)
+    time.sleep(0.5)
+    t = time.perf_counter()
+    subprocess.run(["perf", "record", "-q", "-F", "10000", "-o", out_engine, "--"] + engine_argv(),
+                   check=True, **quiet)
+    wall = time.perf_counter() - t
+    watcher.send_signal(2)
+    watcher.wait()
+    what = {"first": "first full mirror", "nochange": "no change", "changed": "1% changed, removed, added"}
+    print(f"## {o.preset}, {what[o.scenario]}{', with the receiving window' if o.window else ''}: "
+          f"{wall:.3f} s under perf\n")
+    report(out_engine, pe_symbols(exe), "the engine process", comm="orvengine.exe")
+    if o.window:
+        report(out_engine, pe_symbols(os.path.join(prof, "orvbench_receiver.exe")), "the receiver",
+               comm="orvbench_receiv")
+    report(out_server, [], "the wineserver")
+    gen_tree.remove_tree(dst)
+
+
+if __name__ == "__main__":
+    main()
