@@ -449,6 +449,12 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
             rep.failed.push_back({item.name, IoFailure("cannot find " + item.source, err)});
             continue;
         }
+        if (item.info.size > 0xFFFFFFFFu) {
+            rep.failed.push_back({item.name, Status::Fail(ErrorCode::TooLarge,
+                                                          "file too large for the archive: " +
+                                                              item.source)});
+            continue;
+        }
         if (item.info.is_directory) item.name += '\\';
         item.stored = EncodeName(components);
         items.push_back(std::move(item));

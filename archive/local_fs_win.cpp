@@ -79,6 +79,13 @@ int RenameReplacing(const std::string& from, const std::string& to) {
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         err = GetLastError();
+        // Windows will not replace a read-only file (Wine does).
+        DWORD attributes = GetFileAttributesW(wto.c_str());
+        if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesW(wto.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            continue;
+        }
         if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION &&
             err != ERROR_ACCESS_DENIED)
             break;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace orv::lha {
 
 class WorkQueue {
 public:
+    // Starts up to `threads` workers; fewer (or none) when the system refuses more.
     explicit WorkQueue(unsigned threads) {
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
     ~WorkQueue() {
         {
