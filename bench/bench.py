@@ -73,6 +73,7 @@ class Bench:
         self.engine = os.path.join(self.bindir, "orvengine.exe")
         self.have_engine = os.path.isfile(self.engine)
         self.hold = None
+        self.identity = engine_identity(self.engine) if self.have_engine else "not built"
         self.failures = []
         self.results = {}
 
@@ -495,11 +496,22 @@ class Preset:
 
     def summary(self):
         return dict(preset=self.name, made={k: v for k, v in self.made.items() if k != "entries"},
-                    listed=self.listed, runs=self.cfg["runs"], rows=self.rows,
+                    listed=self.listed, runs=self.cfg["runs"], rows=self.rows, engine=self.b.identity,
                     when=time.strftime("%Y-%m-%d %H:%M:%S"))
 
 
 # ---- helpers
+
+def engine_identity(exe):
+    """Which engine was measured: the commit, whether the work tree differed, the program's hash."""
+    with open(exe, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:12]
+    def git(*a):
+        return subprocess.run(["git", "-C", HERE] + list(a), capture_output=True, text=True).stdout.strip()
+    head = git("rev-parse", "--short", "HEAD") or "?"
+    dirty = " + uncommitted changes" if git("status", "--porcelain", "--untracked-files=no") else ""
+    return f"commit {head}{dirty}, orvengine.exe sha256 {digest}"
+
 
 def med(samples, key):
     vals = [s[key] for s in samples if s.get(key) is not None]
@@ -673,6 +685,7 @@ def main():
         if name not in o.presets and os.path.exists(p):
             with open(p, encoding="utf-8") as f:
                 results[name] = json.load(f)
+    print(f"Engine: {b.identity}\n", flush=True)
     b.start_desktop()
     tables = []
     try:
@@ -693,7 +706,8 @@ def main():
             print(t + "\n")
     stamp = time.strftime("%Y%m%d-%H%M%S")
     with open(os.path.join(o.results, f"tables-{stamp}.md"), "w", encoding="utf-8") as f:
-        f.write(f"# Mirroring benchmark, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores\n\n")
+        f.write(f"# Mirroring benchmark, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores\n\n"
+                f"Engine: {b.identity}\n\n")
         f.write("\n\n".join(tables + [t for t in extra if t]) + "\n")
     if b.failures:
         print(f"{len(b.failures)} runs failed:")

@@ -55,35 +55,44 @@ def pe_symbols(exe):
     syms = []
     for line in out.splitlines():
         parts = line.split(" ", 2)
-        if len(parts) == 3 and parts[1] in "tT" and not parts[2].startswith("."):
+        if len(parts) == 3 and parts[0] and parts[1] in ("t", "T") and not parts[2].startswith("."):
             syms.append((int(parts[0], 16), parts[2]))
     return syms
 
 
 def report(data_file, exe_syms, title, comm=None, top=18):
-    def perf(*args):
-        cmd = ["perf", "report", "-i", data_file, "--stdio"] + (["--comms", comm] if comm else []) + list(args)
-        return subprocess.run(cmd, capture_output=True, text=True).stdout
-    total = perf()
-    m = re.search(r"# Event count \(approx\.\): (\d+)", total)
-    ms = int(m.group(1)) / 1e6 if m else 0
-    print(f"### {title}: {ms:.0f} ms of CPU samples\n")
-    dso = perf("--sort", "dso")
+    """Shares of the samples of the processes named `comm` (all when None), by module and by
+    function. Shares are of all samples in the file."""
+    def rows(sort):
+        out = subprocess.run(["perf", "report", "-i", data_file, "--stdio", "--sort", sort],
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if not line.strip() or line.startswith("#"):
+                continue
+            cols = re.split(r"\s{2,}", line.strip())
+            if comm and not cols[1].startswith(comm):
+                continue
+            yield float(cols[0].rstrip("%")), cols[2:]
+
+    header = subprocess.run(["perf", "report", "-i", data_file, "--stdio", "--sort", "comm"],
+                            capture_output=True, text=True).stdout
+    m = re.search(r"# Event count \(approx\.\): (\d+)", header)
+    total_ms = int(m.group(1)) / 1e6 if m else 0
+    mine = sum(p for p, _ in rows("comm,dso"))
+    # perf may lower its sampling rate under load: the shares hold, the total is a lower bound.
+    print(f"### {title}: {total_ms * mine / 100:.0f} ms of CPU in the samples\n")
     print("by module:")
-    for line in dso.splitlines():
-        if line.strip() and not line.startswith("#"):
-            pct, name = line.split(None, 1)
-            if float(pct.rstrip("%")) >= 1.0:
-                print(f"  {pct:>7}  {'the program (PE code)' if name.startswith('[JIT]') else name.strip()}")
-    sym = perf("--sort", "dso,sym")
+    for pct, cols in rows("comm,dso"):
+        if pct >= 1.0:
+            name = "the program (PE code)" if cols[0].startswith("[JIT]") else cols[0]
+            print(f"  {pct * 100 / mine:6.2f}%  {name}")
     addrs = [a for a, _ in exe_syms]
     totals = {}
-    for line in sym.splitlines():
-        mm = re.match(r"\s*([\d.]+)%\s+(\S.*?)\s+\[(.)\]\s+(.*)$", line)
-        if not mm:
+    for pct, cols in rows("comm,dso,sym"):
+        if len(cols) < 2:
             continue
-        pct, module, name = float(mm.group(1)), mm.group(2).strip(), mm.group(4).strip()
-        if module.startswith("[JIT]") and name.startswith("0x"):
+        module, name = cols[0], re.sub(r"^\[.\]\s*", "", cols[1])
+        if module.startswith("[JIT]") and name.startswith("0x") and exe_syms:
             i = bisect.bisect_right(addrs, int(name, 16)) - 1
             name = "program: " + (exe_syms[i][1] if i >= 0 else name)
         else:
@@ -91,7 +100,7 @@ def report(data_file, exe_syms, title, comm=None, top=18):
         totals[name] = totals.get(name, 0.0) + pct
     print("by function:")
     for name, pct in sorted(totals.items(), key=lambda x: -x[1])[:top]:
-        print(f"  {pct:6.2f}%  {name[:140]}")
+        print(f"  {pct * 100 / mine:6.2f}%  {name[:140]}")
     print()
 
 
@@ -129,10 +138,10 @@ def main():
 
     quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if o.scenario != "first":
-        # A mirror of the base tree as the engine would leave it (same times and attributes).
-        subprocess.run([LOADER, win(o.data, os.path.join(prof, "orvbench_floor.exe")), win(o.data, base),
-                        win(o.data, os.path.join(dst, "tree"))], check=True, **quiet)
+        # The state a first mirror by the engine leaves: the destination and the update list.
+        source = base
         subprocess.run(engine_argv(), check=True, **quiet)
+        source = mut if o.scenario == "changed" else base
 
     pid = server_pid()
     out_engine, out_server = os.path.join(prof, "engine.perf"), os.path.join(prof, "server.perf")
@@ -151,7 +160,7 @@ def main():
     if o.window:
         report(out_engine, pe_symbols(os.path.join(prof, "orvbench_receiver.exe")), "the receiver",
                comm="orvbench_receiv")
-    report(out_server, [], "the wineserver")
+    report(out_server, [], "the wineserver", comm="wineserver")
     gen_tree.remove_tree(dst)
 
 
