@@ -23,8 +23,8 @@ Status OpenInput(const std::string& path, FileInput& input) {
 Status Relocate(ArchiveInput& input, const Entry& entry, HeaderInfo& header) {
     HeaderResult r;
     Status s = ReadHeader(input, entry.header_offset, header, r);
-    if (!s.ok()) return s;
-    if (r != HeaderResult::Entry || header.entry.name != entry.name ||
+    if (s.code == ErrorCode::Io) return s;
+    if (!s.ok() || r != HeaderResult::Entry || header.entry.name != entry.name ||
         header.entry.packed_size != entry.packed_size ||
         header.entry.original_size != entry.original_size || header.entry.crc != entry.crc)
         return Status::Fail(ErrorCode::NotFound, "the archive no longer holds " + entry.name);

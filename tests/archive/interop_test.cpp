@@ -136,14 +136,22 @@ std::vector<WriteCase> WriteCases() {
     };
 }
 
+// Each case with each peer that can show its names.
+std::vector<std::tuple<WriteCase, Peer>> WritePairs() {
+    std::vector<std::tuple<WriteCase, Peer>> out;
+    for (const WriteCase& c : WriteCases())
+        for (const Peer& peer : kPeers)
+            if (std::any_of(c.peers.begin(), c.peers.end(),
+                            [&](const char* p) { return std::string(p) == peer.name; }))
+                out.emplace_back(c, peer);
+    return out;
+}
+
 class OrvaneToPeer
     : public ::testing::TestWithParam<std::tuple<WriteCase, Peer>> {};
 
 TEST_P(OrvaneToPeer, ExtractsBitExact) {
     auto [c, peer] = GetParam();
-    if (std::find_if(c.peers.begin(), c.peers.end(),
-                     [&](const char* p) { return std::string(p) == peer.name; }) == c.peers.end())
-        GTEST_SKIP() << peer.name << " cannot show these names (see the report of this case)";
     REQUIRE_TOOL(peer.tool);
     orv::test::TempDir dir;
     const std::string src = dir / "src", out = dir / "out", archive = dir / "t.lzh";
@@ -185,9 +193,7 @@ TEST_P(OrvaneToPeer, ExtractsBitExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, OrvaneToPeer,
-                         ::testing::Combine(::testing::ValuesIn(WriteCases()),
-                                            ::testing::ValuesIn(kPeers)),
+INSTANTIATE_TEST_SUITE_P(Peers, OrvaneToPeer, ::testing::ValuesIn(WritePairs()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;

@@ -51,6 +51,7 @@ std::vector<std::string> Leftovers(const std::string& folder, const std::string&
         std::string name = it.path().filename().string();
         if (it.is_regular_file() && name != keep) out.push_back(name);
     }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -286,6 +287,44 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedUpdate,
                                            "bad_header_crc", "size_past_file", "ext_past_header",
                                            "trailing_garbage", "not_an_archive"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(ExtractToFile, WritesTheDataWithItsTimeOrNothing) {
+    orv::test::TempDir dir;
+    test::MakeFile(dir / "src" + orv::test::TempDir::Sep() + "a.txt", test::TextLike(5000, 1), kOld);
+    const std::string archive = dir / "t.lzh";
+    ASSERT_TRUE(LhaArchive(archive).Pack(dir / "src", {"a.txt"}).ok());
+    std::vector<Entry> entries = test::ListOrFail(LhaArchive(archive));
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string target = dir / "a.out";
+    ASSERT_TRUE(LhaArchive(archive).ExtractToFile(entries[0], target).ok());
+    EXPECT_EQ(ReadFile(target), test::TextLike(5000, 1));
+    localfs::FileInfo info;
+    ASSERT_EQ(localfs::GetFileInfo(target, info), 0);
+    EXPECT_EQ(info.unix_time, kOld);
+
+    // A damaged entry leaves an existing target as it was, and no temporary file.
+    const std::string damaged = dir / "bad.lzh";
+    orv::test::WriteFile(damaged, ReadFile(test::DataPath("written/damaged/bad_data_crc.lzh")));
+    for (const Entry& e : test::ListOrFail(LhaArchive(damaged))) {
+        if (e.name == "sub\\deeper\\text.txt") {
+            EXPECT_EQ(LhaArchive(damaged).ExtractToFile(e, target).code, ErrorCode::BadDataCrc);
+        }
+    }
+    EXPECT_EQ(ReadFile(target), test::TextLike(5000, 1));
+    EXPECT_EQ(Leftovers(dir.path(), "t.lzh"), (std::vector<std::string>{"a.out", "bad.lzh"}));
+}
+
+TEST(ExtractToFile, AnEntryTheArchiveNoLongerHoldsIsNotFound) {
+    orv::test::TempDir dir;
+    test::MakeFile(dir / "a.txt", "first\r\n", kOld);
+    test::MakeFile(dir / "b.txt", "second\r\n", kOld);
+    const std::string archive = dir / "t.lzh";
+    ASSERT_TRUE(LhaArchive(archive).Pack(dir.path(), {"a.txt", "b.txt"}).ok());
+    std::vector<Entry> listed = test::ListOrFail(LhaArchive(archive));
+    ASSERT_TRUE(LhaArchive(archive).Remove({"a.txt"}).ok());
+    std::string data;
+    EXPECT_EQ(LhaArchive(archive).Extract(listed[1], data).code, ErrorCode::NotFound);
+}
 
 TEST(ArchiveType, ChosenByTheExtension) {
     for (const char* ok : {"C:\\backup\\Orvane.lzh", "x.LZH", "dir.v2/x.Lzh"}) {
