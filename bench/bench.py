@@ -655,12 +655,21 @@ def growth(results):
         return ""
     lines = ["## Growth of a no-change run (listing and comparison)", "",
              "n = entries listed in the source (the destination holds as many). "
-             "net = wall − wall on an empty tree (process start-up).", "",
-             "| program | preset | n | wall s | net s | net µs per n | net ns per n·log2 n | CPU s |",
-             "|---|---|---:|---:|---:|---:|---:|---:|"]
+             "net = wall − wall on an empty tree (process start-up). Exponent: "
+             "ln(net ratio) / ln(n ratio) from the preset above; n log n gives the value in brackets.", "",
+             "| program | preset | n | wall s | net s | net µs per n | net ns per n·log2 n | exponent | CPU s |",
+             "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    previous = {}
     for tool, name, n, wall, net, cpu in sorted(pts, key=lambda p: (p[0], p[2])):
+        exponent = ""
+        if tool in previous and net > 0 and previous[tool][1] > 0:
+            n0, net0 = previous[tool]
+            e = math.log(net / net0) / math.log(n / n0)
+            ideal = 1 + math.log(math.log2(n) / math.log2(n0)) / math.log(n / n0)
+            exponent = f"{e:.2f} ({ideal:.2f})"
+        previous[tool] = (n, net)
         lines.append(f"| {LABELS[tool]} | {name} | {n:,} | {wall:.3f} | {net:.3f} | {net / n * 1e6:.1f} | "
-                     f"{net / (n * math.log2(n)) * 1e9:.1f} | {cpu:.3f} |")
+                     f"{net / (n * math.log2(n)) * 1e9:.1f} | {exponent} | {cpu:.3f} |")
     return "\n".join(lines)
 
 
