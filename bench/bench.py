@@ -249,7 +249,9 @@ class Preset:
         if tool == "rsync":
             return ["rsync", "-a", "--delete", source + "/", self.tree(tool) + "/"]
         if tool == "rsync-history":
-            return ["rsync", "-a", "--delete", "--backup",
+            # Deletions after the transfer: rsync's generator and receiver would otherwise both
+            # make folders in the backup folder at once, and one of them fails now and then.
+            return ["rsync", "-a", "--delete-after", "--backup",
                     "--backup-dir=" + os.path.join(self.hist(tool), "1", "tree"),
                     source + "/", self.tree(tool) + "/"]
         if tool == "jlha":
