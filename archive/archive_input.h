@@ -10,7 +10,7 @@
 namespace orv::lha {
 
 class ArchiveInput {
-public:
+  public:
     virtual ~ArchiveInput() = default;
     virtual uint64_t size() const = 0;
     // Reads exactly `n` bytes at `offset`; 0 or a system error code (a short read counts as
@@ -19,24 +19,24 @@ public:
 };
 
 class MemoryInput final : public ArchiveInput {
-public:
+  public:
     explicit MemoryInput(std::string_view bytes) : bytes_(bytes) {}
     uint64_t size() const override { return bytes_.size(); }
     int ReadAt(uint64_t offset, void* buffer, size_t n) override;
 
-private:
+  private:
     std::string_view bytes_;
 };
 
 class FileInput final : public ArchiveInput {
-public:
+  public:
     // 0 or the error code of opening the file.
     int Open(const std::string& path);
     void Close() { file_.Close(); }
     uint64_t size() const override { return size_; }
     int ReadAt(uint64_t offset, void* buffer, size_t n) override;
 
-private:
+  private:
     io::File file_;
     uint64_t size_ = 0;
     uint64_t position_ = UINT64_MAX;
@@ -44,13 +44,13 @@ private:
 
 // Reads a range of an input from its start, as a stream.
 class RangeSource final : public ByteSource {
-public:
+  public:
     RangeSource(ArchiveInput& input, uint64_t offset, uint64_t length)
         : input_(input), offset_(offset), left_(length) {}
     int64_t Read(void* buffer, size_t size) override;
     int error() const { return error_; }
 
-private:
+  private:
     ArchiveInput& input_;
     uint64_t offset_, left_;
     int error_ = 0;

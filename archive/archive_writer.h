@@ -11,7 +11,7 @@
 namespace orv::lha {
 
 class ArchiveWriter {
-public:
+  public:
     int Open(const std::string& path) { return file_.Open(path, io::File::Mode::CreateAlways); }
     void Close() { file_.Close(); }
     uint64_t position() const { return position_; }
@@ -37,7 +37,7 @@ public:
     int CopyFrom(ArchiveInput& input, uint64_t offset, uint64_t length);
     int Flush() { return file_.Flush(); }
 
-private:
+  private:
     io::File file_;
     uint64_t position_ = 0;
 };

@@ -10,7 +10,7 @@
 namespace orv::lha {
 
 class BitReader {
-public:
+  public:
     BitReader(ByteSource& source, uint64_t limit) : source_(source), left_(limit) {
         buffer_.resize(kBufferSize);
         Refill();
@@ -42,7 +42,7 @@ public:
     uint64_t consumed_bits() const { return consumed_; }
     bool read_failed() const { return read_failed_; }
 
-private:
+  private:
     static constexpr size_t kBufferSize = 1 << 16;
 
     void Refill() {

@@ -14,7 +14,7 @@ struct BitString {
 };
 
 class BitWriter {
-public:
+  public:
     // Continues after the bits `out` holds.
     explicit BitWriter(BitString& out) : out_(out) {
         count_ = static_cast<int>(out.bits % 8);
@@ -45,7 +45,7 @@ public:
         }
     }
 
-private:
+  private:
     BitString& out_;
     uint64_t acc_ = 0;
     int count_ = 0;
@@ -54,11 +54,12 @@ private:
 // Joins bit strings one after another into bytes, without gaps. Complete bytes collect in
 // bytes(), which the caller may write out and clear; the last partial byte waits for Pad().
 class BitJoiner {
-public:
+  public:
     void Append(const BitString& s) {
         uint64_t whole = s.bits / 8;
         if (count_ == 0) {
-            bytes_.insert(bytes_.end(), s.bytes.begin(), s.bytes.begin() + static_cast<long>(whole));
+            bytes_.insert(bytes_.end(), s.bytes.begin(),
+                          s.bytes.begin() + static_cast<long>(whole));
         } else {
             for (uint64_t i = 0; i < whole; ++i) {
                 uint32_t word = (acc_ << 8) | s.bytes[i];
@@ -78,7 +79,7 @@ public:
         }
     }
 
-private:
+  private:
     void Push(uint32_t v, int n) {
         acc_ = (acc_ << n) | v;
         count_ += n;

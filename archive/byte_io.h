@@ -11,21 +11,21 @@
 namespace orv::lha {
 
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Reads up to `size` bytes; the count read (0 at the end), or -1 on error.
     virtual int64_t Read(void* buffer, size_t size) = 0;
 };
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     // Writes all bytes; 0 or a system error code.
     virtual int Write(const void* data, size_t size) = 0;
 };
 
 class MemorySource final : public ByteSource {
-public:
+  public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     int64_t Read(void* buffer, size_t size) override {
         size_t n = size < bytes_.size() - pos_ ? size : bytes_.size() - pos_;
@@ -34,20 +34,20 @@ public:
         return static_cast<int64_t>(n);
     }
 
-private:
+  private:
     std::string_view bytes_;
     size_t pos_ = 0;
 };
 
 class StringSink final : public ByteSink {
-public:
+  public:
     explicit StringSink(std::string& out) : out_(out) {}
     int Write(const void* data, size_t size) override {
         out_.append(static_cast<const char*>(data), size);
         return 0;
     }
 
-private:
+  private:
     std::string& out_;
 };
 

@@ -11,7 +11,8 @@ struct Tables {
     constexpr Tables() {
         for (unsigned i = 0; i < 256; ++i) {
             unsigned c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
             t[0][i] = static_cast<uint16_t>(c);
         }
         for (unsigned i = 0; i < 256; ++i)
@@ -34,7 +35,8 @@ uint16_t UpdateCrc16(uint16_t crc, const void* data, size_t size) {
         p += 8;
         size -= 8;
     }
-    while (size--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    while (size--)
+        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return static_cast<uint16_t>(c);
 }
 

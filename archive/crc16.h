@@ -8,6 +8,8 @@
 namespace orv::lha {
 
 uint16_t UpdateCrc16(uint16_t crc, const void* data, size_t size);
-inline uint16_t Crc16(std::string_view bytes) { return UpdateCrc16(0, bytes.data(), bytes.size()); }
+inline uint16_t Crc16(std::string_view bytes) {
+    return UpdateCrc16(0, bytes.data(), bytes.size());
+}
 
 } // namespace orv::lha

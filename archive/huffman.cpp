@@ -13,12 +13,12 @@ void BuildCodeLengths(const uint32_t* freq, int n, int max_length, uint8_t* leng
     if (used.size() < 2) return;
 
     // Huffman's construction with two queues over the leaves sorted by frequency.
-    std::stable_sort(used.begin(), used.end(),
-                     [&](int a, int b) { return freq[a] < freq[b]; });
+    std::stable_sort(used.begin(), used.end(), [&](int a, int b) { return freq[a] < freq[b]; });
     const size_t m = used.size();
     std::vector<uint64_t> weight(2 * m);
     std::vector<int> parent(2 * m, -1);
-    for (size_t i = 0; i < m; ++i) weight[i] = freq[used[i]];
+    for (size_t i = 0; i < m; ++i)
+        weight[i] = freq[used[i]];
     size_t leaf = 0, inner = m, next = m;
     auto take = [&]() -> size_t {
         if (leaf < m && (inner >= next || weight[leaf] <= weight[inner])) return leaf++;
@@ -31,18 +31,20 @@ void BuildCodeLengths(const uint32_t* freq, int n, int max_length, uint8_t* leng
         ++next;
     }
     std::vector<int> depth(2 * m, 0);
-    for (size_t i = 2 * m - 2; i-- > 0;) depth[i] = depth[parent[i]] + 1;
+    for (size_t i = 2 * m - 2; i-- > 0;)
+        depth[i] = depth[parent[i]] + 1;
 
     // Count leaves per depth, then push leaves deeper than max_length up while keeping the
     // Kraft sum at one (the adjustment JPEG encoders use).
-    std::vector<int> count(std::max<int>(*std::max_element(depth.begin(), depth.begin() + m),
-                                         max_length) + 1,
-                           0);
-    for (size_t i = 0; i < m; ++i) ++count[depth[i]];
+    std::vector<int> count(
+        std::max<int>(*std::max_element(depth.begin(), depth.begin() + m), max_length) + 1, 0);
+    for (size_t i = 0; i < m; ++i)
+        ++count[depth[i]];
     for (int len = static_cast<int>(count.size()) - 1; len > max_length; --len) {
         while (count[len] > 0) {
             int j = len - 2;
-            while (count[j] == 0) --j;
+            while (count[j] == 0)
+                --j;
             count[len] -= 2;
             count[len - 1] += 1;
             count[j + 1] += 2;
@@ -52,12 +54,14 @@ void BuildCodeLengths(const uint32_t* freq, int n, int max_length, uint8_t* leng
     // Shortest codes to the most frequent symbols (used[] is in increasing frequency).
     size_t k = m;
     for (int len = 1; len <= max_length; ++len)
-        for (int c = 0; c < count[len]; ++c) lengths[used[--k]] = static_cast<uint8_t>(len);
+        for (int c = 0; c < count[len]; ++c)
+            lengths[used[--k]] = static_cast<uint8_t>(len);
 }
 
 void AssignCodes(const uint8_t* lengths, int n, uint16_t* codes) {
     uint32_t count[kMaxCodeLength + 1] = {};
-    for (int i = 0; i < n; ++i) ++count[lengths[i]];
+    for (int i = 0; i < n; ++i)
+        ++count[lengths[i]];
     count[0] = 0;
     uint32_t next[kMaxCodeLength + 2] = {};
     uint32_t code = 0;

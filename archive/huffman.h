@@ -20,7 +20,7 @@ void AssignCodes(const uint8_t* lengths, int n, uint16_t* codes);
 // Decoding table. The first `table_bits` bits of a code are looked up directly, longer codes
 // are resolved by length.
 class HuffmanDecoder {
-public:
+  public:
     // False when the lengths are out of range or overfill the code space. An incomplete code
     // is accepted; its unassigned bit patterns decode as errors.
     bool Build(const uint8_t* lengths, int n, int table_bits);
@@ -42,7 +42,7 @@ public:
         return DecodeLong(next16, length);
     }
 
-private:
+  private:
     int DecodeLong(uint32_t next16, int& length) const;
 
     int single_ = -1;

@@ -10,10 +10,12 @@
 namespace orv::lha {
 namespace {
 
-Status Corrupt(const char* what) { return Status::Fail(ErrorCode::CorruptData, what); }
+Status Corrupt(const char* what) {
+    return Status::Fail(ErrorCode::CorruptData, what);
+}
 
 class Decoder {
-public:
+  public:
     Decoder(const LhParams& params, ByteSource& in, uint64_t packed, ByteSink& out, bool strict)
         : params_(params), strict_(strict), bits_(in, packed), out_(out),
           // Matches reaching before the start of the data read spaces, as the LHA decoders
@@ -64,7 +66,7 @@ public:
         return Status::Ok();
     }
 
-private:
+  private:
     Status ReadTables() {
         if (!ReadLengths(pt_, kNT, kTBits, 3)) return Corrupt("invalid code-length table");
         if (!ReadCLengths()) return Corrupt("invalid literal/length table");
@@ -118,8 +120,9 @@ private:
             if (t < 0) return false;
             bits_.Skip(len);
             if (t <= 2) {
-                int run = t == 0 ? 1 : t == 1 ? static_cast<int>(bits_.Get(4)) + 3
-                                              : static_cast<int>(bits_.Get(9)) + 20;
+                int run = t == 0   ? 1
+                          : t == 1 ? static_cast<int>(bits_.Get(4)) + 3
+                                   : static_cast<int>(bits_.Get(9)) + 20;
                 if (run > n - i) return false;
                 i += run;
             } else {

@@ -18,14 +18,18 @@ constexpr Token kMatchFlag = 0x80000000u;
 inline Token MatchToken(int length, uint32_t distance_minus1) {
     return kMatchFlag | (static_cast<uint32_t>(length - kMinMatch) << 16) | distance_minus1;
 }
-inline int PositionSlot(uint32_t pos) { return pos == 0 ? 0 : 32 - __builtin_clz(pos); }
+inline int PositionSlot(uint32_t pos) {
+    return pos == 0 ? 0 : 32 - __builtin_clz(pos);
+}
 
 struct Stats {
     std::array<uint32_t, kNC> c{};
     std::array<uint32_t, kMaxNP> p{};
     Stats& operator+=(const Stats& o) {
-        for (int i = 0; i < kNC; ++i) c[i] += o.c[i];
-        for (int i = 0; i < kMaxNP; ++i) p[i] += o.p[i];
+        for (int i = 0; i < kNC; ++i)
+            c[i] += o.c[i];
+        for (int i = 0; i < kMaxNP; ++i)
+            p[i] += o.p[i];
         return *this;
     }
     void Add(const std::vector<Token>& tokens) {
@@ -50,14 +54,18 @@ struct Costs {
         // times the data, so that the parse neither relies on them nor shuns them for good.
         std::array<uint32_t, kNC> fc;
         std::array<uint32_t, kMaxNP> fp;
-        for (int i = 0; i < kNC; ++i) fc[i] = s.c[i] * 16 + 1;
-        for (int i = 0; i < np; ++i) fp[i] = s.p[i] * 16 + 1;
+        for (int i = 0; i < kNC; ++i)
+            fc[i] = s.c[i] * 16 + 1;
+        for (int i = 0; i < np; ++i)
+            fp[i] = s.p[i] * 16 + 1;
         std::array<uint8_t, kNC> lc;
         std::array<uint8_t, kMaxNP> lp;
         BuildCodeLengths(fc.data(), kNC, kMaxCodeLength, lc.data());
         BuildCodeLengths(fp.data(), np, kMaxCodeLength, lp.data());
-        for (int i = 0; i < kNC; ++i) c[i] = lc[i];
-        for (int i = 0; i < np; ++i) dist[i] = lp[i] + (i > 1 ? i - 1 : 0);
+        for (int i = 0; i < kNC; ++i)
+            c[i] = lc[i];
+        for (int i = 0; i < np; ++i)
+            dist[i] = lp[i] + (i > 1 ? i - 1 : 0);
     }
 };
 
@@ -74,7 +82,8 @@ template <class W> void PutLength(W& w, int len) {
         w.Put(static_cast<uint32_t>(len), 3);
     } else {
         w.Put(7, 3);
-        for (int i = 7; i < len; ++i) w.Put(1, 1);
+        for (int i = 7; i < len; ++i)
+            w.Put(1, 1);
         w.Put(0, 1);
     }
 }
@@ -117,12 +126,14 @@ void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, i
         PutLength(w, lengths[i++]);
         if (i == special) {
             int z = 0;
-            while (z < 3 && i + z < n && lengths[i + z] == 0) ++z;
+            while (z < 3 && i + z < n && lengths[i + z] == 0)
+                ++z;
             w.Put(static_cast<uint32_t>(z), 2);
             i += z;
         }
     }
-    for (int k = 0; k < extra; ++k) w.Put(0, 3);
+    for (int k = 0; k < extra; ++k)
+        w.Put(0, 3);
 }
 
 // Room for zero lengths sent beyond what a table needs.
@@ -142,7 +153,7 @@ struct BlockCode {
     std::array<uint8_t, kNT> lt{};
     std::array<uint32_t, kNT> ft{};
     std::vector<std::pair<uint8_t, uint16_t>> items; // pt symbol, extra value
-    int n = 0;           // c lengths sent
+    int n = 0;                                       // c lengths sent
     bool c_single = false;
 
     BlockCode(const Stats& s, int np) {
@@ -160,10 +171,12 @@ struct BlockCode {
                 continue;
             }
             int run = 0;
-            while (i + run < n && lc[i + run] == 0) ++run;
+            while (i + run < n && lc[i + run] == 0)
+                ++run;
             i += run;
             if (run <= 2) {
-                for (int k = 0; k < run; ++k) items.emplace_back(0, 0);
+                for (int k = 0; k < run; ++k)
+                    items.emplace_back(0, 0);
             } else if (run <= 18) {
                 items.emplace_back(1, static_cast<uint16_t>(run - 3));
             } else if (run == 19) {
@@ -173,7 +186,8 @@ struct BlockCode {
                 items.emplace_back(2, static_cast<uint16_t>(run - 20));
             }
         }
-        for (auto& it : items) ++ft[it.first];
+        for (auto& it : items)
+            ++ft[it.first];
         BuildCodeLengths(ft.data(), kNT, kMaxCodeLength, lt.data());
     }
 };
@@ -203,7 +217,8 @@ void PutTables(W& w, const BlockCode& code, const Stats& s, const LhParams& para
             if (sym == 1) w.Put(extra, 4);
             if (sym == 2) w.Put(extra, 9);
         }
-        for (int k = 0; k < pad.c; ++k) w.Put(ct[0], code.lt[0]);
+        for (int k = 0; k < pad.c; ++k)
+            w.Put(ct[0], code.lt[0]);
     }
     PutSmallTable(w, code.lp.data(), s.p.data(), params.np, params.pbit, -1, pad.p);
 }
@@ -215,7 +230,8 @@ uint64_t BlockBits(const Stats& s, const LhParams& params) {
     counter.Put(0, 16);
     PutTables(counter, code, s, params);
     uint64_t bits = counter.bits;
-    for (int i = 0; i < kNC; ++i) bits += uint64_t{s.c[i]} * code.lc[i];
+    for (int i = 0; i < kNC; ++i)
+        bits += uint64_t{s.c[i]} * code.lc[i];
     for (int i = 0; i < params.np; ++i)
         bits += uint64_t{s.p[i]} * (code.lp[i] + static_cast<unsigned>(i > 1 ? i - 1 : 0));
     return bits;
@@ -260,8 +276,8 @@ std::vector<std::pair<TablePadding, int>> PaddingChoices(const LhParams& params,
     BlockCode code(s, params.np);
     std::vector<std::pair<TablePadding, int>> out;
     if (code.c_single) return out;
-    const int room3 = SmallTableRoom(code.lt.data(), kNT, 3) +
-                      SmallTableRoom(code.lp.data(), params.np, -1);
+    const int room3 =
+        SmallTableRoom(code.lt.data(), kNT, 3) + SmallTableRoom(code.lp.data(), params.np, -1);
     const int pt_room = SmallTableRoom(code.lt.data(), kNT, 3);
     const int zero_bits = code.lt[0];
     const int c_room = zero_bits ? std::min(kNC - code.n, 16) : 0;
@@ -293,14 +309,15 @@ struct RegionMatches {
 };
 
 class SegmentEncoder {
-public:
+  public:
     SegmentEncoder(const LhParams& params, const uint8_t* data, size_t history, size_t size,
                    const EncoderTuning& tuning)
         : params_(params), data_(data), size_(size), tuning_(tuning),
           finder_(data, size, params.window(), tuning.depth, tuning.nice), start_(history) {
         // Only the last window of the history can be referred to.
         size_t from = history > params.window() ? history - params.window() : 0;
-        for (size_t p = from; p < history; ++p) finder_.Skip(p);
+        for (size_t p = from; p < history; ++p)
+            finder_.Skip(p);
     }
 
     void Run(EncodedSegment& out) {
@@ -355,7 +372,7 @@ public:
         w.Finish();
     }
 
-private:
+  private:
     void Collect(size_t start) {
         region_start_ = start;
         RegionMatches& r = region_;
@@ -393,7 +410,8 @@ private:
         size_t f = 0;
         while (i < r.length) {
             if (f < r.forced.size() && r.forced[f].at == i) {
-                tokens.push_back(MatchToken(r.forced[f].match.length, r.forced[f].match.distance_minus1));
+                tokens.push_back(
+                    MatchToken(r.forced[f].match.length, r.forced[f].match.distance_minus1));
                 i += r.forced[f].match.length;
                 ++f;
                 continue;

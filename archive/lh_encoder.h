@@ -23,19 +23,19 @@ namespace orv::lha {
 constexpr size_t kSegmentSize = size_t{1} << 20;
 
 struct EncoderTuning {
-    int depth = 48;          // match-finder nodes visited per position
-    int nice = 128;          // a match this long is taken at once
-    int region = 16384;      // positions parsed at a time (blocks join several)
-    int passes = 1;          // parses per region, each with the costs of the one before
+    int depth = 48;     // match-finder nodes visited per position
+    int nice = 128;     // a match this long is taken at once
+    int region = 16384; // positions parsed at a time (blocks join several)
+    int passes = 1;     // parses per region, each with the costs of the one before
 };
 
 // One segment's blocks, and where its last symbol lies: the end of a stream may need
 // rewriting once its position in the stream is known (see StreamJoiner).
 struct EncodedSegment {
     BitString bits;
-    uint64_t last_block_bit = 0;  // the symbol count of the last block
-    uint64_t last_symbol_bit = 0; // the code of the last symbol
-    bool last_code_empty = false; // the last block has one c symbol, coded with no bits
+    uint64_t last_block_bit = 0;      // the symbol count of the last block
+    uint64_t last_symbol_bit = 0;     // the code of the last symbol
+    bool last_code_empty = false;     // the last block has one c symbol, coded with no bits
     std::vector<uint32_t> last_block; // its symbols, should the end need writing again
 };
 
@@ -48,7 +48,7 @@ void EncodeSegment(const LhParams& params, const uint8_t* data, size_t history, 
 // a symbol and give up when fewer are left, so the last symbol's code must not start inside
 // the last byte; where it would, the last block is written again with padded tables.
 class StreamJoiner {
-public:
+  public:
     explicit StreamJoiner(const LhParams& params) : params_(params) {}
     // Takes the next segment; an empty one is ignored.
     void Append(EncodedSegment&& segment);
@@ -57,7 +57,7 @@ public:
     // Complete bytes so far; the caller may write them out and clear them.
     std::vector<uint8_t>& bytes() { return joiner_.bytes(); }
 
-private:
+  private:
     LhParams params_;
     BitJoiner joiner_;
     std::optional<EncodedSegment> held_; // the latest segment: it may be the last

@@ -14,8 +14,7 @@ namespace {
 constexpr uint64_t kMaxExtractToMemory = uint64_t{1} << 30;
 
 Status OpenInput(const std::string& path, FileInput& input) {
-    if (int err = input.Open(path))
-        return Status::Fail(ErrorCode::Io, "cannot open " + path, err);
+    if (int err = input.Open(path)) return Status::Fail(ErrorCode::Io, "cannot open " + path, err);
     return Status::Ok();
 }
 
@@ -32,11 +31,11 @@ Status Relocate(ArchiveInput& input, const Entry& entry, HeaderInfo& header) {
 }
 
 class FileSink final : public ByteSink {
-public:
+  public:
     explicit FileSink(io::File& f) : f_(f) {}
     int Write(const void* data, size_t size) override { return f_.Write(data, size); }
 
-private:
+  private:
     io::File& f_;
 };
 
@@ -57,7 +56,8 @@ Status LhaArchive::List(std::vector<Entry>& entries) const {
     ArchiveScan scan;
     Status s = ScanArchive(input, scan);
     entries.reserve(scan.headers.size());
-    for (auto& h : scan.headers) entries.push_back(std::move(h.entry));
+    for (auto& h : scan.headers)
+        entries.push_back(std::move(h.entry));
     return s;
 }
 
@@ -100,8 +100,8 @@ Status LhaArchive::ExtractToFile(const Entry& entry, const std::string& target) 
         io::RemoveFile(temp);
         return s;
     }
-    int64_t t = h.entry.unix_time ? *h.entry.unix_time
-                                  : localfs::DosStampToUnixTime(h.entry.dos_stamp);
+    int64_t t =
+        h.entry.unix_time ? *h.entry.unix_time : localfs::DosStampToUnixTime(h.entry.dos_stamp);
     localfs::SetModificationTime(target, t);
     return Status::Ok();
 }

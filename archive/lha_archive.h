@@ -53,8 +53,8 @@ struct Status {
 inline constexpr std::string_view kUnknownArchiveTypeText = "Cannnot detect archive type.";
 
 struct Entry {
-    std::string name;    // UTF-8, "\" between folders; a folder entry ends with "\"
-    std::string method;  // "-lh5-", "-lh0-", "-lhd-", ... as stored (5 characters)
+    std::string name;       // UTF-8, "\" between folders; a folder entry ends with "\"
+    std::string method;     // "-lh5-", "-lh0-", "-lhd-", ... as stored (5 characters)
     uint32_t dos_stamp = 0; // local time, date << 16 | time (level 2/3: from the Unix time)
     std::optional<int64_t> unix_time; // UTC seconds, when the header carries them
     uint64_t packed_size = 0;
@@ -64,7 +64,7 @@ struct Entry {
     uint8_t os_id = 0;
     uint16_t attribute = 0x20; // MS-DOS attributes (level 0 byte 19 or extended header 0x40)
     bool is_directory = false;
-    bool name_decoded = true; // false when the stored name bytes were not valid text
+    bool name_decoded = true;   // false when the stored name bytes were not valid text
     uint64_t header_offset = 0; // where the entry starts in the archive
     uint64_t header_size = 0;   // the data follows the header
 };
@@ -72,9 +72,9 @@ struct Entry {
 enum class Method { Stored, Lh5, Lh6, Lh7 };
 
 struct PackOptions {
-    int header_level = 1;       // 0, 1 or 2 (0 cannot hold names outside code page 932)
+    int header_level = 1;        // 0, 1 or 2 (0 cannot hold names outside code page 932)
     Method method = Method::Lh5; // data that does not shrink is stored (-lh0-) anyway
-    unsigned threads = 0;       // compression threads; 0 = one per processor
+    unsigned threads = 0;        // compression threads; 0 = one per processor
 };
 
 // Called with the entry name (as List gives it) while that entry is being packed: once when it
@@ -91,7 +91,7 @@ struct PackReport {
 };
 
 class LhaArchive {
-public:
+  public:
     explicit LhaArchive(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
@@ -120,7 +120,7 @@ public:
     // deleted. NotFound when no name matched (the archive is then untouched).
     Status Remove(const std::vector<std::string>& names, int* removed = nullptr);
 
-private:
+  private:
     std::string path_;
 };
 

@@ -9,7 +9,9 @@
 namespace orv::lha {
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -34,7 +36,9 @@ void Append32(std::string& s, uint32_t v) {
     Append16(s, v >> 16);
 }
 
-Status Bad(std::string what) { return Status::Fail(ErrorCode::BadHeader, std::move(what)); }
+Status Bad(std::string what) {
+    return Status::Fail(ErrorCode::BadHeader, std::move(what));
+}
 Status ReadFailed(int err) {
     return Status::Fail(ErrorCode::Io, "cannot read the archive", err);
 }
@@ -58,8 +62,7 @@ struct Fields {
     std::optional<uint64_t> packed64, original64;
 };
 
-void ApplyExtension(uint8_t type, const uint8_t* payload, size_t n, size_t payload_at,
-                    Fields& f) {
+void ApplyExtension(uint8_t type, const uint8_t* payload, size_t n, size_t payload_at, Fields& f) {
     switch (type) {
     case 0x00:
         if (n >= 2 && f.crc_at < 0) {
@@ -71,7 +74,9 @@ void ApplyExtension(uint8_t type, const uint8_t* payload, size_t n, size_t paylo
         f.file_name.assign(reinterpret_cast<const char*>(payload), n);
         f.have_file_name_ext = true;
         break;
-    case 0x02: f.dir_name.assign(reinterpret_cast<const char*>(payload), n); break;
+    case 0x02:
+        f.dir_name.assign(reinterpret_cast<const char*>(payload), n);
+        break;
     case 0x40:
         if (n >= 2) f.attribute = Get16(payload);
         break;
@@ -87,7 +92,8 @@ void ApplyExtension(uint8_t type, const uint8_t* payload, size_t n, size_t paylo
     case 0x54:
         if (n >= 4) f.unix_time = Get32(payload);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -115,7 +121,8 @@ bool CheckHeaderCrc(std::string bytes, const Fields& f) {
 
 uint8_t SumOf(const std::string& bytes, size_t from, size_t to) {
     unsigned sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<uint8_t>(bytes[i]);
+    for (size_t i = from; i < to; ++i)
+        sum += static_cast<uint8_t>(bytes[i]);
     return static_cast<uint8_t>(sum);
 }
 
@@ -180,7 +187,8 @@ Status ReadLevel0(ArchiveInput& input, uint64_t offset, const uint8_t* b, Header
     size_t total = static_cast<size_t>(b[0]) + 2;
     if (total < 24) return Bad("header too short");
     std::string bytes;
-    if (Status s = ReadBytes(input, offset, total, bytes, "header runs past the end of the archive");
+    if (Status s =
+            ReadBytes(input, offset, total, bytes, "header runs past the end of the archive");
         !s.ok())
         return s;
     auto p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -255,7 +263,8 @@ Status ReadLevel1(ArchiveInput& input, uint64_t offset, const uint8_t* b, Header
         e.packed_size = skip - ext_total;
     }
     e.header_size = bytes.size();
-    if (!CheckHeaderCrc(bytes, f)) return Status::Fail(ErrorCode::BadHeaderCrc, "header CRC mismatch");
+    if (!CheckHeaderCrc(bytes, f))
+        return Status::Fail(ErrorCode::BadHeaderCrc, "header CRC mismatch");
     if (f.have_file_name_ext) file = f.file_name;
     return Finish(input, offset, h, f, f.dir_name, file, false);
 }
@@ -280,7 +289,8 @@ Status ReadLevel2Or3(ArchiveInput& input, uint64_t offset, const uint8_t* b, int
     }
     if (total < base) return Bad("header too short");
     if (total > kMaxHeaderSize) return Bad("header too long");
-    if (Status s = ReadBytes(input, offset, total, bytes, "header runs past the end of the archive");
+    if (Status s =
+            ReadBytes(input, offset, total, bytes, "header runs past the end of the archive");
         !s.ok())
         return s;
     p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -301,7 +311,8 @@ Status ReadLevel2Or3(ArchiveInput& input, uint64_t offset, const uint8_t* b, int
     e.crc = Get16(p + 21);
     e.os_id = p[23];
     e.header_size = total;
-    if (!CheckHeaderCrc(bytes, f)) return Status::Fail(ErrorCode::BadHeaderCrc, "header CRC mismatch");
+    if (!CheckHeaderCrc(bytes, f))
+        return Status::Fail(ErrorCode::BadHeaderCrc, "header CRC mismatch");
     // An extended Unix time (0x54) overrides the base header's, as every reader that
     // restores times has it; Finish takes it from `f`.
     Status s = Finish(input, offset, h, f, f.dir_name, f.file_name, false);
@@ -334,11 +345,20 @@ Status ReadHeader(ArchiveInput& input, uint64_t offset, HeaderInfo& header, Head
     if (!LooksLikeMethod(b + 2)) return Bad("not an LHA header");
     Status s;
     switch (b[20]) {
-    case 0: s = ReadLevel0(input, offset, b, header); break;
-    case 1: s = ReadLevel1(input, offset, b, header); break;
-    case 2: s = ReadLevel2Or3(input, offset, b, 2, header); break;
-    case 3: s = ReadLevel2Or3(input, offset, b, 3, header); break;
-    default: return Bad("unknown header level");
+    case 0:
+        s = ReadLevel0(input, offset, b, header);
+        break;
+    case 1:
+        s = ReadLevel1(input, offset, b, header);
+        break;
+    case 2:
+        s = ReadLevel2Or3(input, offset, b, 2, header);
+        break;
+    case 3:
+        s = ReadLevel2Or3(input, offset, b, 3, header);
+        break;
+    default:
+        return Bad("unknown header level");
     }
     if (s.ok()) result = HeaderResult::Entry;
     return s;
@@ -386,7 +406,8 @@ Status BuildHeader(const NewHeader& h, std::string& out) {
 
     if (h.level == 0) {
         if (!h.ascii && h.code_page != kCodePage932)
-            return Status::Fail(ErrorCode::InvalidName, "level-0 headers hold code page 932 names only");
+            return Status::Fail(ErrorCode::InvalidName,
+                                "level-0 headers hold code page 932 names only");
         std::string path;
         for (const auto& c : h.components) {
             if (!path.empty()) path += '\\';

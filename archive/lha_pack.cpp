@@ -66,7 +66,7 @@ Status LoadOld(const std::string& path, OldArchive& old) {
 
 // Writes the new archive to a temporary file and puts it in place of the old one.
 class Rewrite {
-public:
+  public:
     explicit Rewrite(const std::string& path)
         : path_(path), temp_(localfs::TemporaryNameBeside(path)) {}
     ~Rewrite() {
@@ -91,7 +91,7 @@ public:
     }
     ArchiveWriter out;
 
-private:
+  private:
     std::string path_, temp_;
     bool committed_ = false;
 };
@@ -120,10 +120,14 @@ NewHeader HeaderFor(const PackItem& item, const PackOptions& options, const char
 
 const char* MethodId(Method m) {
     switch (m) {
-    case Method::Stored: return "-lh0-";
-    case Method::Lh5: return "-lh5-";
-    case Method::Lh6: return "-lh6-";
-    case Method::Lh7: return "-lh7-";
+    case Method::Stored:
+        return "-lh0-";
+    case Method::Lh5:
+        return "-lh5-";
+    case Method::Lh6:
+        return "-lh6-";
+    case Method::Lh7:
+        return "-lh7-";
     }
     return "-lh5-";
 }
@@ -137,14 +141,14 @@ struct Piece {
     size_t history = 0;
     EncodedSegment output;
     std::future<void> done;
-    int read_error = 0;   // reading the file failed here: the item is not packed
-    uint16_t crc = 0;     // of the whole file, on the last piece
-    uint64_t size = 0;    // of the whole file, on the last piece
+    int read_error = 0; // reading the file failed here: the item is not packed
+    uint16_t crc = 0;   // of the whole file, on the last piece
+    uint64_t size = 0;  // of the whole file, on the last piece
 };
 
 // Reads the items' files piece by piece, ahead of the writer.
 class PieceReader {
-public:
+  public:
     PieceReader(std::vector<PackItem>& items, uint32_t window) : items_(items), window_(window) {}
 
     std::unique_ptr<Piece> Next() {
@@ -177,7 +181,8 @@ public:
             std::copy(tail_.begin(), tail_.end(), piece->input.begin());
             size_t got = 0;
             while (got < kSegmentSize) {
-                int64_t n = file_.Read(piece->input.data() + tail_.size() + got, kSegmentSize - got);
+                int64_t n =
+                    file_.Read(piece->input.data() + tail_.size() + got, kSegmentSize - got);
                 if (n < 0) {
                     piece->read_error = localfs::kShortRead;
                     break;
@@ -204,7 +209,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::vector<PackItem>& items_;
     uint32_t window_;
     size_t item_ = 0;
@@ -217,17 +222,17 @@ private:
 
 // Writes the entries of the items, compressing on the work queue while reading ahead.
 class EntryWriter {
-public:
+  public:
     EntryWriter(ArchiveWriter& out, ArchiveInput* old_input, const PackOptions& options,
                 const ProgressCallback& progress, PackReport& report)
-        : out_(out), old_input_(old_input), options_(options), progress_(progress),
-          report_(report),
-          params_(LhParamsFor(MethodId(options.method == Method::Stored ? Method::Lh5
-                                                                        : options.method))
-                      .value()) {}
+        : out_(out), old_input_(old_input), options_(options), progress_(progress), report_(report),
+          params_(
+              LhParamsFor(MethodId(options.method == Method::Stored ? Method::Lh5 : options.method))
+                  .value()) {}
 
     Status Run(std::vector<PackItem>& items) {
-        unsigned threads = options_.threads ? options_.threads : std::thread::hardware_concurrency();
+        unsigned threads =
+            options_.threads ? options_.threads : std::thread::hardware_concurrency();
         threads = std::clamp(threads, 1u, 32u);
         // Declared before the queue, whose destruction finishes the jobs that use them.
         std::deque<std::unique_ptr<Piece>> pending;
@@ -262,7 +267,7 @@ public:
         return Status::Ok();
     }
 
-private:
+  private:
     bool Compresses(const PackItem& item) const {
         return options_.method != Method::Stored && !item.info.is_directory;
     }
@@ -277,7 +282,7 @@ private:
                 return KeepOld(item);
             }
             if (progress_) progress_(item.name);
-            const char* method = Compresses(item)          ? MethodId(options_.method)
+            const char* method = Compresses(item)         ? MethodId(options_.method)
                                  : item.info.is_directory ? "-lhd-"
                                                           : "-lh0-";
             std::string header;
@@ -296,7 +301,8 @@ private:
         if (skipping_) return Status::Ok();
         if (p.read_error) {
             Fail(item, IoFailure("cannot read " + item.source, p.read_error));
-            if (int err = out_.TruncateTo(entry_start_)) return IoFailure("cannot write the archive", err);
+            if (int err = out_.TruncateTo(entry_start_))
+                return IoFailure("cannot write the archive", err);
             return KeepOld(item);
         }
         if (Compresses(item)) {
@@ -345,7 +351,8 @@ private:
         std::string header;
         if (Status s = BuildHeader(h, header); !s.ok()) {
             Fail(item, s);
-            if (int err = out_.TruncateTo(entry_start_)) return IoFailure("cannot write the archive", err);
+            if (int err = out_.TruncateTo(entry_start_))
+                return IoFailure("cannot write the archive", err);
             return KeepOld(item);
         }
         if (int err = out_.WriteAt(entry_start_, header.data(), header.size()))
@@ -435,7 +442,8 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
         PackItem item;
         std::vector<std::string> components;
         if (!SplitRelativeName(raw, components)) {
-            rep.failed.push_back({raw, Status::Fail(ErrorCode::InvalidName, "not a relative name: " + raw)});
+            rep.failed.push_back(
+                {raw, Status::Fail(ErrorCode::InvalidName, "not a relative name: " + raw)});
             continue;
         }
         item.name = NormalizeEntryName(raw);
@@ -450,9 +458,9 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
             continue;
         }
         if (item.info.size > 0xFFFFFFFFu) {
-            rep.failed.push_back({item.name, Status::Fail(ErrorCode::TooLarge,
-                                                          "file too large for the archive: " +
-                                                              item.source)});
+            rep.failed.push_back(
+                {item.name, Status::Fail(ErrorCode::TooLarge,
+                                         "file too large for the archive: " + item.source)});
             continue;
         }
         if (item.info.is_directory) item.name += '\\';
@@ -469,11 +477,12 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
     if (Status s = rewrite.Open(); !s.ok()) return s;
     // Entries that stay, in their order and byte for byte; then the new ones.
     for (auto& h : old.scan.headers) {
-        bool replaced = std::any_of(items.begin(), items.end(),
-                                    [&](const PackItem& i) { return i.old == &h; });
+        bool replaced =
+            std::any_of(items.begin(), items.end(), [&](const PackItem& i) { return i.old == &h; });
         if (replaced) continue;
         const Entry& e = h.entry;
-        if (int err = rewrite.out.CopyFrom(old.input, e.header_offset, e.header_size + e.packed_size))
+        if (int err =
+                rewrite.out.CopyFrom(old.input, e.header_offset, e.header_size + e.packed_size))
             return IoFailure("cannot copy an entry", err);
     }
     EntryWriter writer(rewrite.out, old.exists ? &old.input : nullptr, options, progress, rep);
@@ -520,7 +529,8 @@ Status LhaArchive::Remove(const std::vector<std::string>& names, int* removed) {
     for (size_t i = 0; i < headers.size(); ++i) {
         if (drop[i]) continue;
         const Entry& e = headers[i].entry;
-        if (int err = rewrite.out.CopyFrom(old.input, e.header_offset, e.header_size + e.packed_size))
+        if (int err =
+                rewrite.out.CopyFrom(old.input, e.header_offset, e.header_size + e.packed_size))
             return IoFailure("cannot copy an entry", err);
     }
     old.input.Close();

@@ -45,7 +45,7 @@ Status ScanArchive(ArchiveInput& input, ArchiveScan& scan) {
 namespace {
 
 class CrcSink final : public ByteSink {
-public:
+  public:
     explicit CrcSink(ByteSink& out) : out_(out) {}
     int Write(const void* data, size_t size) override {
         crc = UpdateCrc16(crc, data, size);
@@ -55,7 +55,7 @@ public:
     uint16_t crc = 0;
     uint64_t written = 0;
 
-private:
+  private:
     ByteSink& out_;
 };
 
@@ -73,7 +73,8 @@ Status DecodeEntry(ArchiveInput& input, const HeaderInfo& header, ByteSink& out)
         std::vector<char> buffer(1 << 16);
         for (;;) {
             int64_t n = source.Read(buffer.data(), buffer.size());
-            if (n < 0) return Status::Fail(ErrorCode::Io, "cannot read the archive", source.error());
+            if (n < 0)
+                return Status::Fail(ErrorCode::Io, "cannot read the archive", source.error());
             if (n == 0) break;
             if (int err = sink.Write(buffer.data(), static_cast<size_t>(n)))
                 return Status::Fail(ErrorCode::Io, "cannot write data", err);

@@ -11,7 +11,7 @@ namespace orv::lha {
 
 struct ArchiveScan {
     std::vector<HeaderInfo> headers;
-    uint64_t end_offset = 0;   // where the end marker is (or the end of the file)
+    uint64_t end_offset = 0; // where the end marker is (or the end of the file)
     bool has_end_marker = false;
     bool trailing_data = false; // bytes other than zeros after the end marker
 };

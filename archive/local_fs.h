@@ -9,19 +9,19 @@ namespace orv::lha::localfs {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
-constexpr int kShortRead = 38;    // ERROR_HANDLE_EOF
-constexpr int kNotFound = 2;      // ERROR_FILE_NOT_FOUND
+constexpr int kShortRead = 38; // ERROR_HANDLE_EOF
+constexpr int kNotFound = 2;   // ERROR_FILE_NOT_FOUND
 #else
 constexpr char kSeparator = '/';
-constexpr int kShortRead = 5;     // EIO
-constexpr int kNotFound = 2;      // ENOENT
+constexpr int kShortRead = 5; // EIO
+constexpr int kNotFound = 2;  // ENOENT
 #endif
 
 struct FileInfo {
     bool is_directory = false;
     uint64_t size = 0;
-    int64_t unix_time = 0;  // last write, UTC seconds
-    uint32_t dos_stamp = 0; // last write in local time, clamped to 1980..2107
+    int64_t unix_time = 0;      // last write, UTC seconds
+    uint32_t dos_stamp = 0;     // last write in local time, clamped to 1980..2107
     uint16_t attributes = 0x20; // MS-DOS attributes (0x01 read-only, 0x02 hidden, 0x04 system)
 };
 

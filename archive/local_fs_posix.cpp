@@ -11,7 +11,7 @@
 namespace orv::lha::localfs {
 
 int GetFileInfo(const std::string& path, FileInfo& info) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     info.is_directory = S_ISDIR(st.st_mode);
     info.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
@@ -24,7 +24,7 @@ int GetFileInfo(const std::string& path, FileInfo& info) {
 
 uint32_t UnixTimeToDosStamp(int64_t unix_time) {
     time_t t = static_cast<time_t>(unix_time);
-    struct tm tm{};
+    struct tm tm {};
     if (!localtime_r(&t, &tm) || tm.tm_year < 80) return (0u << 25) | (1u << 21) | (1u << 16);
     CivilTime c;
     c.year = tm.tm_year + 1900;
@@ -41,7 +41,7 @@ uint32_t UnixTimeToDosStamp(int64_t unix_time) {
 
 int64_t DosStampToUnixTime(uint32_t dos_stamp) {
     CivilTime c = UnpackDosStamp(dos_stamp);
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = c.year - 1900;
     tm.tm_mon = c.month - 1;
     tm.tm_mday = c.day;

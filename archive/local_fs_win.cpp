@@ -48,7 +48,9 @@ int GetFileInfo(const std::string& path, FileInfo& info) {
     return 0;
 }
 
-uint32_t UnixTimeToDosStamp(int64_t unix_time) { return FileTimeToDosStamp(ToFileTime(unix_time)); }
+uint32_t UnixTimeToDosStamp(int64_t unix_time) {
+    return FileTimeToDosStamp(ToFileTime(unix_time));
+}
 
 int64_t DosStampToUnixTime(uint32_t dos_stamp) {
     FILETIME local, utc;

@@ -12,7 +12,8 @@ MatchFinder::MatchFinder(const uint8_t* data, size_t size, uint32_t window, int 
       nice_(nice) {
     // A small input needs no large hash table, and clearing one costs more than the search.
     hash_bits_ = 10;
-    while (hash_bits_ < 16 && (size_t{1} << hash_bits_) < size) ++hash_bits_;
+    while (hash_bits_ < 16 && (size_t{1} << hash_bits_) < size)
+        ++hash_bits_;
     head_.assign(size_t{1} << hash_bits_, kNone);
     tree_.assign(2 * size_t{cyclic_size_}, kNone);
 }
@@ -80,7 +81,8 @@ int MatchFinder::Find(size_t pos, int max_length, Match* out) {
         const uint8_t* here = data_ + pos;
         const uint8_t* there = here - (out[n - 1].distance_minus1 + 1);
         int len = limit;
-        while (len < cap && there[len] == here[len]) ++len;
+        while (len < cap && there[len] == here[len])
+            ++len;
         out[n - 1].length = static_cast<uint16_t>(len);
     }
     return n;

@@ -16,7 +16,7 @@ struct Match {
 };
 
 class MatchFinder {
-public:
+  public:
     // `data` holds `size` bytes; positions must be visited in increasing order, each once,
     // by Find or Skip. `depth` bounds the nodes visited per position; a match of `nice`
     // bytes ends the search.
@@ -30,7 +30,7 @@ public:
 
     static constexpr int kMaxMatches = 260;
 
-private:
+  private:
     uint32_t Hash(size_t pos) const {
         uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
         return (v * 2654435761u) >> (32 - hash_bits_);

@@ -14,7 +14,7 @@
 namespace orv::lha {
 
 class WorkQueue {
-public:
+  public:
     // Starts up to `threads` workers; fewer (or none) when the system refuses more.
     explicit WorkQueue(unsigned threads) {
         for (unsigned i = 0; i < threads; ++i) {
@@ -31,7 +31,8 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        for (auto& t : workers_) t.join();
+        for (auto& t : workers_)
+            t.join();
     }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
@@ -53,7 +54,7 @@ public:
 
     unsigned threads() const { return static_cast<unsigned>(workers_.size()); }
 
-private:
+  private:
     void Work() {
         for (;;) {
             std::packaged_task<void()> task;

@@ -17,7 +17,8 @@ using orv::lha::LhaArchive;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER [--threads N] [--method 5|6|7] [--out ARCHIVE] [--verify]\n",
+        std::fprintf(stderr,
+                     "usage: %s FOLDER [--threads N] [--method 5|6|7] [--out ARCHIVE] [--verify]\n",
                      argv[0]);
         return 2;
     }
@@ -27,12 +28,17 @@ int main(int argc, char** argv) {
     bool verify = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--threads" && i + 1 < argc) options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
+        if (a == "--threads" && i + 1 < argc)
+            options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (a == "--method" && i + 1 < argc) {
             int m = std::atoi(argv[++i]);
-            options.method = m == 6 ? orv::lha::Method::Lh6 : m == 7 ? orv::lha::Method::Lh7 : orv::lha::Method::Lh5;
-        } else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--verify") verify = true;
+            options.method = m == 6   ? orv::lha::Method::Lh6
+                             : m == 7 ? orv::lha::Method::Lh7
+                                      : orv::lha::Method::Lh5;
+        } else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--verify")
+            verify = true;
     }
     std::vector<std::string> names;
     uint64_t input = 0;
@@ -47,7 +53,8 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     orv::lha::PackReport report;
     orv::lha::Status s = LhaArchive(out).Pack(folder.string(), names, options, {}, &report);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!s.ok() || !report.failed.empty()) {
         std::fprintf(stderr, "packing failed: %s\n",
                      s.ok() ? report.failed[0].status.message.c_str() : s.message.c_str());

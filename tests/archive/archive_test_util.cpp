@@ -33,7 +33,8 @@ std::string HostPath(const std::string& posix_path) {
 std::string NativeJoin(const std::string& base, const std::string& relative) {
     std::string out = base;
     out += orv::test::TempDir::Sep();
-    for (char c : relative) out += (c == '/' || c == '\\') ? orv::test::TempDir::Sep() : c;
+    for (char c : relative)
+        out += (c == '/' || c == '\\') ? orv::test::TempDir::Sep() : c;
     return out;
 }
 
@@ -116,10 +117,10 @@ void MakeFile(const std::string& path, const std::string& bytes, int64_t unix_ti
 
 std::string TextLike(size_t size, uint32_t seed) {
     static const char* const kWords[] = {
-        "the",     "archive", "of",     "entry",   "a",       "header",  "and",   "file",
-        "backup",  "mirror",  "to",     "folder",  "is",      "project", "data",  "in",
-        "LHA",     "with",    "copy",   "time",    "stamp",   "name",    "for",   "each",
-        "source",  "target",  "update", "history", "remove",  "list",    "code",  "page"};
+        "the",    "archive", "of",     "entry",   "a",      "header",  "and",  "file",
+        "backup", "mirror",  "to",     "folder",  "is",     "project", "data", "in",
+        "LHA",    "with",    "copy",   "time",    "stamp",  "name",    "for",  "each",
+        "source", "target",  "update", "history", "remove", "list",    "code", "page"};
     std::mt19937 rng(seed);
     std::geometric_distribution<int> pick(0.12);
     std::string out;
@@ -143,7 +144,8 @@ std::string TextLike(size_t size, uint32_t seed) {
 std::string RandomBytes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     std::string out(size, '\0');
-    for (char& c : out) c = static_cast<char>(rng() & 0xFF);
+    for (char& c : out)
+        c = static_cast<char>(rng() & 0xFF);
     return out;
 }
 

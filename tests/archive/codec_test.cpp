@@ -24,12 +24,15 @@ uint16_t BitwiseCrc16(const std::string& s) {
     uint16_t crc = 0;
     for (unsigned char b : s) {
         crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     }
     return crc;
 }
 
-TEST(Crc16, CheckValue) { EXPECT_EQ(Crc16("123456789"), 0xBB3D); }
+TEST(Crc16, CheckValue) {
+    EXPECT_EQ(Crc16("123456789"), 0xBB3D);
+}
 
 TEST(Crc16, PiecewiseEqualsBitwise) {
     const std::string data = RandomBytes(1000, 7);
@@ -55,7 +58,8 @@ TEST(Huffman, LengthsAreCompleteAndLimited) {
     };
     std::vector<uint32_t> fib(40);
     fib[0] = fib[1] = 1;
-    for (size_t i = 2; i < fib.size(); ++i) fib[i] = fib[i - 1] + fib[i - 2];
+    for (size_t i = 2; i < fib.size(); ++i)
+        fib[i] = fib[i - 1] + fib[i - 2];
     std::vector<uint32_t> flat(510, 3);
     std::vector<uint32_t> sparse(510, 0);
     sparse[3] = 1000;
@@ -65,10 +69,12 @@ TEST(Huffman, LengthsAreCompleteAndLimited) {
                           Case{"sparse", sparse}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> len(c.freq.size());
-        BuildCodeLengths(c.freq.data(), static_cast<int>(c.freq.size()), kMaxCodeLength, len.data());
+        BuildCodeLengths(c.freq.data(), static_cast<int>(c.freq.size()), kMaxCodeLength,
+                         len.data());
         EXPECT_EQ(KraftSum(len), int64_t{1} << kMaxCodeLength);
         EXPECT_LE(*std::max_element(len.begin(), len.end()), kMaxCodeLength);
-        for (size_t i = 0; i < len.size(); ++i) EXPECT_EQ(len[i] == 0, c.freq[i] == 0) << i;
+        for (size_t i = 0; i < len.size(); ++i)
+            EXPECT_EQ(len[i] == 0, c.freq[i] == 0) << i;
     }
     // Fibonacci frequencies need more than 16 levels without the limit.
     std::vector<uint8_t> len(fib.size());
@@ -87,9 +93,11 @@ TEST(Huffman, SingleSymbolGetsNoCode) {
 TEST(Huffman, DecoderReadsEveryCode) {
     std::vector<uint32_t> fib(30);
     fib[0] = fib[1] = 1;
-    for (size_t i = 2; i < fib.size(); ++i) fib[i] = fib[i - 1] + fib[i - 2];
+    for (size_t i = 2; i < fib.size(); ++i)
+        fib[i] = fib[i - 1] + fib[i - 2];
     std::vector<uint32_t> freq(510, 0);
-    for (size_t i = 0; i < fib.size(); ++i) freq[i * 17] = fib[i];
+    for (size_t i = 0; i < fib.size(); ++i)
+        freq[i * 17] = fib[i];
     std::vector<uint8_t> len(510);
     BuildCodeLengths(freq.data(), 510, kMaxCodeLength, len.data());
     std::vector<uint16_t> codes(510);
@@ -127,7 +135,8 @@ struct CodecCase {
 
 std::string Repeats(size_t unit, size_t total, uint32_t seed) {
     std::string r = RandomBytes(unit, seed), out;
-    while (out.size() < total) out += r;
+    while (out.size() < total)
+        out += r;
     out.resize(total);
     return out;
 }
@@ -143,9 +152,11 @@ std::string EchoAt(size_t distance) {
 std::string FibonacciLiterals() {
     std::vector<uint32_t> fib(24);
     fib[0] = fib[1] = 1;
-    for (size_t i = 2; i < fib.size(); ++i) fib[i] = fib[i - 1] + fib[i - 2];
+    for (size_t i = 2; i < fib.size(); ++i)
+        fib[i] = fib[i - 1] + fib[i - 2];
     std::string out;
-    for (size_t i = 0; i < fib.size(); ++i) out.append(fib[i], static_cast<char>('A' + i));
+    for (size_t i = 0; i < fib.size(); ++i)
+        out.append(fib[i], static_cast<char>('A' + i));
     std::shuffle(out.begin(), out.end(), std::mt19937(5));
     return out;
 }
@@ -167,8 +178,7 @@ const CodecCase kCodecCases[] = {
     {"spaces", [](unsigned) { return std::string(5000, ' '); }},
 };
 
-class CodecRoundTrip
-    : public ::testing::TestWithParam<std::tuple<const char*, CodecCase>> {};
+class CodecRoundTrip : public ::testing::TestWithParam<std::tuple<const char*, CodecCase>> {};
 
 TEST_P(CodecRoundTrip, DecodesToTheInput) {
     auto [method, c] = GetParam();
@@ -189,14 +199,13 @@ TEST_P(CodecRoundTrip, DecodesToTheInput) {
     EXPECT_EQ(crc, Crc16(data));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CodecRoundTrip,
-    ::testing::Combine(::testing::Values("-lh5-", "-lh6-", "-lh7-"),
-                       ::testing::ValuesIn(kCodecCases)),
-    [](const auto& info) {
-        std::string m = std::get<0>(info.param);
-        return m.substr(1, 3) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, CodecRoundTrip,
+                         ::testing::Combine(::testing::Values("-lh5-", "-lh6-", "-lh7-"),
+                                            ::testing::ValuesIn(kCodecCases)),
+                         [](const auto& info) {
+                             std::string m = std::get<0>(info.param);
+                             return m.substr(1, 3) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST(Encoder, CompressesWhatRepeats) {
     LhParams p = *LhParamsFor("-lh5-");
@@ -222,7 +231,9 @@ struct BadStream {
     uint64_t original_size;
 };
 
-std::string Valid(const std::string& data) { return EncodeLh(*LhParamsFor("-lh5-"), data); }
+std::string Valid(const std::string& data) {
+    return EncodeLh(*LhParamsFor("-lh5-"), data);
+}
 
 std::vector<BadStream> BadStreams() {
     const std::string text = TextLike(30000, 8);
@@ -264,7 +275,8 @@ TEST(Decoder, IgnoresBytesAfterTheLastBlock) {
     StringSink sink(out);
     MemorySource source(packed);
     uint16_t crc;
-    ASSERT_TRUE(DecodeLh(*LhParamsFor("-lh5-"), source, packed.size(), text.size(), sink, crc).ok());
+    ASSERT_TRUE(
+        DecodeLh(*LhParamsFor("-lh5-"), source, packed.size(), text.size(), sink, crc).ok());
     EXPECT_TRUE(out == text);
 }
 

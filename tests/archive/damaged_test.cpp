@@ -11,9 +11,9 @@ namespace {
 
 struct DamageCase {
     const char* file;
-    ErrorCode list;          // what List says
-    size_t listed;           // entries before the damage
-    const char* entry;       // an entry whose extraction fails, or nullptr
+    ErrorCode list;    // what List says
+    size_t listed;     // entries before the damage
+    const char* entry; // an entry whose extraction fails, or nullptr
     ErrorCode extract;
 };
 

@@ -14,13 +14,13 @@
 namespace {
 
 class BoundedSink final : public orv::lha::ByteSink {
-public:
+  public:
     int Write(const void*, size_t size) override {
         written_ += size;
         return written_ > (1u << 20) ? 28 /* no space */ : 0;
     }
 
-private:
+  private:
     size_t written_ = 0;
 };
 

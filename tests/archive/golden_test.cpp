@@ -23,7 +23,8 @@ const std::map<std::string, std::vector<ExpectedEntry>>& Manifest() {
 
 std::vector<std::string> ManifestArchives() {
     std::vector<std::string> out;
-    for (const auto& [archive, entries] : Manifest()) out.push_back(archive);
+    for (const auto& [archive, entries] : Manifest())
+        out.push_back(archive);
     return out;
 }
 
@@ -102,9 +103,9 @@ TEST(SampleDamage, BadHeaderChecksAreErrors) {
         const char* archive;
         ErrorCode code;
     };
-    for (const Case& c : {Case{"samples/probe/p18_l2_bad_hdr_crc.lzh", ErrorCode::BadHeaderCrc},
-                          Case{"samples/probe/p33_l1_bad_checksum.lzh",
-                               ErrorCode::BadHeaderChecksum}}) {
+    for (const Case& c :
+         {Case{"samples/probe/p18_l2_bad_hdr_crc.lzh", ErrorCode::BadHeaderCrc},
+          Case{"samples/probe/p33_l1_bad_checksum.lzh", ErrorCode::BadHeaderChecksum}}) {
         SCOPED_TRACE(c.archive);
         std::vector<Entry> entries;
         Status s = LhaArchive(DataPath(c.archive)).List(entries);
@@ -139,9 +140,9 @@ TEST_P(SharedSample, ExtractsTheSameBytesAsTheStoredArchive) {
     const std::string level = GetParam() == "t_default.lzh" ? "2" : GetParam().substr(6, 1);
     LhaArchive a(dir + GetParam()), stored(dir + "jlha_l" + level + "_lh0.lzh");
     std::vector<Entry> entries = test::ListOrFail(a), raw = test::ListOrFail(stored);
-    const std::vector<std::string> names = {"hello.txt",      "empty.dat", "sub\\",
+    const std::vector<std::string> names = {"hello.txt",       "empty.dat",     "sub\\",
                                             "sub\\nested.txt", "sub\\deeper\\", "sub\\deeper\\x.c",
-                                            "mixed1m.txt",    "random.bin"};
+                                            "mixed1m.txt",     "random.bin"};
     ASSERT_EQ(entries.size(), names.size());
     ASSERT_EQ(raw.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -162,13 +163,13 @@ TEST_P(SharedSample, ExtractsTheSameBytesAsTheStoredArchive) {
                                      : "-lh" + GetParam().substr(10, 1) + "-");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jlha, SharedSample,
-    ::testing::Values("jlha_l0_lh0.lzh", "jlha_l0_lh5.lzh", "jlha_l0_lh6.lzh", "jlha_l0_lh7.lzh",
-                      "jlha_l1_lh0.lzh", "jlha_l1_lh5.lzh", "jlha_l1_lh6.lzh", "jlha_l1_lh7.lzh",
-                      "jlha_l2_lh0.lzh", "jlha_l2_lh5.lzh", "jlha_l2_lh6.lzh", "jlha_l2_lh7.lzh",
-                      "t_default.lzh"),
-    [](const auto& info) { return TestName("x/" + info.param); });
+INSTANTIATE_TEST_SUITE_P(Jlha, SharedSample,
+                         ::testing::Values("jlha_l0_lh0.lzh", "jlha_l0_lh5.lzh", "jlha_l0_lh6.lzh",
+                                           "jlha_l0_lh7.lzh", "jlha_l1_lh0.lzh", "jlha_l1_lh5.lzh",
+                                           "jlha_l1_lh6.lzh", "jlha_l1_lh7.lzh", "jlha_l2_lh0.lzh",
+                                           "jlha_l2_lh5.lzh", "jlha_l2_lh6.lzh", "jlha_l2_lh7.lzh",
+                                           "t_default.lzh"),
+                         [](const auto& info) { return TestName("x/" + info.param); });
 
 } // namespace
 } // namespace orv::lha

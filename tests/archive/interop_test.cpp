@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 std::string Quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -35,15 +36,18 @@ int Shell(const std::string& command, std::string* output = nullptr) {
     std::string out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int status = pclose(p);
     if (output) *output = out;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Have(const std::string& tool) { return Shell("command -v " + Quote(tool)) == 0; }
+bool Have(const std::string& tool) {
+    return Shell("command -v " + Quote(tool)) == 0;
+}
 
-#define REQUIRE_TOOL(tool)                                                                   \
+#define REQUIRE_TOOL(tool)                                                                         \
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)"
 
 // Every file below `dir`: name bytes on disk (relative, "/") to content.
@@ -96,8 +100,8 @@ struct Peer {
 const Peer kPeers[] = {
     {"lhasa", "lhasa", "lhasa -xw=\"$D\" \"$A\"", "lhasa t \"$A\"", true},
     {"7z", "7z", "7z x -y -o\"$D\" \"$A\"", "7z t \"$A\"", true},
-    {"bsdtar", "bsdtar", "LC_ALL=C.UTF-8 bsdtar -xf \"$A\" -C \"$D\"", "LC_ALL=C.UTF-8 bsdtar -tf \"$A\"",
-     false},
+    {"bsdtar", "bsdtar", "LC_ALL=C.UTF-8 bsdtar -xf \"$A\" -C \"$D\"",
+     "LC_ALL=C.UTF-8 bsdtar -tf \"$A\"", false},
     {"unar", "unar", "unar -q -f -D -o \"$D\" \"$A\"", "lsar -t \"$A\"", false},
     // y: names in code page 932 (jlha's own default is Latin-1).
     {"jlha", "jlha", "cd \"$D\" && jlha xqy \"$A\"", nullptr, false},
@@ -147,8 +151,7 @@ std::vector<std::tuple<WriteCase, Peer>> WritePairs() {
     return out;
 }
 
-class OrvaneToPeer
-    : public ::testing::TestWithParam<std::tuple<WriteCase, Peer>> {};
+class OrvaneToPeer : public ::testing::TestWithParam<std::tuple<WriteCase, Peer>> {};
 
 TEST_P(OrvaneToPeer, ExtractsBitExact) {
     auto [c, peer] = GetParam();
@@ -251,11 +254,12 @@ TEST(OrvaneToPeerListing, LsarAndSevenZipAgree) {
         EXPECT_NE(lsar.find("\"LHACRC16\": " + std::to_string(e.crc) + ","), std::string::npos);
         char crc[16];
         std::snprintf(crc, sizeof crc, "%08X", e.crc);
-        EXPECT_NE(sz.find("Path = " + slash + "\nFolder = -\nSize = " +
-                          std::to_string(e.original_size) + "\nPacked Size = " +
-                          std::to_string(e.packed_size)),
+        EXPECT_NE(sz.find("Path = " + slash +
+                          "\nFolder = -\nSize = " + std::to_string(e.original_size) +
+                          "\nPacked Size = " + std::to_string(e.packed_size)),
                   std::string::npos);
-        EXPECT_NE(sz.find(std::string("CRC = ") + crc + "\nMethod = " + e.method), std::string::npos);
+        EXPECT_NE(sz.find(std::string("CRC = ") + crc + "\nMethod = " + e.method),
+                  std::string::npos);
         // Extended header 0x54 carries the exact time; 7-Zip shows it.
         EXPECT_NE(sz.find("Modified = 2021-03-04 05:06:08"), std::string::npos);
     }
@@ -280,8 +284,10 @@ TEST_P(JlhaToOrvane, ListsAndExtractsEverything) {
     const std::string src = dir / "src", archive = dir / "t.lzh";
     std::vector<File> files = AsciiTree();
     if (c.japanese)
-        for (const File& f : Cp932Tree()) files.push_back(f);
-    for (const File& f : files) test::MakeFile(test::NativeJoin(src, f.name), f.bytes, 1614834368);
+        for (const File& f : Cp932Tree())
+            files.push_back(f);
+    for (const File& f : files)
+        test::MakeFile(test::NativeJoin(src, f.name), f.bytes, 1614834368);
     std::string log;
     Shell("cd " + Quote(src) + " && jlha a" + c.options + "q " + Quote(archive) + " *", &log);
     ASSERT_TRUE(io::FileExists(archive)) << log;
@@ -309,15 +315,16 @@ TEST_P(JlhaToOrvane, ListsAndExtractsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, JlhaToOrvane,
-    ::testing::Values(JlhaCase{"l0_lh0", "0z", "-lh0-", false}, JlhaCase{"l0_lh5", "0o5", "-lh5-", false},
-                      JlhaCase{"l0_lh6", "0o6", "-lh6-", false}, JlhaCase{"l0_lh7", "0o7", "-lh7-", false},
-                      JlhaCase{"l1_lh0", "1z", "-lh0-", false}, JlhaCase{"l1_lh5", "1o5", "-lh5-", false},
-                      JlhaCase{"l1_lh6", "1o6", "-lh6-", false}, JlhaCase{"l1_lh7", "1o7", "-lh7-", false},
-                      JlhaCase{"l2_lh0", "2z", "-lh0-", false}, JlhaCase{"l2_lh5", "2o5", "-lh5-", false},
-                      JlhaCase{"l2_lh6", "2o6", "-lh6-", false}, JlhaCase{"l2_lh7", "2o7", "-lh7-", false},
-                      JlhaCase{"l0_japanese", "0o5y", "-lh5-", true},
-                      JlhaCase{"l1_japanese", "1o5y", "-lh5-", true},
-                      JlhaCase{"l2_japanese", "2o5y", "-lh5-", true}),
+    ::testing::Values(
+        JlhaCase{"l0_lh0", "0z", "-lh0-", false}, JlhaCase{"l0_lh5", "0o5", "-lh5-", false},
+        JlhaCase{"l0_lh6", "0o6", "-lh6-", false}, JlhaCase{"l0_lh7", "0o7", "-lh7-", false},
+        JlhaCase{"l1_lh0", "1z", "-lh0-", false}, JlhaCase{"l1_lh5", "1o5", "-lh5-", false},
+        JlhaCase{"l1_lh6", "1o6", "-lh6-", false}, JlhaCase{"l1_lh7", "1o7", "-lh7-", false},
+        JlhaCase{"l2_lh0", "2z", "-lh0-", false}, JlhaCase{"l2_lh5", "2o5", "-lh5-", false},
+        JlhaCase{"l2_lh6", "2o6", "-lh6-", false}, JlhaCase{"l2_lh7", "2o7", "-lh7-", false},
+        JlhaCase{"l0_japanese", "0o5y", "-lh5-", true},
+        JlhaCase{"l1_japanese", "1o5y", "-lh5-", true},
+        JlhaCase{"l2_japanese", "2o5y", "-lh5-", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // jlha's update of an Orvane archive keeps Orvane's entries readable, and the other way round.
@@ -335,7 +342,8 @@ TEST(JlhaRoundTrip, EachUpdatesTheOthersArchive) {
     ASSERT_TRUE(LhaArchive(archive).Pack(src, {"a.txt"}).ok());
     std::vector<Entry> entries = test::ListOrFail(LhaArchive(archive));
     std::vector<std::string> names;
-    for (const Entry& e : entries) names.push_back(e.name);
+    for (const Entry& e : entries)
+        names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"sub\\b.txt", "c.txt", "a.txt"})) << log;
     ASSERT_EQ(Shell("lhasa t " + Quote(archive), &log), 0) << log;
     io::CreateDirectories(dir / "out");

@@ -30,7 +30,8 @@ std::map<std::string, std::string> EntryBytes(const std::string& path) {
 
 std::vector<std::string> Names(const std::string& path) {
     std::vector<std::string> out;
-    for (const Entry& e : test::ListOrFail(LhaArchive(path))) out.push_back(e.name);
+    for (const Entry& e : test::ListOrFail(LhaArchive(path)))
+        out.push_back(e.name);
     return out;
 }
 
@@ -38,7 +39,8 @@ std::vector<std::string> Names(const std::string& path) {
 void ExpectWellFormed(const std::string& path) {
     const std::string bytes = ReadFile(path);
     uint64_t total = 1;
-    for (const Entry& e : test::ListOrFail(LhaArchive(path))) total += e.header_size + e.packed_size;
+    for (const Entry& e : test::ListOrFail(LhaArchive(path)))
+        total += e.header_size + e.packed_size;
     EXPECT_EQ(total, bytes.size());
     EXPECT_EQ(bytes.back(), '\0');
 }
@@ -56,18 +58,19 @@ std::vector<std::string> Leftovers(const std::string& folder, const std::string&
 }
 
 class Update : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         io::CreateDirectories(out_);
         // The archive before the change, made from files whose names differ in case.
-        for (auto [name, text] : {std::pair{"A.txt", "first"}, std::pair{"b.txt", "second"},
-                                  std::pair{"Sub/C.txt", "third"}, std::pair{"sub2/d.txt", "fourth"}})
+        for (auto [name, text] :
+             {std::pair{"A.txt", "first"}, std::pair{"b.txt", "second"},
+              std::pair{"Sub/C.txt", "third"}, std::pair{"sub2/d.txt", "fourth"}})
             test::MakeFile(test::NativeJoin(old_, name), std::string(text) + " (old)\r\n", kOld);
         PackOrFail(old_, {"A.txt", "b.txt", "Sub/C.txt", "sub2/d.txt"});
         before_ = EntryBytes(archive_);
-        for (auto [name, text] :
-             {std::pair{"a.txt", "first"}, std::pair{"b.txt", "second"}, std::pair{"sub/c.txt", "third"},
-              std::pair{"sub2/d.txt", "fourth"}, std::pair{"e.txt", "fifth"}})
+        for (auto [name, text] : {std::pair{"a.txt", "first"}, std::pair{"b.txt", "second"},
+                                  std::pair{"sub/c.txt", "third"},
+                                  std::pair{"sub2/d.txt", "fourth"}, std::pair{"e.txt", "fifth"}})
             test::MakeFile(test::NativeJoin(new_, name), std::string(text) + " (new)\r\n", kNew);
     }
     void PackOrFail(const std::string& base, const std::vector<std::string>& names) {
@@ -91,8 +94,9 @@ protected:
     void ExpectUntouched(const std::vector<std::string>& changed) {
         int kept = 0;
         for (const auto& [name, bytes] : EntryBytes(archive_)) {
-            bool is_changed = std::any_of(changed.begin(), changed.end(),
-                                          [&](const std::string& c) { return SameEntryName(c, name); });
+            bool is_changed =
+                std::any_of(changed.begin(), changed.end(),
+                            [&](const std::string& c) { return SameEntryName(c, name); });
             if (is_changed || !before_.count(name)) continue;
             ++kept;
             EXPECT_TRUE(before_[name] == bytes) << name << " changed";
@@ -130,26 +134,30 @@ TEST_P(UpdatePack, ReplacesAndAppends) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdatePack,
-    ::testing::Values(
-        PackCase{"add_new", {"e.txt"}, {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt"},
-                 {"e.txt"}},
-        PackCase{"replace_first_other_case",
-                 {"a.txt"},
-                 {"b.txt", "Sub\\C.txt", "sub2\\d.txt", "a.txt"},
-                 {"a.txt"}},
-        PackCase{"replace_middle", {"b.txt"}, {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "b.txt"}, {"b.txt"}},
-        PackCase{"replace_in_folder_other_case",
-                 {"sub/c.txt"},
-                 {"A.txt", "b.txt", "sub2\\d.txt", "sub\\c.txt"},
-                 {"sub\\c.txt"}},
-        PackCase{"replace_last_backslash",
-                 {"sub2\\d.txt"},
-                 {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt"},
-                 {"sub2\\d.txt"}},
-        PackCase{"replace_and_add_in_list_order",
-                 {"e.txt", "b.txt", "e.txt"},
-                 {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt", "b.txt"},
-                 {"e.txt", "b.txt"}}),
+    ::testing::Values(PackCase{"add_new",
+                               {"e.txt"},
+                               {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt"},
+                               {"e.txt"}},
+                      PackCase{"replace_first_other_case",
+                               {"a.txt"},
+                               {"b.txt", "Sub\\C.txt", "sub2\\d.txt", "a.txt"},
+                               {"a.txt"}},
+                      PackCase{"replace_middle",
+                               {"b.txt"},
+                               {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "b.txt"},
+                               {"b.txt"}},
+                      PackCase{"replace_in_folder_other_case",
+                               {"sub/c.txt"},
+                               {"A.txt", "b.txt", "sub2\\d.txt", "sub\\c.txt"},
+                               {"sub\\c.txt"}},
+                      PackCase{"replace_last_backslash",
+                               {"sub2\\d.txt"},
+                               {"A.txt", "b.txt", "Sub\\C.txt", "sub2\\d.txt"},
+                               {"sub2\\d.txt"}},
+                      PackCase{"replace_and_add_in_list_order",
+                               {"e.txt", "b.txt", "e.txt"},
+                               {"A.txt", "Sub\\C.txt", "sub2\\d.txt", "e.txt", "b.txt"},
+                               {"e.txt", "b.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RemoveCase {
@@ -212,11 +220,12 @@ TEST_F(Update, SourceThatCannotBeReadKeepsItsOldEntry) {
 
 TEST_F(Update, InvalidNamesAreRefused) {
     PackReport report;
-    ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"../x", "/abs", "C:\\x", "a/./b", "", "e.txt"}, {}, {},
-                                          &report)
+    ASSERT_TRUE(LhaArchive(archive_)
+                    .Pack(new_, {"../x", "/abs", "C:\\x", "a/./b", "", "e.txt"}, {}, {}, &report)
                     .ok());
     EXPECT_EQ(report.failed.size(), 5u);
-    for (const auto& f : report.failed) EXPECT_EQ(f.status.code, ErrorCode::InvalidName) << f.name;
+    for (const auto& f : report.failed)
+        EXPECT_EQ(f.status.code, ErrorCode::InvalidName) << f.name;
     EXPECT_EQ(report.packed, std::vector<std::string>{"e.txt"});
 }
 
@@ -290,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedUpdate,
 
 TEST(ExtractToFile, WritesTheDataWithItsTimeOrNothing) {
     orv::test::TempDir dir;
-    test::MakeFile(dir / "src" + orv::test::TempDir::Sep() + "a.txt", test::TextLike(5000, 1), kOld);
+    test::MakeFile(dir / "src" + orv::test::TempDir::Sep() + "a.txt", test::TextLike(5000, 1),
+                   kOld);
     const std::string archive = dir / "t.lzh";
     ASSERT_TRUE(LhaArchive(archive).Pack(dir / "src", {"a.txt"}).ok());
     std::vector<Entry> entries = test::ListOrFail(LhaArchive(archive));

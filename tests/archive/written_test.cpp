@@ -87,16 +87,25 @@ PackOptions Options(int level, Method method) {
     return o;
 }
 
-const std::vector<std::string> kAll = {"hello.txt",  "empty.dat", "sub/deeper/text.txt",
-                                       "sub/deeper", "日本語/ファイル.txt", "café/한글.txt",
-                                       kLong222,     kLong240,    "random.bin"};
+const std::vector<std::string> kAll = {"hello.txt",
+                                       "empty.dat",
+                                       "sub/deeper/text.txt",
+                                       "sub/deeper",
+                                       "日本語/ファイル.txt",
+                                       "café/한글.txt",
+                                       kLong222,
+                                       kLong240,
+                                       "random.bin"};
 
 std::vector<WrittenCase> WrittenCases() {
     return {
         {"l0_lh5", Options(0, Method::Lh5), kAll, {"café\\한글.txt", kLong222, kLong240}},
         {"l1_lh5", Options(1, Method::Lh5), kAll, {}},
         {"l2_lh5", Options(2, Method::Lh5), kAll, {}},
-        {"l1_lh0", Options(1, Method::Stored), {"hello.txt", "sub/deeper/text.txt", "empty.dat"}, {}},
+        {"l1_lh0",
+         Options(1, Method::Stored),
+         {"hello.txt", "sub/deeper/text.txt", "empty.dat"},
+         {}},
         {"l1_lh6", Options(1, Method::Lh6), {"hello.txt", "sub/deeper/text.txt"}, {}},
         {"l1_lh7", Options(1, Method::Lh7), {"hello.txt", "sub/deeper/text.txt"}, {}},
         {"l2_lh7", Options(2, Method::Lh7), {"sub/deeper/text.txt", "日本語/ファイル.txt"}, {}},
@@ -104,7 +113,7 @@ std::vector<WrittenCase> WrittenCases() {
 }
 
 class WrittenArchive : public ::testing::TestWithParam<WrittenCase> {
-protected:
+  protected:
     void SetUp() override {
         utc_ = test::UseUtc();
         BuildTree(dir_ / "src");
@@ -215,7 +224,9 @@ TEST(WrittenHeaders, NamesOutsideCodePage932AreStoredInUtf8WithTheirCodePage) {
     const std::string bytes = orv::test::ReadFile(DataPath("written/l1_lh5.lzh"));
     // Folder "café" in extended header 2, then the name in the base header, both UTF-8,
     // and extended header 0x46 saying 65001.
-    EXPECT_NE(bytes.find("\x02" "caf\xC3\xA9\xFF"), std::string::npos);
+    EXPECT_NE(bytes.find("\x02"
+                         "caf\xC3\xA9\xFF"),
+              std::string::npos);
     EXPECT_NE(bytes.find("\xED\x95\x9C\xEA\xB8\x80.txt"), std::string::npos);
     EXPECT_NE(bytes.find(std::string("\x46\xE9\xFD\x00\x00", 5)), std::string::npos);
     // A code page 932 name is stored in code page 932, marked 932.
