@@ -4,12 +4,14 @@
 #error "Win32 only"
 #endif
 
+#include "common/compare.h"
 #include "engine/path_list.h"
 #include "project/project_records.h"
 #include "report/report_sender.h"
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,7 +72,9 @@ private:
     void ExportRegistryItem(const TQItem& item);
     void RotateHistory();
     void StoreHistory(const TQItem& item);
-    std::string SaveUpdateList();
+    void LoadUpdateList();
+    void AddUpdateLine(std::string line);
+    void SaveUpdateList();
 
     bool endSent_ = false;
     std::string programFolder_;
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<ReportSender> sender_;
     std::unique_ptr<UpdateList> updateList_;
     std::string updateListPath_;
+    bool updateListLoaded_ = false;
+    std::vector<std::string> pendingUpdateLines_;
 
     TQProjectSection project_;
     TQExecuteSection execute_;
@@ -91,6 +97,7 @@ private:
     std::vector<std::string> removals_;
     std::string sourceBase_;
     std::string itemDestination_;
+    std::set<std::string, NoCaseLess> knownFolders_;
     bool compressed_ = false;
     std::string archivePath_;
 };

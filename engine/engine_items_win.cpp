@@ -89,14 +89,20 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
     Report(UM_ITEMSTEP, kStepComparing, 0);
     CompareLists(source_, destination_, sourceBase_, itemDestination_, project_.ErrorRange,
                  copies_, removals_);
+    // Folders the destination is known to have: the listed ones (all their files were listed
+    // too) and the ones created here; a copy into them needs no look at the folder or target.
+    knownFolders_.clear();
+    for (const StampedPath& d : destination_.entries())
+        if (HasTrailingDelimiter(d.path)) knownFolders_.insert(d.path);
     std::vector<CopyPair> files;
     files.reserve(copies_.size());
     for (CopyPair& pair : copies_) {
         if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(pair.source)) {
-            if (!io::DirectoryExists(pair.destination)) CreateFolders(pair.destination);
+            if (io::DirectoryExists(pair.destination) || CreateFolders(pair.destination) == 0)
+                knownFolders_.insert(pair.destination);
             continue;
         }
-        updateList_->Add(item.Address + "=" + pair.source);
+        AddUpdateLine(item.Address + "=" + pair.source);
         files.push_back(std::move(pair));
     }
     copies_ = std::move(files);
@@ -139,7 +145,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete) search.DeleteTables();
         if (search.Execute()) {
-            for (auto& f : search.Files) source_.Add(std::move(f.path), f.stamp);
+            for (auto& f : search.Files) source_.Add(std::move(f.path), f.stamp, f.attributes);
         }
     }
     source_.Seal();
@@ -164,7 +170,8 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.SubFolder = true;
         search.FileMask = "*.*";
         if (search.Execute()) {
-            for (auto& f : search.Files) destination_.Add(std::move(f.path), f.stamp);
+            for (auto& f : search.Files)
+                destination_.Add(std::move(f.path), f.stamp, f.attributes);
         }
         RemoveEngineTemporaries(search.Temporaries);
     }
@@ -302,8 +309,16 @@ void TQOrvaneEngine::CopyFiles() {
         // A target that exists holds the previous good copy: its replacement is flushed to the
         // medium first, so that not even a power cut can leave it half written.
         CopyOptions options;
-        options.flushBeforeReplace = destination_.Listed(pair.destination);
+        options.flushBeforeReplace = pair.destinationListed;
+        std::string folder = ExtractFilePath(pair.destination);
+        options.folderExists = knownFolders_.count(folder) != 0;
+        options.sourceAttributes = pair.sourceAttributes;
+        if (pair.destinationListed)
+            options.targetAttributes = pair.destinationAttributes;
+        else if (options.folderExists)
+            options.targetAttributes = kAbsentTarget;
         int result = CopyOneFile(pair.source, pair.destination, options);
+        if (result == 0 && !options.folderExists) knownFolders_.insert(std::move(folder));
         Report(UM_FILEEND, destinationKey, result);
         });
 }

@@ -149,7 +149,8 @@ void TQOrvaneEngine::RunProject() {
     execute_ = manager.ExecuteSections[static_cast<size_t>(found)];
 
     updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
-    if (io::FileExists(updateListPath_)) updateList_->Load(updateListPath_);
+    // Standard and real-time runs only add lines: the list is read when the first line is
+    // added (SaveUpdateList), so that a run that copies nothing leaves a long list alone.
 
     int nameKey = Store(project_.Name);
     int pathKey = Store(project_.ProjectPath);
@@ -173,6 +174,8 @@ void TQOrvaneEngine::RunProject() {
         SettingsLockGuard lock;
         manager.WriteExecuteSection(execute_, project_);
     }
+
+    if (mode_ == kRunComplete) LoadUpdateList();
 
     {
         SettingsLockGuard lock;
@@ -225,7 +228,9 @@ void TQOrvaneEngine::RunProject() {
     manager.WriteProjectSection(project_);
     if (mode_ == kRunComplete) {
         updateList_->Clear();
-        SaveUpdateList();
+        updateListLoaded_ = true;
+        pendingUpdateLines_.clear();
+        updateList_->Save(updateListPath_);
     }
     End(kEndDone);
 }
@@ -249,9 +254,28 @@ bool TQOrvaneEngine::CheckLabels(bool& asked) {
     return true;
 }
 
-std::string TQOrvaneEngine::SaveUpdateList() {
+void TQOrvaneEngine::LoadUpdateList() {
+    if (updateListLoaded_) return;
+    updateList_->Load(updateListPath_);
+    updateListLoaded_ = true;
+}
+
+void TQOrvaneEngine::AddUpdateLine(std::string line) {
+    if (updateListLoaded_) updateList_->Add(line);
+    else pendingUpdateLines_.push_back(std::move(line));
+}
+
+void TQOrvaneEngine::SaveUpdateList() {
+    // A complete run writes its whole list after every item, which puts back the lines that
+    // an item's history took; other runs write only when lines were added (or no file exists
+    // yet), and the file then holds what it held plus those lines.
+    if (mode_ != kRunComplete && pendingUpdateLines_.empty() && !updateList_->Modified() &&
+        io::FileExists(updateListPath_))
+        return;
+    LoadUpdateList();
+    for (std::string& line : pendingUpdateLines_) updateList_->Add(line);
+    pendingUpdateLines_.clear();
     updateList_->Save(updateListPath_);
-    return updateListPath_;
 }
 
 } // namespace orv

@@ -8,8 +8,8 @@
 
 namespace orv {
 
-void PathList::Add(std::string path, int32_t stamp) {
-    entries_.push_back({std::move(path), stamp, false});
+void PathList::Add(std::string path, int32_t stamp, uint32_t attributes) {
+    entries_.push_back({std::move(path), stamp, attributes, false});
     sealed_ = false;
 }
 
@@ -58,10 +58,10 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
         std::string d = destinationBase + Relative(sourceBase, s.path);
         std::ptrdiff_t i = destination.Find(d);
         if (i < 0) {
-            copies.push_back({s.path, std::move(d)});
+            copies.push_back({s.path, std::move(d), s.attributes, false, kNoAttributes});
         } else if (std::llabs(static_cast<int64_t>(s.stamp) -
                               static_cast<int64_t>(destination[i].stamp)) > threshold) {
-            copies.push_back({s.path, std::move(d)});
+            copies.push_back({s.path, std::move(d), s.attributes, true, destination[i].attributes});
             destination.Remove(static_cast<size_t>(i));
         }
     }

@@ -13,16 +13,19 @@ namespace orv {
 
 inline constexpr int32_t kNoStamp = -1; // folders and missing files
 
+inline constexpr uint32_t kNoAttributes = 0xFFFFFFFFu; // not known from a listing
+
 struct StampedPath {
     std::string path;
     int32_t stamp = kNoStamp;
+    uint32_t attributes = kNoAttributes;
     bool removed = false;
 };
 
 class PathList {
 public:
     void Clear() { entries_.clear(); sealed_ = true; }
-    void Add(std::string path, int32_t stamp);
+    void Add(std::string path, int32_t stamp, uint32_t attributes = kNoAttributes);
     // Sorts and drops duplicates (the first added of equal paths stays).
     void Seal();
     // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
@@ -57,6 +60,9 @@ private:
 struct CopyPair {
     std::string source;
     std::string destination;
+    uint32_t sourceAttributes = kNoAttributes;
+    bool destinationListed = false;          // the destination was in the destination list
+    uint32_t destinationAttributes = kNoAttributes;
 };
 
 // The comparison of one item: `sourceBase` and `destinationBase` end with "\". Sources not at

@@ -36,10 +36,19 @@ class EngineRunError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr uint32_t kUnknownAttributes = 0xFFFFFFFFu;
+inline constexpr uint32_t kAbsentTarget = 0xFFFFFFFEu;
+
 struct CopyOptions {
     // Flush the temporary to the medium before it replaces the target, so that a power cut
     // or an unplugged drive cannot leave the new name on data that never arrived.
     bool flushBeforeReplace = true;
+    // What the caller's listings already tell, so that no call asks the file system again
+    // for each file: the source's attributes, the target's (kAbsentTarget: there is none),
+    // and that the target's folder exists.
+    uint32_t sourceAttributes = kUnknownAttributes;
+    uint32_t targetAttributes = kUnknownAttributes;
+    bool folderExists = false;
 };
 
 // Copies `source` over `destination` (contents, last-write time and attributes), creating the

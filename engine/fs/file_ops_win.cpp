@@ -63,13 +63,19 @@ int CopyOneFile(const std::string& source, const std::string& destination,
 
     // The source's attributes first: the source may be the destination.
     const std::wstring ws = WinPath(source);
-    const DWORD sourceAttributes = GetFileAttributesW(ws.c_str());
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    DWORD sourceAttributes = options.sourceAttributes;
+    if (sourceAttributes == kUnknownAttributes) {
+        sourceAttributes = GetFileAttributesW(ws.c_str());
+        if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    }
 
     const std::wstring wd = WinPath(destination);
-    const DWORD targetAttributes = GetFileAttributesW(wd.c_str());
-    if (targetAttributes == INVALID_FILE_ATTRIBUTES) {
-        if (int err = CreateFolders(folder)) return err;
+    DWORD targetAttributes = options.targetAttributes;
+    if (targetAttributes == kUnknownAttributes) targetAttributes = GetFileAttributesW(wd.c_str());
+    if (targetAttributes == INVALID_FILE_ATTRIBUTES || targetAttributes == kAbsentTarget) {
+        if (!options.folderExists) {
+            if (int err = CreateFolders(folder)) return err;
+        }
     } else if ((targetAttributes & kProtectingAttributes) &&
                !(targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (!SetFileAttributesW(wd.c_str(), FILE_ATTRIBUTE_ARCHIVE)) return LastError();
@@ -111,8 +117,10 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     }
     // Wine's CopyFileExW carries no attributes: set them here, before the replace, so that the
     // target never shows without them. A read-only temporary still replaces the target.
+    // A plain file needs no call: the copy made the temporary plain already.
     DWORD attributes = sourceAttributes & kCopiedAttributes;
-    if (!SetFileAttributesW(wt.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL)) {
+    if ((attributes & ~FILE_ATTRIBUTE_ARCHIVE) != 0 &&
+        !SetFileAttributesW(wt.c_str(), attributes)) {
         err = LastError();
         DiscardTemporary(wt);
         return err;
