@@ -108,9 +108,9 @@ class LhaArchive {
     // Packs the files (or folders) named relative to `base_folder` ("/" and "\" alike),
     // creating the archive when it does not exist. An entry of the same name (compared
     // without regard to case) is replaced: it is dropped and the new version appended,
-    // the way LHA tools update. Names that cannot be read are listed in the report and keep
-    // their old entry. Fails without touching the archive when the archive cannot be read
-    // completely.
+    // the way LHA tools update. Names that cannot be packed are listed in the report (the
+    // status stays ok) and keep their old entry. Fails without touching the archive when the
+    // archive cannot be read completely or the new one cannot be written.
     Status Pack(const std::string& base_folder, const std::vector<std::string>& names,
                 const PackOptions& options = {}, const ProgressCallback& progress = {},
                 PackReport* report = nullptr);

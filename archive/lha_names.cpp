@@ -80,6 +80,12 @@ std::string NormalizeEntryName(std::string_view name) {
     return out;
 }
 
+std::string EntryKey(std::string_view name) {
+    std::string n = NormalizeEntryName(name);
+    if (!n.empty() && n.back() == '\\') n.pop_back();
+    return UpcaseText(n);
+}
+
 bool SameEntryName(std::string_view a, std::string_view b) {
     std::string x = NormalizeEntryName(a), y = NormalizeEntryName(b);
     if (!x.empty() && x.back() == '\\') x.pop_back();

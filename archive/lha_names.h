@@ -22,6 +22,10 @@ struct StoredName {
 };
 StoredName EncodeName(const std::vector<std::string>& components);
 
+// The key that names compare by: upper case (Windows file-name rules), "\" between folders,
+// without a folder's trailing delimiter. Equal keys mean SameEntryName.
+std::string EntryKey(std::string_view name);
+
 // Text of stored name bytes. Code page 932 unless the archive says 65001; bytes that are not
 // valid in the code page are kept as escapes (see Cp932ToUtf8Escaped), and `exact` is false.
 std::string DecodeName(std::string_view bytes, uint32_t code_page, bool& exact);

@@ -11,13 +11,13 @@
 #include "archive/lha_reader.h"
 #include "archive/local_fs.h"
 #include "archive/work_queue.h"
-#include "common/compare.h"
 #include "common/file_io.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 namespace orv::lha {
 
@@ -101,7 +101,7 @@ struct PackItem {
     std::string source;
     StoredName stored;
     localfs::FileInfo info;
-    const HeaderInfo* old = nullptr; // the entry it replaces
+    std::vector<const HeaderInfo*> old; // the entries it replaces (one, unless names repeat)
 };
 
 NewHeader HeaderFor(const PackItem& item, const PackOptions& options, const char* method) {
@@ -399,10 +399,13 @@ class EntryWriter {
     // An item that could not be packed keeps its old entry.
     Status KeepOld(const PackItem& item) {
         skipping_ = true;
-        if (!item.old || !old_input_) return Status::Ok();
-        const Entry& e = item.old->entry;
-        if (int err = out_.CopyFrom(*old_input_, e.header_offset, e.header_size + e.packed_size))
-            return IoFailure("cannot copy an entry", err);
+        if (!old_input_) return Status::Ok();
+        for (const HeaderInfo* h : item.old) {
+            const Entry& e = h->entry;
+            if (int err =
+                    out_.CopyFrom(*old_input_, e.header_offset, e.header_size + e.packed_size))
+                return IoFailure("cannot copy an entry", err);
+        }
         return Status::Ok();
     }
 
@@ -417,11 +420,6 @@ class EntryWriter {
     std::optional<StreamJoiner> joiner_;
     bool skipping_ = false;
 };
-
-bool InFolder(const std::string& name, const std::string& folder) {
-    // `folder` ends with "\".
-    return name.size() > folder.size() && EqualsNoCase(name.substr(0, folder.size()), folder);
-}
 
 } // namespace
 
@@ -438,6 +436,7 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
     if (Status s = LoadOld(path_, old); !s.ok()) return s;
 
     std::vector<PackItem> items;
+    std::unordered_map<std::string, size_t> item_of; // entry key -> index in items
     for (const std::string& raw : names) {
         PackItem item;
         std::vector<std::string> components;
@@ -448,10 +447,8 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
         }
         item.name = NormalizeEntryName(raw);
         if (!item.name.empty() && item.name.back() == '\\') item.name.pop_back();
-        bool duplicate = std::any_of(items.begin(), items.end(), [&](const PackItem& o) {
-            return SameEntryName(o.name, item.name);
-        });
-        if (duplicate) continue;
+        const std::string key = EntryKey(item.name);
+        if (item_of.count(key)) continue; // named twice
         item.source = localfs::JoinNative(base_folder, item.name);
         if (int err = localfs::GetFileInfo(item.source, item.info)) {
             rep.failed.push_back({item.name, IoFailure("cannot find " + item.source, err)});
@@ -465,29 +462,33 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
         }
         if (item.info.is_directory) item.name += '\\';
         item.stored = EncodeName(components);
+        item_of.emplace(key, items.size());
         items.push_back(std::move(item));
     }
     if (items.empty()) return Status::Ok();
 
-    for (auto& h : old.scan.headers)
-        for (auto& item : items)
-            if (!item.old && SameEntryName(h.entry.name, item.name)) item.old = &h;
+    std::vector<bool> replaced(old.scan.headers.size(), false);
+    for (size_t i = 0; i < old.scan.headers.size(); ++i) {
+        auto it = item_of.find(EntryKey(old.scan.headers[i].entry.name));
+        if (it == item_of.end()) continue;
+        items[it->second].old.push_back(&old.scan.headers[i]);
+        replaced[i] = true;
+    }
 
     Rewrite rewrite(path_);
     if (Status s = rewrite.Open(); !s.ok()) return s;
     // Entries that stay, in their order and byte for byte; then the new ones.
-    for (auto& h : old.scan.headers) {
-        bool replaced =
-            std::any_of(items.begin(), items.end(), [&](const PackItem& i) { return i.old == &h; });
-        if (replaced) continue;
-        const Entry& e = h.entry;
+    for (size_t i = 0; i < old.scan.headers.size(); ++i) {
+        if (replaced[i]) continue;
+        const Entry& e = old.scan.headers[i].entry;
         if (int err =
                 rewrite.out.CopyFrom(old.input, e.header_offset, e.header_size + e.packed_size))
             return IoFailure("cannot copy an entry", err);
     }
     EntryWriter writer(rewrite.out, old.exists ? &old.input : nullptr, options, progress, rep);
     if (Status s = writer.Run(items); !s.ok()) return s;
-    if (rep.packed.empty()) return rep.failed.empty() ? Status::Ok() : rep.failed.front().status;
+    // Names that could not be packed are in the report; with none packed nothing changes.
+    if (rep.packed.empty()) return Status::Ok();
     old.input.Close();
     return rewrite.Commit();
 }
@@ -499,20 +500,23 @@ Status LhaArchive::Remove(const std::vector<std::string>& names, int* removed) {
     if (!old.exists) return Status::Fail(ErrorCode::NotFound, "no archive " + path_);
 
     const auto& headers = old.scan.headers;
+    std::vector<std::string> keys;
+    keys.reserve(headers.size());
+    for (const auto& h : headers)
+        keys.push_back(EntryKey(h.entry.name));
     std::vector<bool> drop(headers.size(), false);
     for (const std::string& raw : names) {
-        std::string name = NormalizeEntryName(raw);
-        bool folder = !name.empty() && name.back() == '\\';
+        const std::string key = EntryKey(raw);
+        bool folder = !raw.empty() && (raw.back() == '\\' || raw.back() == '/');
         for (size_t i = 0; i < headers.size(); ++i) {
-            const Entry& e = headers[i].entry;
-            if (!SameEntryName(e.name, name)) continue;
+            if (keys[i] != key) continue;
             drop[i] = true;
-            folder = folder || e.is_directory;
+            folder = folder || headers[i].entry.is_directory;
         }
-        if (folder) {
-            std::string prefix = name.back() == '\\' ? name : name + '\\';
+        if (folder && !key.empty()) {
+            const std::string prefix = key + '\\';
             for (size_t i = 0; i < headers.size(); ++i)
-                if (InFolder(headers[i].entry.name, prefix)) drop[i] = true;
+                if (keys[i].compare(0, prefix.size(), prefix) == 0) drop[i] = true;
         }
     }
     int count = static_cast<int>(std::count(drop.begin(), drop.end(), true));

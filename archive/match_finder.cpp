@@ -8,7 +8,9 @@ constexpr uint32_t kNone = UINT32_MAX;
 }
 
 MatchFinder::MatchFinder(const uint8_t* data, size_t size, uint32_t window, int depth, int nice)
-    : data_(data), size_(size), window_(window), cyclic_size_(window + 1), depth_(depth),
+    : data_(data), size_(size), window_(window),
+      // Distances never exceed the data, so small inputs need only a small tree.
+      cyclic_size_(static_cast<uint32_t>(std::min<size_t>(window, size)) + 1), depth_(depth),
       nice_(nice) {
     // A small input needs no large hash table, and clearing one costs more than the search.
     hash_bits_ = 10;

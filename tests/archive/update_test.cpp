@@ -276,6 +276,33 @@ TEST(UpdateForeign, ReplacingInAJlhaArchiveKeepsTheOtherEntries) {
     EXPECT_EQ(Names(archive), std::vector<std::string>{"hello.txt"});
 }
 
+// Two entries of one name (another tool appended without replacing): both give way to the
+// new one, and both stay when the new one cannot be read.
+TEST(UpdateForeign, EveryEntryOfTheNameIsReplaced) {
+    orv::test::TempDir dir;
+    test::MakeFile(dir / "a.txt", "version one\r\n", kOld);
+    const std::string one = dir / "one.lzh", archive = dir / "t.lzh";
+    ASSERT_TRUE(LhaArchive(one).Pack(dir.path(), {"a.txt"}).ok());
+    std::string bytes = ReadFile(one);
+    bytes.pop_back(); // the end byte: the same entry follows once more
+    orv::test::WriteFile(archive, bytes + ReadFile(one));
+    ASSERT_EQ(Names(archive), (std::vector<std::string>{"a.txt", "a.txt"}));
+
+    io::RemoveFile(dir / "a.txt");
+    PackReport report;
+    EXPECT_TRUE(LhaArchive(archive).Pack(dir.path(), {"a.txt"}, {}, {}, &report).ok());
+    EXPECT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"a.txt", "a.txt"}));
+
+    test::MakeFile(dir / "a.txt", "version two\r\n", kNew);
+    ASSERT_TRUE(LhaArchive(archive).Pack(dir.path(), {"a.txt"}).ok());
+    std::vector<Entry> entries = test::ListOrFail(LhaArchive(archive));
+    ASSERT_EQ(entries.size(), 1u);
+    std::string data;
+    ASSERT_TRUE(LhaArchive(archive).Extract(entries[0], data).ok());
+    EXPECT_EQ(data, "version two\r\n");
+}
+
 class DamagedUpdate : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedUpdate, LeavesTheArchiveAsItIs) {
