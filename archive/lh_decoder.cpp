@@ -78,7 +78,7 @@ class Decoder {
 
     // The pt and p tables: 3-bit lengths with a unary extension; the pt table skips up to
     // three zero lengths after its third.
-    bool ReadLengths(HuffmanDecoder& table, int nn, int nbit, int special) {
+    bool ReadLengths(HuffmanDecoder& table, int nn, int nbit, int skip_at) {
         int n = static_cast<int>(bits_.Get(nbit));
         if (n == 0) {
             int sym = static_cast<int>(bits_.Get(nbit));
@@ -97,7 +97,7 @@ class Decoder {
                 }
             }
             lengths[i++] = static_cast<uint8_t>(len);
-            if (i == special) i += static_cast<int>(bits_.Get(2));
+            if (i == skip_at) i += static_cast<int>(bits_.Get(2));
         }
         return table.Build(lengths, nn, 8);
     }

@@ -109,7 +109,7 @@ int SoleSymbol(const uint32_t* freq, int n) {
 // lengths that need not be sent (they only move what follows by three bits each).
 template <class W>
 void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, int nbit,
-                   int special, int extra = 0) {
+                   int skip_at, int extra = 0) {
     int last;
     int used = UsedCount(lengths, nn, last);
     if (used == 0) {
@@ -119,12 +119,12 @@ void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, i
         return;
     }
     int n = last + 1;
-    if (special > 0 && n < special) n = std::min(special, nn);
+    if (skip_at > 0 && n < skip_at) n = std::min(skip_at, nn);
     w.Put(static_cast<uint32_t>(n + extra), nbit);
     int i = 0;
     while (i < n) {
         PutLength(w, lengths[i++]);
-        if (i == special) {
+        if (i == skip_at) {
             int z = 0;
             while (z < 3 && i + z < n && lengths[i + z] == 0)
                 ++z;
@@ -137,11 +137,11 @@ void PutSmallTable(W& w, const uint8_t* lengths, const uint32_t* freq, int nn, i
 }
 
 // Room for zero lengths sent beyond what a table needs.
-int SmallTableRoom(const uint8_t* lengths, int nn, int special) {
+int SmallTableRoom(const uint8_t* lengths, int nn, int skip_at) {
     int last;
     if (UsedCount(lengths, nn, last) == 0) return 0;
     int n = last + 1;
-    if (special > 0 && n < special) n = std::min(special, nn);
+    if (skip_at > 0 && n < skip_at) n = std::min(skip_at, nn);
     return nn - n;
 }
 
