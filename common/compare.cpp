@@ -53,12 +53,14 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     size_t i = 0;
     const size_t n = std::min(a.size(), b.size());
     while (i < n) {
-        while (i < n && a[i] == b[i]) ++i;
+        while (i < n && a[i] == b[i])
+            ++i;
         if (i == n) break;
         auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if ((x | y) & 0x80) {
             // Back to the start of the character both strings share the beginning of.
-            while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
+            while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+                --i;
             break;
         }
         x = (x >= 'a' && x <= 'z') ? x - 32 : x;
@@ -82,7 +84,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 
 std::string UpcaseText(std::string_view text) {
     std::u16string w = Utf8ToUtf16(text);
-    for (auto& c : w) c = UpcaseChar(c);
+    for (auto& c : w)
+        c = UpcaseChar(c);
     return Utf16ToUtf8(w);
 }
 

@@ -74,7 +74,8 @@ std::string FormatDateTime(DateTime value) {
         std::string mant = s.substr(0, e);
         char sign = s[e + 1];
         std::string digits = s.substr(e + 2);
-        while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+        while (digits.size() > 1 && digits[0] == '0')
+            digits.erase(0, 1);
         s = mant + "E" + (sign == '-' ? "-" : "+") + digits;
     }
     return s;
@@ -90,17 +91,20 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         size_t ed = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++ed;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++ed;
         if (ed == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
@@ -115,8 +119,8 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
 uint32_t PackDosStamp(const CivilTime& t) {
     uint32_t date = (static_cast<uint32_t>(t.year - 1980) << 9) |
                     (static_cast<uint32_t>(t.month) << 5) | static_cast<uint32_t>(t.day);
-    uint32_t time = (static_cast<uint32_t>(t.hour) << 11) |
-                    (static_cast<uint32_t>(t.minute) << 5) | static_cast<uint32_t>(t.second / 2);
+    uint32_t time = (static_cast<uint32_t>(t.hour) << 11) | (static_cast<uint32_t>(t.minute) << 5) |
+                    static_cast<uint32_t>(t.second / 2);
     return (date << 16) | (time & 0xFFFF);
 }
 
@@ -151,6 +155,8 @@ CivilTime NowLocalCivil() {
 }
 #endif
 
-DateTime NowLocal() { return FromCivil(NowLocalCivil()); }
+DateTime NowLocal() {
+    return FromCivil(NowLocalCivil());
+}
 
 } // namespace orv

@@ -28,7 +28,7 @@ int RemoveFile(const std::string& path);
 int CreateDirectories(const std::string& path);
 
 class File {
-public:
+  public:
     enum class Mode { Read, ReadWrite, OpenOrCreate, CreateAlways };
     File();
     ~File();
@@ -50,7 +50,7 @@ public:
     int Flush();
     int Truncate(); // at the current position
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,17 +8,21 @@
 
 namespace orv::io {
 
-int LastReadError() { return errno ? errno : EIO; }
+int LastReadError() {
+    return errno ? errno : EIO;
+}
 
-bool IsNotFoundError(int err) { return err == ENOENT || err == ENOTDIR; }
+bool IsNotFoundError(int err) {
+    return err == ENOENT || err == ENOTDIR;
+}
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -47,13 +51,16 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data, bool d
     return 0;
 }
 
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
 
 int CreateDirectories(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (DirectoryExists(path)) return 0;
     std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     size_t slash = p.find_last_of('/');
     if (slash != std::string::npos && slash > 0) {
         if (int err = CreateDirectories(p.substr(0, slash))) return err;
@@ -67,7 +74,9 @@ struct File::Impl {
 };
 
 File::File() : impl_(std::make_unique<Impl>()) {}
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 
@@ -75,14 +84,22 @@ int File::Open(const std::string& path, Mode mode) {
     Close();
     int flags = O_CLOEXEC;
     switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
-    case Mode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::Read:
+        flags |= O_RDONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::OpenOrCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case Mode::CreateAlways:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
     }
     impl_->fd = ::open(path.c_str(), flags, 0666);
     if (impl_->fd < 0) return errno;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(impl_->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         Close();
         return EISDIR;
@@ -90,7 +107,9 @@ int File::Open(const std::string& path, Mode mode) {
     return 0;
 }
 
-bool File::IsOpen() const { return impl_ && impl_->fd >= 0; }
+bool File::IsOpen() const {
+    return impl_ && impl_->fd >= 0;
+}
 
 void File::Close() {
     if (impl_ && impl_->fd >= 0) {
@@ -126,13 +145,17 @@ int File::Seek(uint64_t offset) {
 }
 
 int64_t File::Size() const {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(impl_->fd, &st) == 0 ? st.st_size : -1;
 }
 
-int64_t File::Position() const { return ::lseek(impl_->fd, 0, SEEK_CUR); }
+int64_t File::Position() const {
+    return ::lseek(impl_->fd, 0, SEEK_CUR);
+}
 
-int File::Flush() { return ::fsync(impl_->fd) == 0 ? 0 : errno; }
+int File::Flush() {
+    return ::fsync(impl_->fd) == 0 ? 0 : errno;
+}
 
 int File::Truncate() {
     off_t pos = ::lseek(impl_->fd, 0, SEEK_CUR);

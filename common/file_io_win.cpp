@@ -16,7 +16,9 @@ bool IsTransient(DWORD err) {
 }
 } // namespace
 
-int LastReadError() { return static_cast<int>(GetLastError()); }
+int LastReadError() {
+    return static_cast<int>(GetLastError());
+}
 
 bool IsNotFoundError(int err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
@@ -68,7 +70,8 @@ int RemoveFile(const std::string& path) {
 int CreateDirectories(const std::string& path) {
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     std::string p = path;
-    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/'))
+        p.pop_back();
     if (DirectoryExists(p)) return 0;
     size_t slash = p.find_last_of("\\/");
     if (slash != std::string::npos && slash > 0 && p.substr(0, slash) != "\\") {
@@ -89,7 +92,9 @@ struct File::Impl {
 };
 
 File::File() : impl_(std::make_unique<Impl>()) {}
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 
@@ -97,10 +102,17 @@ int File::Open(const std::string& path, Mode mode) {
     Close();
     DWORD access = GENERIC_READ, disp = OPEN_EXISTING;
     switch (mode) {
-    case Mode::Read: break;
-    case Mode::ReadWrite: access |= GENERIC_WRITE; break;
-    case Mode::OpenOrCreate: access |= GENERIC_WRITE, disp = OPEN_ALWAYS; break;
-    case Mode::CreateAlways: access |= GENERIC_WRITE, disp = CREATE_ALWAYS; break;
+    case Mode::Read:
+        break;
+    case Mode::ReadWrite:
+        access |= GENERIC_WRITE;
+        break;
+    case Mode::OpenOrCreate:
+        access |= GENERIC_WRITE, disp = OPEN_ALWAYS;
+        break;
+    case Mode::CreateAlways:
+        access |= GENERIC_WRITE, disp = CREATE_ALWAYS;
+        break;
     }
     impl_->h = CreateFileW(WinPath(path).c_str(), access, kShareAll, nullptr, disp,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -108,7 +120,9 @@ int File::Open(const std::string& path, Mode mode) {
     return 0;
 }
 
-bool File::IsOpen() const { return impl_ && impl_->h != INVALID_HANDLE_VALUE; }
+bool File::IsOpen() const {
+    return impl_ && impl_->h != INVALID_HANDLE_VALUE;
+}
 
 void File::Close() {
     if (impl_ && impl_->h != INVALID_HANDLE_VALUE) {
@@ -154,8 +168,12 @@ int64_t File::Position() const {
     return SetFilePointerEx(impl_->h, zero, &pos, FILE_CURRENT) ? pos.QuadPart : -1;
 }
 
-int File::Flush() { return FlushFileBuffers(impl_->h) ? 0 : static_cast<int>(GetLastError()); }
+int File::Flush() {
+    return FlushFileBuffers(impl_->h) ? 0 : static_cast<int>(GetLastError());
+}
 
-int File::Truncate() { return SetEndOfFile(impl_->h) ? 0 : static_cast<int>(GetLastError()); }
+int File::Truncate() {
+    return SetEndOfFile(impl_->h) ? 0 : static_cast<int>(GetLastError());
+}
 
 } // namespace orv::io

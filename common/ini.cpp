@@ -30,9 +30,8 @@ IniDocument::Line IniDocument::MakeLine(std::string text) {
     if (!t.empty() && t.front() == '[') {
         size_t close = t.find(']');
         line.kind = Kind::Section;
-        line.name = std::string(Trim(t.substr(1, close == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : close - 1)));
+        line.name = std::string(Trim(
+            t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
     } else if (!t.empty() && t.front() != ';') {
         size_t eq = text.find('=');
         if (eq != std::string::npos) {
@@ -86,7 +85,8 @@ bool IniDocument::FindSection(std::string_view section, size_t& header, size_t& 
         if (lines_[i].kind == Kind::Section && EqualsNoCase(lines_[i].name, section)) {
             header = i;
             end = i + 1;
-            while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
+            while (end < lines_.size() && lines_[end].kind != Kind::Section)
+                ++end;
             return true;
         }
     }
@@ -99,8 +99,7 @@ size_t IniDocument::FindKey(size_t header, size_t end, std::string_view key) con
     return std::string::npos;
 }
 
-std::optional<std::string> IniDocument::Get(std::string_view section,
-                                            std::string_view key) const {
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
     size_t header, end;
     if (!FindSection(section, header, end)) return std::nullopt;
     size_t i = FindKey(header, end, key);
@@ -144,7 +143,8 @@ std::vector<std::string> IniDocument::Sections() const {
     for (const Line& l : lines_) {
         if (l.kind != Kind::Section) continue;
         bool seen = false;
-        for (const auto& s : out) seen = seen || EqualsNoCase(s, l.name);
+        for (const auto& s : out)
+            seen = seen || EqualsNoCase(s, l.name);
         if (!seen) out.push_back(l.name);
     }
     return out;
@@ -167,7 +167,8 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         return;
     }
     size_t at = end;
-    while (at > header + 1 && Trim(lines_[at - 1].text).empty()) --at;
+    while (at > header + 1 && Trim(lines_[at - 1].text).empty())
+        --at;
     lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(at), MakeLine(std::move(text)));
 }
 
@@ -187,7 +188,9 @@ void IniDocument::EraseSection(std::string_view section) {
                      lines_.begin() + static_cast<ptrdiff_t>(end));
 }
 
-void IniDocument::AppendRawLine(std::string_view line) { lines_.push_back(MakeLine(SingleLine(line))); }
+void IniDocument::AppendRawLine(std::string_view line) {
+    lines_.push_back(MakeLine(SingleLine(line)));
+}
 
 std::optional<int32_t> ParseIniInteger(std::string_view text) {
     std::string_view t = Trim(text);
@@ -208,10 +211,14 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     uint64_t v = 0;
     for (char c : t) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
         if (v > 0xFFFFFFFFull) return std::nullopt;
     }

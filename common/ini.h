@@ -18,7 +18,7 @@
 namespace orv {
 
 class IniDocument {
-public:
+  public:
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;
 
@@ -40,7 +40,7 @@ public:
     void AppendRawLine(std::string_view line);
     bool Empty() const { return lines_.empty(); }
 
-private:
+  private:
     enum class Kind { Other, Section, Key };
     struct Line {
         Kind kind = Kind::Other;
@@ -63,7 +63,9 @@ int32_t IniInteger(const IniDocument& doc, std::string_view section, std::string
 bool IniBool(const IniDocument& doc, std::string_view section, std::string_view key, bool def);
 double IniDateTime(const IniDocument& doc, std::string_view section, std::string_view key,
                    double def);
-inline std::string IniBoolText(bool v) { return v ? "1" : "0"; }
+inline std::string IniBoolText(bool v) {
+    return v ? "1" : "0";
+}
 
 // File access: 0 or a system error code (the document is empty after an error).
 int LoadIniFile(const std::string& path, IniDocument& doc);

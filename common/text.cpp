@@ -95,8 +95,8 @@ std::string Decode(std::string_view s, bool escaped, bool* ok) {
         if (u == 0xFFFF) {
             good = false;
             for (size_t i = start; i < pos; ++i)
-                AppendUtf8(out, escaped ? kEscapeBase + static_cast<unsigned char>(s[i])
-                                        : kReplacement);
+                AppendUtf8(out,
+                           escaped ? kEscapeBase + static_cast<unsigned char>(s[i]) : kReplacement);
         } else {
             AppendUtf8(out, u);
         }
@@ -208,11 +208,17 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
-bool IsCp932LeadByte(unsigned char byte) { return Cp932LeadIndex(byte) >= 0; }
+bool IsCp932LeadByte(unsigned char byte) {
+    return Cp932LeadIndex(byte) >= 0;
+}
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return Encode(utf8, false); }
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    return Encode(utf8, false);
+}
 
-bool CanEncodeCp932(std::string_view utf8) { return Encode(utf8, false).has_value(); }
+bool CanEncodeCp932(std::string_view utf8) {
+    return Encode(utf8, false).has_value();
+}
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& out) {
     bool ok;
@@ -220,7 +226,9 @@ bool Cp932ToUtf8(std::string_view cp932, std::string& out) {
     return ok;
 }
 
-std::string Cp932ToUtf8Escaped(std::string_view cp932) { return Decode(cp932, true, nullptr); }
+std::string Cp932ToUtf8Escaped(std::string_view cp932) {
+    return Decode(cp932, true, nullptr);
+}
 
 std::optional<std::string> Utf8ToCp932Escaped(std::string_view utf8) {
     return Encode(utf8, true);

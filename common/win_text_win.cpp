@@ -12,8 +12,8 @@ std::wstring Wide(std::string_view utf8) {
 }
 
 std::string Narrow(std::wstring_view wide) {
-    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()),
-                                           wide.size()));
+    return Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
 std::wstring WinPath(std::string_view utf8) {
@@ -37,7 +37,8 @@ std::string SystemErrorText(unsigned long code) {
     std::string text;
     if (n && buf) {
         std::wstring w(buf, n);
-        while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r')) w.pop_back();
+        while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r'))
+            w.pop_back();
         text = Narrow(w);
     }
     if (buf) LocalFree(buf);

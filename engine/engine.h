@@ -23,12 +23,12 @@ class TQOrvaneSearchFile;
 
 // An error that ends the run with end code 999.
 class RunError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TQOrvaneEngine {
-public:
+  public:
     // `programFolder` holds Orvane.ini (with a trailing delimiter).
     explicit TQOrvaneEngine(std::string programFolder);
     ~TQOrvaneEngine();
@@ -46,7 +46,7 @@ public:
     std::string LastArchivedName;
     int ArchivedCount = 0;
 
-private:
+  private:
     void Report(unsigned message, int64_t wParam, int64_t lParam);
     int Store(const std::string& text);
     int Ask(const std::string& caption, const std::string& text, unsigned flags);

@@ -1,13 +1,13 @@
 // The steps of one item: listing, comparison, copying, removal, history and registry export.
 #include "engine/engine.h"
 
+#include "archive/lha_archive.h"
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text.h"
-#include "archive/lha_archive.h"
 #include "engine/command_line.h"
-#include "engine/fs/search_file.h"
 #include "engine/fs/file_ops.h"
+#include "engine/fs/search_file.h"
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "report/report_messages.h"
@@ -53,8 +53,8 @@ void TQOrvaneEngine::ForEachFileReport(
             batch.push_back(std::move(first));
             batch.push_back(std::move(second));
         }
-        std::vector<int> keys = sender_ ? sender_->StoreMany(batch)
-                                        : std::vector<int>(batch.size(), 0);
+        std::vector<int> keys =
+            sender_ ? sender_->StoreMany(batch) : std::vector<int>(batch.size(), 0);
         for (size_t i = start; i < end; ++i)
             report(i, keys[2 * (i - start)], keys[2 * (i - start) + 1]);
     }
@@ -71,7 +71,8 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
         ExportRegistryItem(item);
         return;
     }
-    if (item.Category == kCategoryFolder) item.Address = AdjustTrailingDelimiter(item.Address, true);
+    if (item.Category == kCategoryFolder)
+        item.Address = AdjustTrailingDelimiter(item.Address, true);
     item.DestinationSubFolder = NormaliseSubFolder(item.DestinationSubFolder);
 
     sourceBase_ = item.Category == kCategoryFolder ? item.Address : ExtractFilePath(item.Address);
@@ -87,8 +88,8 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
     if (compressed_) ListArchive();
 
     Report(UM_ITEMSTEP, kStepComparing, 0);
-    CompareLists(source_, destination_, sourceBase_, itemDestination_, project_.ErrorRange,
-                 copies_, removals_);
+    CompareLists(source_, destination_, sourceBase_, itemDestination_, project_.ErrorRange, copies_,
+                 removals_);
     // Folders the destination is known to have: the listed ones (all their files were listed
     // too) and the ones created here; a copy into them needs no look at the folder or target.
     knownFolders_.clear();
@@ -114,7 +115,8 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
             CreateFolders(itemDestination_);
             std::vector<std::string> sources;
             sources.reserve(copies_.size());
-            for (const CopyPair& pair : copies_) sources.push_back(pair.source);
+            for (const CopyPair& pair : copies_)
+                sources.push_back(pair.source);
             PackIntoArchive(sources, archivePath_, sourceBase_);
         }
     } else {
@@ -123,8 +125,10 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
 
     Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
     if (item.Synchronize) {
-        if (compressed_) RemoveFromArchive();
-        else SynchroniseDestination(item);
+        if (compressed_)
+            RemoveFromArchive();
+        else
+            SynchroniseDestination(item);
     }
 
     if (mode_ == kRunComplete) StoreHistory(item);
@@ -145,7 +149,8 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete) search.DeleteTables();
         if (search.Execute()) {
-            for (auto& f : search.Files) source_.Add(std::move(f.path), f.stamp, f.attributes);
+            for (auto& f : search.Files)
+                source_.Add(std::move(f.path), f.stamp, f.attributes);
         }
     }
     source_.Seal();
@@ -160,8 +165,8 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         if (stamp != kNoFileStamp) destination_.Add(d, stamp);
         if (io::DirectoryExists(itemDestination_)) {
             ListedFiles none, temporaries;
-            TQSearchFile::ListFilesInFolder(itemDestination_, "*" + std::string(kEngineTemporarySuffix),
-                                            none, &temporaries);
+            TQSearchFile::ListFilesInFolder(
+                itemDestination_, "*" + std::string(kEngineTemporarySuffix), none, &temporaries);
             RemoveEngineTemporaries(temporaries);
         }
     } else {
@@ -232,10 +237,11 @@ void TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
     if (!opened.ok()) throw RunError(opened.message);
     std::vector<std::string> names;
     names.reserve(sources.size());
-    for (const std::string& s : sources) names.push_back(Relative(baseFolder, s));
+    for (const std::string& s : sources)
+        names.push_back(Relative(baseFolder, s));
     lha::PackOptions options;
-    lha::Status packed = archive->Pack(
-        baseFolder, names, options, [this](const std::string& n) { ArchiveProgress(n); });
+    lha::Status packed = archive->Pack(baseFolder, names, options,
+                                       [this](const std::string& n) { ArchiveProgress(n); });
     // An archive that cannot be read completely is left as it is and fails the run, rather
     // than being replaced by one that lacks its readable entries.
     if (!packed.ok()) throw RunError(archivePath + ": " + packed.message);
@@ -249,20 +255,20 @@ void TQOrvaneEngine::RemoveFromArchive() {
     ForEachFileReport(
         files.size(), [&](size_t k) { return std::make_pair(removals_[files[k]], std::string()); },
         [&](size_t k, int pathKey, int emptyKey) {
-        const size_t i = files[k];
-        const std::string& path = removals_[i];
-        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
-        std::string name = Relative(ExtractFilePath(archivePath_), path);
-        int result = 0;
-        if (project_.ConfirmDeleteFile &&
-            Ask(std::string(str::kDeleteConfirmCaption), str::Format1(str::kDeleteConfirmText, name),
-                MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            result = kResultDeclined;
-        } else {
-            std::optional<lha::LhaArchive> archive;
-            if (lha::OpenArchive(archivePath_, archive).ok()) archive->Remove({name});
-        }
-        Report(UM_FILEEND, emptyKey, result);
+            const size_t i = files[k];
+            const std::string& path = removals_[i];
+            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
+            std::string name = Relative(ExtractFilePath(archivePath_), path);
+            int result = 0;
+            if (project_.ConfirmDeleteFile && Ask(std::string(str::kDeleteConfirmCaption),
+                                                  str::Format1(str::kDeleteConfirmText, name),
+                                                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                result = kResultDeclined;
+            } else {
+                std::optional<lha::LhaArchive> archive;
+                if (lha::OpenArchive(archivePath_, archive).ok()) archive->Remove({name});
+            }
+            Report(UM_FILEEND, emptyKey, result);
         });
 }
 
@@ -275,8 +281,8 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
     table.FileMask = search.FileMask;
     table.ExcludeMask = search.ExcludeMask;
     // The cached listing is the scan with the item's exclusions applied.
-    table.ListFolderFiles = [&](const std::string& folder, const std::string& masks,
-                                bool recursive, std::vector<std::string>& list) {
+    table.ListFolderFiles = [&](const std::string& folder, const std::string& masks, bool recursive,
+                                std::vector<std::string>& list) {
         TQOrvaneSearchFile scan;
         scan.Folder = folder;
         scan.FileMask = masks;
@@ -284,7 +290,8 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
         scan.ExcludeMask = search.ExcludeMask;
         if (!scan.Execute()) return false;
         list.reserve(scan.Files.size());
-        for (auto& f : scan.Files) list.push_back(std::move(f.path));
+        for (auto& f : scan.Files)
+            list.push_back(std::move(f.path));
         return true;
     };
     table.ReadOrBuildTable();
@@ -304,22 +311,22 @@ void TQOrvaneEngine::CopyFiles() {
         copies_.size(),
         [&](size_t i) { return std::make_pair(copies_[i].source, copies_[i].destination); },
         [&](size_t i, int sourceKey, int destinationKey) {
-        const CopyPair& pair = copies_[i];
-        Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
-        // A target that exists holds the previous good copy: its replacement is flushed to the
-        // medium first, so that not even a power cut can leave it half written.
-        CopyOptions options;
-        options.flushBeforeReplace = pair.destinationListed;
-        std::string folder = ExtractFilePath(pair.destination);
-        options.folderExists = knownFolders_.count(folder) != 0;
-        options.sourceAttributes = pair.sourceAttributes;
-        if (pair.destinationListed)
-            options.targetAttributes = pair.destinationAttributes;
-        else if (options.folderExists)
-            options.targetAttributes = kAbsentTarget;
-        int result = CopyOneFile(pair.source, pair.destination, options);
-        if (result == 0 && !options.folderExists) knownFolders_.insert(std::move(folder));
-        Report(UM_FILEEND, destinationKey, result);
+            const CopyPair& pair = copies_[i];
+            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
+            // A target that exists holds the previous good copy: its replacement is flushed to the
+            // medium first, so that not even a power cut can leave it half written.
+            CopyOptions options;
+            options.flushBeforeReplace = pair.destinationListed;
+            std::string folder = ExtractFilePath(pair.destination);
+            options.folderExists = knownFolders_.count(folder) != 0;
+            options.sourceAttributes = pair.sourceAttributes;
+            if (pair.destinationListed)
+                options.targetAttributes = pair.destinationAttributes;
+            else if (options.folderExists)
+                options.targetAttributes = kAbsentTarget;
+            int result = CopyOneFile(pair.source, pair.destination, options);
+            if (result == 0 && !options.folderExists) knownFolders_.insert(std::move(folder));
+            Report(UM_FILEEND, destinationKey, result);
         });
 }
 
@@ -332,10 +339,9 @@ void TQOrvaneEngine::SynchroniseDestination(const TQItem& item) {
             const std::string& path = removals_[n - 1 - i];
             Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
             int result;
-            if (project_.ConfirmDeleteFile &&
-                Ask(std::string(str::kDeleteConfirmCaption),
-                    str::Format1(str::kDeleteConfirmText, path),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+            if (project_.ConfirmDeleteFile && Ask(std::string(str::kDeleteConfirmCaption),
+                                                  str::Format1(str::kDeleteConfirmText, path),
+                                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
                 result = kResultDeclined;
             else
                 result = DeleteOneFile(path);
@@ -403,7 +409,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
         files.push_back(parts->second);
         taken.push_back(line);
     }
-    for (const std::string& line : taken) working.Erase(line);
+    for (const std::string& line : taken)
+        working.Erase(line);
     struct SaveAlways {
         UpdateList& list;
         const std::string& path;
@@ -420,7 +427,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     }
     std::vector<std::string> targets;
     targets.reserve(files.size());
-    for (const std::string& f : files) targets.push_back(generation + Relative(sourceBase_, f));
+    for (const std::string& f : files)
+        targets.push_back(generation + Relative(sourceBase_, f));
     ForEachFileReport(
         files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
         [&](size_t i, int fileKey, int targetKey) {

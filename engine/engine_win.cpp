@@ -37,7 +37,8 @@ std::string VolumeLabelOf(const std::string& path) {
     if (path.rfind("\\\\", 0) == 0) {
         // \\server\share\ : the share's root.
         size_t server = path.find('\\', 2);
-        size_t share = server == std::string::npos ? std::string::npos : path.find('\\', server + 1);
+        size_t share =
+            server == std::string::npos ? std::string::npos : path.find('\\', server + 1);
         root = Wide(share == std::string::npos ? AdjustTrailingDelimiter(path, true)
                                                : path.substr(0, share + 1));
     } else {
@@ -72,7 +73,9 @@ void TQOrvaneEngine::Report(unsigned message, int64_t wParam, int64_t lParam) {
     if (sender_) sender_->Send(message, wParam, lParam);
 }
 
-int TQOrvaneEngine::Store(const std::string& text) { return sender_ ? sender_->Store(text) : 0; }
+int TQOrvaneEngine::Store(const std::string& text) {
+    return sender_ ? sender_->Store(text) : 0;
+}
 
 int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, unsigned flags) {
     return MessageBoxW(reinterpret_cast<HWND>(OwnerWindow), Wide(text).c_str(),
@@ -216,12 +219,14 @@ void TQOrvaneEngine::RunProject() {
     bool asked = false;
     if (project_.CheckDestinationSerial) CheckLabels(asked);
     if (project_.ConfirmFileCheck && !asked) {
-        if (Ask(std::string(str::kRunConfirmCaption), str::Format1(str::kRunConfirmText, project_.Name),
+        if (Ask(std::string(str::kRunConfirmCaption),
+                str::Format1(str::kRunConfirmText, project_.Name),
                 MB_YESNO | MB_ICONQUESTION) != IDYES)
             End(kEndCancelled);
     }
 
-    for (const TQItem& item : items_) ProcessItem(item);
+    for (const TQItem& item : items_)
+        ProcessItem(item);
 
     project_.LastExecutedDate = NowLocal();
     project_.PreviousExecuted = NowLocal();
@@ -236,8 +241,8 @@ void TQOrvaneEngine::RunProject() {
 }
 
 bool TQOrvaneEngine::CheckLabels(bool& asked) {
-    auto check = [&](const std::string& path, const std::string& expected,
-                     std::string_view caption, std::string_view text, int code) {
+    auto check = [&](const std::string& path, const std::string& expected, std::string_view caption,
+                     std::string_view text, int code) {
         while (VolumeLabelOf(path) != expected) {
             if (!project_.ConfirmFileCheck) End(code);
             asked = true;
@@ -261,8 +266,10 @@ void TQOrvaneEngine::LoadUpdateList() {
 }
 
 void TQOrvaneEngine::AddUpdateLine(std::string line) {
-    if (updateListLoaded_) updateList_->Add(line);
-    else pendingUpdateLines_.push_back(std::move(line));
+    if (updateListLoaded_)
+        updateList_->Add(line);
+    else
+        pendingUpdateLines_.push_back(std::move(line));
 }
 
 void TQOrvaneEngine::SaveUpdateList() {
@@ -273,7 +280,8 @@ void TQOrvaneEngine::SaveUpdateList() {
         io::FileExists(updateListPath_))
         return;
     LoadUpdateList();
-    for (std::string& line : pendingUpdateLines_) updateList_->Add(line);
+    for (std::string& line : pendingUpdateLines_)
+        updateList_->Add(line);
     pendingUpdateLines_.clear();
     updateList_->Save(updateListPath_);
 }

@@ -26,7 +26,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::vector<std::string> args;
     int argc = 0;
     if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-        for (int i = 1; i < argc; ++i) args.push_back(orv::Narrow(argv[i]));
+        for (int i = 1; i < argc; ++i)
+            args.push_back(orv::Narrow(argv[i]));
         LocalFree(argv);
     }
     wchar_t exe[32768];

@@ -26,19 +26,17 @@ void PathList::Seal() {
 }
 
 std::ptrdiff_t PathList::Find(std::string_view path) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
-                               [](const StampedPath& e, std::string_view p) {
-                                   return CompareNoCase(e.path, p) < 0;
-                               });
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), path,
+        [](const StampedPath& e, std::string_view p) { return CompareNoCase(e.path, p) < 0; });
     if (it == entries_.end() || it->removed || !EqualsNoCase(it->path, path)) return -1;
     return it - entries_.begin();
 }
 
 bool PathList::Listed(std::string_view path) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
-                               [](const StampedPath& e, std::string_view p) {
-                                   return CompareNoCase(e.path, p) < 0;
-                               });
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), path,
+        [](const StampedPath& e, std::string_view p) { return CompareNoCase(e.path, p) < 0; });
     return it != entries_.end() && EqualsNoCase(it->path, path);
 }
 

@@ -23,8 +23,11 @@ struct StampedPath {
 };
 
 class PathList {
-public:
-    void Clear() { entries_.clear(); sealed_ = true; }
+  public:
+    void Clear() {
+        entries_.clear();
+        sealed_ = true;
+    }
     void Add(std::string path, int32_t stamp, uint32_t attributes = kNoAttributes);
     // Sorts and drops duplicates (the first added of equal paths stays).
     void Seal();
@@ -39,7 +42,8 @@ public:
     const std::vector<StampedPath>& entries() const { return entries_; }
     // Applies `change` to every path and seals again (e.g. "/" to "\").
     template <typename F> void Transform(F&& change) {
-        for (auto& e : entries_) change(e.path);
+        for (auto& e : entries_)
+            change(e.path);
         sealed_ = false;
         Seal();
     }
@@ -52,7 +56,7 @@ public:
         entries_ = std::move(kept);
     }
 
-private:
+  private:
     std::vector<StampedPath> entries_;
     bool sealed_ = true;
 };
@@ -61,7 +65,7 @@ struct CopyPair {
     std::string source;
     std::string destination;
     uint32_t sourceAttributes = kNoAttributes;
-    bool destinationListed = false;          // the destination was in the destination list
+    bool destinationListed = false; // the destination was in the destination list
     uint32_t destinationAttributes = kNoAttributes;
 };
 

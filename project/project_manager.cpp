@@ -8,13 +8,13 @@
 namespace orv {
 
 // Both comment blocks differ only in their first line.
-#define ORV_HEADER(first)                                                                    \
-    first "\r\n"                                                                            \
-          ";Copyright (C) Tarvix. All rights reserved.\r\n"                                 \
-          "\r\n"                                                                            \
-          ";Modification this file may get involved in trouble.\r\n"                        \
-          ";Please do not modificate this file directly.\r\n"                               \
-          "\r\n"                                                                            \
+#define ORV_HEADER(first)                                                                          \
+    first "\r\n"                                                                                   \
+          ";Copyright (C) Tarvix. All rights reserved.\r\n"                                        \
+          "\r\n"                                                                                   \
+          ";Modification this file may get involved in trouble.\r\n"                               \
+          ";Please do not modificate this file directly.\r\n"                                      \
+          "\r\n"                                                                                   \
           "\r\n"
 
 const char* const kProjectFileHeader = ORV_HEADER(";Orvane for Windows 9x/NT Project File");
@@ -26,8 +26,12 @@ constexpr const char* kLists = "Lists";
 constexpr const char* kProject = "Project";
 constexpr const char* kExecute = "ExecuteOption";
 
-std::string ItemSection(size_t n) { return "Item" + std::to_string(n); }
-std::string Num(int64_t v) { return std::to_string(v); }
+std::string ItemSection(size_t n) {
+    return "Item" + std::to_string(n);
+}
+std::string Num(int64_t v) {
+    return std::to_string(v);
+}
 
 void AppendHeader(IniDocument& doc, const char* header) {
     std::string_view h(header);
@@ -164,7 +168,8 @@ bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project) {
     }
     IniDocument doc = Load(project.ProjectPath);
     Items.reserve(count);
-    for (size_t n = 0; n < count; ++n) Items.push_back(ReadItem(doc, n));
+    for (size_t n = 0; n < count; ++n)
+        Items.push_back(ReadItem(doc, n));
     return true;
 }
 
@@ -214,7 +219,8 @@ void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSe
         }
         for (size_t n = e.Times.size(); d.KeyExists(kExecute, "Time" + Num(n)); ++n) {
             d.DeleteKey(kExecute, "Time" + Num(n));
-            for (int w = 1; w <= 7; ++w) d.DeleteKey(kExecute, "WeekDay" + Num(n) + "-" + Num(w));
+            for (int w = 1; w <= 7; ++w)
+                d.DeleteKey(kExecute, "WeekDay" + Num(n) + "-" + Num(w));
             d.DeleteKey(kExecute, "Day" + Num(n));
         }
     });
@@ -296,14 +302,14 @@ void TQOrvaneProjectManager::RewriteList(TQProjectSections records) {
         };
         if (!IsNotFoundRecord(r))
             take([&](size_t i) { return ProjectSections[i].ProjectPath == r.ProjectPath; });
-        if (path.empty())
-            take([&](size_t i) { return ProjectSections[i].Name == r.Name; });
+        if (path.empty()) take([&](size_t i) { return ProjectSections[i].Name == r.Name; });
         if (path.empty() && !IsNotFoundRecord(r)) path = r.ProjectPath;
         if (!path.empty()) entries.emplace_back(path, r.Active);
     }
     Update(listFile_, kListFileHeader, [&](IniDocument& d) {
         d.EraseSection(kLists);
-        for (const auto& [path, active] : entries) d.Set(kLists, path, IniBoolText(active));
+        for (const auto& [path, active] : entries)
+            d.Set(kLists, path, IniBoolText(active));
     });
     Reload();
 }

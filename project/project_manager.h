@@ -17,12 +17,12 @@ namespace orv {
 
 // A project file or list that could not be read or written. `code` is the system error code.
 class ProjectFileError : public std::runtime_error {
-public:
+  public:
     ProjectFileError(const std::string& path, int code);
     const std::string& path() const { return path_; }
     int code() const { return code_; }
 
-private:
+  private:
     std::string path_;
     int code_;
 };
@@ -31,7 +31,7 @@ private:
 inline constexpr const char* kNotFound = "Not Found";
 
 class TQOrvaneProjectManager {
-public:
+  public:
     explicit TQOrvaneProjectManager(std::string listFile);
 
     bool LoadProjects();
@@ -59,7 +59,7 @@ public:
     std::function<void(TQOrvaneProjectManager*)> OnListChanged;
     TQTriggerEvent OnDue;
 
-private:
+  private:
     void RemoveListKey(const std::string& path);
     // Listed path of each loaded project, "" where the file exists (then ProjectPath holds it).
     std::vector<std::string> missingPaths_;

@@ -13,7 +13,12 @@
 namespace orv {
 
 enum Category : uint8_t { kCategoryFile = 0, kCategoryFolder = 1, kCategoryRegistry = 2 };
-enum Timing : uint8_t { kTimingAlways = 0, kTimingCompleteOnly = 1, kTimingRealtime = 2, kTimingNever = 3 };
+enum Timing : uint8_t {
+    kTimingAlways = 0,
+    kTimingCompleteOnly = 1,
+    kTimingRealtime = 2,
+    kTimingNever = 3
+};
 enum RunMode : int { kRunStandard = 0, kRunComplete = 1, kRunRealtime = 2 };
 // Trigger kinds of Appointment.
 enum Appointment : uint8_t { kAppointInterval = 1, kAppointTime = 2, kAppointIdle = 4 };
@@ -43,8 +48,8 @@ struct TQProjectSection {
 };
 
 struct TQTime {
-    DateTime Time = 0; // only hour and minute are used
-    int8_t Day = 0;    // day of the month; 0 or less = every day
+    DateTime Time = 0;             // only hour and minute are used
+    int8_t Day = 0;                // day of the month; 0 or less = every day
     std::array<bool, 8> WeekDay{}; // index 1 = Sunday ... 7 = Saturday; index 0 unused
 
     bool operator==(const TQTime&) const = default;

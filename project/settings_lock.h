@@ -18,7 +18,7 @@ bool SettingsLocked();
 
 // Holds the lock for a scope.
 class SettingsLockGuard {
-public:
+  public:
     SettingsLockGuard() { LockSettings(); }
     ~SettingsLockGuard() { UnlockSettings(); }
     SettingsLockGuard(const SettingsLockGuard&) = delete;

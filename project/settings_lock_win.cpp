@@ -4,7 +4,9 @@
 
 namespace orv {
 
-bool SettingsLocked() { return GlobalFindAtomW(kSettingsLockAtom) != 0; }
+bool SettingsLocked() {
+    return GlobalFindAtomW(kSettingsLockAtom) != 0;
+}
 
 void LockSettings() {
     const DWORD start = GetTickCount();

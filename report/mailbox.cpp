@@ -9,7 +9,9 @@
 
 namespace orv {
 namespace {
-std::string Key(int n) { return "M" + std::to_string(n); }
+std::string Key(int n) {
+    return "M" + std::to_string(n);
+}
 
 std::mt19937& Generator() {
     // Seeded from the clock and the address space layout, so that two processes started in one
@@ -28,7 +30,8 @@ std::mt19937& Generator() {
 int DrawMailboxNumber(const std::function<bool(int)>& taken) {
     std::uniform_int_distribution<int> dist(0, kMailboxKeyLimit - 1);
     int n;
-    do n = dist(Generator());
+    do
+        n = dist(Generator());
     while (taken(n));
     return n;
 }
@@ -116,7 +119,8 @@ void MailboxReader::DeleteTaken() {
     UpdateIniFile(
         iniPath_,
         [&](IniDocument& doc) {
-            for (int k : taken_) doc.DeleteKey(kMailboxSection, Key(k));
+            for (int k : taken_)
+                doc.DeleteKey(kMailboxSection, Key(k));
             *cache_ = doc;
         },
         false);

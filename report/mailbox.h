@@ -31,7 +31,7 @@ std::string TakeMessageString(const std::string& iniPath, int n);
 // one write every so often (and at Flush or destruction). A key taken and not yet deleted is
 // still present, so no sender can draw it again meanwhile: what it held cannot change.
 class MailboxReader {
-public:
+  public:
     explicit MailboxReader(std::string iniPath);
     ~MailboxReader();
     MailboxReader(const MailboxReader&) = delete;
@@ -41,7 +41,7 @@ public:
     // Deletes every key taken so far.
     void Flush();
 
-private:
+  private:
     void DeleteTaken(); // under the lock
     std::string iniPath_;
     std::unique_ptr<class IniDocument> cache_;

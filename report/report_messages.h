@@ -6,22 +6,23 @@
 
 namespace orv {
 
-inline constexpr unsigned UM_PROJECTSTART = 1914; // wParam: key of the path, lParam: key of the name
-inline constexpr unsigned UM_RUNMODE = 1924;      // wParam: run mode, lParam: selected items
-inline constexpr unsigned UM_ITEMSTEP = 1934;     // wParam: step 0..6, lParam: by step
-inline constexpr unsigned UM_FILEBEGIN = 1944;    // wParam: position, lParam: key of the path
-inline constexpr unsigned UM_FILEEND = 1954;      // wParam: key of the result text, lParam: result
-inline constexpr unsigned UM_PROJECTEND = 1964;   // wParam: end code
+inline constexpr unsigned UM_PROJECTSTART =
+    1914;                                       // wParam: key of the path, lParam: key of the name
+inline constexpr unsigned UM_RUNMODE = 1924;    // wParam: run mode, lParam: selected items
+inline constexpr unsigned UM_ITEMSTEP = 1934;   // wParam: step 0..6, lParam: by step
+inline constexpr unsigned UM_FILEBEGIN = 1944;  // wParam: position, lParam: key of the path
+inline constexpr unsigned UM_FILEEND = 1954;    // wParam: key of the result text, lParam: result
+inline constexpr unsigned UM_PROJECTEND = 1964; // wParam: end code
 
 // Steps of UM_ITEMSTEP.
 enum ItemStep : int {
     kStepItemBegin = 0, // lParam: key of the item's Address
     kStepListing = 1,
     kStepComparing = 2,
-    kStepCopying = 3,   // lParam: entries in the copy list
-    kStepRemoving = 4,  // lParam: entries in the removal list
-    kStepHistory = 5,   // lParam: files for history
-    kStepRegistry = 6,  // lParam: key of the export file's path
+    kStepCopying = 3,  // lParam: entries in the copy list
+    kStepRemoving = 4, // lParam: entries in the removal list
+    kStepHistory = 5,  // lParam: files for history
+    kStepRegistry = 6, // lParam: key of the export file's path
 };
 
 // End codes of UM_PROJECTEND.

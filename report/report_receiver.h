@@ -36,7 +36,7 @@ ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM w
 // with its texts already taken; the callback runs inside the engine's SendMessage, so the
 // engine waits until it returns.
 class ReportWindow {
-public:
+  public:
     using Callback = std::function<void(const ReportMessage&)>;
     ReportWindow(std::string iniPath, Callback callback);
     ~ReportWindow();
@@ -45,7 +45,7 @@ public:
 
     HWND handle() const { return hwnd_; }
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     MailboxReader mailbox_;
     Callback callback_;

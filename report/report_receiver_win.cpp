@@ -6,8 +6,8 @@
 namespace orv {
 
 namespace {
-ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned message,
-                   WPARAM wParam, LPARAM lParam) {
+ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned message, WPARAM wParam,
+                   LPARAM lParam) {
     ReportMessage m;
     m.message = message;
     m.wParam = static_cast<int64_t>(static_cast<int32_t>(wParam));
@@ -24,9 +24,14 @@ ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned mes
     case UM_ITEMSTEP:
         if (m.wParam == kStepItemBegin || m.wParam == kStepRegistry) m.text = take(m.lParam);
         break;
-    case UM_FILEBEGIN: m.text = take(m.lParam); break;
-    case UM_FILEEND: m.text = take(m.wParam); break;
-    default: break;
+    case UM_FILEBEGIN:
+        m.text = take(m.lParam);
+        break;
+    case UM_FILEEND:
+        m.text = take(m.wParam);
+        break;
+    default:
+        break;
     }
     return m;
 }
@@ -91,7 +96,8 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
             }
         }
         return 0;
-    default: return DefWindowProcW(hwnd, msg, wp, lp);
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 

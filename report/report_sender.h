@@ -9,7 +9,7 @@
 namespace orv {
 
 class ReportSender {
-public:
+  public:
     // `window` is the report window's handle from the command line, 0 for none.
     ReportSender(uintptr_t window, std::string iniPath);
 
@@ -21,7 +21,7 @@ public:
     void Send(unsigned message, int64_t wParam, int64_t lParam);
     uintptr_t window() const { return window_; }
 
-private:
+  private:
     bool Alive() const;
     uintptr_t window_;
     std::string iniPath_;

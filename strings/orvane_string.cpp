@@ -4,20 +4,29 @@ namespace orv::str {
 
 std::string_view CategoryName(int category) {
     switch (category) {
-    case 0: return kCategoryFile;
-    case 1: return kCategoryFolder;
-    case 2: return kCategoryRegistry;
-    default: return {};
+    case 0:
+        return kCategoryFile;
+    case 1:
+        return kCategoryFolder;
+    case 2:
+        return kCategoryRegistry;
+    default:
+        return {};
     }
 }
 
 std::string_view TimingName(int timing) {
     switch (timing) {
-    case 0: return kTimingAlways;
-    case 1: return kTimingCompleteOnly;
-    case 2: return kTimingRealtime;
-    case 3: return kTimingNever;
-    default: return {};
+    case 0:
+        return kTimingAlways;
+    case 1:
+        return kTimingCompleteOnly;
+    case 2:
+        return kTimingRealtime;
+    case 3:
+        return kTimingNever;
+    default:
+        return {};
     }
 }
 
@@ -30,10 +39,14 @@ std::string Format1(std::string_view text, std::string_view arg) {
 
 std::string_view RunModeName(int mode) {
     switch (mode) {
-    case 0: return kRunModeStandard;
-    case 1: return kRunModeComplete;
-    case 2: return kRunModeRealtime;
-    default: return {};
+    case 0:
+        return kRunModeStandard;
+    case 1:
+        return kRunModeComplete;
+    case 2:
+        return kRunModeRealtime;
+    default:
+        return {};
     }
 }
 

@@ -49,11 +49,13 @@ inline constexpr std::string_view kProjectNotFoundText =
 inline constexpr std::string_view kDestinationLabelCaption = "ディスティネーションボリュームエラー";
 inline constexpr std::string_view kDestinationLabelText =
     "ディスティネーションのボリュームラベルが異なります\r\nリムーバブルメディアの場合は，"
-    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] で実行をキャンセルします)";
+    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] "
+    "で実行をキャンセルします)";
 inline constexpr std::string_view kHistoryLabelCaption = "履歴ディスティネーションボリュームエラー";
 inline constexpr std::string_view kHistoryLabelText =
     "履歴ディスティネーションのボリュームラベルが異なります\r\nリムーバブルメディアの場合は，"
-    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] で実行をキャンセルします)";
+    "正しいメディアを挿入して下さい\r\n\r\n再試行しますか？ ([キャンセル] "
+    "で実行をキャンセルします)";
 inline constexpr std::string_view kRunConfirmCaption = "プロジェクト実行の確認";
 // %s: the project's Name.
 inline constexpr std::string_view kRunConfirmText =
@@ -72,7 +74,11 @@ std::string Format1(std::string_view text, std::string_view arg);
 std::string_view CategoryName(int category);
 std::string_view TimingName(int timing);
 std::string_view RunModeName(int mode);
-inline std::string_view YesNo(bool v) { return v ? kYes : kNo; }
-inline std::string_view SynchronizeName(bool v) { return v ? kSynchronize : kKeep; }
+inline std::string_view YesNo(bool v) {
+    return v ? kYes : kNo;
+}
+inline std::string_view SynchronizeName(bool v) {
+    return v ? kSynchronize : kKeep;
+}
 
 } // namespace orv::str

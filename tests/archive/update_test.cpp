@@ -93,7 +93,9 @@ class Update : public ::testing::Test {
     // Entries that were there before and are not in `changed` are the same bytes as before.
     void ExpectUntouched(const std::vector<std::string>& changed) {
         int kept = 0;
-        for (const auto& [name, bytes] : EntryBytes(archive_)) {
+        for (const auto& entry : EntryBytes(archive_)) {
+            const std::string& name = entry.first;
+            const auto& bytes = entry.second;
             bool is_changed =
                 std::any_of(changed.begin(), changed.end(),
                             [&](const std::string& c) { return SameEntryName(c, name); });

@@ -4,8 +4,8 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace orv {
@@ -29,8 +29,10 @@ TEST(CompareNoCase, FileNameSemantics) {
 TEST(CompareNoCase, AgreesWithFoldingEveryUtf16Unit) {
     auto reference = [](const std::string& a, const std::string& b) {
         std::u16string x = Utf8ToUtf16(a), y = Utf8ToUtf16(b);
-        for (auto& c : x) c = UpcaseChar(c);
-        for (auto& c : y) c = UpcaseChar(c);
+        for (auto& c : x)
+            c = UpcaseChar(c);
+        for (auto& c : y)
+            c = UpcaseChar(c);
         return x < y ? -1 : x > y ? 1 : 0;
     };
     const char* pieces[] = {"a", "A", "z", "_", "\\", "é", "É", "日", "本", "付", "ｱ", "😀", "ß"};
@@ -38,10 +40,13 @@ TEST(CompareNoCase, AgreesWithFoldingEveryUtf16Unit) {
     for (int i = 0; i < 20000; ++i) {
         std::string a, b;
         int shared = gen() % 4;
-        for (int k = 0; k < shared; ++k) a += pieces[gen() % std::size(pieces)];
+        for (int k = 0; k < shared; ++k)
+            a += pieces[gen() % std::size(pieces)];
         b = a;
-        for (int k = gen() % 4; k > 0; --k) a += pieces[gen() % std::size(pieces)];
-        for (int k = gen() % 4; k > 0; --k) b += pieces[gen() % std::size(pieces)];
+        for (int k = gen() % 4; k > 0; --k)
+            a += pieces[gen() % std::size(pieces)];
+        for (int k = gen() % 4; k > 0; --k)
+            b += pieces[gen() % std::size(pieces)];
         ASSERT_EQ(CompareNoCase(a, b), reference(a, b)) << a << " / " << b;
     }
 }

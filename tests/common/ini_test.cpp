@@ -42,9 +42,9 @@ TEST(IniWrite, KeepsEverythingElseAndAppendsInPlace) {
                                "[B]\r\n"
                                "y=2\r\n";
     IniDocument d = IniDocument::Parse(before);
-    d.Set("a", "X", "10");     // existing key keeps its spelling
-    d.Set("A", "New", "n");    // appended after the section's last line, before the blank
-    d.Set("C", "z", "3");      // new section at the end
+    d.Set("a", "X", "10");         // existing key keeps its spelling
+    d.Set("A", "New", "n");        // appended after the section's last line, before the blank
+    d.Set("C", "z", "3");          // new section at the end
     d.Set("B", "multi", "a\r\nb"); // cannot inject a line
     EXPECT_EQ(d.Serialize(), ";header\r\n"
                              "\r\n"
@@ -99,22 +99,21 @@ TEST_P(IniInteger, Parses) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, IniInteger,
-    ::testing::Values(IntCase{"decimal", "90", 90}, IntCase{"negative", "-1", -1},
-                      IntCase{"blanks", "  12 ", 12}, IntCase{"hex", "0x1F", 31},
-                      IntCase{"dollar_hex", "$FF", 255},
-                      IntCase{"hex_full_width", "0xFFFFFFFF", -1},
-                      IntCase{"above_16_bits", "65541", 65541},
-                      IntCase{"overflow", "2147483648", 77}, IntCase{"min", "-2147483648", INT32_MIN},
-                      IntCase{"text", "abc", 77}, IntCase{"trailing_text", "12a", 77},
-                      IntCase{"empty", "", 77}, IntCase{"float", "1.5", 77}),
+    ::testing::Values(
+        IntCase{"decimal", "90", 90}, IntCase{"negative", "-1", -1}, IntCase{"blanks", "  12 ", 12},
+        IntCase{"hex", "0x1F", 31}, IntCase{"dollar_hex", "$FF", 255},
+        IntCase{"hex_full_width", "0xFFFFFFFF", -1}, IntCase{"above_16_bits", "65541", 65541},
+        IntCase{"overflow", "2147483648", 77}, IntCase{"min", "-2147483648", INT32_MIN},
+        IntCase{"text", "abc", 77}, IntCase{"trailing_text", "12a", 77}, IntCase{"empty", "", 77},
+        IntCase{"float", "1.5", 77}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFile, UpdateReplacesAtomicallyAndLeavesNoTemporary) {
     test::TempDir dir;
     std::string path = dir / "Orvane.ini";
     ASSERT_EQ(UpdateIniFile(path, [](IniDocument& d) { d.Set("Lists", "a", "1"); }), 0);
-    ASSERT_EQ(UpdateIniFile(path, [](IniDocument& d) { d.Set("MessageString", "M1", "x"); },
-                            false),
+    ASSERT_EQ(UpdateIniFile(
+                  path, [](IniDocument& d) { d.Set("MessageString", "M1", "x"); }, false),
               0);
     EXPECT_EQ(test::ReadFile(path), "[Lists]\r\na=1\r\n[MessageString]\r\nM1=x\r\n");
     IniDocument d;
@@ -122,7 +121,8 @@ TEST(IniFile, UpdateReplacesAtomicallyAndLeavesNoTemporary) {
     EXPECT_EQ(d.GetString("messagestring", "m1"), "x");
     // Nothing but the file itself is left in the folder.
     int count = 0;
-    for (const char* probe : {"Orvane.ini"}) count += io::FileExists(dir / probe);
+    for (const char* probe : {"Orvane.ini"})
+        count += io::FileExists(dir / probe);
     EXPECT_EQ(count, 1);
     EXPECT_NE(LoadIniFile(dir / "missing.ini", d), 0);
     EXPECT_TRUE(d.Empty());

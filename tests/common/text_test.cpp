@@ -23,20 +23,19 @@ TEST_P(Cp932RoundTrip, EncodesAndDecodes) {
     EXPECT_EQ(dec, c.utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Cp932RoundTrip,
-    ::testing::Values(
-        Cp932Case{"ascii", "C:\\Backup\\a.txt", "C:\\Backup\\a.txt"},
-        Cp932Case{"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA"},
-        // 表 and ソ end in 0x5C, the delimiter byte.
-        Cp932Case{"trail5C", "表ソ\\", "\x95\x5C\x83\x5C\\"},
-        Cp932Case{"halfwidth", "ﾃｽﾄ", "\xC3\xBD\xC4"},
-        Cp932Case{"wave_dash", "～－", "\x81\x60\x81\x7C"},
-        Cp932Case{"nec_row13", "①", "\x87\x40"},
-        Cp932Case{"ibm_ext", "ⅰ", "\xFA\x40"},
-        Cp932Case{"user_defined", "\xEE\x80\x80", "\xF0\x40"},
-        Cp932Case{"yen_is_backslash", "\\", "\x5C"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Cp932RoundTrip,
+                         ::testing::Values(Cp932Case{"ascii", "C:\\Backup\\a.txt",
+                                                     "C:\\Backup\\a.txt"},
+                                           Cp932Case{"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA"},
+                                           // 表 and ソ end in 0x5C, the delimiter byte.
+                                           Cp932Case{"trail5C", "表ソ\\", "\x95\x5C\x83\x5C\\"},
+                                           Cp932Case{"halfwidth", "ﾃｽﾄ", "\xC3\xBD\xC4"},
+                                           Cp932Case{"wave_dash", "～－", "\x81\x60\x81\x7C"},
+                                           Cp932Case{"nec_row13", "①", "\x87\x40"},
+                                           Cp932Case{"ibm_ext", "ⅰ", "\xFA\x40"},
+                                           Cp932Case{"user_defined", "\xEE\x80\x80", "\xF0\x40"},
+                                           Cp932Case{"yen_is_backslash", "\\", "\x5C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932, RefusesCharactersWithoutAForm) {
     for (const char* s : {"é", "한국", "😀", "a\xE2\x82\xAC" /* € */, "\xC2\xA5" /* ¥ */}) {
@@ -71,9 +70,9 @@ TEST(Utf, SurrogatePairsAndMalformedInput) {
     EXPECT_EQ(Utf8ToUtf16("😀"), std::u16string(u"\xD83D\xDE00"));
     EXPECT_EQ(Utf16ToUtf8(u"\xD83D\xDE00"), "😀");
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD83D')), "\xEF\xBF\xBD"); // lone high half
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), std::u16string(u"\xFFFD\xFFFD"));   // overlong
-    EXPECT_EQ(Utf8ToUtf16("\xE6\x97"), std::u16string(u"\xFFFD\xFFFD"));   // truncated
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));                              // encoded surrogate
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), std::u16string(u"\xFFFD\xFFFD"));  // overlong
+    EXPECT_EQ(Utf8ToUtf16("\xE6\x97"), std::u16string(u"\xFFFD\xFFFD"));  // truncated
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));                            // encoded surrogate
     EXPECT_TRUE(IsValidUtf8("日本語😀"));
 }
 

@@ -15,8 +15,8 @@ TEST(WinCodec, EncodingMatchesWideCharToMultiByteForTheWholeBmp) {
         wchar_t w = static_cast<wchar_t>(u);
         char buf[8];
         BOOL used = FALSE;
-        int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &w, 1, buf, sizeof buf, nullptr,
-                                    &used);
+        int n =
+            WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &w, 1, buf, sizeof buf, nullptr, &used);
         std::string utf8;
         AppendUtf8(utf8, u);
         auto ours = Utf8ToCp932(utf8);

@@ -23,16 +23,23 @@ void Print(const std::string& line) {
 
 std::string EndText(int code) {
     switch (code) {
-    case 0: return "完了";
-    case 1: return "プロジェクトファイルが見つかりませんでした";
-    case 2: return "ディスティネーションのラベルが異なりました";
-    case 3: return "履歴ディスティネーションのラベルが異なりました";
-    case 99: return "ユーザにより実行がキャンセルされました";
-    default: return "クリティカルなエラーにより中止されました";
+    case 0:
+        return "完了";
+    case 1:
+        return "プロジェクトファイルが見つかりませんでした";
+    case 2:
+        return "ディスティネーションのラベルが異なりました";
+    case 3:
+        return "履歴ディスティネーションのラベルが異なりました";
+    case 99:
+        return "ユーザにより実行がキャンセルされました";
+    default:
+        return "クリティカルなエラーにより中止されました";
     }
 }
 
-const char* kSteps[] = {"アイテム開始", "リスト作成", "比較", "コピー", "削除", "履歴", "レジストリ"};
+const char* kSteps[] = {"アイテム開始", "リスト作成", "比較",      "コピー",
+                        "削除",         "履歴",       "レジストリ"};
 
 } // namespace
 
@@ -47,10 +54,13 @@ int wmain(int argc, wchar_t** argv) {
     orv::ReportWindow window(folder + "Orvane.ini", [&](const orv::ReportMessage& m) {
         using namespace orv;
         switch (m.message) {
-        case UM_PROJECTSTART: Print("プロジェクト開始: " + m.text2 + " (" + m.text + ")"); break;
+        case UM_PROJECTSTART:
+            Print("プロジェクト開始: " + m.text2 + " (" + m.text + ")");
+            break;
         case UM_RUNMODE:
-            Print("実行モード: " + std::string(str::RunModeName(static_cast<int>(m.wParam & 0xFF))) +
-                  ", アイテム数 " + std::to_string(m.lParam));
+            Print(
+                "実行モード: " + std::string(str::RunModeName(static_cast<int>(m.wParam & 0xFF))) +
+                ", アイテム数 " + std::to_string(m.lParam));
             break;
         case UM_ITEMSTEP: {
             std::string step = m.wParam >= 0 && m.wParam <= 6 ? kSteps[m.wParam] : "?";
@@ -62,7 +72,9 @@ int wmain(int argc, wchar_t** argv) {
                 Print("  " + step);
             break;
         }
-        case UM_FILEBEGIN: Print("    " + std::to_string(m.wParam) + ": " + m.text); break;
+        case UM_FILEBEGIN:
+            Print("    " + std::to_string(m.wParam) + ": " + m.text);
+            break;
         case UM_FILEEND:
             Print("      -> " + (m.text.empty() ? std::string("(削除)") : m.text) + "  結果 " +
                   std::to_string(m.lParam));
@@ -79,15 +91,16 @@ int wmain(int argc, wchar_t** argv) {
                        argv[2] + L"\" \"" + (argc > 3 ? argv[3] : L"") + L"\"";
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi)) {
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
         Print("cannot start the engine: " + orv::SystemErrorText(GetLastError()));
         return 1;
     }
     for (;;) {
         DWORD w = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, INFINITE, QS_ALLINPUT);
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
         if (w == WAIT_OBJECT_0) break;
     }
     CloseHandle(pi.hThread);

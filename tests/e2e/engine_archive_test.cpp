@@ -67,8 +67,7 @@ TEST_F(ArchiveTest, FirstRunPacksEveryFileWithTheProgressSequence) {
     ASSERT_EQ(run.EndCode(), 0);
     Lines lines = run.Lines();
     EXPECT_EQ(Between(lines, "ITEMSTEP 2", "ITEMSTEP 4"),
-              (Lines{"ITEMSTEP 3 3",
-                     "FILEBEGIN 0 'a.txt'", "FILEEND 0 '" + archive + "'",
+              (Lines{"ITEMSTEP 3 3", "FILEBEGIN 0 'a.txt'", "FILEEND 0 '" + archive + "'",
                      "FILEBEGIN 1 'sub\\b.txt'", "FILEEND 0 '" + archive + "'",
                      "FILEBEGIN 2 '日本語.txt'"}));
     auto contents = ArchiveContents(archive);

@@ -30,10 +30,12 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
                                CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
         std::string block(1 << 20, '\0');
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7 + 3);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>(i * 7 + 3);
         for (int i = 0; i < 768; ++i) {
             DWORD put;
-            ASSERT_TRUE(::WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &put, nullptr));
+            ASSERT_TRUE(
+                ::WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &put, nullptr));
         }
         CloseHandle(f);
     }
@@ -61,7 +63,8 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
     EXPECT_EQ(again.EndCode(), 0);
     EXPECT_FALSE(TemporaryIn(dst + "\\k", nullptr));
     WIN32_FILE_ATTRIBUTE_DATA a{};
-    ASSERT_TRUE(GetFileAttributesExW(WinPath(dst + "\\k\\big.bin").c_str(), GetFileExInfoStandard, &a));
+    ASSERT_TRUE(
+        GetFileAttributesExW(WinPath(dst + "\\k\\big.bin").c_str(), GetFileExInfoStandard, &a));
     EXPECT_EQ(a.nFileSizeLow, 768u << 20);
 }
 

@@ -64,12 +64,13 @@ TEST_F(HistoryTest, ACycleOfStandardRunsFillsGenerationOneOnce) {
     EngineRun complete = Complete();
     EXPECT_EQ(complete.EndCode(), 0);
     // The complete run copies untouched.txt too, so it goes into this generation as well.
-    EXPECT_EQ(Tree(his), (Lines{"1\\", "1\\items\\", "1\\items\\a.txt", "1\\items\\c.txt",
-                                "1\\items\\sub\\", "1\\items\\sub\\b.txt",
-                                "1\\items\\untouched.txt"}));
+    EXPECT_EQ(Tree(his),
+              (Lines{"1\\", "1\\items\\", "1\\items\\a.txt", "1\\items\\c.txt", "1\\items\\sub\\",
+                     "1\\items\\sub\\b.txt", "1\\items\\untouched.txt"}));
     EXPECT_EQ(Content(his + "\\1\\items\\a.txt"), "a2"); // as the source is at the end
     bool sawStep5 = false;
-    for (const auto& l : complete.Lines()) sawStep5 = sawStep5 || l == "ITEMSTEP 5 4";
+    for (const auto& l : complete.Lines())
+        sawStep5 = sawStep5 || l == "ITEMSTEP 5 4";
     EXPECT_TRUE(sawStep5);
     EXPECT_EQ(ReadFile(work / "h.upd"), "");
 
@@ -86,8 +87,10 @@ void RemoveTree(const std::string& root) {
     Lines entries = Tree(root);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         std::wstring p = WinPath(root + "\\" + *it);
-        if (it->back() == '\\') RemoveDirectoryW(p.c_str());
-        else DeleteFileW(p.c_str());
+        if (it->back() == '\\')
+            RemoveDirectoryW(p.c_str());
+        else
+            DeleteFileW(p.c_str());
     }
     RemoveDirectoryW(WinPath(root).c_str());
 }
@@ -95,7 +98,7 @@ void RemoveTree(const std::string& root) {
 struct RotationCase {
     const char* name;
     int maxHistory;
-    std::vector<int> present;   // generations before the complete run
+    std::vector<int> present;       // generations before the complete run
     std::vector<std::string> after; // folders directly below the history destination
 };
 
@@ -111,7 +114,8 @@ TEST_F(HistoryTest, RotationKeepsMaxHistoryGenerations) {
     for (const RotationCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetLocalWriteTime(src + "\\f.txt", year++, 1, 1, 0, 0, 0); // copied, so stored
-        for (int g : c.present) MakeFile(his + "\\" + std::to_string(g) + "\\mark" + std::to_string(g), "");
+        for (int g : c.present)
+            MakeFile(his + "\\" + std::to_string(g) + "\\mark" + std::to_string(g), "");
         spec.execute.MaxHistory = c.maxHistory;
         ASSERT_EQ(Complete().EndCode(), 0);
         Lines top;
@@ -155,7 +159,8 @@ TEST_F(HistoryTest, NoHistoryDestinationMeansNoHistory) {
     ASSERT_EQ(Standard().EndCode(), 0);
     EngineRun complete = Complete();
     EXPECT_EQ(complete.EndCode(), 0);
-    for (const auto& l : complete.Lines()) EXPECT_NE(l.rfind("ITEMSTEP 5", 0), 0u) << l;
+    for (const auto& l : complete.Lines())
+        EXPECT_NE(l.rfind("ITEMSTEP 5", 0), 0u) << l;
     EXPECT_FALSE(Exists("C:\\1"));
 }
 
@@ -204,7 +209,8 @@ TEST_F(HistoryTest, RegistryItemIsExportedAndReplaced) {
     const std::wstring base = L"Software\\OrvaneTest" + std::to_wstring(GetCurrentProcessId());
     HKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (base + L"\\Exported").c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     const wchar_t value[] = L"日本語の値";
     RegSetValueExW(key, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
     RegCloseKey(key);
@@ -220,14 +226,15 @@ TEST_F(HistoryTest, RegistryItemIsExportedAndReplaced) {
     spec.items = {reg};
     MakeFile(dst + "\\reg\\deep\\export.reg", "the previous export");
     EngineRun run = Complete();
-    EXPECT_EQ(run.Lines(), (Lines{"PROJECTSTART '" + projectPath + "' 'テスト h.ovp'", "RUNMODE 1 1",
-                                  "ITEMSTEP 0 '" + reg.Address + "'",
-                                  "ITEMSTEP 6 '" + dst + "\\reg\\deep\\export.reg'", "PROJECTEND 0"}));
+    EXPECT_EQ(run.Lines(),
+              (Lines{"PROJECTSTART '" + projectPath + "' 'テスト h.ovp'", "RUNMODE 1 1",
+                     "ITEMSTEP 0 '" + reg.Address + "'",
+                     "ITEMSTEP 6 '" + dst + "\\reg\\deep\\export.reg'", "PROJECTEND 0"}));
     std::string bytes = ReadFile(dst + "\\reg\\deep\\export.reg");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE"); // UTF-16LE
-    std::string text = Narrow(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
-                                           (bytes.size() - 2) / 2));
+    std::string text = Narrow(
+        std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
     EXPECT_NE(text.find("Windows Registry Editor Version 5.00"), std::string::npos);
     EXPECT_NE(text.find("日本語の値"), std::string::npos);
     // A standard run with only registry items writes no update list and no tables.
@@ -239,7 +246,8 @@ TEST_F(HistoryTest, RegistryKeyNameWithAQuoteCannotInjectArguments) {
     for (const wchar_t* sub : {L"\\a", L"\\a\"b", L"\\other"}) {
         HKEY key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (base + sub).c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         std::wstring marker = std::wstring(L"marker of ") + sub;
         RegSetValueExW(key, L"Marker", 0, REG_SZ, reinterpret_cast<const BYTE*>(marker.c_str()),
                        static_cast<DWORD>((marker.size() + 1) * 2));

@@ -19,7 +19,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Cp932(const std::string& s) { return Utf8ToCp932(s).value(); }
+std::string Cp932(const std::string& s) {
+    return Utf8ToCp932(s).value();
+}
 
 struct EngineTest : ::testing::Test {
     ProgramFolder program;
@@ -49,31 +51,31 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.Lines(), (Lines{
-        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
-        "RUNMODE 0 1",
-        "ITEMSTEP 0 '" + src + "'",
-        "ITEMSTEP 1 0",
-        "ITEMSTEP 2 0",
-        "ITEMSTEP 3 2",
-        "FILEBEGIN 1 '" + src + "\\a.txt'",
-        "FILEEND 0 '" + dst + "\\docs\\a.txt'",
-        "FILEBEGIN 2 '" + src + "\\sub\\b.txt'",
-        "FILEEND 0 '" + dst + "\\docs\\sub\\b.txt'",
-        "ITEMSTEP 4 1",
-        "FILEBEGIN 1 '" + dst + "\\docs\\stale.txt'",
-        "FILEEND 0 ''",
-        "PROJECTEND 0",
-    }));
-    EXPECT_EQ(Tree(dst), (Lines{"docs\\", "docs\\a.txt", "docs\\empty\\", "docs\\sub\\",
-                                "docs\\sub\\b.txt"}));
+                               "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
+                               "RUNMODE 0 1",
+                               "ITEMSTEP 0 '" + src + "'",
+                               "ITEMSTEP 1 0",
+                               "ITEMSTEP 2 0",
+                               "ITEMSTEP 3 2",
+                               "FILEBEGIN 1 '" + src + "\\a.txt'",
+                               "FILEEND 0 '" + dst + "\\docs\\a.txt'",
+                               "FILEBEGIN 2 '" + src + "\\sub\\b.txt'",
+                               "FILEEND 0 '" + dst + "\\docs\\sub\\b.txt'",
+                               "ITEMSTEP 4 1",
+                               "FILEBEGIN 1 '" + dst + "\\docs\\stale.txt'",
+                               "FILEEND 0 ''",
+                               "PROJECTEND 0",
+                           }));
+    EXPECT_EQ(Tree(dst),
+              (Lines{"docs\\", "docs\\a.txt", "docs\\empty\\", "docs\\sub\\", "docs\\sub\\b.txt"}));
     EXPECT_EQ(Content(dst + "\\docs\\sub\\b.txt"), "beta");
 
     ProjectSpec after = ReadProject(projectPath);
     EXPECT_EQ(after.execute.NormalDone, 1);
     EXPECT_GE(after.project.LastExecutedDate, before);
     EXPECT_GE(after.project.PreviousExecuted, after.project.LastExecutedDate);
-    EXPECT_EQ(Upd(), Cp932(src + "\\=" + src + "\\a.txt\r\n" + src + "\\=" + src +
-                           "\\sub\\b.txt\r\n"));
+    EXPECT_EQ(Upd(),
+              Cp932(src + "\\=" + src + "\\a.txt\r\n" + src + "\\=" + src + "\\sub\\b.txt\r\n"));
     // Every text was taken: nothing is left in the mailbox.
     IniDocument ini;
     ASSERT_EQ(LoadIniFile(program.Ini(), ini), 0);
@@ -82,10 +84,10 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
 
     // A second run finds nothing to do.
     EngineRun again = program.Run({projectPath, ""});
-    EXPECT_EQ(again.Lines(), (Lines{
-        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
-        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
-        "ITEMSTEP 4 0", "PROJECTEND 0"}));
+    EXPECT_EQ(again.Lines(),
+              (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+                     "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+                     "ITEMSTEP 4 0", "PROJECTEND 0"}));
     EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 2);
 }
 
@@ -159,7 +161,7 @@ TEST_F(EngineTest, RunWithNoSelectedItemsStillWritesItsDates) {
 
 struct StampCase {
     const char* name;
-    int srcSec;  // source 10:00:<srcSec> (or 10:01:00 when 60)
+    int srcSec; // source 10:00:<srcSec> (or 10:01:00 when 60)
     int dstSec;
     int errorRange;
     bool copied;
@@ -216,7 +218,8 @@ TEST_F(EngineTest, LetterCaseReadOnlyAndHiddenDestinationFiles) {
     EXPECT_TRUE(Attributes(dst + "\\d\\changed.txt") & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_FALSE(Attributes(dst + "\\d\\changed.txt") & FILE_ATTRIBUTE_READONLY);
     int copies = 0;
-    for (const auto& r : run.reports) copies += r.message == 1944 /* FILEBEGIN */;
+    for (const auto& r : run.reports)
+        copies += r.message == 1944 /* FILEBEGIN */;
     EXPECT_EQ(copies, 2); // changed.txt copied, orphan.txt removed; README untouched
 }
 
@@ -234,15 +237,13 @@ TEST_F(EngineTest, VanishedSourceFolderEmptiesTheDestinationOnlyWhenSynchronisin
 
     spec.items[0].Synchronize = true;
     EngineRun sync = RunStd();
-    EXPECT_EQ(sync.Lines(), (Lines{
-        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
-        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
-        "ITEMSTEP 4 4",
-        "FILEBEGIN 1 '" + dst + "\\v\\deep\\b.txt'", "FILEEND 0 ''",
-        "FILEBEGIN 2 '" + dst + "\\v\\deep\\'", "FILEEND 0 ''",
-        "FILEBEGIN 3 '" + dst + "\\v\\a.txt'", "FILEEND 0 ''",
-        "FILEBEGIN 4 '" + dst + "\\v\\'", "FILEEND 0 ''",
-        "PROJECTEND 0"}));
+    EXPECT_EQ(sync.Lines(),
+              (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+                     "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+                     "ITEMSTEP 4 4", "FILEBEGIN 1 '" + dst + "\\v\\deep\\b.txt'", "FILEEND 0 ''",
+                     "FILEBEGIN 2 '" + dst + "\\v\\deep\\'", "FILEEND 0 ''",
+                     "FILEBEGIN 3 '" + dst + "\\v\\a.txt'", "FILEEND 0 ''",
+                     "FILEBEGIN 4 '" + dst + "\\v\\'", "FILEEND 0 ''", "PROJECTEND 0"}));
     EXPECT_TRUE(Tree(dst).empty());
 }
 
@@ -258,13 +259,11 @@ TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
     EXPECT_EQ(run.prompts[0].caption, "ディスティネーションファイル削除の確認");
     EXPECT_EQ(run.prompts[0].text, "ソースで消去または移動したため\r\n" + dst +
                                        "\\c\\keep.txt を削除します\r\n\r\nよろしいですか？");
-    EXPECT_EQ(run.Lines(), (Lines{
-        "PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
-        "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
-        "ITEMSTEP 4 2",
-        "FILEBEGIN 1 '" + dst + "\\c\\keep.txt'", "FILEEND -1 ''",
-        "FILEBEGIN 2 '" + dst + "\\c\\drop.txt'", "FILEEND 0 ''",
-        "PROJECTEND 0"}));
+    EXPECT_EQ(run.Lines(),
+              (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
+                     "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
+                     "ITEMSTEP 4 2", "FILEBEGIN 1 '" + dst + "\\c\\keep.txt'", "FILEEND -1 ''",
+                     "FILEBEGIN 2 '" + dst + "\\c\\drop.txt'", "FILEEND 0 ''", "PROJECTEND 0"}));
     EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\keep.txt"}));
 
     // A folder whose source is gone but which still holds a declined file stays, reported 0.
@@ -283,8 +282,8 @@ TEST_F(EngineTest, RunConfirmationAnsweredBothWays) {
     spec.project.ConfirmFileCheck = true;
     spec.items = {FolderItem(src, "r")};
     // The resident program's application window owns the engine's boxes.
-    HWND app = CreateWindowExW(0, L"STATIC", Wide(str::kApplicationTitle).c_str(), WS_POPUP, 0,
-                               0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND app = CreateWindowExW(0, L"STATIC", Wide(str::kApplicationTitle).c_str(), WS_POPUP, 0, 0,
+                               10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(app, nullptr);
     EngineRun no = RunStd({IDNO});
     DestroyWindow(app);
@@ -411,7 +410,8 @@ TEST_F(EngineTest, EngineCommandLineAndProjectErrors) {
 
 TEST_F(EngineTest, LongPathsAndNamesOutsideCodePage932) {
     std::string deep = src;
-    for (int i = 0; i < 20; ++i) deep += "\\長いフォルダの名前その" + std::to_string(i);
+    for (int i = 0; i < 20; ++i)
+        deep += "\\長いフォルダの名前その" + std::to_string(i);
     MakeFile(deep + "\\한국어😀.txt", "unicode");
     MakeFile(src + "\\Ελληνικά.txt", "greek");
     spec.items = {FolderItem(src, "u")};

@@ -15,13 +15,20 @@ namespace {
 
 const char* Name(unsigned m) {
     switch (m) {
-    case UM_PROJECTSTART: return "PROJECTSTART";
-    case UM_RUNMODE: return "RUNMODE";
-    case UM_ITEMSTEP: return "ITEMSTEP";
-    case UM_FILEBEGIN: return "FILEBEGIN";
-    case UM_FILEEND: return "FILEEND";
-    case UM_PROJECTEND: return "PROJECTEND";
-    default: return "?";
+    case UM_PROJECTSTART:
+        return "PROJECTSTART";
+    case UM_RUNMODE:
+        return "RUNMODE";
+    case UM_ITEMSTEP:
+        return "ITEMSTEP";
+    case UM_FILEBEGIN:
+        return "FILEBEGIN";
+    case UM_FILEEND:
+        return "FILEEND";
+    case UM_PROJECTEND:
+        return "PROJECTEND";
+    default:
+        return "?";
     }
 }
 
@@ -69,7 +76,9 @@ std::vector<std::string> EngineRun::Lines() const {
     for (const Report& r : reports) {
         std::string line = std::string(Name(r.message));
         switch (r.message) {
-        case UM_PROJECTSTART: line += " '" + r.text + "' '" + r.text2 + "'"; break;
+        case UM_PROJECTSTART:
+            line += " '" + r.text + "' '" + r.text2 + "'";
+            break;
         case UM_RUNMODE:
             line += " " + std::to_string(r.wParam) + " " + std::to_string(r.lParam);
             break;
@@ -80,9 +89,15 @@ std::vector<std::string> EngineRun::Lines() const {
             else
                 line += " " + std::to_string(r.lParam);
             break;
-        case UM_FILEBEGIN: line += " " + std::to_string(r.wParam) + " '" + r.text + "'"; break;
-        case UM_FILEEND: line += " " + std::to_string(r.lParam) + " '" + r.text + "'"; break;
-        case UM_PROJECTEND: line += " " + std::to_string(r.wParam); break;
+        case UM_FILEBEGIN:
+            line += " " + std::to_string(r.wParam) + " '" + r.text + "'";
+            break;
+        case UM_FILEEND:
+            line += " " + std::to_string(r.lParam) + " '" + r.text + "'";
+            break;
+        case UM_PROJECTEND:
+            line += " " + std::to_string(r.wParam);
+            break;
         }
         out.push_back(line);
     }
@@ -102,7 +117,8 @@ ProgramFolder::ProgramFolder() {
 
 std::wstring EngineCommandLine(const std::string& exe, const std::vector<std::string>& args) {
     std::wstring cmd = L"\"" + Wide(exe) + L"\"";
-    for (const std::string& a : args) cmd += L" " + Wide(QuoteArgument(a));
+    for (const std::string& a : args)
+        cmd += L" " + Wide(QuoteArgument(a));
     return cmd;
 }
 
@@ -167,13 +183,17 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
                 p.answer = answers[next++];
             } else {
                 ADD_FAILURE() << "unexpected message box: " << p.caption << " / " << p.text;
-                p.answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL : GetDlgItem(box, IDNO) ? IDNO : IDOK;
+                p.answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL
+                           : GetDlgItem(box, IDNO)   ? IDNO
+                                                     : IDOK;
             }
             answered.insert(box);
             run.prompts.push_back(p);
             HWND button = GetDlgItem(box, p.answer);
-            if (button) PostMessageW(button, BM_CLICK, 0, 0);
-            else ADD_FAILURE() << "the box has no button " << p.answer << ": " << p.caption;
+            if (button)
+                PostMessageW(button, BM_CLICK, 0, 0);
+            else
+                ADD_FAILURE() << "the box has no button " << p.answer << ": " << p.caption;
         }
         if (GetTickCount() - start > timeoutMs) {
             ADD_FAILURE() << "the engine did not end in time";
@@ -184,13 +204,15 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
     }
     // Reports sent just before the end may still wait in the queue.
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
     GetExitCodeProcess(pi.hProcess, &run.exitCode);
     run.finished = run.exitCode != STILL_ACTIVE;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     CloseHandle(job);
-    if (next < answers.size()) ADD_FAILURE() << "scripted answers left unused: " << answers.size() - next;
+    if (next < answers.size())
+        ADD_FAILURE() << "scripted answers left unused: " << answers.size() - next;
     return run;
 }
 

@@ -42,7 +42,7 @@ struct EngineRun {
 // A program folder of its own: the engine executable is copied into it, so that Orvane.ini
 // and everything else the engine writes beside itself is private to the test.
 class ProgramFolder {
-public:
+  public:
     ProgramFolder();
     const std::string& path() const { return dir_.path(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
@@ -58,7 +58,7 @@ public:
     EngineRun RunWatched(const std::vector<std::string>& args,
                          const std::function<void(HANDLE process)>& tick) const;
 
-private:
+  private:
     EngineRun RunImpl(const std::vector<std::string>& args, std::vector<int> answers,
                       bool withWindow, DWORD timeoutMs,
                       const std::function<void(HANDLE)>& tick) const;

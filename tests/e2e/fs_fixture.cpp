@@ -25,7 +25,9 @@ bool Exists(const std::string& path) {
     return GetFileAttributesW(WinPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string Content(const std::string& path) { return ReadFile(path); }
+std::string Content(const std::string& path) {
+    return ReadFile(path);
+}
 
 void SetLocalWriteTime(const std::string& path, int y, int mo, int d, int h, int mi, int s) {
     SYSTEMTIME st{};
@@ -50,7 +52,9 @@ void SetAttributes(const std::string& path, uint32_t attributes) {
     SetFileAttributesW(WinPath(path).c_str(), attributes);
 }
 
-uint32_t Attributes(const std::string& path) { return GetFileAttributesW(WinPath(path).c_str()); }
+uint32_t Attributes(const std::string& path) {
+    return GetFileAttributesW(WinPath(path).c_str());
+}
 
 namespace {
 void Walk(const std::string& root, const std::string& rel, std::vector<std::string>& out) {

@@ -8,14 +8,16 @@ namespace {
 
 PathList List(std::initializer_list<std::pair<const char*, int32_t>> entries) {
     PathList l;
-    for (auto& [p, s] : entries) l.Add(p, s);
+    for (auto& [p, s] : entries)
+        l.Add(p, s);
     l.Seal();
     return l;
 }
 
 std::vector<std::string> Sources(const std::vector<CopyPair>& pairs) {
     std::vector<std::string> out;
-    for (const auto& p : pairs) out.push_back(p.source + " > " + p.destination);
+    for (const auto& p : pairs)
+        out.push_back(p.source + " > " + p.destination);
     return out;
 }
 
@@ -36,11 +38,19 @@ TEST(PathList, SortsOnceDropsDuplicatesAndFindsWithoutCase) {
 }
 
 TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
-    PathList src = List({{"S:\\", -1}, {"S:\\new.txt", 100}, {"S:\\same.TXT", 200},
-                         {"S:\\near.txt", 300}, {"S:\\far.txt", 400}, {"S:\\sub\\", -1}});
-    PathList dst = List({{"D:\\x\\", -1}, {"D:\\x\\SAME.txt", 200}, {"D:\\x\\near.txt", 301},
-                         {"D:\\x\\far.txt", 402}, {"D:\\x\\gone\\", -1},
-                         {"D:\\x\\gone\\f.txt", 5}, {"D:\\x\\old.txt", 7}});
+    PathList src = List({{"S:\\", -1},
+                         {"S:\\new.txt", 100},
+                         {"S:\\same.TXT", 200},
+                         {"S:\\near.txt", 300},
+                         {"S:\\far.txt", 400},
+                         {"S:\\sub\\", -1}});
+    PathList dst = List({{"D:\\x\\", -1},
+                         {"D:\\x\\SAME.txt", 200},
+                         {"D:\\x\\near.txt", 301},
+                         {"D:\\x\\far.txt", 402},
+                         {"D:\\x\\gone\\", -1},
+                         {"D:\\x\\gone\\f.txt", 5},
+                         {"D:\\x\\old.txt", 7}});
     std::vector<CopyPair> copies;
     std::vector<std::string> removals;
     CompareLists(src, dst, "S:\\", "D:\\x\\", 3, copies, removals);
@@ -48,8 +58,8 @@ TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
                                                          "S:\\new.txt > D:\\x\\new.txt",
                                                          "S:\\sub\\ > D:\\x\\sub\\"}));
     // The changed far.txt left the destination list: it is not a removal candidate.
-    EXPECT_EQ(removals, (std::vector<std::string>{"D:\\x\\gone\\", "D:\\x\\gone\\f.txt",
-                                                  "D:\\x\\old.txt"}));
+    EXPECT_EQ(removals,
+              (std::vector<std::string>{"D:\\x\\gone\\", "D:\\x\\gone\\f.txt", "D:\\x\\old.txt"}));
 }
 
 struct Tolerance {
@@ -70,16 +80,14 @@ TEST_P(CompareTolerance, PackedStampDifference) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, CompareTolerance,
-    ::testing::Values(Tolerance{"range3_diff1", 10, 11, 3, false},
-                      Tolerance{"range3_diff2", 10, 12, 3, true},
-                      Tolerance{"range3_diff_minus2", 12, 10, 3, true},
-                      Tolerance{"range0_equal", 5, 5, 0, false},
-                      Tolerance{"range1_diff1", 5, 6, 1, true},
-                      Tolerance{"range5_diff2", 5, 7, 5, false},
-                      Tolerance{"negative_range", 5, 6, -3, true},
-                      // Stamps are signed: a source of -1 (vanished) against a large stamp.
-                      Tolerance{"signed_extremes", -1, 0x7FFFFFFF, 3, true},
-                      Tolerance{"both_missing", -1, -1, 0, false}),
+    ::testing::Values(
+        Tolerance{"range3_diff1", 10, 11, 3, false}, Tolerance{"range3_diff2", 10, 12, 3, true},
+        Tolerance{"range3_diff_minus2", 12, 10, 3, true}, Tolerance{"range0_equal", 5, 5, 0, false},
+        Tolerance{"range1_diff1", 5, 6, 1, true}, Tolerance{"range5_diff2", 5, 7, 5, false},
+        Tolerance{"negative_range", 5, 6, -3, true},
+        // Stamps are signed: a source of -1 (vanished) against a large stamp.
+        Tolerance{"signed_extremes", -1, 0x7FFFFFFF, 3, true},
+        Tolerance{"both_missing", -1, -1, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct QuoteCase {
@@ -88,17 +96,18 @@ struct QuoteCase {
     const char* quoted;
 };
 class Quoting : public ::testing::TestWithParam<QuoteCase> {};
-TEST_P(Quoting, WindowsParserRules) { EXPECT_EQ(QuoteArgument(GetParam().arg), GetParam().quoted); }
+TEST_P(Quoting, WindowsParserRules) {
+    EXPECT_EQ(QuoteArgument(GetParam().arg), GetParam().quoted);
+}
 INSTANTIATE_TEST_SUITE_P(
     Table, Quoting,
-    ::testing::Values(QuoteCase{"plain", "HKEY_CURRENT_USER\\Software", "\"HKEY_CURRENT_USER\\Software\""},
-                      QuoteCase{"empty", "", "\"\""},
-                      QuoteCase{"blank", "a b", "\"a b\""},
-                      QuoteCase{"quote", "a\"b", "\"a\\\"b\""},
-                      QuoteCase{"backslash_quote", "a\\\"b", "\"a\\\\\\\"b\""},
-                      QuoteCase{"trailing_backslash", "C:\\dir\\", "\"C:\\dir\\\\\""},
-                      QuoteCase{"injection", "X\" /s \"C:\\evil.reg",
-                                "\"X\\\" /s \\\"C:\\evil.reg\""}),
+    ::testing::Values(
+        QuoteCase{"plain", "HKEY_CURRENT_USER\\Software", "\"HKEY_CURRENT_USER\\Software\""},
+        QuoteCase{"empty", "", "\"\""}, QuoteCase{"blank", "a b", "\"a b\""},
+        QuoteCase{"quote", "a\"b", "\"a\\\"b\""},
+        QuoteCase{"backslash_quote", "a\\\"b", "\"a\\\\\\\"b\""},
+        QuoteCase{"trailing_backslash", "C:\\dir\\", "\"C:\\dir\\\\\""},
+        QuoteCase{"injection", "X\" /s \"C:\\evil.reg", "\"X\\\" /s \\\"C:\\evil.reg\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,9 +15,13 @@ using test::SourcePath;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Fixture(const char* name) { return ReadFile(SourcePath(std::string("tests/project/data/") + name)); }
+std::string Fixture(const char* name) {
+    return ReadFile(SourcePath(std::string("tests/project/data/") + name));
+}
 
-std::string Cp932(const std::string& utf8) { return Utf8ToCp932(utf8).value(); }
+std::string Cp932(const std::string& utf8) {
+    return Utf8ToCp932(utf8).value();
+}
 
 struct ManagerFixture : ::testing::Test {
     TempDir dir;
@@ -31,7 +35,8 @@ struct ManagerFixture : ::testing::Test {
     // Lists the given project files (active) by hand, as an older installation would.
     void WriteList(const std::vector<std::pair<std::string, std::string>>& entries) {
         std::string text = "[Lists]\r\n";
-        for (auto& [k, v] : entries) text += k + "=" + v + "\r\n";
+        for (auto& [k, v] : entries)
+            text += k + "=" + v + "\r\n";
         WriteFile(list, Cp932(text));
     }
 };
@@ -114,8 +119,8 @@ TEST_F(ManagerFixture, LoadsAnOlderHandWrittenFileWithDefaultsAndFieldWidths) {
     EXPECT_GT(p.FirstCreatedDate, 40000); // absent: now
     const TQExecuteSection e = m.ExecuteSections[0];
     EXPECT_EQ(e.Appointment, kAppointIdle | kAppointTime | kAppointInterval); // 8 and above
-    EXPECT_EQ(e.Interval, 5);       // 2^16 + 5 in 16 bits
-    EXPECT_EQ(e.IdleTime, 44);      // 300 in 8 bits
+    EXPECT_EQ(e.Interval, 5);                                                 // 2^16 + 5 in 16 bits
+    EXPECT_EQ(e.IdleTime, 44);                                                // 300 in 8 bits
     EXPECT_EQ(e.PerfectInterval, 16);
     EXPECT_EQ(e.NormalDone, static_cast<int16_t>(-70000));
     ASSERT_EQ(e.Times.size(), 2u); // Time2 is missing: Time3 is not read
@@ -150,9 +155,10 @@ TEST_F(ManagerFixture, LoadsAnOlderHandWrittenFileWithDefaultsAndFieldWidths) {
 }
 
 TEST_F(ManagerFixture, AppointmentDecoding) {
-    const std::pair<int, uint8_t> cases[] = {{0, 0}, {1, 1}, {3, 3}, {5, 5}, {6, 6}, {7, 7},
-                                             {8, 7}, {100, 7}, {-1, 0}, {-100, 0}};
-    for (auto [stored, set] : cases) EXPECT_EQ(DecodeAppointment(stored), set) << stored;
+    const std::pair<int, uint8_t> cases[] = {{0, 0}, {1, 1}, {3, 3},   {5, 5},  {6, 6},
+                                             {7, 7}, {8, 7}, {100, 7}, {-1, 0}, {-100, 0}};
+    for (auto [stored, set] : cases)
+        EXPECT_EQ(DecodeAppointment(stored), set) << stored;
 }
 
 TEST_F(ManagerFixture, MissingSectionsAndDamagedFilesGiveDefaults) {
@@ -177,7 +183,8 @@ TEST_F(ManagerFixture, MissingSectionsAndDamagedFilesGiveDefaults) {
 TEST_F(ManagerFixture, ItemSectionsAreErasedUpToTheFirstGap) {
     std::string path = dir / "p.ovp";
     std::string text = "[Project]\r\nName=p\r\nSourceItems=5\r\n";
-    for (int n : {0, 1, 2, 3, 4, 6}) text += "[Item" + std::to_string(n) + "]\r\nAddress=a\r\n";
+    for (int n : {0, 1, 2, 3, 4, 6})
+        text += "[Item" + std::to_string(n) + "]\r\nAddress=a\r\n";
     WriteFile(path, text);
     WriteList({{path, "1"}});
     ASSERT_TRUE(m.LoadProjects());
@@ -186,7 +193,8 @@ TEST_F(ManagerFixture, ItemSectionsAreErasedUpToTheFirstGap) {
     EXPECT_EQ(d.GetString("Project", "SourceItems"), "2");
     EXPECT_TRUE(d.SectionExists("Item0"));
     EXPECT_TRUE(d.SectionExists("Item1"));
-    for (const char* gone : {"Item2", "Item3", "Item4"}) EXPECT_FALSE(d.SectionExists(gone));
+    for (const char* gone : {"Item2", "Item3", "Item4"})
+        EXPECT_FALSE(d.SectionExists(gone));
     EXPECT_TRUE(d.SectionExists("Item6")); // beyond the gap at Item5
 }
 

@@ -31,8 +31,8 @@ void StartHolder(Child& c) {
     ASSERT_NE(ready, nullptr);
     std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --hold-lock " + event;
     STARTUPINFOW si{sizeof si};
-    ASSERT_TRUE(CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &c.pi));
+    ASSERT_TRUE(
+        CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &c.pi));
     HANDLE both[2] = {ready, c.pi.hProcess};
     DWORD w = WaitForMultipleObjects(2, both, FALSE, 30000);
     CloseHandle(ready);
@@ -45,7 +45,7 @@ TEST(SettingsLock, LockLeftByAKilledProcessIsClearedAtStart) {
         Child holder;
         StartHolder(holder);
         EXPECT_TRUE(SettingsLocked());
-    } // killed while holding
+    }                              // killed while holding
     EXPECT_TRUE(SettingsLocked()); // the flag outlives its process
     UnlockSettings();              // what both programs do at start
     EXPECT_FALSE(SettingsLocked());

@@ -24,7 +24,8 @@ TEST(Mailbox, KeysAreNeverReusedWhilePresentAndTextsComeBackOnce) {
         EXPECT_LT(n, 999999);
         stored.emplace_back(n, text);
     }
-    for (const auto& [n, text] : stored) EXPECT_EQ(TakeMessageString(ini, n), text);
+    for (const auto& [n, text] : stored)
+        EXPECT_EQ(TakeMessageString(ini, n), text);
     EXPECT_EQ(TakeMessageString(ini, stored[0].first), ""); // taken: gone
     IniDocument doc;
     ASSERT_EQ(LoadIniFile(ini, doc), 0);
@@ -37,16 +38,21 @@ TEST(Mailbox, BatchedStoresAndAReaderThatDeletesTogether) {
     const std::string ini = dir / "Orvane.ini";
     MailboxReader reader(ini);
     std::vector<std::string> texts;
-    for (int i = 0; i < 150; ++i) texts.push_back("text " + std::to_string(i));
+    for (int i = 0; i < 150; ++i)
+        texts.push_back("text " + std::to_string(i));
     std::vector<int> first = StoreMessageStrings(ini, {texts.begin(), texts.begin() + 100});
     ASSERT_EQ(first.size(), 100u);
-    for (int i = 0; i < 70; ++i) EXPECT_EQ(reader.Take(first[i]), texts[i]);
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(reader.Take(first[i]), texts[i]);
     // A second batch while taken keys may still wait for deletion: no key is drawn twice.
     std::vector<int> second = StoreMessageStrings(ini, {texts.begin() + 100, texts.end()});
     std::set<int> all(first.begin(), first.end());
-    for (int k : second) EXPECT_TRUE(all.insert(k).second);
-    for (int i = 70; i < 100; ++i) EXPECT_EQ(reader.Take(first[i]), texts[i]);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(reader.Take(second[i]), texts[100 + i]);
+    for (int k : second)
+        EXPECT_TRUE(all.insert(k).second);
+    for (int i = 70; i < 100; ++i)
+        EXPECT_EQ(reader.Take(first[i]), texts[i]);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(reader.Take(second[i]), texts[100 + i]);
     EXPECT_EQ(reader.Take(123456789), "");
     reader.Flush();
     IniDocument doc;

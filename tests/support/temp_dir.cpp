@@ -17,11 +17,19 @@ namespace orv::test {
 namespace fs = std::filesystem;
 
 #ifdef _WIN32
-static fs::path P(const std::string& utf8) { return fs::path(orv::Wide(utf8)); }
-static std::string S(const fs::path& p) { return orv::Narrow(p.wstring()); }
+static fs::path P(const std::string& utf8) {
+    return fs::path(orv::Wide(utf8));
+}
+static std::string S(const fs::path& p) {
+    return orv::Narrow(p.wstring());
+}
 #else
-static fs::path P(const std::string& utf8) { return fs::path(utf8); }
-static std::string S(const fs::path& p) { return p.string(); }
+static fs::path P(const std::string& utf8) {
+    return fs::path(utf8);
+}
+static std::string S(const fs::path& p) {
+    return p.string();
+}
 #endif
 
 char TempDir::Sep() {
@@ -40,7 +48,8 @@ TempDir::TempDir() {
         std::error_code ec;
         if (fs::create_directory(p, ec)) {
             path_ = S(p);
-            while (!path_.empty() && path_.back() == Sep()) path_.pop_back();
+            while (!path_.empty() && path_.back() == Sep())
+                path_.pop_back();
             return;
         }
     }
@@ -84,7 +93,9 @@ TempDir::~TempDir() {
 #endif
 }
 
-std::string TempDir::operator/(const std::string& name) const { return path_ + Sep() + name; }
+std::string TempDir::operator/(const std::string& name) const {
+    return path_ + Sep() + name;
+}
 
 std::string ReadFile(const std::string& path) {
     std::string out;

@@ -7,7 +7,7 @@
 namespace orv::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     std::string operator/(const std::string& name) const;
     static char Sep();
 
-private:
+  private:
     std::string path_;
 };
 
