@@ -32,17 +32,19 @@ void Time(const char* what, size_t n, const std::function<bool(size_t)>& call) {
     for (size_t i = 0; i < n; ++i)
         if (!call(i)) ++failed;
     double t = Now() - t0;
-    std::printf("%-58s %7zu %9.1f ms %8.1f us%s\n", what, n, t * 1e3, t * 1e6 / static_cast<double>(n),
-                failed ? "  (some failed)" : "");
+    std::printf("%-58s %7zu %9.1f ms %8.1f us%s\n", what, n, t * 1e3,
+                t * 1e6 / static_cast<double>(n), failed ? "  (some failed)" : "");
     if (failed) ++failures;
 }
 
 size_t List(const std::wstring& folder, FINDEX_INFO_LEVELS level, DWORD flags) {
     WIN32_FIND_DATAW fd;
     size_t n = 0;
-    HANDLE h = FindFirstFileExW((folder + L"\\*").c_str(), level, &fd, FindExSearchNameMatch, nullptr, flags);
+    HANDLE h = FindFirstFileExW((folder + L"\\*").c_str(), level, &fd, FindExSearchNameMatch,
+                                nullptr, flags);
     if (h == INVALID_HANDLE_VALUE) return 0;
-    do ++n;
+    do
+        ++n;
     while (FindNextFileW(h, &fd));
     FindClose(h);
     return n;
@@ -72,13 +74,16 @@ void RemoveTree(const std::wstring& folder) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2 || argc > 5) {
-        std::fprintf(stderr, "usage: orvbench_calls <work folder> [files] [bytes per file] [files per folder]\n");
+        std::fprintf(
+            stderr,
+            "usage: orvbench_calls <work folder> [files] [bytes per file] [files per folder]\n");
         return 2;
     }
     const std::wstring work = argv[1];
     const size_t n = argc > 2 ? static_cast<size_t>(_wtoi(argv[2])) : 2000;
     const size_t bytes = argc > 3 ? static_cast<size_t>(_wtoi(argv[3])) : 1024;
-    const size_t perFolder = argc > 4 ? std::max<size_t>(1, static_cast<size_t>(_wtoi(argv[4]))) : 25;
+    const size_t perFolder =
+        argc > 4 ? std::max<size_t>(1, static_cast<size_t>(_wtoi(argv[4]))) : 25;
     RemoveTree(work);
     if (!CreateDirectoryW(work.c_str(), nullptr)) {
         std::fprintf(stderr, "cannot make the work folder (error %lu)\n", GetLastError());
@@ -92,10 +97,12 @@ int wmain(int argc, wchar_t** argv) {
             CreateDirectoryW((work + d + L"\\g" + std::to_wstring(g)).c_str(), nullptr);
     }
     auto name = [&](const wchar_t* dir, size_t i, const wchar_t* ext = L".dat") {
-        return work + dir + L"\\g" + std::to_wstring(i / perFolder) + L"\\file_" + std::to_wstring(i) + ext;
+        return work + dir + L"\\g" + std::to_wstring(i / perFolder) + L"\\file_" +
+               std::to_wstring(i) + ext;
     };
     std::vector<char> data(bytes, 'x');
-    std::printf("%zu files of %zu bytes, %zu to a folder, in %ls\n", n, bytes, perFolder, work.c_str());
+    std::printf("%zu files of %zu bytes, %zu to a folder, in %ls\n", n, bytes, perFolder,
+                work.c_str());
     std::printf("%-58s %7s %12s %11s\n", "call", "calls", "total", "per call");
 
     Time("CreateFileW(CREATE_NEW) + WriteFile + CloseHandle", n, [&](size_t i) {
@@ -115,46 +122,56 @@ int wmain(int argc, wchar_t** argv) {
             for (size_t g = 0; g * perFolder < n; ++g, ++folders)
                 listed += List(src + L"\\g" + std::to_wstring(g), level, flags);
         double t = Now() - t0;
-        std::printf("%-58s %7zu %9.1f ms %8.2f us per entry, %.1f us per folder\n", what, listed, t * 1e3,
-                    t * 1e6 / static_cast<double>(listed), t * 1e6 / static_cast<double>(folders));
+        std::printf("%-58s %7zu %9.1f ms %8.2f us per entry, %.1f us per folder\n", what, listed,
+                    t * 1e3, t * 1e6 / static_cast<double>(listed),
+                    t * 1e6 / static_cast<double>(folders));
     };
-    listAll("FindFirstFileExW(Basic, LARGE_FETCH) listing", FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH);
+    listAll("FindFirstFileExW(Basic, LARGE_FETCH) listing", FindExInfoBasic,
+            FIND_FIRST_EX_LARGE_FETCH);
     listAll("FindFirstFileW (standard) listing", FindExInfoStandard, 0);
-    Time("GetFileAttributesW, existing file", n,
-         [&](size_t i) { return GetFileAttributesW(name(L"\\src", i).c_str()) != INVALID_FILE_ATTRIBUTES; });
-    Time("GetFileAttributesW, missing file", n,
-         [&](size_t i) { return GetFileAttributesW(name(L"\\a", i).c_str()) == INVALID_FILE_ATTRIBUTES; });
+    Time("GetFileAttributesW, existing file", n, [&](size_t i) {
+        return GetFileAttributesW(name(L"\\src", i).c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
+    Time("GetFileAttributesW, missing file", n, [&](size_t i) {
+        return GetFileAttributesW(name(L"\\a", i).c_str()) == INVALID_FILE_ATTRIBUTES;
+    });
     Time("GetFileAttributesExW, existing file", n, [&](size_t i) {
         WIN32_FILE_ATTRIBUTE_DATA d;
         return GetFileAttributesExW(name(L"\\src", i).c_str(), GetFileExInfoStandard, &d) != 0;
     });
     Time("GetFileAttributesW, existing folder", n,
          [&](size_t) { return GetFileAttributesW(src.c_str()) != INVALID_FILE_ATTRIBUTES; });
-    Time("CreateDirectoryW, new folder", n,
-         [&](size_t i) { return CreateDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str(), nullptr) != 0; });
-    Time("CreateDirectoryW, folder that exists (fails)", n,
-         [&](size_t i) { return !CreateDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str(), nullptr); });
-    Time("CopyFileW, new target", n,
-         [&](size_t i) { return CopyFileW(name(L"\\src", i).c_str(), name(L"\\a", i).c_str(), FALSE) != 0; });
-    Time("CopyFileW, over an existing target", n,
-         [&](size_t i) { return CopyFileW(name(L"\\src", i).c_str(), name(L"\\a", i).c_str(), FALSE) != 0; });
-    Time("CopyFileExW(FAIL_IF_EXISTS) to a new temporary", n, [&](size_t i) {
-        return CopyFileExW(name(L"\\src", i).c_str(), name(L"\\b", i, L".tmp").c_str(), nullptr, nullptr,
-                           nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
+    Time("CreateDirectoryW, new folder", n, [&](size_t i) {
+        return CreateDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str(), nullptr) != 0;
     });
-    Time("SetFileAttributesW", n,
-         [&](size_t i) { return SetFileAttributesW(name(L"\\b", i, L".tmp").c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0; });
+    Time("CreateDirectoryW, folder that exists (fails)", n, [&](size_t i) {
+        return !CreateDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str(), nullptr);
+    });
+    Time("CopyFileW, new target", n, [&](size_t i) {
+        return CopyFileW(name(L"\\src", i).c_str(), name(L"\\a", i).c_str(), FALSE) != 0;
+    });
+    Time("CopyFileW, over an existing target", n, [&](size_t i) {
+        return CopyFileW(name(L"\\src", i).c_str(), name(L"\\a", i).c_str(), FALSE) != 0;
+    });
+    Time("CopyFileExW(FAIL_IF_EXISTS) to a new temporary", n, [&](size_t i) {
+        return CopyFileExW(name(L"\\src", i).c_str(), name(L"\\b", i, L".tmp").c_str(), nullptr,
+                           nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
+    });
+    Time("SetFileAttributesW", n, [&](size_t i) {
+        return SetFileAttributesW(name(L"\\b", i, L".tmp").c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
+    });
     Time("CreateFileW + FlushFileBuffers + CloseHandle", n, [&](size_t i) {
         HANDLE h = CreateFileW(name(L"\\b", i, L".tmp").c_str(), GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         bool ok = FlushFileBuffers(h);
         CloseHandle(h);
         return ok;
     });
     Time("MoveFileExW(REPLACE_EXISTING), no target", n, [&](size_t i) {
-        return MoveFileExW(name(L"\\b", i, L".tmp").c_str(), name(L"\\b", i).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        return MoveFileExW(name(L"\\b", i, L".tmp").c_str(), name(L"\\b", i).c_str(),
+                           MOVEFILE_REPLACE_EXISTING) != 0;
     });
     Time("CopyFileExW to a temporary + MoveFileExW over the target", n, [&](size_t i) {
         std::wstring t = name(L"\\b", i, L".tmp");
@@ -162,9 +179,44 @@ int wmain(int argc, wchar_t** argv) {
                            COPY_FILE_FAIL_IF_EXISTS) &&
                MoveFileExW(t.c_str(), name(L"\\b", i).c_str(), MOVEFILE_REPLACE_EXISTING);
     });
+    // Reports: a window of another thread stands in for the receiving program's window.
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND target = nullptr;
+    struct Receiver {
+        HANDLE ready;
+        HWND* target;
+    } receiver{ready, &target};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* r = static_cast<Receiver*>(p);
+            *r->target = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         nullptr, nullptr);
+            SetEvent(r->ready);
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+                DispatchMessageW(&msg);
+            return 0;
+        },
+        &receiver, 0, nullptr);
+    WaitForSingleObject(ready, INFINITE);
+    Time("SendMessageW to a window of another thread", n, [&](size_t) {
+        SendMessageW(target, WM_NULL, 0, 0);
+        return true;
+    });
+    Time("SendNotifyMessageW to it (then one SendMessageW to wait)", n, [&](size_t i) {
+        BOOL ok = SendNotifyMessageW(target, WM_NULL, 0, 0);
+        if (i + 1 == n) SendMessageW(target, WM_NULL, 0, 0);
+        return ok != 0;
+    });
+    PostMessageW(target, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    CloseHandle(ready);
     Time("DeleteFileW", n, [&](size_t i) { return DeleteFileW(name(L"\\a", i).c_str()) != 0; });
-    Time("RemoveDirectoryW", n,
-         [&](size_t i) { return RemoveDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str()) != 0; });
+    Time("RemoveDirectoryW", n, [&](size_t i) {
+        return RemoveDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str()) != 0;
+    });
     RemoveTree(work);
     return failures ? 1 : 0;
 }

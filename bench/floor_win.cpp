@@ -64,7 +64,8 @@ std::wstring Folder(std::wstring s) {
 
 // The destination folder with its missing parents.
 void MakeFolders(const std::wstring& folder) {
-    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos;
+         at = folder.find(L'\\', at + 1))
         CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
 }
 
@@ -86,7 +87,8 @@ int wmain(int argc, wchar_t** argv) {
 
     std::unordered_map<std::wstring, size_t> atDestination;
     atDestination.reserve(destination.size());
-    for (size_t i = 0; i < destination.size(); ++i) atDestination.emplace(Key(destination[i].rel), i);
+    for (size_t i = 0; i < destination.size(); ++i)
+        atDestination.emplace(Key(destination[i].rel), i);
     std::vector<bool> kept(destination.size(), false);
 
     size_t copied = 0, deleted = 0, failed = 0;
@@ -110,8 +112,12 @@ int wmain(int argc, wchar_t** argv) {
             ok = CopyFileW(from.c_str(), to.c_str(), FALSE);
         }
         // CopyFileW does not carry these under Wine.
-        if (ok && (e.attributes & kKeptAttributes)) SetFileAttributesW(to.c_str(), e.attributes & kKeptAttributes);
-        if (ok) ++copied; else ++failed;
+        if (ok && (e.attributes & kKeptAttributes))
+            SetFileAttributesW(to.c_str(), e.attributes & kKeptAttributes);
+        if (ok)
+            ++copied;
+        else
+            ++failed;
     }
     // Files first, then folders from the deepest up.
     std::vector<size_t> goneFolders;
@@ -128,13 +134,19 @@ int wmain(int argc, wchar_t** argv) {
             SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             ok = DeleteFileW(path.c_str());
         }
-        if (ok) ++deleted; else ++failed;
+        if (ok)
+            ++deleted;
+        else
+            ++failed;
     }
     std::sort(goneFolders.begin(), goneFolders.end(), [&](size_t a, size_t b) {
         return destination[a].rel.size() > destination[b].rel.size();
     });
     for (size_t i : goneFolders) {
-        if (RemoveDirectoryW((dst + destination[i].rel).c_str())) ++deleted; else ++failed;
+        if (RemoveDirectoryW((dst + destination[i].rel).c_str()))
+            ++deleted;
+        else
+            ++failed;
     }
     std::printf("floor: listed %zu+%zu copied %zu deleted %zu failed %zu\n", source.size(),
                 destination.size(), copied, deleted, failed);

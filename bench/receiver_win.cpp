@@ -36,11 +36,13 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wstring(argv[1]) == L"--hold") {
         orv::ReportWindow window("", nullptr);
         MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
         return 0;
     }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: orvbench_receiver <program folder> <project file> [timeout s]\n");
+        std::fprintf(stderr,
+                     "usage: orvbench_receiver <program folder> <project file> [timeout s]\n");
         return 2;
     }
     std::string folder = orv::Narrow(argv[1]);
@@ -52,11 +54,21 @@ int wmain(int argc, wchar_t** argv) {
         using namespace orv;
         c.textBytes += static_cast<long long>(m.text.size() + m.text2.size());
         switch (m.message) {
-        case UM_PROJECTSTART: ++c.start; break;
-        case UM_RUNMODE: ++c.mode; break;
-        case UM_ITEMSTEP: ++c.step; break;
-        case UM_FILEBEGIN: ++c.begin; break;
-        case UM_FILEEND: ++c.end; break;
+        case UM_PROJECTSTART:
+            ++c.start;
+            break;
+        case UM_RUNMODE:
+            ++c.mode;
+            break;
+        case UM_ITEMSTEP:
+            ++c.step;
+            break;
+        case UM_FILEBEGIN:
+            ++c.begin;
+            break;
+        case UM_FILEEND:
+            ++c.end;
+            break;
         case UM_PROJECTEND:
             ++c.finish;
             c.endCode = static_cast<int>(m.wParam);
@@ -73,13 +85,14 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (job)
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &si, &pi))
         return Fail("cannot start the engine", GetLastError());
     if (job) AssignProcessToJobObject(job, pi.hProcess);
     ResumeThread(pi.hThread);
@@ -95,7 +108,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         DWORD w = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, left, QS_ALLINPUT);
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
         if (w == WAIT_OBJECT_0) {
             ended = true;
             break;
@@ -110,7 +124,8 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(pi.hProcess);
     if (job) CloseHandle(job);
 
-    std::printf("receiver: start %ld mode %ld step %ld begin %ld end %ld finish %ld text %lld end-code %d\n",
+    std::printf("receiver: start %ld mode %ld step %ld begin %ld end %ld finish %ld text %lld "
+                "end-code %d\n",
                 c.start, c.mode, c.step, c.begin, c.end, c.finish, c.textBytes, c.endCode);
     if (!ended) return Fail("the engine did not end in time", 0);
     return c.endCode;

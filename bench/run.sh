@@ -43,7 +43,7 @@ if ! command -v rsync >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends rsync >/dev/null ||
         { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends rsync >/dev/null; }
 fi
-for tool in jlha gzip tar python3 /usr/lib/wine/wine64; do
+for tool in jlha gzip tar python3 /usr/bin/time /usr/lib/wine/wine64; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run scripts/setup.sh" >&2; exit 1; }
 done
 
