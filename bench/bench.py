@@ -627,17 +627,24 @@ def targets(results):
         if ch and ch.get("orv", {}).get("runs"):
             o, f = ch["orv"]["wall"], ch["floor"]["wall"]
             add(f"1% changed, {preset}: ≤ 1.3× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.3 * f)
+    # Memory: every mirroring scenario of the largest preset measured, against the empty tree.
+    # A first mirror lists the source only; the others list the destination as well.
     for preset in ("large", "medium"):
-        nc, empty = row(preset, "nochange"), row(preset, "empty")
-        if nc and empty and nc.get("orv", {}).get("runs") and empty.get("orv", {}).get("runs"):
-            listed = results[preset]["listed"]
-            grown = (nc["orv"]["rss"] - empty["orv"]["rss"]) * 1024
-            per = grown / (2 * listed)
-            add(f"peak memory, no change, {preset}: ≤ 400 B per listed entry above the baseline",
-                f"{nc['orv']['rss'] / 1024:.1f} MiB − {empty['orv']['rss'] / 1024:.1f} MiB over "
-                f"{2 * listed:,} entries (source and destination) = {per:.0f} B "
-                f"({grown / listed:.0f} B per source entry)", per <= 400)
-            break
+        empty = row(preset, "empty")
+        if not (empty and empty.get("orv", {}).get("runs")):
+            continue
+        listed = results[preset]["listed"]
+        for key, title, entries in (("first", "first mirror", listed), ("nochange", "no change", 2 * listed),
+                                    ("changed", "1% changed", 2 * listed)):
+            r = row(preset, key)
+            if not (r and r.get("orv", {}).get("runs")):
+                continue
+            grown = (r["orv"]["rss"] - empty["orv"]["rss"]) * 1024
+            per = grown / entries
+            add(f"peak memory, {title}, {preset}: ≤ 400 B per listed entry above the empty-tree run",
+                f"{r['orv']['rss'] / 1024:.1f} MiB − {empty['orv']['rss'] / 1024:.1f} MiB over {entries:,} "
+                f"listed entries = {per:.0f} B ({grown / listed:.0f} B per source entry)", per <= 400)
+        break
     return "\n".join(lines) if len(lines) > 4 else ""
 
 
