@@ -698,7 +698,9 @@ def main():
         log(f"bench: {b.engine} is not built: Orvane's rows are left out")
     b.install_programs()
     results = {}
-    for name in ("smoke", "small", "medium", "large"):
+    # The growth table and the goals take the other presets from their last runs; a smoke
+    # run stands alone.
+    for name in () if o.presets == ["smoke"] else ("small", "medium", "large"):
         p = os.path.join(o.results, name + ".json")
         if name not in o.presets and os.path.exists(p):
             with open(p, encoding="utf-8") as f:

@@ -91,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     // Files spread over folders of perFolder files each, as in the benchmark's trees: a
     // look-up of a name that does not exist reads the whole folder under Wine.
-    for (const wchar_t* d : {L"\\src", L"\\a", L"\\b", L"\\dirs"}) {
+    for (const wchar_t* d : {L"\\src", L"\\a", L"\\b", L"\\c", L"\\dirs"}) {
         CreateDirectoryW((work + d).c_str(), nullptr);
         for (size_t g = 0; g * perFolder < n; ++g)
             CreateDirectoryW((work + d + L"\\g" + std::to_wstring(g)).c_str(), nullptr);
@@ -178,6 +178,70 @@ int wmain(int argc, wchar_t** argv) {
         return CopyFileExW(name(L"\\src", i).c_str(), t.c_str(), nullptr, nullptr, nullptr,
                            COPY_FILE_FAIL_IF_EXISTS) &&
                MoveFileExW(t.c_str(), name(L"\\b", i).c_str(), MOVEFILE_REPLACE_EXISTING);
+    });
+    // A copy that keeps its temporary open: the rename (and the flush) go through the handle
+    // the copy wrote, instead of opening the file again for each.
+    auto renameOnHandle = [](HANDLE h, const std::wstring& to) {
+        std::vector<char> buf(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+        info->ReplaceIfExists = TRUE;
+        info->RootDirectory = nullptr;
+        info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+        std::copy(to.begin(), to.end(), info->FileName);
+        return SetFileInformationByHandle(h, FileRenameInfo, info,
+                                          static_cast<DWORD>(buf.size())) != 0;
+    };
+    auto ownCopy = [&](size_t i, const wchar_t* dir, bool flush) {
+        HANDLE in = CreateFileW(name(L"\\src", i).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (in == INVALID_HANDLE_VALUE) return false;
+        HANDLE out = CreateFileW(name(dir, i, L".tmp").c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        bool ok = out != INVALID_HANDLE_VALUE;
+        static char chunk[1 << 16];
+        DWORD got = 0, put = 0;
+        while (ok && ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got)
+            ok = WriteFile(out, chunk, got, &put, nullptr) && put == got;
+        FILETIME created, accessed, written;
+        ok = ok && GetFileTime(in, &created, &accessed, &written) &&
+             SetFileTime(out, nullptr, nullptr, &written);
+        if (ok && flush) ok = FlushFileBuffers(out) != 0;
+        ok = ok && renameOnHandle(out, name(dir, i));
+        if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        CloseHandle(in);
+        return ok;
+    };
+    Time("own copy to a temporary, renamed on its handle, no target", n,
+         [&](size_t i) { return ownCopy(i, L"\\c", false); });
+    Time("the same over the target", n, [&](size_t i) { return ownCopy(i, L"\\c", false); });
+    Time("the same, flushed before the rename", n,
+         [&](size_t i) { return ownCopy(i, L"\\c", true); });
+    Time("CopyFileExW to a temporary, then flush + rename on one handle", n, [&](size_t i) {
+        std::wstring t = name(L"\\b", i, L".tmp");
+        if (!CopyFileExW(name(L"\\src", i).c_str(), t.c_str(), nullptr, nullptr, nullptr,
+                         COPY_FILE_FAIL_IF_EXISTS))
+            return false;
+        HANDLE h = CreateFileW(t.c_str(), GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool ok = FlushFileBuffers(h) && renameOnHandle(h, name(L"\\b", i));
+        CloseHandle(h);
+        return ok;
+    });
+    Time("CopyFileExW to a temporary, flush (own open) + MoveFileExW", n, [&](size_t i) {
+        std::wstring t = name(L"\\b", i, L".tmp");
+        if (!CopyFileExW(name(L"\\src", i).c_str(), t.c_str(), nullptr, nullptr, nullptr,
+                         COPY_FILE_FAIL_IF_EXISTS))
+            return false;
+        HANDLE h = CreateFileW(t.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool ok = FlushFileBuffers(h);
+        CloseHandle(h);
+        return ok && MoveFileExW(t.c_str(), name(L"\\b", i).c_str(), MOVEFILE_REPLACE_EXISTING);
     });
     // Reports: a window of another thread stands in for the receiving program's window.
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
