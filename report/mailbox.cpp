@@ -5,6 +5,7 @@
 #include "report/report_messages.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace orv {
@@ -100,9 +101,13 @@ MailboxReader::~MailboxReader() {
 }
 
 std::string MailboxReader::Take(int n) {
-    SettingsLockGuard lock;
     const std::string key = Key(n);
-    if (!cache_->KeyExists(kMailboxSection, key)) LoadIniFile(iniPath_, *cache_);
+    // A key already read stays in the file until this reader deletes it, so what the cache
+    // holds for it is what the file holds: the lock is needed only to read or write the file.
+    const bool cached = cache_->KeyExists(kMailboxSection, key);
+    std::optional<SettingsLockGuard> lock;
+    if (!cached || taken_.size() + 1 >= kDeleteBatch) lock.emplace();
+    if (!cached) LoadIniFile(iniPath_, *cache_);
     std::string text = cache_->GetString(kMailboxSection, key);
     if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
     if (taken_.size() >= kDeleteBatch) DeleteTaken();

@@ -14,6 +14,8 @@ packages=(
     libxxf86vm1 libgnutls30
     locales fonts-ipafont-gothic fonts-ipafont-mincho
     lhasa p7zip-full libarchive-tools unar jlha-utils
+    # The benchmarks: peers and measuring.
+    rsync time python3
 )
 locale_name=ja_JP.UTF-8
 

@@ -198,6 +198,9 @@ if stage "win64 build" configure_and_build win64; then
         skip "win64 tests" "Wine not ready"
     fi
     stage "wine stop" stop_wine
+    # A very short run of every benchmark scenario, so that they keep working; it checks each
+    # mirror's result, never its timings (own prefix and server, stopped at the end).
+    stage "bench smoke" bench/run.sh smoke
 else
     skip "win64 tests" "build failed"
 fi
