@@ -73,7 +73,7 @@ class TQOrvaneEngine {
     void RotateHistory();
     void StoreHistory(const TQItem& item);
     void LoadUpdateList();
-    void AddUpdateLine(std::string line);
+    void AddUpdateLine(const std::string& line);
     void SaveUpdateList();
 
     bool endSent_ = false;
@@ -83,7 +83,6 @@ class TQOrvaneEngine {
     std::unique_ptr<UpdateList> updateList_;
     std::string updateListPath_;
     bool updateListLoaded_ = false;
-    std::vector<std::string> pendingUpdateLines_;
 
     TQProjectSection project_;
     TQExecuteSection execute_;

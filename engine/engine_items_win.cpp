@@ -98,12 +98,13 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
     std::vector<CopyPair> files;
     files.reserve(copies_.size());
     for (CopyPair& pair : copies_) {
-        if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(pair.source)) {
-            if (io::DirectoryExists(pair.destination) || CreateFolders(pair.destination) == 0)
-                knownFolders_.insert(pair.destination);
+        if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(std::string(pair.source))) {
+            std::string folder = pair.Destination(itemDestination_);
+            if (io::DirectoryExists(folder) || CreateFolders(folder) == 0)
+                knownFolders_.insert(std::move(folder));
             continue;
         }
-        AddUpdateLine(item.Address + "=" + pair.source);
+        AddUpdateLine(item.Address + "=" + std::string(pair.source));
         files.push_back(std::move(pair));
     }
     copies_ = std::move(files);
@@ -116,7 +117,7 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
             std::vector<std::string> sources;
             sources.reserve(copies_.size());
             for (const CopyPair& pair : copies_)
-                sources.push_back(pair.source);
+                sources.emplace_back(pair.source);
             PackIntoArchive(sources, archivePath_, sourceBase_);
         }
     } else {
@@ -309,22 +310,27 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
 void TQOrvaneEngine::CopyFiles() {
     ForEachFileReport(
         copies_.size(),
-        [&](size_t i) { return std::make_pair(copies_[i].source, copies_[i].destination); },
+        [&](size_t i) {
+            return std::make_pair(std::string(copies_[i].source),
+                                  copies_[i].Destination(itemDestination_));
+        },
         [&](size_t i, int sourceKey, int destinationKey) {
             const CopyPair& pair = copies_[i];
+            const std::string source(pair.source);
+            const std::string destination = pair.Destination(itemDestination_);
             Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
             // A target that exists holds the previous good copy: its replacement is flushed to the
             // medium first, so that not even a power cut can leave it half written.
             CopyOptions options;
             options.flushBeforeReplace = pair.destinationListed;
-            std::string folder = ExtractFilePath(pair.destination);
+            std::string folder = ExtractFilePath(destination);
             options.folderExists = knownFolders_.count(folder) != 0;
             options.sourceAttributes = pair.sourceAttributes;
             if (pair.destinationListed)
                 options.targetAttributes = pair.destinationAttributes;
             else if (options.folderExists)
                 options.targetAttributes = kAbsentTarget;
-            int result = CopyOneFile(pair.source, pair.destination, options);
+            int result = CopyOneFile(source, destination, options);
             if (result == 0 && !options.folderExists) knownFolders_.insert(std::move(folder));
             Report(UM_FILEEND, destinationKey, result);
         });
@@ -399,7 +405,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
         generation += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
 
     UpdateList working;
-    working.Load(updateListPath_);
+    if (int err = working.Load(updateListPath_))
+        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
     // The lines of exactly this item's Address whose file still exists.
     std::vector<std::string> files;
     std::vector<std::string> taken;

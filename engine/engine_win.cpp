@@ -153,7 +153,7 @@ void TQOrvaneEngine::RunProject() {
 
     updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
     // Standard and real-time runs only add lines: the list is read when the first line is
-    // added (SaveUpdateList), so that a run that copies nothing leaves a long list alone.
+    // added, so that a run that copies nothing leaves a long list alone.
 
     int nameKey = Store(project_.Name);
     int pathKey = Store(project_.ProjectPath);
@@ -234,7 +234,6 @@ void TQOrvaneEngine::RunProject() {
     if (mode_ == kRunComplete) {
         updateList_->Clear();
         updateListLoaded_ = true;
-        pendingUpdateLines_.clear();
         updateList_->Save(updateListPath_);
     }
     End(kEndDone);
@@ -261,28 +260,24 @@ bool TQOrvaneEngine::CheckLabels(bool& asked) {
 
 void TQOrvaneEngine::LoadUpdateList() {
     if (updateListLoaded_) return;
-    updateList_->Load(updateListPath_);
+    // A list that cannot be read is never written over: the run fails instead.
+    if (int err = updateList_->Load(updateListPath_))
+        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
     updateListLoaded_ = true;
 }
 
-void TQOrvaneEngine::AddUpdateLine(std::string line) {
-    if (updateListLoaded_)
-        updateList_->Add(line);
-    else
-        pendingUpdateLines_.push_back(std::move(line));
+void TQOrvaneEngine::AddUpdateLine(const std::string& line) {
+    LoadUpdateList();
+    updateList_->Add(line);
 }
 
 void TQOrvaneEngine::SaveUpdateList() {
     // A complete run writes its whole list after every item, which puts back the lines that
     // an item's history took; other runs write only when lines were added (or no file exists
     // yet), and the file then holds what it held plus those lines.
-    if (mode_ != kRunComplete && pendingUpdateLines_.empty() && !updateList_->Modified() &&
-        io::FileExists(updateListPath_))
+    if (mode_ != kRunComplete && !updateList_->Modified() && io::FileExists(updateListPath_))
         return;
     LoadUpdateList();
-    for (std::string& line : pendingUpdateLines_)
-        updateList_->Add(line);
-    pendingUpdateLines_.clear();
     updateList_->Save(updateListPath_);
 }
 

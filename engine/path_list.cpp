@@ -41,10 +41,10 @@ bool PathList::Listed(std::string_view path) const {
 }
 
 namespace {
-std::string Relative(const std::string& base, const std::string& path) {
-    if (path.size() >= base.size() && path.compare(0, base.size(), base) == 0)
-        return path.substr(base.size());
-    return RelativePath(base, path);
+// Where the name below `base` begins in `path` (0 when the path is not below it).
+size_t RelativeStart(const std::string& base, std::string_view path) {
+    if (path.size() >= base.size() && path.compare(0, base.size(), base) == 0) return base.size();
+    return StartsWithNoCase(path, base) ? base.size() : 0;
 }
 } // namespace
 
@@ -52,23 +52,26 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
                   const std::string& destinationBase, int32_t errorRange,
                   std::vector<CopyPair>& copies, std::vector<std::string>& removals) {
     const int64_t threshold = errorRange / 2;
+    std::string d;
     for (const StampedPath& s : source.entries()) {
-        std::string d = destinationBase + Relative(sourceBase, s.path);
+        const size_t start = RelativeStart(sourceBase, s.path);
+        d.assign(destinationBase);
+        d.append(s.path, start, std::string::npos);
         std::ptrdiff_t i = destination.Find(d);
         if (i < 0) {
-            copies.push_back({s.path, std::move(d), s.attributes, false, kNoAttributes});
+            copies.push_back({s.path, start, s.attributes, false, kNoAttributes});
         } else if (std::llabs(static_cast<int64_t>(s.stamp) -
                               static_cast<int64_t>(destination[i].stamp)) > threshold) {
-            copies.push_back({s.path, std::move(d), s.attributes, true, destination[i].attributes});
+            copies.push_back({s.path, start, s.attributes, true, destination[i].attributes});
             destination.Remove(static_cast<size_t>(i));
         }
     }
     std::string candidate;
-    for (const StampedPath& d : destination.entries()) {
-        if (d.removed) continue;
-        candidate = sourceBase;
-        candidate += Relative(destinationBase, d.path);
-        if (source.Find(candidate) < 0) removals.push_back(d.path);
+    for (const StampedPath& e : destination.entries()) {
+        if (e.removed) continue;
+        candidate.assign(sourceBase);
+        candidate.append(e.path, RelativeStart(destinationBase, e.path), std::string::npos);
+        if (source.Find(candidate) < 0) removals.push_back(e.path);
     }
 }
 

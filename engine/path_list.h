@@ -61,12 +61,20 @@ class PathList {
     bool sealed_ = true;
 };
 
+// A file to copy: its source is an entry of the source list, which outlives the pair; the
+// destination is made from it when needed, so that a long copy list holds no path twice.
 struct CopyPair {
-    std::string source;
-    std::string destination;
+    std::string_view source;
+    size_t relativeStart = 0; // where the name below the source base begins in `source`
     uint32_t sourceAttributes = kNoAttributes;
     bool destinationListed = false; // the destination was in the destination list
     uint32_t destinationAttributes = kNoAttributes;
+
+    std::string Destination(std::string_view destinationBase) const {
+        std::string d(destinationBase);
+        d += source.substr(relativeStart);
+        return d;
+    }
 };
 
 // The comparison of one item: `sourceBase` and `destinationBase` end with "\". Sources not at

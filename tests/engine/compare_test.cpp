@@ -14,10 +14,10 @@ PathList List(std::initializer_list<std::pair<const char*, int32_t>> entries) {
     return l;
 }
 
-std::vector<std::string> Sources(const std::vector<CopyPair>& pairs) {
+std::vector<std::string> Sources(const std::vector<CopyPair>& pairs, const char* base) {
     std::vector<std::string> out;
     for (const auto& p : pairs)
-        out.push_back(p.source + " > " + p.destination);
+        out.push_back(std::string(p.source) + " > " + p.Destination(base));
     return out;
 }
 
@@ -54,9 +54,9 @@ TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
     std::vector<CopyPair> copies;
     std::vector<std::string> removals;
     CompareLists(src, dst, "S:\\", "D:\\x\\", 3, copies, removals);
-    EXPECT_EQ(Sources(copies), (std::vector<std::string>{"S:\\far.txt > D:\\x\\far.txt",
-                                                         "S:\\new.txt > D:\\x\\new.txt",
-                                                         "S:\\sub\\ > D:\\x\\sub\\"}));
+    EXPECT_EQ(Sources(copies, "D:\\x\\"), (std::vector<std::string>{"S:\\far.txt > D:\\x\\far.txt",
+                                                                    "S:\\new.txt > D:\\x\\new.txt",
+                                                                    "S:\\sub\\ > D:\\x\\sub\\"}));
     // The changed far.txt left the destination list: it is not a removal candidate.
     EXPECT_EQ(removals,
               (std::vector<std::string>{"D:\\x\\gone\\", "D:\\x\\gone\\f.txt", "D:\\x\\old.txt"}));
