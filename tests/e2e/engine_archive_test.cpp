@@ -34,7 +34,7 @@ struct ArchiveTest : ::testing::Test {
     std::string src = work / "src";
     std::string dst = work / "dst";
     std::string projectPath = work / "z.ovp";
-    ProjectSpec spec = NewProject(projectPath, dst);
+    ProjectDraft draft = NewProject(projectPath, dst);
     std::string archive = dst + "\\z\\Orvane.lzh";
 
     void SetUp() override {
@@ -44,10 +44,10 @@ struct ArchiveTest : ::testing::Test {
         MakeFolder(src + "\\empty");
         TQItem item = FolderItem(src, "z");
         item.Compression = true;
-        spec.items = {item};
+        draft.items = {item};
     }
     EngineRun Run(std::vector<int> answers = {}) {
-        WriteProject(spec);
+        WriteProject(draft);
         return program.Run({projectPath, ""}, std::move(answers));
     }
     static Lines Between(const Lines& all, const std::string& from, const std::string& to) {
@@ -95,7 +95,7 @@ TEST_F(ArchiveTest, RemovedSourcesLeaveTheArchiveAfterConfirmationByEntryName) {
     ASSERT_EQ(Run().EndCode(), 0);
     DeleteFileW(Wide(src + "\\sub\\b.txt").c_str());
     DeleteFileW(Wide(src + "\\a.txt").c_str());
-    spec.project.ConfirmDeleteFile = true;
+    draft.project.ConfirmDeleteFile = true;
     EngineRun run = Run({IDNO, IDYES});
     ASSERT_EQ(run.prompts.size(), 2u);
     EXPECT_EQ(run.prompts[0].text,
@@ -113,7 +113,7 @@ TEST_F(ArchiveTest, RemovedSourcesLeaveTheArchiveAfterConfirmationByEntryName) {
 TEST_F(ArchiveTest, CompressedFileItemIsComparedWithItsEntry) {
     TQItem file = FileItem(src + "\\a.txt", "f");
     file.Compression = true;
-    spec.items = {file};
+    draft.items = {file};
     ASSERT_EQ(Run().EndCode(), 0);
     EXPECT_EQ(ArchiveContents(dst + "\\f\\Orvane.lzh").count("a.txt"), 1u);
     EXPECT_EQ(Between(Run().Lines(), "ITEMSTEP 2", "PROJECTEND"),
@@ -121,12 +121,12 @@ TEST_F(ArchiveTest, CompressedFileItemIsComparedWithItsEntry) {
 }
 
 TEST_F(ArchiveTest, CompressedHistoryKeepsTheCycleInAnArchive) {
-    spec.items[0].Compression = false;
-    spec.project.Compression = true; // all history compressed
-    spec.project.HistoryDestination = work / "his";
-    spec.execute.MaxHistory = 2;
+    draft.items[0].Compression = false;
+    draft.project.Compression = true; // all history compressed
+    draft.project.HistoryDestination = work / "his";
+    draft.execute.MaxHistory = 2;
     ASSERT_EQ(Run().EndCode(), 0); // standard run: a, sub\b, 日本語 recorded
-    spec.execute.PerfectInterval = 0;
+    draft.execute.PerfectInterval = 0;
     EngineRun complete = Run();
     ASSERT_EQ(complete.EndCode(), 0);
     auto contents = ArchiveContents(work / "his\\1\\z\\Orvane.lzh");

@@ -41,9 +41,9 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
     }
     MakeFile(dst + "\\k\\big.bin", "the previous good copy");
     SetLocalWriteTime(dst + "\\k\\big.bin", 2020, 1, 1, 0, 0, 0);
-    ProjectSpec spec = NewProject(work / "kill.ovp", dst);
-    spec.items = {FolderItem(src, "k")};
-    WriteProject(spec);
+    ProjectDraft draft = NewProject(work / "kill.ovp", dst);
+    draft.items = {FolderItem(src, "k")};
+    WriteProject(draft);
 
     bool killed = false;
     EngineRun run = program.RunWatched({work / "kill.ovp", ""}, [&](HANDLE process) {
@@ -73,11 +73,11 @@ TEST(EngineFaults, LeftoverTemporaryOfAFileItemGoesWithoutSynchronize) {
     TempDir work;
     MakeFile(work / "one.txt", "1");
     MakeFile(work / "dst\\f\\~1a2b-3.~orvtmp", "half a copy");
-    ProjectSpec spec = NewProject(work / "p.ovp", work / "dst");
+    ProjectDraft draft = NewProject(work / "p.ovp", work / "dst");
     TQItem file = FileItem(work / "one.txt", "f");
     file.Synchronize = false;
-    spec.items = {file};
-    WriteProject(spec);
+    draft.items = {file};
+    WriteProject(draft);
     EXPECT_EQ(program.Run({work / "p.ovp", ""}).EndCode(), 0);
     EXPECT_EQ(Tree(work / "dst"), (std::vector<std::string>{"f\\", "f\\one.txt"}));
 }

@@ -23,22 +23,22 @@ struct HistoryTest : ::testing::Test {
     std::string dst = work / "dst";
     std::string his = work / "his";
     std::string projectPath = work / "h.ovp";
-    ProjectSpec spec = NewProject(projectPath, dst);
+    ProjectDraft draft = NewProject(projectPath, dst);
 
     void SetUp() override {
-        spec.project.HistoryDestination = his;
-        spec.execute.MaxHistory = 3;
-        spec.execute.PerfectInterval = 5;
+        draft.project.HistoryDestination = his;
+        draft.execute.MaxHistory = 3;
+        draft.execute.PerfectInterval = 5;
     }
     EngineRun Standard() {
-        spec.execute.PerfectInterval = 5;
-        spec.execute.NormalDone = 0;
-        WriteProject(spec);
+        draft.execute.PerfectInterval = 5;
+        draft.execute.NormalDone = 0;
+        WriteProject(draft);
         return program.Run({projectPath, ""});
     }
     EngineRun Complete() {
-        spec.execute.PerfectInterval = 0;
-        WriteProject(spec);
+        draft.execute.PerfectInterval = 0;
+        WriteProject(draft);
         return program.Run({projectPath, ""});
     }
     static Lines Only(const EngineRun& run, unsigned message, int64_t wParam) {
@@ -52,7 +52,7 @@ struct HistoryTest : ::testing::Test {
 TEST_F(HistoryTest, ACycleOfStandardRunsFillsGenerationOneOnce) {
     MakeFile(src + "\\a.txt", "a1");
     MakeFile(src + "\\sub\\b.txt", "b1");
-    spec.items = {FolderItem(src, "items")};
+    draft.items = {FolderItem(src, "items")};
     ASSERT_EQ(Standard().EndCode(), 0);
     MakeFile(src + "\\a.txt", "a2"); // changed in the cycle: copied twice, stored once
     SetLocalWriteTime(src + "\\a.txt", 2030, 1, 1, 0, 0, 0);
@@ -109,14 +109,14 @@ TEST_F(HistoryTest, RotationKeepsMaxHistoryGenerations) {
         {"max0_deletes_all", 0, {1, 2, 3}, {}},
     };
     MakeFile(src + "\\f.txt", "f");
-    spec.items = {FolderItem(src, "i")};
+    draft.items = {FolderItem(src, "i")};
     int year = 2030;
     for (const RotationCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetLocalWriteTime(src + "\\f.txt", year++, 1, 1, 0, 0, 0); // copied, so stored
         for (int g : c.present)
             MakeFile(his + "\\" + std::to_string(g) + "\\mark" + std::to_string(g), "");
-        spec.execute.MaxHistory = c.maxHistory;
+        draft.execute.MaxHistory = c.maxHistory;
         ASSERT_EQ(Complete().EndCode(), 0);
         Lines top;
         for (const auto& e : Tree(his))
@@ -133,8 +133,8 @@ TEST_F(HistoryTest, RotationKeepsMaxHistoryGenerations) {
 
 TEST_F(HistoryTest, AGenerationThatCannotBeDeletedStaysAndRotationGoesOn) {
     MakeFile(src + "\\f.txt", "f");
-    spec.items = {FolderItem(src, "i")};
-    spec.execute.MaxHistory = 1;
+    draft.items = {FolderItem(src, "i")};
+    draft.execute.MaxHistory = 1;
     MakeFile(his + "\\1\\.hidden\\kept.txt", "kept"); // hidden folders are not entered
     MakeFile(his + "\\1\\plain.txt", "gone");
     MakeFile(his + "\\2\\x.txt", "x");
@@ -145,7 +145,7 @@ TEST_F(HistoryTest, AGenerationThatCannotBeDeletedStaysAndRotationGoesOn) {
 
 TEST_F(HistoryTest, AFileRecordedForTwoItemsIsStoredForEach) {
     MakeFile(src + "\\inner\\f.txt", "f");
-    spec.items = {FolderItem(src, "outer"), FolderItem(src + "\\inner", "inner")};
+    draft.items = {FolderItem(src, "outer"), FolderItem(src + "\\inner", "inner")};
     ASSERT_EQ(Standard().EndCode(), 0);
     ASSERT_EQ(Complete().EndCode(), 0);
     EXPECT_EQ(Content(his + "\\1\\outer\\inner\\f.txt"), "f");
@@ -154,8 +154,8 @@ TEST_F(HistoryTest, AFileRecordedForTwoItemsIsStoredForEach) {
 
 TEST_F(HistoryTest, NoHistoryDestinationMeansNoHistory) {
     MakeFile(src + "\\f.txt", "f");
-    spec.items = {FolderItem(src, "i")};
-    spec.project.HistoryDestination = "";
+    draft.items = {FolderItem(src, "i")};
+    draft.project.HistoryDestination = "";
     ASSERT_EQ(Standard().EndCode(), 0);
     EngineRun complete = Complete();
     EXPECT_EQ(complete.EndCode(), 0);
@@ -170,7 +170,7 @@ TEST_F(HistoryTest, TableListingIsKeptUntilTheNextCompleteRun) {
     first.UseTable = true;
     TQItem second = FolderItem(src, "t2"); // the same folder: one shared block
     second.UseTable = true;
-    spec.items = {first, second};
+    draft.items = {first, second};
     ASSERT_EQ(Standard().EndCode(), 0);
     EXPECT_TRUE(Exists(dst + "\\t1\\a.txt"));
     EXPECT_TRUE(Exists(dst + "\\t2\\a.txt"));
@@ -198,10 +198,10 @@ TEST_F(HistoryTest, TableListingIsKeptUntilTheNextCompleteRun) {
     EXPECT_FALSE(Exists(dst + "\\t1\\a.txt"));
 
     // A damaged index offset ends the run with 999.
-    spec.execute.PerfectInterval = 5;
+    draft.execute.PerfectInterval = 5;
     WriteFile(work / "h.tat", src + "=abc\r\n");
     WriteFile(work / "h.tbl", "garbage");
-    WriteProject(spec);
+    WriteProject(draft);
     EXPECT_EQ(program.Run({projectPath, ""}).EndCode(), 999);
 }
 
@@ -223,7 +223,7 @@ TEST_F(HistoryTest, RegistryItemIsExportedAndReplaced) {
     reg.Category = kCategoryRegistry;
     reg.Address = "HKEY_CURRENT_USER\\" + Narrow(base) + "\\Exported";
     reg.DestinationSubFolder = "reg\\deep\\export.reg";
-    spec.items = {reg};
+    draft.items = {reg};
     MakeFile(dst + "\\reg\\deep\\export.reg", "the previous export");
     EngineRun run = Complete();
     EXPECT_EQ(run.Lines(),
@@ -267,7 +267,7 @@ TEST_F(HistoryTest, RegistryKeyNameWithAQuoteCannotInjectArguments) {
     inject.Category = kCategoryRegistry;
     inject.Address = root + "\\nothing\" \"" + root + "\\other";
     inject.DestinationSubFolder = "i.reg";
-    spec.items = {quoted, inject};
+    draft.items = {quoted, inject};
     ASSERT_EQ(Complete().EndCode(), 0);
 
     auto exported = [&](const std::string& file) {

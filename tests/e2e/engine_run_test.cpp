@@ -29,10 +29,10 @@ struct EngineTest : ::testing::Test {
     std::string src = work / "src";
     std::string dst = work / "dst";
     std::string projectPath = work / "demo.ovp";
-    ProjectSpec spec = NewProject(projectPath, dst);
+    ProjectDraft draft = NewProject(projectPath, dst);
 
     EngineRun RunStd(std::vector<int> answers = {}) {
-        WriteProject(spec);
+        WriteProject(draft);
         return program.Run({projectPath, ""}, std::move(answers));
     }
     std::string Upd() { return ReadFile(work / "demo.upd"); }
@@ -44,7 +44,7 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
     MakeFolder(src + "\\empty");
     MakeFile(src + "\\.hidden\\x.txt", "not listed"); // dot folders are hidden under Wine
     MakeFile(dst + "\\docs\\stale.txt", "gone at the source");
-    spec.items = {FolderItem(src, "docs")};
+    draft.items = {FolderItem(src, "docs")};
     const double before = NowLocal();
 
     EngineRun run = RunStd();
@@ -70,7 +70,7 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
               (Lines{"docs\\", "docs\\a.txt", "docs\\empty\\", "docs\\sub\\", "docs\\sub\\b.txt"}));
     EXPECT_EQ(Content(dst + "\\docs\\sub\\b.txt"), "beta");
 
-    ProjectSpec after = ReadProject(projectPath);
+    ProjectDraft after = ReadProject(projectPath);
     EXPECT_EQ(after.execute.NormalDone, 1);
     EXPECT_GE(after.project.LastExecutedDate, before);
     EXPECT_GE(after.project.PreviousExecuted, after.project.LastExecutedDate);
@@ -99,8 +99,8 @@ TEST_F(EngineTest, CompleteRunSelectsEveryTimedItemAndEmptiesTheUpdateList) {
     completeOnly.Timing = kTimingCompleteOnly;
     TQItem never = FileItem(work / "single.txt", "never");
     never.Timing = kTimingNever;
-    spec.items = {always, completeOnly, never};
-    spec.execute.PerfectInterval = 0;
+    draft.items = {always, completeOnly, never};
+    draft.execute.PerfectInterval = 0;
 
     EngineRun run = RunStd();
     EXPECT_EQ(run.EndCode(), 0);
@@ -112,13 +112,13 @@ TEST_F(EngineTest, CompleteRunSelectsEveryTimedItemAndEmptiesTheUpdateList) {
     EXPECT_EQ(Upd(), "");
 
     // PerfectInterval 5 with NormalDone 5 on entry: complete, written back as 0.
-    spec.execute.PerfectInterval = 5;
-    spec.execute.NormalDone = 5;
+    draft.execute.PerfectInterval = 5;
+    draft.execute.NormalDone = 5;
     EXPECT_EQ(RunStd().Lines()[1], "RUNMODE 1 2");
     EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 0);
     // PerfectInterval -1: standard, NormalDone written as 0.
-    spec.execute.PerfectInterval = -1;
-    spec.execute.NormalDone = 3;
+    draft.execute.PerfectInterval = -1;
+    draft.execute.NormalDone = 3;
     EXPECT_EQ(RunStd().Lines()[1], "RUNMODE 0 1");
     EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 0);
 }
@@ -131,9 +131,9 @@ TEST_F(EngineTest, RealtimeRunKeepsOnlyTheLastMatchingItem) {
     TQItem second = FileItem(src + "\\two.txt", "second");
     second.Timing = kTimingNever; // timing is not consulted
     TQItem otherCase = FolderItem(src + "\\SUB", "sub");
-    spec.items = {first, second, otherCase};
-    spec.execute.NormalDone = 4;
-    WriteProject(spec);
+    draft.items = {first, second, otherCase};
+    draft.execute.NormalDone = 4;
+    WriteProject(draft);
 
     EngineRun run = program.Run({projectPath, src + "\\"});
     EXPECT_EQ(run.EndCode(), 0);
@@ -151,7 +151,7 @@ TEST_F(EngineTest, RealtimeRunKeepsOnlyTheLastMatchingItem) {
 TEST_F(EngineTest, RunWithNoSelectedItemsStillWritesItsDates) {
     TQItem never = FolderItem(src, "x");
     never.Timing = kTimingNever;
-    spec.items = {never};
+    draft.items = {never};
     EngineRun run = RunStd();
     EXPECT_EQ(run.Lines(), (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'",
                                   "RUNMODE 0 0", "PROJECTEND 0"}));
@@ -186,7 +186,7 @@ TEST_F(EngineTest, TimestampToleranceOnPackedValues) {
         };
         set(s + "\\f.txt", c.srcSec);
         set(d + "\\f\\f.txt", c.dstSec);
-        ProjectSpec p = NewProject(w / "p.ovp", d);
+        ProjectDraft p = NewProject(w / "p.ovp", d);
         p.project.ErrorRange = c.errorRange;
         p.items = {FolderItem(s, "f")};
         WriteProject(p);
@@ -208,7 +208,7 @@ TEST_F(EngineTest, LetterCaseReadOnlyAndHiddenDestinationFiles) {
     SetAttributes(dst + "\\d\\changed.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     SetAttributes(dst + "\\d\\orphan.txt", FILE_ATTRIBUTE_READONLY);
     SetAttributes(src + "\\changed.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-    spec.items = {FolderItem(src, "d")};
+    draft.items = {FolderItem(src, "d")};
 
     EngineRun run = RunStd();
     EXPECT_EQ(run.EndCode(), 0);
@@ -228,14 +228,14 @@ TEST_F(EngineTest, VanishedSourceFolderEmptiesTheDestinationOnlyWhenSynchronisin
     MakeFile(dst + "\\v\\deep\\b.txt", "b");
     TQItem keep = FolderItem(src, "v");
     keep.Synchronize = false;
-    spec.items = {keep};
+    draft.items = {keep};
     EngineRun kept = RunStd();
     // Four candidates (the folder's own entry, a.txt, deep\, deep\b.txt); nothing removed.
     EXPECT_EQ(kept.Lines()[6], "ITEMSTEP 4 4");
     EXPECT_EQ(kept.Lines()[7], "PROJECTEND 0");
     EXPECT_EQ(Tree(dst).size(), 4u);
 
-    spec.items[0].Synchronize = true;
+    draft.items[0].Synchronize = true;
     EngineRun sync = RunStd();
     EXPECT_EQ(sync.Lines(),
               (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
@@ -251,8 +251,8 @@ TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
     MakeFolder(src);
     MakeFile(dst + "\\c\\keep.txt", "k");
     MakeFile(dst + "\\c\\drop.txt", "d");
-    spec.project.ConfirmDeleteFile = true;
-    spec.items = {FolderItem(src, "c")};
+    draft.project.ConfirmDeleteFile = true;
+    draft.items = {FolderItem(src, "c")};
     // Reverse order: keep.txt first, then drop.txt; the folder's own entry has its source.
     EngineRun run = RunStd({IDNO, IDYES});
     ASSERT_EQ(run.prompts.size(), 2u);
@@ -279,8 +279,8 @@ TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
 
 TEST_F(EngineTest, RunConfirmationAnsweredBothWays) {
     MakeFile(src + "\\a.txt", "a");
-    spec.project.ConfirmFileCheck = true;
-    spec.items = {FolderItem(src, "r")};
+    draft.project.ConfirmFileCheck = true;
+    draft.items = {FolderItem(src, "r")};
     // The resident program's application window owns the engine's boxes.
     HWND app = CreateWindowExW(0, L"STATIC", Wide(str::kApplicationTitle).c_str(), WS_POPUP, 0, 0,
                                10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -307,9 +307,9 @@ TEST_F(EngineTest, VolumeLabelChecks) {
     MakeFile(src + "\\a.txt", "a");
     // A destination on the test volume V: (label ORVTEST).
     std::string vdst = std::string("V:\\orv-labels-") + std::to_string(GetCurrentProcessId());
-    spec.project.Destination = vdst;
-    spec.project.CheckDestinationSerial = true;
-    spec.items = {FolderItem(src, "l")};
+    draft.project.Destination = vdst;
+    draft.project.CheckDestinationSerial = true;
+    draft.items = {FolderItem(src, "l")};
     struct Cleanup {
         std::string p;
         ~Cleanup() {
@@ -320,14 +320,14 @@ TEST_F(EngineTest, VolumeLabelChecks) {
     } cleanup{vdst};
 
     // Wrong label, no confirmation wanted: end code 2 without any box.
-    spec.project.DestinationSerial = "OTHER";
+    draft.project.DestinationSerial = "OTHER";
     EngineRun silent = RunStd();
     EXPECT_TRUE(silent.prompts.empty());
     EXPECT_EQ(silent.Lines().back(), "PROJECTEND 2");
     EXPECT_EQ(silent.reports.size(), 3u);
 
     // Wrong label with confirmation: Retry asks again, Cancel ends with 2.
-    spec.project.ConfirmFileCheck = true;
+    draft.project.ConfirmFileCheck = true;
     EngineRun cancelled = RunStd({IDRETRY, IDCANCEL});
     ASSERT_EQ(cancelled.prompts.size(), 2u);
     EXPECT_EQ(cancelled.prompts[0].caption, "ディスティネーションボリュームエラー");
@@ -335,7 +335,7 @@ TEST_F(EngineTest, VolumeLabelChecks) {
     EXPECT_EQ(cancelled.EndCode(), 2);
 
     // The right label: no label box, so the run confirmation is asked.
-    spec.project.DestinationSerial = wine::kFixedLabelUtf8;
+    draft.project.DestinationSerial = wine::kFixedLabelUtf8;
     EngineRun right = RunStd({IDYES});
     ASSERT_EQ(right.prompts.size(), 1u);
     EXPECT_EQ(right.prompts[0].caption, "プロジェクト実行の確認");
@@ -343,11 +343,11 @@ TEST_F(EngineTest, VolumeLabelChecks) {
     EXPECT_TRUE(Exists(vdst + "\\l\\a.txt"));
 
     // A complete run also checks the history destination; a standard run never does.
-    spec.project.ConfirmFileCheck = false;
-    spec.project.HistoryDestination = work / "history";
-    spec.project.HistoryDestinationSerial = "NOT THIS";
+    draft.project.ConfirmFileCheck = false;
+    draft.project.HistoryDestination = work / "history";
+    draft.project.HistoryDestinationSerial = "NOT THIS";
     EXPECT_EQ(RunStd().EndCode(), 0);
-    spec.execute.PerfectInterval = 0;
+    draft.execute.PerfectInterval = 0;
     EXPECT_EQ(RunStd().EndCode(), 3);
 }
 
@@ -357,7 +357,7 @@ TEST_F(EngineTest, FailedFileOperationsReportTheirCodeAndTheRunGoesOn) {
     MakeFile(src + "\\blocked\\inner.txt", "inner");
     // A file where the destination needs a folder: the copy below it cannot be written.
     MakeFile(dst + "\\e\\blocked", "in the way");
-    spec.items = {FolderItem(src, "e")};
+    draft.items = {FolderItem(src, "e")};
     HANDLE lock = CreateFileW(Wide(src + "\\locked.txt").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -400,8 +400,8 @@ TEST_F(EngineTest, EngineCommandLineAndProjectErrors) {
 
     // An empty destination never becomes the root of a drive: the run fails before any item.
     MakeFile(src + "\\a.txt", "a");
-    spec.project.Destination = "";
-    spec.items = {FolderItem(src, "x")};
+    draft.project.Destination = "";
+    draft.items = {FolderItem(src, "x")};
     EngineRun empty = RunStd();
     EXPECT_EQ(empty.Lines().back(), "PROJECTEND 999");
     EXPECT_EQ(empty.reports.size(), 3u);
@@ -414,7 +414,7 @@ TEST_F(EngineTest, LongPathsAndNamesOutsideCodePage932) {
         deep += "\\長いフォルダの名前その" + std::to_string(i);
     MakeFile(deep + "\\한국어😀.txt", "unicode");
     MakeFile(src + "\\Ελληνικά.txt", "greek");
-    spec.items = {FolderItem(src, "u")};
+    draft.items = {FolderItem(src, "u")};
     EngineRun run = RunStd();
     EXPECT_EQ(run.EndCode(), 0);
     std::string copied = dst + "\\u" + deep.substr(src.size()) + "\\한국어😀.txt";

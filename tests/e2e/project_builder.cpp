@@ -6,8 +6,8 @@
 
 namespace orv::test {
 
-ProjectSpec NewProject(const std::string& path, const std::string& destination) {
-    ProjectSpec s;
+ProjectDraft NewProject(const std::string& path, const std::string& destination) {
+    ProjectDraft s;
     s.project.ProjectPath = path;
     s.project.Active = true;
     s.project.Name = "テスト " + ExtractFileName(path);
@@ -39,21 +39,21 @@ TQItem FileItem(const std::string& address, const std::string& subFolder) {
     return item;
 }
 
-void WriteProject(const ProjectSpec& spec) {
-    TQOrvaneProjectManager m(ExtractFilePath(spec.project.ProjectPath) + "_builder.prj");
-    TQProjectSection p = spec.project;
-    p.SourceItems = static_cast<int32_t>(spec.items.size());
+void WriteProject(const ProjectDraft& draft) {
+    TQOrvaneProjectManager m(ExtractFilePath(draft.project.ProjectPath) + "_builder.prj");
+    TQProjectSection p = draft.project;
+    p.SourceItems = static_cast<int32_t>(draft.items.size());
     m.WriteProjectSection(p);
-    m.WriteExecuteSection(spec.execute, p);
-    m.WriteItemSections(spec.items, p);
+    m.WriteExecuteSection(draft.execute, p);
+    m.WriteItemSections(draft.items, p);
 }
 
-ProjectSpec ReadProject(const std::string& path) {
+ProjectDraft ReadProject(const std::string& path) {
     TQOrvaneProjectManager m(ExtractFilePath(path) + "_builder.prj");
     m.AddToList(path);
     for (size_t i = 0; i < m.ProjectSections.size(); ++i) {
         if (m.ProjectSections[i].ProjectPath != path) continue;
-        ProjectSpec s;
+        ProjectDraft s;
         s.project = m.ProjectSections[i];
         s.execute = m.ExecuteSections[i];
         m.LoadItems(s.project);

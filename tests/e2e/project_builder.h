@@ -7,7 +7,7 @@
 
 namespace orv::test {
 
-struct ProjectSpec {
+struct ProjectDraft {
     TQProjectSection project;
     TQExecuteSection execute;
     TQItems items;
@@ -15,12 +15,12 @@ struct ProjectSpec {
 
 // A project of one destination with sound defaults: standard run next (PerfectInterval 5,
 // NormalDone 0), no confirmations, ErrorRange 3.
-ProjectSpec NewProject(const std::string& path, const std::string& destination);
+ProjectDraft NewProject(const std::string& path, const std::string& destination);
 TQItem FolderItem(const std::string& address, const std::string& subFolder);
 TQItem FileItem(const std::string& address, const std::string& subFolder = {});
 // Writes the project file (and a scratch list beside it, which the engine does not read).
-void WriteProject(const ProjectSpec& spec);
+void WriteProject(const ProjectDraft& draft);
 // Reads back the project and execute sections through a fresh list.
-ProjectSpec ReadProject(const std::string& path);
+ProjectDraft ReadProject(const std::string& path);
 
 } // namespace orv::test
