@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "common/win_text.h"
+#include <windows.h>
+#endif
+
 namespace orv {
 namespace {
 
@@ -303,6 +308,30 @@ TEST_F(ManagerFixture, ListsAreReadInFileOrderWithTheirFlags) {
     EXPECT_FALSE(m.ProjectSections[1].Active);
     EXPECT_TRUE(m.ProjectSections[2].Active);
 }
+
+#ifdef _WIN32
+TEST_F(ManagerFixture, AProjectFileThatCannotBeReadIsAClearErrorAndIsNeverWrittenOver) {
+    std::string path = dir / "locked.ovp";
+    WriteFile(path, "[Project]\r\nName=locked\r\n");
+    WriteList({{path, "1"}});
+    HANDLE h = CreateFileW(orv::WinPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    try {
+        m.LoadProjects();
+        ADD_FAILURE() << "a locked project file loaded";
+    } catch (const ProjectFileError& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.code(), ERROR_SHARING_VIOLATION);
+    }
+    TQProjectSection p;
+    p.ProjectPath = path;
+    p.Name = "other";
+    EXPECT_THROW(m.WriteProjectSection(p), ProjectFileError);
+    CloseHandle(h);
+    EXPECT_EQ(ReadFile(path), "[Project]\r\nName=locked\r\n");
+}
+#endif
 
 TEST_F(ManagerFixture, MissingListFileFailsTheLoad) {
     EXPECT_FALSE(m.LoadProjects());
