@@ -7,7 +7,6 @@
 
 namespace orv {
 namespace {
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t");
@@ -45,14 +44,7 @@ IniDocument::Line IniDocument::MakeLine(std::string text) {
 }
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
-    std::string text;
-    if (bytes.substr(0, kBom.size()) == kBom) {
-        // Keep bytes that are not UTF-8 rather than lose them: decode them as code page 932.
-        std::string_view body = bytes.substr(kBom.size());
-        text = IsValidUtf8(body) ? std::string(body) : Cp932ToUtf8Escaped(body);
-    } else {
-        text = Cp932ToUtf8Escaped(bytes);
-    }
+    const std::string text = DecodeSharedText(bytes);
     IniDocument doc;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -73,11 +65,7 @@ std::string IniDocument::Serialize() const {
         text += l.text;
         text += "\r\n";
     }
-    // Code page 932 text that happens to begin with the byte-order mark's bytes would read
-    // back as UTF-8: such a file is written as UTF-8 too.
-    if (auto cp = Utf8ToCp932Escaped(text); cp && cp->compare(0, kBom.size(), kBom) != 0)
-        return *cp;
-    return std::string(kBom) + text;
+    return EncodeSharedText(text);
 }
 
 bool IniDocument::FindSection(std::string_view section, size_t& header, size_t& end) const {

@@ -208,6 +208,28 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
+std::string DecodeSharedText(std::string_view bytes) {
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        std::string_view body = bytes.substr(kUtf8Bom.size());
+        return IsValidUtf8(body) ? std::string(body) : Cp932ToUtf8Escaped(body);
+    }
+    return Cp932ToUtf8Escaped(bytes);
+}
+
+std::optional<std::string> Utf8ToCp932Exactly(std::string_view utf8) {
+    std::optional<std::string> bytes = Utf8ToCp932Escaped(utf8);
+    if (bytes && Cp932ToUtf8Escaped(*bytes) != utf8) return std::nullopt;
+    return bytes;
+}
+
+std::string EncodeSharedText(std::string_view utf8) {
+    if (auto cp = Utf8ToCp932Exactly(utf8); cp && cp->compare(0, kUtf8Bom.size(), kUtf8Bom) != 0)
+        return *cp;
+    std::string out(kUtf8Bom);
+    out += utf8;
+    return out;
+}
+
 bool IsCp932LeadByte(unsigned char byte) {
     return Cp932LeadIndex(byte) >= 0;
 }

@@ -34,6 +34,18 @@ bool Cp932ToUtf8(std::string_view cp932, std::string& out);
 std::string Cp932ToUtf8Escaped(std::string_view cp932);
 std::optional<std::string> Utf8ToCp932Escaped(std::string_view utf8);
 
+// The text of a file shared with older installations: UTF-8 after a byte-order mark (bytes
+// there that are not UTF-8 are read as code page 932 rather than lost), code page 932
+// otherwise, decoded with Cp932ToUtf8Escaped.
+std::string DecodeSharedText(std::string_view bytes);
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The bytes of such a file: code page 932 when the text has that form and reads back as the
+// same text (a private-use character that looks like an escaped byte does not), UTF-8 after a
+// byte-order mark otherwise (also when the code page 932 bytes would begin with the mark's).
+std::string EncodeSharedText(std::string_view utf8);
+// Utf8ToCp932Escaped that refuses text which would not read back as itself.
+std::optional<std::string> Utf8ToCp932Exactly(std::string_view utf8);
+
 // Appends one code point to a UTF-8 string.
 void AppendUtf8(std::string& out, char32_t cp);
 // Reads one code point at `pos` and advances it; malformed input gives U+FFFD.

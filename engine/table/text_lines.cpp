@@ -3,25 +3,13 @@
 #include "common/text.h"
 
 namespace orv::table {
-namespace {
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-}
 
 std::optional<std::string> EncodeCp932Exactly(std::string_view utf8) {
-    std::optional<std::string> bytes = Utf8ToCp932Escaped(utf8);
-    if (bytes && Cp932ToUtf8Escaped(*bytes) != utf8) return std::nullopt;
-    return bytes;
+    return Utf8ToCp932Exactly(utf8);
 }
 
 std::vector<std::string> DecodeLineFile(std::string_view bytes) {
-    std::string text;
-    if (bytes.substr(0, kBom.size()) == kBom) {
-        // Bytes after a mark that are not UTF-8 are kept as code page 932 rather than lost.
-        std::string_view body = bytes.substr(kBom.size());
-        text = IsValidUtf8(body) ? std::string(body) : Cp932ToUtf8Escaped(body);
-    } else {
-        text = Cp932ToUtf8Escaped(bytes);
-    }
+    const std::string text = DecodeSharedText(bytes);
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -40,10 +28,7 @@ void LineFileWriter::Add(std::string_view line) {
 }
 
 std::string LineFileWriter::Finish() const {
-    // Code page 932 text that begins with the mark's bytes would read back as UTF-8.
-    if (auto cp = EncodeCp932Exactly(text_); cp && cp->compare(0, kBom.size(), kBom) != 0)
-        return *cp;
-    return std::string(kBom) + text_;
+    return EncodeSharedText(text_);
 }
 
 } // namespace orv::table

@@ -79,6 +79,14 @@ TEST(IniEncoding, Cp932WhenPossibleUtf8WithBomOtherwise) {
     EXPECT_EQ(back.Serialize(), "[Lists]\r\nC:\\\x83\x66\x81\x5B\x83\x5E\\a.ovp=1\r\n");
 }
 
+TEST(IniEncoding, APrivateUseCharacterIsNotTakenForAnEscapedByte) {
+    IniDocument d;
+    d.Set("Project", "Name", "\xEF\x9D\x81"); // U+F741, which an escaped 0x41 would also be
+    std::string bytes = d.Serialize();
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(IniDocument::Parse(bytes).GetString("Project", "Name"), "\xEF\x9D\x81");
+}
+
 TEST(IniEncoding, GarbledBytesSurviveARewrite) {
     const std::string before = "[S]\r\nbad=\x85\x40\xFF\r\n";
     IniDocument d = IniDocument::Parse(before);
