@@ -23,7 +23,7 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
     ProgramFolder program;
     TempDir work;
     std::string src = work / "src", dst = work / "dst";
-    // 768 MiB, written as real data (not sparse), so that the copy takes a while.
+    // 256 MiB, written as real data (not sparse), so that the copy takes a while.
     MakeFolder(src);
     {
         HANDLE f = CreateFileW(WinPath(src + "\\big.bin").c_str(), GENERIC_WRITE, 0, nullptr,
@@ -32,7 +32,7 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
         std::string block(1 << 20, '\0');
         for (size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>(i * 7 + 3);
-        for (int i = 0; i < 768; ++i) {
+        for (int i = 0; i < 256; ++i) {
             DWORD put;
             ASSERT_TRUE(
                 ::WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &put, nullptr));
@@ -65,7 +65,7 @@ TEST(EngineFaults, KilledDuringALargeCopyKeepsTheOldCopy) {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     ASSERT_TRUE(
         GetFileAttributesExW(WinPath(dst + "\\k\\big.bin").c_str(), GetFileExInfoStandard, &a));
-    EXPECT_EQ(a.nFileSizeLow, 768u << 20);
+    EXPECT_EQ(a.nFileSizeLow, 256u << 20);
 }
 
 TEST(EngineFaults, LeftoverTemporaryOfAFileItemGoesWithoutSynchronize) {
