@@ -68,7 +68,7 @@ class TQOrvaneEngine {
                          const std::string& baseFolder);
     void RemoveFromArchive();
     void CopyFiles();
-    void SynchroniseDestination(const TQItem& item);
+    void SynchroniseDestination();
     void ExportRegistryItem(const TQItem& item);
     void RotateHistory();
     void StoreHistory(const TQItem& item);

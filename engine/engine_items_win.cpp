@@ -30,12 +30,6 @@ std::string NormaliseSubFolder(std::string s) {
     return s;
 }
 
-std::string Relative(const std::string& base, const std::string& path) {
-    if (path.size() >= base.size() && path.compare(0, base.size(), base) == 0)
-        return path.substr(base.size());
-    return RelativePath(base, path);
-}
-
 } // namespace
 
 void TQOrvaneEngine::ForEachFileReport(
@@ -129,7 +123,7 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
         if (compressed_)
             RemoveFromArchive();
         else
-            SynchroniseDestination(item);
+            SynchroniseDestination();
     }
 
     if (mode_ == kRunComplete) StoreHistory(item);
@@ -239,7 +233,7 @@ void TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
     std::vector<std::string> names;
     names.reserve(sources.size());
     for (const std::string& s : sources)
-        names.push_back(Relative(baseFolder, s));
+        names.push_back(RelativePath(baseFolder, s));
     lha::PackOptions options;
     lha::Status packed = archive->Pack(baseFolder, names, options,
                                        [this](const std::string& n) { ArchiveProgress(n); });
@@ -259,7 +253,7 @@ void TQOrvaneEngine::RemoveFromArchive() {
             const size_t i = files[k];
             const std::string& path = removals_[i];
             Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), pathKey);
-            std::string name = Relative(ExtractFilePath(archivePath_), path);
+            std::string name = RelativePath(ExtractFilePath(archivePath_), path);
             int result = 0;
             if (project_.ConfirmDeleteFile && Ask(std::string(str::kDeleteConfirmCaption),
                                                   str::Format1(str::kDeleteConfirmText, name),
@@ -336,7 +330,7 @@ void TQOrvaneEngine::CopyFiles() {
         });
 }
 
-void TQOrvaneEngine::SynchroniseDestination(const TQItem& item) {
+void TQOrvaneEngine::SynchroniseDestination() {
     // From the last entry to the first, so that a folder's entries go before the folder.
     const size_t n = removals_.size();
     ForEachFileReport(
@@ -435,7 +429,7 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     std::vector<std::string> targets;
     targets.reserve(files.size());
     for (const std::string& f : files)
-        targets.push_back(generation + Relative(sourceBase_, f));
+        targets.push_back(generation + RelativePath(sourceBase_, f));
     ForEachFileReport(
         files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
         [&](size_t i, int fileKey, int targetKey) {

@@ -33,13 +33,6 @@ std::ptrdiff_t PathList::Find(std::string_view path) const {
     return it - entries_.begin();
 }
 
-bool PathList::Listed(std::string_view path) const {
-    auto it = std::lower_bound(
-        entries_.begin(), entries_.end(), path,
-        [](const StampedPath& e, std::string_view p) { return CompareNoCase(e.path, p) < 0; });
-    return it != entries_.end() && EqualsNoCase(it->path, path);
-}
-
 namespace {
 // Where the name below `base` begins in `path` (0 when the path is not below it).
 size_t RelativeStart(const std::string& base, std::string_view path) {

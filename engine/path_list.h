@@ -33,8 +33,6 @@ class PathList {
     void Seal();
     // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
     std::ptrdiff_t Find(std::string_view path) const;
-    // True when `path` was listed, removed or not.
-    bool Listed(std::string_view path) const;
     void Remove(size_t index) { entries_[index].removed = true; }
     size_t size() const { return entries_.size(); }
     const StampedPath& operator[](size_t i) const { return entries_[i]; }

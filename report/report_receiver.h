@@ -24,11 +24,9 @@ struct ReportMessage {
     bool hasText = false;
 };
 
-// Takes the texts of one report from the mailbox of `iniPath`: UM_PROJECTSTART both (path
+// Takes the texts of one report from the mailbox: UM_PROJECTSTART both (path
 // first, then name), UM_ITEMSTEP 0 and 6 the lParam text, UM_FILEBEGIN the lParam text,
 // UM_FILEEND the wParam text.
-ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
-                              LPARAM lParam);
 ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
                               LPARAM lParam);
 

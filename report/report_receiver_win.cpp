@@ -5,16 +5,15 @@
 
 namespace orv {
 
-namespace {
-ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned message, WPARAM wParam,
-                   LPARAM lParam) {
+ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
+                              LPARAM lParam) {
     ReportMessage m;
     m.message = message;
     m.wParam = static_cast<int64_t>(static_cast<int32_t>(wParam));
     m.lParam = static_cast<int64_t>(static_cast<int32_t>(lParam));
     auto take = [&](int64_t key) {
         m.hasText = true;
-        return takeText(static_cast<int>(key));
+        return mailbox.Take(static_cast<int>(key));
     };
     switch (message) {
     case UM_PROJECTSTART:
@@ -34,17 +33,6 @@ ReportMessage Take(const std::function<std::string(int)>& takeText, unsigned mes
         break;
     }
     return m;
-}
-} // namespace
-
-ReportMessage TakeReportTexts(const std::string& iniPath, unsigned message, WPARAM wParam,
-                              LPARAM lParam) {
-    return Take([&](int n) { return TakeMessageString(iniPath, n); }, message, wParam, lParam);
-}
-
-ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
-                              LPARAM lParam) {
-    return Take([&](int n) { return mailbox.Take(n); }, message, wParam, lParam);
 }
 
 namespace {
