@@ -38,17 +38,7 @@ int DrawMailboxNumber(const std::function<bool(int)>& taken) {
 }
 
 int StoreMessageString(const std::string& iniPath, const std::string& text) {
-    int n = 0;
-    SettingsLockGuard lock;
-    // The mailbox is transient: an atomic replace without flushing to the medium is enough.
-    UpdateIniFile(
-        iniPath,
-        [&](IniDocument& doc) {
-            n = DrawMailboxNumber([&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); });
-            doc.Set(kMailboxSection, Key(n), text);
-        },
-        false);
-    return n;
+    return StoreMessageStrings(iniPath, {text}).front();
 }
 
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
@@ -56,6 +46,7 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
     std::vector<int> keys(texts.size(), 0);
     if (texts.empty()) return keys;
     SettingsLockGuard lock;
+    // The mailbox is transient: an atomic replace without flushing to the medium is enough.
     UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
