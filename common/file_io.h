@@ -27,6 +27,12 @@ int RemoveFile(const std::string& path);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);
 
+// True when `nameOrPath` names a temporary (common/temporary_name.h) whose process is neither
+// this one nor running: the leftover of a run that was killed or crashed.
+bool IsLeftoverTemporary(std::string_view nameOrPath);
+// Deletes the leftover temporaries directly in `folder` (not below it); returns how many went.
+size_t RemoveLeftoverTemporaries(const std::string& folder);
+
 class File {
   public:
     enum class Mode { Read, ReadWrite, OpenOrCreate, CreateAlways };

@@ -1,6 +1,12 @@
 #include "common/file_io.h"
 
+#include "common/temporary_name.h"
+
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -160,6 +166,33 @@ int File::Flush() {
 int File::Truncate() {
     off_t pos = ::lseek(impl_->fd, 0, SEEK_CUR);
     return ::ftruncate(impl_->fd, pos) == 0 ? 0 : errno;
+}
+
+} // namespace orv::io
+
+namespace orv::io {
+
+bool IsLeftoverTemporary(std::string_view nameOrPath) {
+    std::optional<uint32_t> owner = TemporaryOwner(nameOrPath);
+    if (!owner) return false;
+    const auto pid = static_cast<pid_t>(*owner);
+    if (pid == ::getpid()) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+size_t RemoveLeftoverTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(dir))
+        if (IsLeftoverTemporary(e->d_name)) leftovers.push_back(e->d_name);
+    ::closedir(dir);
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base.push_back('/');
+    size_t removed = 0;
+    for (const std::string& name : leftovers)
+        if (::unlink((base + name).c_str()) == 0) ++removed;
+    return removed;
 }
 
 } // namespace orv::io

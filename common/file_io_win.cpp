@@ -1,10 +1,13 @@
 #include "common/file_io.h"
 
+#include "common/temporary_name.h"
 #include "common/win_text.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace orv::io {
 namespace {
@@ -174,6 +177,44 @@ int File::Flush() {
 
 int File::Truncate() {
     return SetEndOfFile(impl_->h) ? 0 : static_cast<int>(GetLastError());
+}
+
+} // namespace orv::io
+
+namespace orv::io {
+
+bool IsLeftoverTemporary(std::string_view nameOrPath) {
+    std::optional<uint32_t> owner = TemporaryOwner(nameOrPath);
+    if (!owner) return false;
+    if (*owner == GetCurrentProcessId()) return false;
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, *owner);
+    if (!h) return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    const bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return ended;
+}
+
+size_t RemoveLeftoverTemporaries(const std::string& folder) {
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(dir + "~*" + std::string(kTemporarySuffix)).c_str(),
+                                FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    std::vector<std::string> leftovers;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string name = Narrow(fd.cFileName);
+        if (IsLeftoverTemporary(name)) leftovers.push_back(dir + name);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    size_t removed = 0;
+    for (const std::string& path : leftovers) {
+        const std::wstring w = WinPath(path);
+        SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileW(w.c_str())) ++removed;
+    }
+    return removed;
 }
 
 } // namespace orv::io

@@ -161,7 +161,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         if (io::DirectoryExists(itemDestination_)) {
             ListedFiles none, temporaries;
             TQSearchFile::ListFilesInFolder(
-                itemDestination_, "*" + std::string(kEngineTemporarySuffix), none, &temporaries);
+                itemDestination_, "*" + std::string(kTemporarySuffix), none, &temporaries);
             RemoveEngineTemporaries(temporaries);
         }
     } else {
@@ -374,69 +374,6 @@ void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-}
-
-void TQOrvaneEngine::RotateHistory() {
-    // History lives only below a named history destination.
-    if (project_.HistoryDestination.empty()) return;
-    const std::string& h = project_.HistoryDestination;
-    int32_t n = execute_.MaxHistory > 0 ? execute_.MaxHistory : 1;
-    while (io::DirectoryExists(h + std::to_string(n))) {
-        DeleteFolderTree(h + std::to_string(n));
-        ++n;
-    }
-    for (int32_t m = execute_.MaxHistory - 1; m >= 1; --m) {
-        std::string from = h + std::to_string(m);
-        if (io::DirectoryExists(from))
-            MoveFileExW(WinPath(from).c_str(), WinPath(h + std::to_string(m + 1)).c_str(), 0);
-    }
-}
-
-void TQOrvaneEngine::StoreHistory(const TQItem& item) {
-    if (execute_.MaxHistory <= 0 || project_.HistoryDestination.empty()) return;
-    std::string generation = project_.HistoryDestination + "1\\";
-    if (!item.DestinationSubFolder.empty())
-        generation += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
-
-    UpdateList working;
-    if (int err = working.Load(updateListPath_))
-        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
-    // The lines of exactly this item's Address whose file still exists.
-    std::vector<std::string> files;
-    std::vector<std::string> taken;
-    for (const std::string& line : working.lines()) {
-        auto parts = SplitUpdateLine(line);
-        if (!parts || parts->first != item.Address || !io::FileExists(parts->second)) continue;
-        files.push_back(parts->second);
-        taken.push_back(line);
-    }
-    for (const std::string& line : taken)
-        working.Erase(line);
-    struct SaveAlways {
-        UpdateList& list;
-        const std::string& path;
-        ~SaveAlways() { list.Save(path); }
-    } save{working, updateListPath_};
-
-    Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
-    if (project_.Compression || item.Compression) {
-        if (!files.empty()) {
-            CreateFolders(generation);
-            PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_);
-        }
-        return;
-    }
-    std::vector<std::string> targets;
-    targets.reserve(files.size());
-    for (const std::string& f : files)
-        targets.push_back(generation + RelativePath(sourceBase_, f));
-    ForEachFileReport(
-        files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
-        [&](size_t i, int fileKey, int targetKey) {
-            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
-            int result = CopyOneFile(files[i], targets[i]);
-            Report(UM_FILEEND, targetKey, result);
-        });
 }
 
 } // namespace orv

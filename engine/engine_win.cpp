@@ -258,27 +258,4 @@ bool TQOrvaneEngine::CheckLabels(bool& asked) {
     return true;
 }
 
-void TQOrvaneEngine::LoadUpdateList() {
-    if (updateListLoaded_) return;
-    // A list that cannot be read is never written over: the run fails instead.
-    if (int err = updateList_->Load(updateListPath_))
-        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
-    updateListLoaded_ = true;
-}
-
-void TQOrvaneEngine::AddUpdateLine(const std::string& line) {
-    LoadUpdateList();
-    updateList_->Add(line);
-}
-
-void TQOrvaneEngine::SaveUpdateList() {
-    // A complete run writes its whole list after every item, which puts back the lines that
-    // an item's history took; other runs write only when lines were added (or no file exists
-    // yet), and the file then holds what it held plus those lines.
-    if (mode_ != kRunComplete && !updateList_->Modified() && io::FileExists(updateListPath_))
-        return;
-    LoadUpdateList();
-    updateList_->Save(updateListPath_);
-}
-
 } // namespace orv

@@ -2,15 +2,15 @@
 // Copy and delete primitives of the engine. Results are 0 when done, otherwise the system
 // error code of the call that failed (taken right at that call).
 //
-// A copy never writes over the previous good copy in place: it lands in an engine temporary
-// in the destination folder, which then replaces the target. A killed engine, a full disk or
-// a lost medium leaves at worst a temporary beside the untouched target. Temporaries are
-// named "~<process id>-<sequence>.~orvtmp" (hexadecimal numbers); whatever ends in
-// kEngineTemporarySuffix is one, and the next run removes them (search_file.h lists them
-// apart from the files).
+// A copy never writes over the previous good copy in place: it lands in a temporary (see
+// common/temporary_name.h) in the destination folder, which then replaces the target. A killed
+// engine, a full disk or a lost medium leaves at worst a temporary beside the untouched
+// target; the next run removes it (destination listings put temporaries apart from the
+// files).
 //
-// The header is portable; only the temporary names exist outside the Windows build.
+// The header is portable; the operations exist only in the Windows build.
 
+#include "common/temporary_name.h"
 #include "engine/fs/search_file.h"
 
 #include <cstdint>
@@ -20,15 +20,6 @@
 
 namespace orv {
 
-inline constexpr std::string_view kEngineTemporarySuffix = ".~orvtmp";
-
-// True for a file name (or path) that ends in kEngineTemporarySuffix, case ignored, with
-// something before it.
-bool IsEngineTemporaryName(std::string_view name);
-bool IsEngineTemporaryName(std::u16string_view name);
-// The name of a temporary: "~<process>-<sequence>.~orvtmp", hexadecimal. Short and of a fixed
-// form, so that it fits in any folder where the target's own name fits.
-std::string EngineTemporaryName(uint32_t process, uint32_t sequence);
 
 // A failure that ends the run (not one file's failure), e.g. a destination without a folder.
 class EngineRunError : public std::runtime_error {

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 
 namespace orv {
 namespace {
@@ -21,7 +20,6 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
 constexpr DWORD kProtectingAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-std::atomic<uint32_t> g_temporarySequence{0};
 
 int LastError() {
     return static_cast<int>(GetLastError());
@@ -86,7 +84,7 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     std::wstring wt;
     int err = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        wt = WinPath(folder + EngineTemporaryName(GetCurrentProcessId(), ++g_temporarySequence));
+        wt = WinPath(folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence()));
         if (CopyFileExW(ws.c_str(), wt.c_str(), nullptr, nullptr, nullptr,
                         COPY_FILE_FAIL_IF_EXISTS)) {
             err = 0;

@@ -205,7 +205,7 @@ void EnumerateFiles(const std::string& folder, std::string_view maskText, const 
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
         std::u16string_view name = NameOf(fd);
         if (!mask.Matches(name)) return;
-        if (temporaries && IsEngineTemporaryName(name))
+        if (temporaries && IsTemporaryName(name))
             temporaries->push_back(MakeEntry(folder, fd, false));
         else
             out.push_back(MakeEntry(folder, fd, false));
@@ -224,7 +224,7 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
                     frame->subFolders.push_back(MakeEntry(folder, fd, true));
                 return;
             }
-            if (options.temporaries && IsEngineTemporaryName(NameOf(fd)))
+            if (options.temporaries && IsTemporaryName(NameOf(fd)))
                 options.temporaries->push_back(MakeEntry(folder, fd, false));
             else if (options.captureFiles)
                 files.Add(fd);

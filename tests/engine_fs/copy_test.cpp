@@ -20,7 +20,7 @@ constexpr DWORD kVisible = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FIL
 // No engine temporary left anywhere in the folder.
 void ExpectNoTemporary(const std::string& folder) {
     for (const auto& n : test::NamesIn(folder))
-        EXPECT_FALSE(IsEngineTemporaryName(n)) << n;
+        EXPECT_FALSE(IsTemporaryName(n)) << n;
 }
 
 struct CopyCase {

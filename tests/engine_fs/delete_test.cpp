@@ -68,7 +68,7 @@ TEST(DeleteTree, Everything) {
     Touch(root + "\\a.txt", "x", FILE_ATTRIBUTE_READONLY);
     Touch(root + "\\b.txt", "x", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     Touch(root + "\\sub\\c.txt");
-    Touch(root + "\\sub\\" + EngineTemporaryName(3, 4));
+    Touch(root + "\\sub\\" + TemporaryName(3, 4));
     Touch(root + "\\sub\\deeper\\d.txt");
     test::MakeFolder(root + "\\sub\\empty");
     test::MakeFolder(root + "\\sub", FILE_ATTRIBUTE_READONLY);

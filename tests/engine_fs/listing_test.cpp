@@ -327,8 +327,8 @@ TEST(ListingNames, LongPathsAndNamesOutsideCodePage932) {
 }
 
 TEST_F(ListingTree, TemporariesAreListedApart) {
-    const std::string t1 = root + "\\" + EngineTemporaryName(1, 1);
-    const std::string t2 = root + "\\sub\\deep\\" + EngineTemporaryName(2, 2);
+    const std::string t1 = root + "\\" + TemporaryName(1, 1);
+    const std::string t2 = root + "\\sub\\deep\\" + TemporaryName(2, 2);
     Touch(t1, "partial", FILE_ATTRIBUTE_READONLY);
     Touch(t2);
     struct {
@@ -345,7 +345,7 @@ TEST_F(ListingTree, TemporariesAreListedApart) {
         s.ExcludeMask = "*.~orvtmp";
         ASSERT_TRUE(s.Execute());
         for (const ListedFile& f : s.Files)
-            EXPECT_FALSE(IsEngineTemporaryName(f.path)) << c.masks << ": " << f.path;
+            EXPECT_FALSE(IsTemporaryName(f.path)) << c.masks << ": " << f.path;
         auto temps = test::Paths(s.Temporaries), expected = c.temporaries;
         std::sort(temps.begin(), temps.end());
         std::sort(expected.begin(), expected.end());
@@ -353,7 +353,7 @@ TEST_F(ListingTree, TemporariesAreListedApart) {
     }
     // Without a list for them, they are files like any other, and they can be found by name.
     ListedFiles plain;
-    TQSearchFile::ListFilesInFolder(root + "\\", "*" + std::string(kEngineTemporarySuffix), plain);
+    TQSearchFile::ListFilesInFolder(root + "\\", "*" + std::string(kTemporarySuffix), plain);
     EXPECT_EQ(test::Paths(plain), std::vector<std::string>{t1});
 
     TQOrvaneSearchFile s;

@@ -103,25 +103,29 @@ TEST(FileMaskForms, AllMatchingMasks) {
     EXPECT_FALSE(FileMask(u"*").empty());
 }
 
-TEST(EngineTemporaries, NamesAreRecognised) {
-    EXPECT_EQ(EngineTemporaryName(0x1a2b, 7), "~1a2b-7.~orvtmp");
-    EXPECT_EQ(EngineTemporaryName(0xffffffffu, 0xffffffffu), "~ffffffff-ffffffff.~orvtmp");
-    EXPECT_TRUE(IsEngineTemporaryName(EngineTemporaryName(12, 34)));
+TEST(Temporaries, OnlyTheGeneratedFormIsATemporary) {
+    EXPECT_EQ(TemporaryName(0x1a2b, 7), "~1a2b-7.~orvtmp");
+    EXPECT_EQ(TemporaryName(0xffffffffu, 0xffffffffu), "~ffffffff-ffffffff.~orvtmp");
+    EXPECT_EQ(TemporaryOwner(TemporaryName(12, 34)), 12u);
     struct {
         const char* name;
         bool temporary;
     } cases[] = {
-        {"report.doc.~orvtmp", true}, {"X.~ORVTMP", true},      {"C:\\d\\~1-2.~orvtmp", true},
-        {".~orvtmp", false},          {"a.~orvtmp.txt", false}, {"a~orvtmp", false},
-        {"a.orvtmp", false},          {"a.~orvtm", false},      {"", false},
+        {"~1-2.~orvtmp", true},         {"C:\\d\\~1a-ff.~orvtmp", true},
+        {"report.doc.~orvtmp", false},  {"X.~ORVTMP", false},
+        {"~1A-2.~orvtmp", false},       {"~01-2.~orvtmp", false},
+        {"~1-2.~ORVTMP", false},        {"~-2.~orvtmp", false},
+        {"~1-.~orvtmp", false},         {"~123456789-1.~orvtmp", false},
+        {".~orvtmp", false},            {"~1-2.~orvtmp.txt", false},
+        {"~1-2~orvtmp", false},         {"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsEngineTemporaryName(std::string_view(c.name)), c.temporary) << c.name;
-        EXPECT_EQ(IsEngineTemporaryName(std::u16string_view(Utf8ToUtf16(c.name))), c.temporary)
+        EXPECT_EQ(IsTemporaryName(std::string_view(c.name)), c.temporary) << c.name;
+        EXPECT_EQ(IsTemporaryName(std::u16string_view(Utf8ToUtf16(c.name))), c.temporary)
             << c.name;
     }
     // The form "*" + suffix, as the engine looks for them, catches every name made.
-    EXPECT_TRUE(MatchesMask(EngineTemporaryName(5, 6), "*" + std::string(kEngineTemporarySuffix)));
+    EXPECT_TRUE(MatchesMask(TemporaryName(5, 6), "*" + std::string(kTemporarySuffix)));
 }
 
 TEST(Stamps, Stamp1980IsTheDosFormOfItsDate) {
