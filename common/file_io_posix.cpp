@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
-#include <optional>
-#include <vector>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orv::io {
 

@@ -5,6 +5,8 @@
 #include "common/file_io.h"
 #include "common/text.h"
 
+#include <set>
+
 namespace orv {
 namespace {
 
@@ -128,13 +130,9 @@ std::vector<std::string> IniDocument::Keys(std::string_view section) const {
 
 std::vector<std::string> IniDocument::Sections() const {
     std::vector<std::string> out;
-    for (const Line& l : lines_) {
-        if (l.kind != Kind::Section) continue;
-        bool seen = false;
-        for (const auto& s : out)
-            seen = seen || EqualsNoCase(s, l.name);
-        if (!seen) out.push_back(l.name);
-    }
+    std::set<std::string_view, NoCaseLess> seen;
+    for (const Line& l : lines_)
+        if (l.kind == Kind::Section && seen.insert(l.name).second) out.push_back(l.name);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/compare.h"
 #include "engine/path_list.h"
+#include "project/project_manager.h"
 #include "project/project_records.h"
 #include "report/report_sender.h"
 
@@ -50,7 +51,13 @@ class TQOrvaneEngine {
     void Report(unsigned message, int64_t wParam, int64_t lParam);
     int Store(const std::string& text);
     int Ask(const std::string& caption, const std::string& text, unsigned flags);
-    void End(int code);
+    // Sends the end report and leaves the run. A failure's reason (what failed, the path, the
+    // system's error text) travels in the mailbox; its key is the report's lParam.
+    [[noreturn]] void End(int code, const std::string& reason = {});
+    // One file report outside the usual copy and removal walks (a failed folder creation,
+    // export or rotation step): the path worked on, the result text and the error code.
+    void ReportFailure(int64_t position, const std::string& path, const std::string& result,
+                       int code);
 
     // Stores the two texts of each of `count` file reports in batches, then calls `report`
     // with the item's index and the two keys.
@@ -58,9 +65,18 @@ class TQOrvaneEngine {
                            const std::function<std::pair<std::string, std::string>(size_t)>& texts,
                            const std::function<void(size_t, int, int)>& report);
     void RunProject();
+    void CheckProjectFile();
+    void CheckDestinations();
     bool CheckLabels(bool& asked);
-    void ProcessItem(TQItem item);
+    bool Runnable(const TQItem& item) const;
+    void ProcessItem(size_t index);
     void ListItem(const TQItem& item);
+    // The destination folder of an item (Destination + its sub-folder, with "\").
+    std::string ItemDestinationOf(const TQItem& item) const;
+    // What the item at `index` of allItems_ must never remove: the history, the project's own
+    // files and what the other items keep in the destination.
+    std::vector<std::string> ProtectedPaths(size_t index) const;
+    void DropProtectedRemovals(size_t index);
     bool ListFromTable(TQOrvaneSearchFile& search);
     void ListArchive();
     void ArchiveProgress(const std::string& name);
@@ -86,7 +102,10 @@ class TQOrvaneEngine {
 
     TQProjectSection project_;
     TQExecuteSection execute_;
-    TQItems items_;
+    // Every item of the project whose section exists, and which of them this run processes.
+    TQItems allItems_;
+    std::vector<ItemPresence> presence_;
+    std::vector<size_t> items_;
     int mode_ = kRunStandard;
 
     // Per item.
@@ -99,6 +118,12 @@ class TQOrvaneEngine {
     std::set<std::string, NoCaseLess> knownFolders_;
     bool compressed_ = false;
     std::string archivePath_;
+    // The item's source folder could not be listed (its path, the error code): nothing of the
+    // item is removed, and the reason is reported.
+    std::string unlistedSource_;
+    int unlistedSourceError_ = 0;
+    // Destination counterparts of source sub-folders that could not be listed.
+    std::vector<std::string> unlistedCounterparts_;
 };
 
 // The volume label of the drive or share a path lies on; empty when it cannot be read.

@@ -8,6 +8,7 @@
 #include "engine/command_line.h"
 #include "engine/fs/file_ops.h"
 #include "engine/fs/search_file.h"
+#include "engine/path_rules.h"
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "report/report_messages.h"
@@ -54,25 +55,85 @@ void TQOrvaneEngine::ForEachFileReport(
     }
 }
 
-void TQOrvaneEngine::ProcessItem(TQItem item) {
+std::string TQOrvaneEngine::ItemDestinationOf(const TQItem& item) const {
+    const std::string sub = NormaliseSubFolder(item.DestinationSubFolder);
+    return sub.empty() ? project_.Destination
+                       : project_.Destination + AdjustTrailingDelimiter(sub, true);
+}
+
+bool TQOrvaneEngine::Runnable(const TQItem& item) const {
+    // An item without an Address (a file cut inside its section), of an unknown category, or
+    // whose sub-folder would lead out of the destination is not run.
+    if (item.Address.empty() || item.Category > kCategoryRegistry) return false;
+    if (item.Category == kCategoryRegistry)
+        return StaysBelow(item.DestinationSubFolder) && !item.DestinationSubFolder.empty();
+    return StaysBelow(NormaliseSubFolder(item.DestinationSubFolder));
+}
+
+std::vector<std::string> TQOrvaneEngine::ProtectedPaths(size_t index) const {
+    std::vector<std::string> kept;
+    if (!project_.HistoryDestination.empty()) kept.push_back(project_.HistoryDestination);
+    for (const char* ext : {"", ".upd", ".tbl", ".tat"})
+        kept.push_back(*ext ? ChangeFileExt(project_.ProjectPath, ext) : project_.ProjectPath);
+    for (size_t j = 0; j < allItems_.size(); ++j) {
+        const TQItem& other = allItems_[j];
+        if (j == index || !Runnable(other)) continue;
+        if (other.Category == kCategoryRegistry) {
+            kept.push_back(project_.Destination + other.DestinationSubFolder);
+            continue;
+        }
+        const std::string folder = ItemDestinationOf(other);
+        if (other.Compression)
+            kept.push_back(folder + std::string(str::kArchiveName));
+        else if (other.Category == kCategoryFolder)
+            kept.push_back(folder);
+        else
+            kept.push_back(folder + ExtractFileName(other.Address));
+    }
+    return kept;
+}
+
+void TQOrvaneEngine::DropProtectedRemovals(size_t index) {
+    std::vector<std::string> kept = ProtectedPaths(index);
+    kept.insert(kept.end(), unlistedCounterparts_.begin(), unlistedCounterparts_.end());
+    std::erase_if(removals_, [&](const std::string& d) {
+        for (const std::string& k : kept)
+            if (IsAtOrBelow(d, k)) return true;
+        return false;
+    });
+}
+
+void TQOrvaneEngine::ProcessItem(size_t index) {
+    TQItem item = allItems_[index];
+    const ItemPresence presence = presence_[index];
     Report(UM_ITEMSTEP, kStepItemBegin, Store(item.Address));
     source_.Clear();
     destination_.Clear();
     copies_.clear();
     removals_.clear();
+    unlistedSource_.clear();
+    unlistedSourceError_ = 0;
+    unlistedCounterparts_.clear();
 
+    if (!Runnable(item)) {
+        Report(UM_ITEMSTEP, kStepRemoving, 1);
+        ReportFailure(1, item.Address, {}, ERROR_BAD_PATHNAME);
+        return;
+    }
     if (item.Category == kCategoryRegistry) {
         ExportRegistryItem(item);
         return;
     }
     if (item.Category == kCategoryFolder)
         item.Address = AdjustTrailingDelimiter(item.Address, true);
+    // A folder item whose section lacks its sub-folder key was not written whole: its copies
+    // are made, but nothing is removed on its account.
+    const bool synchronise =
+        item.Synchronize && (item.Category != kCategoryFolder || presence.destinationSubFolder);
     item.DestinationSubFolder = NormaliseSubFolder(item.DestinationSubFolder);
 
     sourceBase_ = item.Category == kCategoryFolder ? item.Address : ExtractFilePath(item.Address);
-    itemDestination_ = project_.Destination;
-    if (!item.DestinationSubFolder.empty())
-        itemDestination_ += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
+    itemDestination_ = ItemDestinationOf(item);
 
     compressed_ = item.Compression;
     archivePath_ = itemDestination_ + std::string(str::kArchiveName);
@@ -84,6 +145,10 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
     Report(UM_ITEMSTEP, kStepComparing, 0);
     CompareLists(source_, destination_, sourceBase_, itemDestination_, project_.ErrorRange, copies_,
                  removals_);
+    // Nothing is removed for a source that could not be listed; below a sub-folder that could
+    // not be listed, nothing either; and never what the rest of the project keeps.
+    if (!unlistedSource_.empty()) removals_.clear();
+    if (!compressed_) DropProtectedRemovals(index);
     // Folders the destination is known to have: the listed ones (all their files were listed
     // too) and the ones created here; a copy into them needs no look at the folder or target.
     knownFolders_.clear();
@@ -91,11 +156,17 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
         if (HasTrailingDelimiter(d.path)) knownFolders_.insert(d.path);
     std::vector<CopyPair> files;
     files.reserve(copies_.size());
+    int64_t failedFolders = 0;
     for (CopyPair& pair : copies_) {
         if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(std::string(pair.source))) {
             std::string folder = pair.Destination(itemDestination_);
-            if (io::DirectoryExists(folder) || CreateFolders(folder) == 0)
+            if (io::DirectoryExists(folder)) {
                 knownFolders_.insert(std::move(folder));
+            } else if (int err = CreateFolders(folder)) {
+                ReportFailure(++failedFolders, std::string(pair.source), folder, err);
+            } else {
+                knownFolders_.insert(std::move(folder));
+            }
             continue;
         }
         AddUpdateLine(item.Address + "=" + std::string(pair.source));
@@ -118,21 +189,51 @@ void TQOrvaneEngine::ProcessItem(TQItem item) {
         CopyFiles();
     }
 
-    Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
-    if (item.Synchronize) {
-        if (compressed_)
-            RemoveFromArchive();
-        else
-            SynchroniseDestination();
+    if (!unlistedSource_.empty()) {
+        // The log shows why nothing of the item was mirrored, whatever Synchronize says.
+        Report(UM_ITEMSTEP, kStepRemoving, 1);
+        ReportFailure(1, unlistedSource_, {}, unlistedSourceError_);
+    } else {
+        Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
+        if (synchronise) {
+            if (compressed_)
+                RemoveFromArchive();
+            else
+                SynchroniseDestination();
+        }
     }
 
     if (mode_ == kRunComplete) StoreHistory(item);
 }
 
 void TQOrvaneEngine::ListItem(const TQItem& item) {
+    // The trees the engine writes are no part of a source that holds them, and the sources
+    // of the project are no part of a destination that holds them.
+    std::vector<std::string> written = {project_.Destination, project_.HistoryDestination};
+    std::vector<std::string> sources = {project_.HistoryDestination};
+    for (const TQItem& other : allItems_) {
+        if (!Runnable(other) || other.Category == kCategoryRegistry) continue;
+        written.push_back(ItemDestinationOf(other));
+        if (other.Category == kCategoryFolder) sources.push_back(other.Address);
+    }
+
     if (item.Category == kCategoryFile) {
-        int32_t stamp = FileStamp(item.Address);
-        if (stamp != kNoFileStamp) source_.Add(item.Address, stamp);
+        uint32_t attributes = 0;
+        int32_t stamp = FileStamp(item.Address, &attributes);
+        if (stamp != kNoFileStamp) {
+            source_.Add(item.Address, stamp, attributes);
+        } else {
+            // The copy of a file whose folder is gone (an unplugged drive, a network that is
+            // down) stays: the file may well still exist.
+            WIN32_FILE_ATTRIBUTE_DATA info;
+            if (!GetFileAttributesExW(WinPath(sourceBase_).c_str(), GetFileExInfoStandard, &info)) {
+                unlistedSource_ = sourceBase_;
+                unlistedSourceError_ = static_cast<int>(GetLastError());
+            } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                unlistedSource_ = sourceBase_;
+                unlistedSourceError_ = ERROR_DIRECTORY;
+            }
+        }
     } else {
         TQOrvaneSearchFile search;
         search.ProjectPath = project_.ProjectPath;
@@ -141,11 +242,18 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.FileMask = item.FileMask.empty() ? "*.*" : item.FileMask;
         search.ExcludeMask = item.ExcludeMask;
         search.UseTable = item.UseTable;
+        search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete) search.DeleteTables();
         if (search.Execute()) {
             for (auto& f : search.Files)
                 source_.Add(std::move(f.path), f.stamp, f.attributes);
+            for (const auto& [folder, err] : search.Unlisted)
+                unlistedCounterparts_.push_back(itemDestination_ +
+                                                RelativePath(sourceBase_, folder));
+        } else {
+            unlistedSource_ = sourceBase_;
+            unlistedSourceError_ = search.ListError;
         }
     }
     source_.Seal();
@@ -156,12 +264,13 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
     // destination; they are never part of its listing.
     if (item.Category == kCategoryFile) {
         std::string d = itemDestination_ + ExtractFileName(item.Address);
-        int32_t stamp = FileStamp(d);
-        if (stamp != kNoFileStamp) destination_.Add(d, stamp);
+        uint32_t attributes = 0;
+        int32_t stamp = FileStamp(d, &attributes);
+        if (stamp != kNoFileStamp) destination_.Add(d, stamp, attributes);
         if (io::DirectoryExists(itemDestination_)) {
             ListedFiles none, temporaries;
-            TQSearchFile::ListFilesInFolder(
-                itemDestination_, "*" + std::string(kTemporarySuffix), none, &temporaries);
+            TQSearchFile::ListFilesInFolder(itemDestination_, "~*" + std::string(kTemporarySuffix),
+                                            none, &temporaries);
             RemoveEngineTemporaries(temporaries);
         }
     } else {
@@ -169,12 +278,26 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.Folder = itemDestination_;
         search.SubFolder = true;
         search.FileMask = "*.*";
+        search.SplitTemporaries = true;
+        search.EnterLinks = false;
+        search.SkipFolders = TreesInside(itemDestination_, sources);
         if (search.Execute()) {
             for (auto& f : search.Files)
                 destination_.Add(std::move(f.path), f.stamp, f.attributes);
         }
         RemoveEngineTemporaries(search.Temporaries);
     }
+    // A source file of another item that lies in this destination is no copy of ours.
+    std::vector<std::string> files;
+    for (const TQItem& other : allItems_)
+        if (other.Category == kCategoryFile && IsStrictlyBelow(other.Address, itemDestination_))
+            files.push_back(other.Address);
+    if (!files.empty())
+        destination_.EraseIf([&](const StampedPath& e) {
+            for (const std::string& f : files)
+                if (EqualsNoCase(e.path, f)) return true;
+            return false;
+        });
     destination_.Seal();
 }
 
@@ -283,6 +406,7 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
         scan.FileMask = masks;
         scan.SubFolder = recursive;
         scan.ExcludeMask = search.ExcludeMask;
+        scan.SkipFolders = search.SkipFolders;
         if (!scan.Execute()) return false;
         list.reserve(scan.Files.size());
         for (auto& f : scan.Files)
@@ -293,8 +417,11 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
     search.Files.clear();
     search.Files.reserve(table.Files.size());
     for (std::string& path : table.Files) {
+        // A table knows names only: the stamp and attributes come from the file itself, and
+        // are unknown (left for the copy to ask) when it is gone.
         ListedFile f;
-        f.stamp = HasTrailingDelimiter(path) ? kNoFileStamp : FileStamp(path);
+        f.attributes = kNoAttributes;
+        if (!HasTrailingDelimiter(path)) f.stamp = FileStamp(path, &f.attributes);
         f.path = std::move(path);
         search.Files.push_back(std::move(f));
     }
@@ -352,28 +479,57 @@ void TQOrvaneEngine::SynchroniseDestination() {
 void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
     const std::string target = project_.Destination + item.DestinationSubFolder;
     std::string folder = ExtractFilePath(target);
-    if (!folder.empty() && !io::DirectoryExists(folder)) CreateFolders(folder);
+    int folderError = 0;
+    if (!folder.empty() && !io::DirectoryExists(folder)) folderError = CreateFolders(folder);
     Report(UM_ITEMSTEP, kStepRegistry, Store(target));
+    if (folderError) {
+        ReportFailure(1, item.Address, target, folderError);
+        return;
+    }
 
     // The registry editor of the Windows folder, never one found along the search path; the
-    // item's texts are quoted so that they stay one argument each.
+    // item's texts are quoted so that they stay one argument each. It writes a temporary that
+    // replaces the previous export only when the export succeeded, so that a key that is gone
+    // never leaves last run's file looking like this run's.
     wchar_t windows[MAX_PATH];
     UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return;
+    if (n == 0 || n >= MAX_PATH) {
+        ReportFailure(1, item.Address, target, static_cast<int>(GetLastError()));
+        return;
+    }
     std::wstring exe = std::wstring(windows, n) + L"\\regedit.exe";
-    std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(target)) + L" " +
+    const std::string temporary =
+        folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+    std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(temporary)) + L" " +
                        Wide(QuoteArgument(item.Address));
     STARTUPINFOW si{};
     GetStartupInfoW(&si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
+                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi)) {
+        ReportFailure(1, item.Address, target, static_cast<int>(GetLastError()));
         return;
+    }
     SetPriorityClass(pi.hProcess, IDLE_PRIORITY_CLASS);
     ResumeThread(pi.hThread);
     WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
+
+    // The editor exits with 0 and writes nothing for a key that does not exist.
+    int result = 0;
+    const std::wstring wt = WinPath(temporary);
+    if (exitCode != 0)
+        result = static_cast<int>(exitCode);
+    else if (!io::FileExists(temporary))
+        result = ERROR_FILE_NOT_FOUND;
+    else if (!MoveFileExW(wt.c_str(), WinPath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+        result = static_cast<int>(GetLastError());
+    if (result == 0) return;
+    DeleteFileW(wt.c_str());
+    ReportFailure(1, item.Address, target, result);
 }
 
 } // namespace orv

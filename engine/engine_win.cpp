@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 
 #include "common/file_io.h"
+#include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "engine/path_rules.h"
 #include "engine/table/update_list.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
@@ -82,10 +84,16 @@ int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, uns
                        Wide(caption).c_str(), flags | MB_SETFOREGROUND);
 }
 
-void TQOrvaneEngine::End(int code) {
+void TQOrvaneEngine::End(int code, const std::string& reason) {
     endSent_ = true;
-    Report(UM_PROJECTEND, code, 0);
+    Report(UM_PROJECTEND, code, reason.empty() ? 0 : Store(reason));
     throw Stopped{};
+}
+
+void TQOrvaneEngine::ReportFailure(int64_t position, const std::string& path,
+                                   const std::string& result, int code) {
+    Report(UM_FILEBEGIN, position, Store(path));
+    Report(UM_FILEEND, Store(result), code);
 }
 
 void TQOrvaneEngine::ReportCrash() noexcept {
@@ -106,7 +114,7 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
                 sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
             Ask(std::string(str::kParameterErrorCaption), std::string(str::kParameterErrorText),
                 MB_OK | MB_ICONERROR);
-            End(kEndFailure);
+            End(kEndFailure, "エンジンのコマンドラインが正しくありません");
         }
         sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
         // A path never holds a double quote: one at the end is what a folder's trailing "\"
@@ -117,23 +125,61 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
         };
         ProjectPath = path(args[1]);
         if (args.size() == 3) RealtimeFolder = AdjustTrailingDelimiter(path(args[2]), false);
-        if (!io::FileExists(ProjectPath)) {
-            Ask(std::string(str::kProjectNotFoundCaption), std::string(str::kProjectNotFoundText),
-                MB_OK | MB_ICONERROR);
-            End(kEndProjectNotFound);
-        }
+        CheckProjectFile();
         try {
             RunProject();
         } catch (const Stopped&) {
             throw;
+        } catch (const ProjectFileError& e) {
+            End(kEndFailure, "プロジェクトのファイルにアクセスできません: " + e.path() + " (" +
+                                 SystemErrorText(static_cast<unsigned long>(e.code())) + ")");
+        } catch (const std::exception& e) {
+            End(kEndFailure, e.what());
         } catch (...) {
-            End(kEndFailure);
+            End(kEndFailure, "内部エラー");
         }
     } catch (const Stopped&) {
     }
 }
 
+void TQOrvaneEngine::CheckProjectFile() {
+    // A path that an INI key cannot hold would be listed under another name (or twice), and a
+    // file without a [Project] section naming a Destination is not a project: either is not
+    // run, and the file is left as it is.
+    bool found = io::FileExists(ProjectPath);
+    if (found) {
+        const bool keySafe = ProjectPath.find('=') == std::string::npos && ProjectPath[0] != ';' &&
+                             ProjectPath[0] != '[';
+        IniDocument doc;
+        found = keySafe && LoadIniFile(ProjectPath, doc) == 0 && IsProjectDocument(doc);
+    }
+    if (!found) {
+        Ask(std::string(str::kProjectNotFoundCaption), std::string(str::kProjectNotFoundText),
+            MB_OK | MB_ICONERROR);
+        End(kEndProjectNotFound);
+    }
+}
+
+void TQOrvaneEngine::CheckDestinations() {
+    // A destination that is not absolute would be resolved against the engine's working
+    // folder: the run would mirror into (and remove from) whatever that is.
+    auto check = [&](const std::string& path, const char* what) {
+        if (path.empty()) return;
+        if (HasControlCharacter(path))
+            End(kEndFailure, std::string(what) + "に使えない文字が含まれています: " + path);
+        if (!IsAbsoluteFolderPath(path))
+            End(kEndFailure, std::string(what) + "がドライブ名またはネットワーク名から始まる" +
+                                 "完全なパスではありません: " + path);
+    };
+    check(project_.Destination, "ディスティネーション");
+    check(project_.HistoryDestination, "履歴ディスティネーション");
+    if (project_.Destination.empty() && !items_.empty())
+        End(kEndFailure, "ディスティネーションが指定されていません");
+}
+
 void TQOrvaneEngine::RunProject() {
+    // Leftovers of a killed run beside Orvane.ini; those of the update list below.
+    io::RemoveLeftoverTemporaries(programFolder_);
     TQOrvaneProjectManager manager(iniPath_);
     {
         SettingsLockGuard lock;
@@ -152,6 +198,7 @@ void TQOrvaneEngine::RunProject() {
     execute_ = manager.ExecuteSections[static_cast<size_t>(found)];
 
     updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
+    io::RemoveLeftoverTemporaries(ExtractFilePath(project_.ProjectPath));
     // Standard and real-time runs only add lines: the list is read when the first line is
     // added, so that a run that copies nothing leaves a long list alone.
 
@@ -182,37 +229,46 @@ void TQOrvaneEngine::RunProject() {
 
     {
         SettingsLockGuard lock;
-        manager.LoadItems(project_);
-        for (const TQItem& item : manager.Items) {
-            switch (mode_) {
-            case kRunStandard:
-                if (item.Timing == kTimingAlways) items_.push_back(item);
-                break;
-            case kRunComplete:
-                if (item.Timing != kTimingNever) items_.push_back(item);
-                break;
-            default: {
-                // Real-time: the last item whose folder is the watched one.
-                bool match;
-                if (io::FileExists(item.Address))
-                    match = ExtractFilePath(item.Address) ==
-                            AdjustTrailingDelimiter(RealtimeFolder, true);
-                else
-                    match = AdjustTrailingDelimiter(item.Address, false) == RealtimeFolder;
-                if (match) items_ = {item};
-            }
-            }
+        std::vector<ItemPresence> presence;
+        manager.LoadItems(project_, &presence);
+        // Items whose section does not exist at all take no part: a count far beyond the
+        // sections present costs nothing.
+        for (size_t i = 0; i < manager.Items.size(); ++i) {
+            if (!presence[i].section) continue;
+            allItems_.push_back(std::move(manager.Items[i]));
+            presence_.push_back(presence[i]);
         }
         manager.ClearItems();
     }
+    for (size_t i = 0; i < allItems_.size(); ++i) {
+        const TQItem& item = allItems_[i];
+        switch (mode_) {
+        case kRunStandard:
+            if (item.Timing == kTimingAlways) items_.push_back(i);
+            break;
+        case kRunComplete:
+            if (item.Timing != kTimingNever) items_.push_back(i);
+            break;
+        default: {
+            // Real-time: the last item whose folder is the watched one.
+            bool match;
+            if (io::FileExists(item.Address))
+                match =
+                    ExtractFilePath(item.Address) == AdjustTrailingDelimiter(RealtimeFolder, true);
+            else
+                match = AdjustTrailingDelimiter(item.Address, false) == RealtimeFolder;
+            if (match) items_ = {i};
+        }
+        }
+    }
     Report(UM_RUNMODE, mode_, static_cast<int64_t>(items_.size()));
 
+    CheckDestinations();
     // An empty destination is never turned into the root of the current drive.
     if (!project_.Destination.empty())
         project_.Destination = AdjustTrailingDelimiter(project_.Destination, true);
     if (!project_.HistoryDestination.empty())
         project_.HistoryDestination = AdjustTrailingDelimiter(project_.HistoryDestination, true);
-    if (project_.Destination.empty() && !items_.empty()) End(kEndFailure);
 
     if (mode_ == kRunComplete) RotateHistory();
 
@@ -225,12 +281,13 @@ void TQOrvaneEngine::RunProject() {
             End(kEndCancelled);
     }
 
-    for (const TQItem& item : items_)
-        ProcessItem(item);
+    for (size_t index : items_)
+        ProcessItem(index);
 
-    project_.LastExecutedDate = NowLocal();
-    project_.PreviousExecuted = NowLocal();
-    manager.WriteProjectSection(project_);
+    // Only the run's dates are written back, into the file as it is now: what the editor saved
+    // during the run stays.
+    const DateTime end = NowLocal();
+    TQOrvaneProjectManager::WriteRunDates(project_.ProjectPath, end, end);
     if (mode_ == kRunComplete) {
         updateList_->Clear();
         updateListLoaded_ = true;

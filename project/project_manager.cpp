@@ -1,5 +1,6 @@
 #include "project/project_manager.h"
 
+#include "common/compare.h"
 #include "common/file_io.h"
 #include "common/ini.h"
 
@@ -118,6 +119,10 @@ TQItem ReadItem(const IniDocument& d, size_t n) {
 }
 } // namespace
 
+bool IsProjectDocument(const IniDocument& doc) {
+    return doc.KeyExists(kProject, "Destination");
+}
+
 ProjectFileError::ProjectFileError(const std::string& path, int code)
     : std::runtime_error("cannot access " + path + " (error " + std::to_string(code) + ")"),
       path_(path), code_(code) {}
@@ -159,17 +164,43 @@ void TQOrvaneProjectManager::Reload() {
     if (!LoadProjects() && OnListMissing) OnListMissing(this);
 }
 
-bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project) {
+bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project,
+                                       std::vector<ItemPresence>* presence) {
     Items.clear();
+    if (presence) presence->clear();
     size_t count = static_cast<size_t>(std::clamp(project.SourceItems, 0, kMaxSourceItems));
     if (!io::FileExists(project.ProjectPath)) {
         Items.resize(count);
+        if (presence) presence->resize(count);
         return false;
     }
     IniDocument doc = Load(project.ProjectPath);
+    // One pass over the sections finds the items that exist: a count far beyond them costs
+    // nothing more than copies of the default item.
+    std::vector<bool> present(count, false);
+    for (const std::string& name : doc.Sections()) {
+        if (name.size() < 5 || name.size() > 14 || !EqualsNoCase(name.substr(0, 4), "Item"))
+            continue;
+        size_t n = 0;
+        bool digits = true;
+        for (size_t i = 4; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') digits = false;
+            n = n * 10 + static_cast<size_t>(name[i] - '0');
+        }
+        if (digits && (name[4] != '0' || name.size() == 5) && n < count) present[n] = true;
+    }
+    const TQItem absent = DefaultItem();
     Items.reserve(count);
-    for (size_t n = 0; n < count; ++n)
+    if (presence) presence->resize(count);
+    for (size_t n = 0; n < count; ++n) {
+        if (!present[n]) {
+            Items.push_back(absent);
+            continue;
+        }
         Items.push_back(ReadItem(doc, n));
+        if (presence)
+            (*presence)[n] = {true, doc.KeyExists(ItemSection(n), "DestinationSubFolder")};
+    }
     return true;
 }
 
@@ -198,6 +229,17 @@ void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
         d.Set(kProject, "ErrorRange", Num(p.ErrorRange));
     });
     Reload();
+}
+
+void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
+                                           DateTime previousExecuted) {
+    if (projectPath.empty() || projectPath == kNotFound || !io::FileExists(projectPath)) return;
+    int err = UpdateIniFile(projectPath, [&](IniDocument& d) {
+        if (!d.SectionExists(kProject)) return;
+        if (lastExecuted != 0) d.Set(kProject, "LastExecutedDate", FormatDateTime(lastExecuted));
+        d.Set(kProject, "PreviousExecuted", FormatDateTime(previousExecuted));
+    });
+    if (err) throw ProjectFileError(projectPath, err);
 }
 
 void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
@@ -324,13 +366,18 @@ void TQOrvaneProjectManager::OpenList(const std::string& path) {
         if (OnListMissing) OnListMissing(this);
         return;
     }
+    // Each listed project gets the start time as PreviousExecuted, written into the file as it
+    // is now: a file that has stopped being a project is left alone, and nothing else of the
+    // [Project] section is written back from the copy just read.
     const DateTime now = NowLocal();
     TQProjectSections projects = ProjectSections;
-    for (TQProjectSection& p : projects) {
-        if (IsNotFoundRecord(p)) continue;
-        p.PreviousExecuted = now;
-        WriteProjectSection(p);
-    }
+    Update(listFile_, kListFileHeader, [&](IniDocument& d) {
+        for (const TQProjectSection& p : projects)
+            if (!IsNotFoundRecord(p)) d.Set(kLists, p.ProjectPath, IniBoolText(p.Active));
+    });
+    for (const TQProjectSection& p : projects)
+        if (!IsNotFoundRecord(p)) WriteRunDates(p.ProjectPath, 0, now);
+    Reload();
 }
 
 } // namespace orv

@@ -27,6 +27,15 @@ class ProjectFileError : public std::runtime_error {
     int code_;
 };
 
+struct ItemPresence {
+    bool section = false;
+    bool destinationSubFolder = false;
+};
+
+// True when the bytes of a file hold what makes it a project file: a [Project] section with a
+// Destination key.
+bool IsProjectDocument(const class IniDocument& doc);
+
 // Name and path of a listed project whose file does not exist.
 inline constexpr const char* kNotFound = "Not Found";
 
@@ -36,9 +45,16 @@ class TQOrvaneProjectManager {
 
     bool LoadProjects();
     void Reload();
-    bool LoadItems(const TQProjectSection& project);
+    // With `presence`, also tells for each item whether its section exists and holds the key
+    // DestinationSubFolder (a section without it is not one the programs wrote whole).
+    bool LoadItems(const TQProjectSection& project, std::vector<ItemPresence>* presence = nullptr);
     void ClearItems() { Items.clear(); }
     void WriteProjectSection(TQProjectSection project);
+    // Rewrites only the two run dates in the [Project] section the file holds now, in one
+    // atomic rewrite: edits saved by the editor meanwhile stay. Nothing is written to a file
+    // that is missing or has no [Project] section. A zero `lastExecuted` leaves that key alone.
+    static void WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
+                              DateTime previousExecuted);
     void WriteExecuteSection(TQExecuteSection execute, TQProjectSection project);
     void WriteItemSections(TQItems items, TQProjectSection project);
     void AddToList(const std::string& path);

@@ -20,7 +20,6 @@
 
 namespace orv {
 
-
 // A failure that ends the run (not one file's failure), e.g. a destination without a folder.
 class EngineRunError : public std::runtime_error {
   public:
@@ -62,7 +61,7 @@ bool DeleteFolderTree(const std::string& folder);
 // an empty path.
 int CreateFolders(const std::string& path);
 
-// Deletes the listed temporaries; returns how many could not be deleted.
+// Deletes the listed temporaries whose process has ended; returns how many could not go.
 size_t RemoveEngineTemporaries(const ListedFiles& temporaries);
 
 } // namespace orv

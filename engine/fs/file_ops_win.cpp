@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-
 namespace orv {
 namespace {
 
@@ -19,7 +18,6 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD kProtectingAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
 
 int LastError() {
     return static_cast<int>(GetLastError());
@@ -193,8 +191,9 @@ bool DeleteFolderTree(const std::string& folder) {
 
 size_t RemoveEngineTemporaries(const ListedFiles& temporaries) {
     size_t failed = 0;
+    // Only those whose process has ended: another program's copy may be under way.
     for (const ListedFile& t : temporaries)
-        if (DeleteOneFile(t.path) != 0) ++failed;
+        if (io::IsLeftoverTemporary(t.path) && DeleteOneFile(t.path) != 0) ++failed;
     return failed;
 }
 

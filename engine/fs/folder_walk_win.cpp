@@ -28,17 +28,23 @@ class FindHandle {
     HANDLE h_;
 };
 
-// Calls on(fd) for every entry but "." and "..".
-template <typename On> void ForEachEntry(const std::wstring& pattern, On&& on) {
+// Calls on(fd) for every entry but "." and "..". Returns 0, or the error that kept the folder
+// from being enumerated (a folder without entries, such as an empty drive root, is no error).
+template <typename On> DWORD ForEachEntry(const std::wstring& pattern, On&& on) {
     WIN32_FIND_DATAW fd;
     FindHandle h(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!h.ok()) return;
+    if (!h.ok()) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES ? 0 : err;
+    }
     do {
         const wchar_t* n = fd.cFileName;
         if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
         on(fd);
     } while (FindNextFileW(h.get(), &fd));
+    const DWORD end = GetLastError();
+    return end == ERROR_NO_MORE_FILES || end == 0 ? 0 : end;
 }
 
 std::u16string_view NameOf(const WIN32_FIND_DATAW& fd) {
@@ -215,9 +221,10 @@ void EnumerateFiles(const std::string& folder, std::string_view maskText, const 
 void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
     FolderFiles files;
     // Enumerates `folder` once: sub-folders into `frame` (when walking on), files into `files`.
+    // False when the folder could not be enumerated (it is then recorded as unlisted).
     auto scan = [&](const std::string& folder, Frame* frame) {
         files.Reset(folder);
-        ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+        const DWORD err = ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
             const uint32_t a = fd.dwFileAttributes;
             if (a & FILE_ATTRIBUTE_DIRECTORY) {
                 if (frame && !(a & kSkippedFolderAttributes))
@@ -229,20 +236,31 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
             else if (options.captureFiles)
                 files.Add(fd);
         });
+        if (err == 0) return true;
+        // What was enumerated before the failure is not a listing of the folder.
+        files.Reset(folder);
+        if (frame) frame->subFolders.clear();
+        if (options.unlisted) options.unlisted->push_back({folder, static_cast<int>(err)});
+        return false;
+    };
+    auto skipped = [&](const std::string& folder) {
+        for (const std::string& s : options.skipFolders)
+            if (EqualsNoCase(s, folder)) return true;
+        return false;
     };
 
     if (!options.recursive) {
         const bool enumerate = options.captureFiles || options.temporaries;
-        if (enumerate) scan(root.path, nullptr);
-        visit(root, options.captureFiles ? &files : nullptr, true);
+        const bool listed = !enumerate || scan(root.path, nullptr);
+        visit(root, options.captureFiles && listed ? &files : nullptr, listed);
         return;
     }
 
     std::vector<Frame> stack(1);
     std::vector<WalkedFolder> walked;
-    scan(root.path, &stack.back());
+    const bool listed = scan(root.path, &stack.back());
     walked.push_back({root.path, {}});
-    visit(root, options.captureFiles ? &files : nullptr, true);
+    visit(root, options.captureFiles && listed ? &files : nullptr, listed);
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next == top.subFolders.size()) {
@@ -251,6 +269,7 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
             continue;
         }
         ListedFile folder = std::move(top.subFolders[top.next++]);
+        if (skipped(folder.path)) continue;
         // A link is listed, but entered only when allowed and when that cannot loop.
         if ((folder.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
             (!options.enterLinks || LeadsBack(walked, folder.path))) {
@@ -258,9 +277,9 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
             continue;
         }
         Frame frame;
-        scan(folder.path, &frame);
+        const bool ok = scan(folder.path, &frame);
         walked.push_back({folder.path, {}});
-        visit(folder, options.captureFiles ? &files : nullptr, true);
+        visit(folder, options.captureFiles && ok ? &files : nullptr, ok);
         stack.push_back(std::move(frame)); // `top` is not used past this point
     }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _WIN32_FIND_DATAW;
@@ -54,13 +55,18 @@ struct WalkOptions {
     // Enter links to folders (junctions, symbolic links), except one that leads back to a
     // folder being walked.
     bool enterLinks = true;
-    // Engine temporaries seen in the enumerated folders go here rather than among the files.
+    // Temporaries seen in the enumerated folders go here rather than among the files (only
+    // destination listings ask for this: in a source they are the user's files).
     ListedFiles* temporaries = nullptr;
+    // Sub-folders (paths ending in "\") that are neither listed nor entered.
+    std::vector<std::string> skipFolders;
+    // Folders that could not be enumerated, with the system error code.
+    std::vector<std::pair<std::string, int>>* unlisted = nullptr;
 };
 
 // `files` is null when the folder's files were not enumerated; `entered` is false for a link
-// that is listed but not entered, whose files are not listed either. The visitor may take
-// the entry.
+// that is listed but not entered and for a folder that could not be enumerated, whose files
+// are not listed either. The visitor may take the entry.
 using FolderVisitor =
     std::function<void(ListedFile& folder, const FolderFiles* files, bool entered)>;
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -80,23 +81,38 @@ class TQOrvaneSearchFile {
     std::string ProjectPath; // the project file; its table files sit beside it
     std::string ExcludeMask; // files matching these are left out (folders never are)
 
+    // Destination listings: temporaries go to Temporaries instead of Files, and links to
+    // folders are listed but not entered (what a link leads to is not the backup's).
+    bool SplitTemporaries = false;
+    bool EnterLinks = true;
+    // Sub-folders (with their trailing "\") that are neither listed nor entered.
+    std::vector<std::string> SkipFolders;
+
     ListedFiles Files; // the listing, in the order described above
-    // Engine temporaries in the listed folders, whatever the masks; never in Files. Those of
-    // a destination are leftovers of an interrupted run: RemoveEngineTemporaries.
+    // With SplitTemporaries: the temporaries in the listed folders, whatever the masks; never
+    // in Files. In a destination they are leftovers of an interrupted run.
     ListedFiles Temporaries;
+    // Why Execute returned false: the system error code of the folder's absence or of its
+    // enumeration (ERROR_BAD_PATHNAME for a path with "\.\"); 0 after a listing.
+    int ListError = 0;
+    // Sub-folders (trailing "\") that could not be enumerated, with the error code: their
+    // contents are unknown, not absent.
+    std::vector<std::pair<std::string, int>> Unlisted;
 
     // Set by the engine to list from table files instead of the file system when UseTable is
     // set. It fills Files and returns true; false (no usable table) lets the folders be scanned.
     std::function<bool(TQOrvaneSearchFile&)> TableListing;
 
-    // Lists Folder (whose trailing delimiter is removed). False when it is not a folder.
+    // Lists Folder (whose trailing delimiter is removed). False when it is not a folder or
+    // could not be enumerated (ListError tells why).
     bool Execute();
     // Deletes the project's table files (ProjectPath with ".tbl" and ".tat").
     void DeleteTables() const;
 };
 
 // The stamp of one file (GetFileAttributesEx); kNoFileStamp for folders and missing files.
-int32_t FileStamp(const std::string& path);
+// `attributes` (when given) receives the file's attributes, or 0xFFFFFFFF when there is none.
+int32_t FileStamp(const std::string& path, uint32_t* attributes = nullptr);
 // A FILETIME (100 ns since 1601, UTC) as a stamp: converted to local time with the current
 // bias, packed into the DOS form; kStamp1980 when the DOS form cannot hold it.
 int32_t DosStampOfFileTime(uint64_t fileTime);

@@ -49,11 +49,13 @@ int32_t DosStampOfFileTime(uint64_t fileTime) {
     return static_cast<int32_t>((static_cast<uint32_t>(date) << 16) | time);
 }
 
-int32_t FileStamp(const std::string& path) {
+int32_t FileStamp(const std::string& path, uint32_t* attributes) {
+    if (attributes) *attributes = INVALID_FILE_ATTRIBUTES;
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (!GetFileAttributesExW(WinPath(path).c_str(), GetFileExInfoStandard, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return kNoFileStamp;
+    if (attributes) *attributes = info.dwFileAttributes;
     return DosStampOfFileTime((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                               info.ftLastWriteTime.dwLowDateTime);
 }
@@ -97,15 +99,30 @@ void TQSearchFile::ListFilesByMasks(const std::string& folder, std::string_view 
 bool TQOrvaneSearchFile::Execute() {
     Files.clear();
     Temporaries.clear();
+    Unlisted.clear();
+    ListError = 0;
     Folder = orv::AdjustTrailingDelimiter(Folder, false);
     // "C:" alone would name the current folder of drive C.
     std::string probe = Folder;
     if (probe.size() == 2 && probe[1] == ':') probe.push_back(kPathDelimiter);
     WIN32_FILE_ATTRIBUTE_DATA info;
-    if (Folder.empty() ||
-        !GetFileAttributesExW(WinPath(probe).c_str(), GetFileExInfoStandard, &info) ||
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (Folder.empty()) {
+        ListError = ERROR_PATH_NOT_FOUND;
         return false;
+    }
+    if (!GetFileAttributesExW(WinPath(probe).c_str(), GetFileExInfoStandard, &info)) {
+        ListError = static_cast<int>(GetLastError());
+        return false;
+    }
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ListError = ERROR_DIRECTORY;
+        return false;
+    }
+    // A path through "\.\" lists no files: its contents cannot be known.
+    if (HasCurrentFolderPart(orv::AdjustTrailingDelimiter(Folder, true))) {
+        ListError = ERROR_BAD_PATHNAME;
+        return false;
+    }
 
     if (UseTable && TableListing) {
         if (TableListing(*this)) return true;
@@ -122,7 +139,11 @@ bool TQOrvaneSearchFile::Execute() {
     WalkOptions options;
     options.recursive = SubFolder;
     options.captureFiles = true;
-    options.temporaries = &Temporaries;
+    options.temporaries = SplitTemporaries ? &Temporaries : nullptr;
+    options.enterLinks = EnterLinks;
+    for (const std::string& f : SkipFolders)
+        options.skipFolders.push_back(orv::AdjustTrailingDelimiter(f, true));
+    options.unlisted = &Unlisted;
 
     // An excluded file takes out as many of its occurrences, the first ones, as there are
     // exclusion masks that match it: what looking each entry of an exclusion listing up in
@@ -132,6 +153,7 @@ bool TQOrvaneSearchFile::Execute() {
     ListedFile root;
     root.path = orv::AdjustTrailingDelimiter(Folder, true);
     root.attributes = info.dwFileAttributes;
+    const std::string rootPath = root.path;
     WalkFolders(std::move(root), options,
                 [&](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
                     const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
@@ -156,6 +178,14 @@ bool TQOrvaneSearchFile::Execute() {
                         }
                     }
                 });
+    // The folder itself could not be enumerated: nothing is known of its contents.
+    if (!Unlisted.empty() && Unlisted.front().first == rootPath)
+        ListError = Unlisted.front().second;
+    if (ListError) {
+        Files.clear();
+        Unlisted.clear();
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The engine end to end: real processes, real folders, the report window of a test receiver.
 #include "common/file_io.h"
 #include "common/ini.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"
 #include "e2e/engine_runner.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 
 namespace orv::test {
@@ -223,28 +225,77 @@ TEST_F(EngineTest, LetterCaseReadOnlyAndHiddenDestinationFiles) {
     EXPECT_EQ(copies, 2); // changed.txt copied, orphan.txt removed; README untouched
 }
 
-TEST_F(EngineTest, VanishedSourceFolderEmptiesTheDestinationOnlyWhenSynchronising) {
-    MakeFile(dst + "\\v\\a.txt", "a");
-    MakeFile(dst + "\\v\\deep\\b.txt", "b");
-    TQItem keep = FolderItem(src, "v");
-    keep.Synchronize = false;
-    draft.items = {keep};
-    EngineRun kept = RunStd();
-    // Four candidates (the folder's own entry, a.txt, deep\, deep\b.txt); nothing removed.
-    EXPECT_EQ(kept.Lines()[6], "ITEMSTEP 4 4");
-    EXPECT_EQ(kept.Lines()[7], "PROJECTEND 0");
-    EXPECT_EQ(Tree(dst).size(), 4u);
+TEST_F(EngineTest, UnreachableSourceRemovesNothing) {
+    // A source that cannot be listed says nothing of what it holds: the item's copies all stay,
+    // with or without Synchronize, and the one report tells why.
+    MakeFile(work / "plain.txt", "not a folder");
+    MakeFile(src + "\\x.txt", "x");
+    struct {
+        std::string address;
+        std::vector<int> codes; // what Wine gives for it
+    } cases[] = {
+        {work / "gone", {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND}},
+        {work / "gone\\deeper", {ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND}},
+        {"Y:\\data",
+         {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_NOT_READY}},
+        {src + "\\.\\", {ERROR_BAD_PATHNAME}},
+        {work / "plain.txt", {ERROR_DIRECTORY}},
+    };
+    for (bool synchronize : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.address + (synchronize ? " (synchronised)" : ""));
+            MakeFile(dst + "\\v\\a.txt", "a");
+            MakeFile(dst + "\\v\\deep\\b.txt", "b");
+            TQItem item = FolderItem(c.address, "v");
+            item.Synchronize = synchronize;
+            draft.items = {item};
+            EngineRun run = RunStd();
+            Lines lines = run.Lines();
+            ASSERT_EQ(lines.size(), 10u);
+            EXPECT_EQ(lines[5], "ITEMSTEP 3 0");
+            EXPECT_EQ(lines[6], "ITEMSTEP 4 1");
+            EXPECT_EQ(lines[7], "FILEBEGIN 1 '" + AdjustTrailingDelimiter(c.address, true) + "'");
+            ASSERT_EQ(run.reports[8].message, 1954u);
+            EXPECT_EQ(run.reports[8].text, "");
+            EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), run.reports[8].lParam),
+                      c.codes.end())
+                << run.reports[8].lParam;
+            EXPECT_EQ(lines[9], "PROJECTEND 0");
+            EXPECT_EQ(Tree(dst), (Lines{"v\\", "v\\a.txt", "v\\deep\\", "v\\deep\\b.txt"}));
+        }
+    }
 
-    draft.items[0].Synchronize = true;
-    EngineRun sync = RunStd();
-    EXPECT_EQ(sync.Lines(),
-              (Lines{"PROJECTSTART '" + projectPath + "' 'テスト demo.ovp'", "RUNMODE 0 1",
-                     "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
-                     "ITEMSTEP 4 4", "FILEBEGIN 1 '" + dst + "\\v\\deep\\b.txt'", "FILEEND 0 ''",
-                     "FILEBEGIN 2 '" + dst + "\\v\\deep\\'", "FILEEND 0 ''",
-                     "FILEBEGIN 3 '" + dst + "\\v\\a.txt'", "FILEEND 0 ''",
-                     "FILEBEGIN 4 '" + dst + "\\v\\'", "FILEEND 0 ''", "PROJECTEND 0"}));
-    EXPECT_TRUE(Tree(dst).empty());
+    // A source folder that exists but is empty is a source whose files are gone.
+    MakeFolder(work / "empty");
+    draft.items = {FolderItem(work / "empty", "v")};
+    EngineRun emptied = RunStd();
+    EXPECT_EQ(emptied.Lines()[6], "ITEMSTEP 4 3"); // the folder's own entry has its source
+    EXPECT_EQ(emptied.Lines()[7], "FILEBEGIN 1 '" + dst + "\\v\\deep\\b.txt'");
+    EXPECT_EQ(Tree(dst), Lines{"v\\"});
+}
+
+TEST_F(EngineTest, FileItemCopyStaysWhileItsFolderIsGone) {
+    MakeFile(src + "\\one.txt", "1");
+    draft.items = {FileItem(src + "\\one.txt", "f")};
+    ASSERT_EQ(RunStd().EndCode(), 0);
+    ASSERT_EQ(Content(dst + "\\f\\one.txt"), "1");
+
+    // The folder is gone (an unplugged drive): the copy stays, and the log learns why.
+    draft.items = {FileItem(work / "unplugged\\one.txt", "f")};
+    MakeFile(dst + "\\f\\one.txt", "1");
+    EngineRun gone = RunStd();
+    EXPECT_EQ(gone.Lines()[6], "ITEMSTEP 4 1");
+    EXPECT_EQ(gone.Lines()[7], "FILEBEGIN 1 '" + work / "unplugged\\'");
+    EXPECT_NE(gone.reports[8].lParam, 0);
+    EXPECT_EQ(Tree(dst), (Lines{"f\\", "f\\one.txt"}));
+
+    // The folder is there and the file is not: the copy goes.
+    DeleteFileW(Wide(src + "\\one.txt").c_str());
+    draft.items = {FileItem(src + "\\one.txt", "f")};
+    EngineRun removed = RunStd();
+    EXPECT_EQ(removed.Lines()[6], "ITEMSTEP 4 1");
+    EXPECT_EQ(removed.Lines()[7], "FILEBEGIN 1 '" + dst + "\\f\\one.txt'");
+    EXPECT_EQ(Tree(dst), Lines{"f\\"});
 }
 
 TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
@@ -267,14 +318,15 @@ TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
     EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\keep.txt"}));
 
     // A folder whose source is gone but which still holds a declined file stays, reported 0.
-    RemoveDirectoryW(Wide(src).c_str());
+    MoveFileW(Wide(dst + "\\c\\keep.txt").c_str(), Wide(work / "keep.txt").c_str());
+    MakeFile(dst + "\\c\\sub\\keep.txt", "k");
     EngineRun folder = RunStd({IDNO, IDYES});
     ASSERT_EQ(folder.prompts.size(), 2u);
     EXPECT_EQ(folder.Lines()[6], "ITEMSTEP 4 2");
     EXPECT_EQ(folder.Lines()[8], "FILEEND -1 ''");
-    EXPECT_EQ(folder.Lines()[9], "FILEBEGIN 2 '" + dst + "\\c\\'");
+    EXPECT_EQ(folder.Lines()[9], "FILEBEGIN 2 '" + dst + "\\c\\sub\\'");
     EXPECT_EQ(folder.Lines()[10], "FILEEND 0 ''");
-    EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\keep.txt"}));
+    EXPECT_EQ(Tree(dst), (Lines{"c\\", "c\\sub\\", "c\\sub\\keep.txt"}));
 }
 
 TEST_F(EngineTest, RunConfirmationAnsweredBothWays) {

@@ -226,14 +226,16 @@ TEST(ListingOrder, FollowsTheEnumerationDepthFirst) {
     EXPECT_EQ(test::Paths(s.Files), expected);
 }
 
-TEST_F(ListingTree, CurrentFolderPartListsNoFiles) {
+TEST_F(ListingTree, CurrentFolderPartCannotBeListed) {
+    // What such a folder holds cannot be known: the listing fails, so that nothing counts as
+    // gone from it.
     TQOrvaneSearchFile s;
     s.Folder = root + "\\.\\sub";
     s.SubFolder = true;
     s.FileMask = "*.*";
-    ASSERT_TRUE(s.Execute());
-    EXPECT_EQ(test::Paths(s.Files),
-              (std::vector<std::string>{root + "\\.\\sub\\", root + "\\.\\sub\\deep\\"}));
+    EXPECT_FALSE(s.Execute());
+    EXPECT_EQ(s.ListError, ERROR_BAD_PATHNAME);
+    EXPECT_TRUE(s.Files.empty());
     ListedFiles files;
     TQSearchFile::ListFilesInFolder(root + "\\.\\", "*.*", files);
     EXPECT_TRUE(files.empty());
@@ -343,6 +345,7 @@ TEST_F(ListingTree, TemporariesAreListedApart) {
         s.SubFolder = c.sub;
         s.FileMask = c.masks;
         s.ExcludeMask = "*.~orvtmp";
+        s.SplitTemporaries = true;
         ASSERT_TRUE(s.Execute());
         for (const ListedFile& f : s.Files)
             EXPECT_FALSE(IsTemporaryName(f.path)) << c.masks << ": " << f.path;
@@ -356,14 +359,31 @@ TEST_F(ListingTree, TemporariesAreListedApart) {
     TQSearchFile::ListFilesInFolder(root + "\\", "*" + std::string(kTemporarySuffix), plain);
     EXPECT_EQ(test::Paths(plain), std::vector<std::string>{t1});
 
+    // A source listing keeps them among the files: there they are the user's own.
+    TQOrvaneSearchFile source;
+    source.Folder = root;
+    source.SubFolder = true;
+    source.FileMask = "*.*";
+    ASSERT_TRUE(source.Execute());
+    EXPECT_TRUE(source.Temporaries.empty());
+    EXPECT_EQ(std::count_if(source.Files.begin(), source.Files.end(),
+                            [](const ListedFile& f) { return IsTemporaryName(f.path); }),
+              2);
+
+    // Removed are those whose process has ended, never one of a running process.
+    const std::string mine = root + "\\" + TemporaryName(GetCurrentProcessId(), 99);
+    Touch(mine);
     TQOrvaneSearchFile s;
     s.Folder = root;
     s.SubFolder = true;
     s.FileMask = "*.*";
+    s.SplitTemporaries = true;
     ASSERT_TRUE(s.Execute());
+    EXPECT_EQ(s.Temporaries.size(), 3u);
     EXPECT_EQ(RemoveEngineTemporaries(s.Temporaries), 0u);
     EXPECT_FALSE(test::Exists(t1));
     EXPECT_FALSE(test::Exists(t2));
+    EXPECT_TRUE(test::Exists(mine));
 }
 
 TEST_F(ListingTree, TableHook) {

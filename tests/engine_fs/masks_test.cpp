@@ -111,18 +111,17 @@ TEST(Temporaries, OnlyTheGeneratedFormIsATemporary) {
         const char* name;
         bool temporary;
     } cases[] = {
-        {"~1-2.~orvtmp", true},         {"C:\\d\\~1a-ff.~orvtmp", true},
-        {"report.doc.~orvtmp", false},  {"X.~ORVTMP", false},
-        {"~1A-2.~orvtmp", false},       {"~01-2.~orvtmp", false},
-        {"~1-2.~ORVTMP", false},        {"~-2.~orvtmp", false},
-        {"~1-.~orvtmp", false},         {"~123456789-1.~orvtmp", false},
-        {".~orvtmp", false},            {"~1-2.~orvtmp.txt", false},
-        {"~1-2~orvtmp", false},         {"", false},
+        {"~1-2.~orvtmp", true},        {"C:\\d\\~1a-ff.~orvtmp", true},
+        {"report.doc.~orvtmp", false}, {"X.~ORVTMP", false},
+        {"~1A-2.~orvtmp", false},      {"~01-2.~orvtmp", false},
+        {"~1-2.~ORVTMP", false},       {"~-2.~orvtmp", false},
+        {"~1-.~orvtmp", false},        {"~123456789-1.~orvtmp", false},
+        {".~orvtmp", false},           {"~1-2.~orvtmp.txt", false},
+        {"~1-2~orvtmp", false},        {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsTemporaryName(std::string_view(c.name)), c.temporary) << c.name;
-        EXPECT_EQ(IsTemporaryName(std::u16string_view(Utf8ToUtf16(c.name))), c.temporary)
-            << c.name;
+        EXPECT_EQ(IsTemporaryName(std::u16string_view(Utf8ToUtf16(c.name))), c.temporary) << c.name;
     }
     // The form "*" + suffix, as the engine looks for them, catches every name made.
     EXPECT_TRUE(MatchesMask(TemporaryName(5, 6), "*" + std::string(kTemporarySuffix)));
