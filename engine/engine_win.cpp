@@ -86,7 +86,10 @@ int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, uns
 
 void TQOrvaneEngine::End(int code, const std::string& reason) {
     endSent_ = true;
-    Report(UM_PROJECTEND, code, reason.empty() ? 0 : Store(reason));
+    // 0 says "no reason": a reason stored under key 0 is stored again.
+    int key = reason.empty() ? 0 : Store(reason);
+    if (key == 0 && !reason.empty()) key = Store(reason);
+    Report(UM_PROJECTEND, code, key);
     throw Stopped{};
 }
 

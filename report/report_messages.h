@@ -7,12 +7,13 @@
 namespace orv {
 
 inline constexpr unsigned UM_PROJECTSTART =
-    1914;                                       // wParam: key of the path, lParam: key of the name
-inline constexpr unsigned UM_RUNMODE = 1924;    // wParam: run mode, lParam: selected items
-inline constexpr unsigned UM_ITEMSTEP = 1934;   // wParam: step 0..6, lParam: by step
-inline constexpr unsigned UM_FILEBEGIN = 1944;  // wParam: position, lParam: key of the path
-inline constexpr unsigned UM_FILEEND = 1954;    // wParam: key of the result text, lParam: result
-inline constexpr unsigned UM_PROJECTEND = 1964; // wParam: end code
+    1914;                                      // wParam: key of the path, lParam: key of the name
+inline constexpr unsigned UM_RUNMODE = 1924;   // wParam: run mode, lParam: selected items
+inline constexpr unsigned UM_ITEMSTEP = 1934;  // wParam: step 0..6, lParam: by step
+inline constexpr unsigned UM_FILEBEGIN = 1944; // wParam: position, lParam: key of the path
+inline constexpr unsigned UM_FILEEND = 1954;   // wParam: key of the result text, lParam: result
+inline constexpr unsigned UM_PROJECTEND =
+    1964; // wParam: end code; lParam: key of a failure's reason, or 0
 
 // Steps of UM_ITEMSTEP.
 enum ItemStep : int {

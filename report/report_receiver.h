@@ -26,7 +26,7 @@ struct ReportMessage {
 
 // Takes the texts of one report from the mailbox: UM_PROJECTSTART both (path
 // first, then name), UM_ITEMSTEP 0 and 6 the lParam text, UM_FILEBEGIN the lParam text,
-// UM_FILEEND the wParam text.
+// UM_FILEEND the wParam text, UM_PROJECTEND the reason of a failure (lParam, when not 0).
 ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
                               LPARAM lParam);
 

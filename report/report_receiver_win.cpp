@@ -29,6 +29,10 @@ ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM w
     case UM_FILEEND:
         m.text = take(m.wParam);
         break;
+    case UM_PROJECTEND:
+        // A failure's reason, when the engine gave one.
+        if (m.lParam != 0) m.text = take(m.lParam);
+        break;
     default:
         break;
     }

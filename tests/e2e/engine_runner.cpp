@@ -188,6 +188,7 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
                                                      : IDOK;
             }
             answered.insert(box);
+            if (BeforeAnswer) BeforeAnswer(p);
             run.prompts.push_back(p);
             HWND button = GetDlgItem(box, p.answer);
             if (button)

@@ -54,6 +54,10 @@ class ProgramFolder {
     // cancelled. `withWindow` false passes no handle of ours: `args` are then the whole line.
     EngineRun Run(const std::vector<std::string>& args, std::vector<int> answers = {},
                   bool withWindow = true, DWORD timeoutMs = 120000) const;
+    // Called with each message box before the scripted answer is pressed, while the engine
+    // waits on it: what a user does meanwhile elsewhere (an editor saving the project).
+    std::function<void(const Prompt&)> BeforeAnswer;
+
     // As Run, calling `tick` with the engine's process every few milliseconds while it runs.
     EngineRun RunWatched(const std::vector<std::string>& args,
                          const std::function<void(HANDLE process)>& tick) const;
