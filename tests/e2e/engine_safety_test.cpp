@@ -305,5 +305,38 @@ TEST_F(SafetyTest, OnlyTheRunDatesAreWrittenBack) {
     EXPECT_GT(after.project.LastExecutedDate, 0);
 }
 
+TEST_F(SafetyTest, FailedExportsAndFolderCreationsAreReported) {
+    // A key that does not exist: the editor writes nothing, so last run's export stays as it
+    // was and the failure is reported with it.
+    TQItem reg = DefaultItem();
+    reg.Category = kCategoryRegistry;
+    reg.Address =
+        "HKEY_CURRENT_USER\\Software\\OrvaneNoSuchKey" + std::to_string(GetCurrentProcessId());
+    reg.DestinationSubFolder = "reg\\export.reg";
+    MakeFile(dst + "\\reg\\export.reg", "the previous export");
+    // A folder whose place at the destination is taken by a file.
+    MakeFolder(src + "\\empty");
+    MakeFile(dst + "\\f\\empty", "a file where the folder goes");
+    TQItem folder = FolderItem(src, "f");
+    folder.Synchronize = false;
+    draft.items = {reg, folder};
+    EngineRun run = RunStd();
+    EXPECT_EQ(run.EndCode(), 0);
+    const Lines lines = run.Lines();
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[3], "ITEMSTEP 6 '" + dst + "\\reg\\export.reg'");
+    EXPECT_EQ(lines[4], "FILEBEGIN 1 '" + reg.Address + "'");
+    EXPECT_EQ(lines[5], "FILEEND 2 '" + dst + "\\reg\\export.reg'");
+    EXPECT_EQ(Content(dst + "\\reg\\export.reg"), "the previous export");
+    EXPECT_EQ(lines[8], "ITEMSTEP 2 0");
+    EXPECT_EQ(lines[9], "FILEBEGIN 1 '" + src + "\\empty\\'");
+    ASSERT_EQ(run.reports[10].message, 1954u);
+    EXPECT_EQ(run.reports[10].text, dst + "\\f\\empty\\");
+    EXPECT_NE(run.reports[10].lParam, 0);
+    EXPECT_EQ(Content(dst + "\\f\\empty"), "a file where the folder goes");
+    // No temporary of the export is left behind.
+    EXPECT_EQ(Tree(dst + "\\reg"), Lines{"export.reg"});
+}
+
 } // namespace
 } // namespace orv::test
