@@ -4,6 +4,7 @@
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
+#include "common/temporary_name.h"
 #include "common/win_text.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
@@ -336,6 +337,26 @@ TEST_F(SafetyTest, FailedExportsAndFolderCreationsAreReported) {
     EXPECT_EQ(Content(dst + "\\f\\empty"), "a file where the folder goes");
     // No temporary of the export is left behind.
     EXPECT_EQ(Tree(dst + "\\reg"), Lines{"export.reg"});
+}
+
+TEST_F(SafetyTest, LeftoverTemporariesOfKilledRunsAreRemovedWhereTheRunWrites) {
+    MakeFile(src + "\\a.txt", "a");
+    draft.items = {FolderItem(src, "d")};
+    // Process 1 never runs under Windows or Wine; this test's own process does.
+    const std::vector<std::string> leftovers = {program / "~1-7.~orvtmp", work / "~1-8.~orvtmp",
+                                                dst + "\\d\\~1-9.~orvtmp"};
+    const std::vector<std::string> alive = {
+        program / TemporaryName(GetCurrentProcessId(), 1),
+        dst + "\\d\\" + TemporaryName(GetCurrentProcessId(), 2)};
+    for (const std::string& f : leftovers)
+        MakeFile(f, "partial");
+    for (const std::string& f : alive)
+        MakeFile(f, "in progress");
+    ASSERT_EQ(RunStd().EndCode(), 0);
+    for (const std::string& f : leftovers)
+        EXPECT_FALSE(Exists(f)) << f;
+    for (const std::string& f : alive)
+        EXPECT_EQ(Content(f), "in progress") << f;
 }
 
 } // namespace
