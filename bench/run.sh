@@ -98,7 +98,11 @@ case $mode in
             "${args[@]}" "${presets[@]}" || rc=$?
         # The probe too, briefly, so that it keeps working.
         if [[ ${presets[*]} == smoke ]]; then
-            calls_probe 100 >/dev/null || { echo "bench: the call probe failed" >&2; rc=1; }
+            calls_probe 100 >"$bench/calls-smoke.log" 2>&1 || {
+                echo "bench: the call probe failed:" >&2
+                grep -i "failed\|error\|cannot" "$bench/calls-smoke.log" >&2
+                rc=1
+            }
         fi
         exit $rc
         ;;
