@@ -174,11 +174,11 @@ void TQOrvaneEngine::RunProject() {
                 mode_ = kRunStandard;
             }
         }
+        // A list that cannot be read fails the run before the cycle is counted as closed.
+        if (mode_ == kRunComplete) LoadUpdateList();
         SettingsLockGuard lock;
         manager.WriteExecuteSection(execute_, project_);
     }
-
-    if (mode_ == kRunComplete) LoadUpdateList();
 
     {
         SettingsLockGuard lock;
@@ -214,8 +214,6 @@ void TQOrvaneEngine::RunProject() {
         project_.HistoryDestination = AdjustTrailingDelimiter(project_.HistoryDestination, true);
     if (project_.Destination.empty() && !items_.empty()) End(kEndFailure);
 
-    if (mode_ == kRunComplete) RotateHistory();
-
     bool asked = false;
     if (project_.CheckDestinationSerial) CheckLabels(asked);
     if (project_.ConfirmFileCheck && !asked) {
@@ -224,6 +222,8 @@ void TQOrvaneEngine::RunProject() {
                 MB_YESNO | MB_ICONQUESTION) != IDYES)
             End(kEndCancelled);
     }
+    // Only a run that goes ahead touches the generations.
+    if (mode_ == kRunComplete) RotateHistory();
 
     for (const TQItem& item : items_)
         ProcessItem(item);
@@ -231,11 +231,7 @@ void TQOrvaneEngine::RunProject() {
     project_.LastExecutedDate = NowLocal();
     project_.PreviousExecuted = NowLocal();
     manager.WriteProjectSection(project_);
-    if (mode_ == kRunComplete) {
-        updateList_->Clear();
-        updateListLoaded_ = true;
-        updateList_->Save(updateListPath_);
-    }
+    if (mode_ == kRunComplete) ClearUpdateList();
     End(kEndDone);
 }
 
