@@ -437,6 +437,58 @@ TEST_F(HistoryTest, LeftoverTemporariesDoNotMoveIntoOlderGenerations) {
     EXPECT_EQ(Tree(his + "\\1"), (Lines{"i\\", "i\\f.txt", "z\\", "z\\Orvane.lzh"}));
 }
 
+// The update list is the only record of what a cycle copied: a list that cannot be read or
+// written ends the run rather than being lost, and an unreadable one does not count the
+// complete run as done.
+TEST_F(HistoryTest, AnUpdateListThatCannotBeReadOrWrittenFailsTheRun) {
+    MakeFile(src + "\\f.txt", "f");
+    draft.items = {FolderItem(src, "i")};
+    ASSERT_EQ(Standard().EndCode(), 0);
+    MakeFile(his + "\\1\\g.txt", "1");
+    const auto generations = Snapshot(his);
+    const std::string list = ReadFile(work / "h.upd");
+    ASSERT_FALSE(list.empty());
+    auto hold = [&](DWORD share) {
+        return CreateFileW(WinPath(work / "h.upd").c_str(), GENERIC_READ, share, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    };
+
+    // Unreadable at the start of a complete run: NormalDone stays, nothing is rotated.
+    draft.execute.PerfectInterval = 2;
+    draft.execute.NormalDone = 2;
+    WriteProject(draft);
+    HANDLE h = hold(0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EngineRun unreadable = program.Run({projectPath, ""});
+    CloseHandle(h);
+    EXPECT_EQ(unreadable.EndCode(), 999);
+    EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 2);
+    EXPECT_EQ(Snapshot(his), generations);
+    EXPECT_EQ(ReadFile(work / "h.upd"), list);
+
+    // Unwritable after an item of a standard run.
+    MakeFile(src + "\\new.txt", "new");
+    draft.execute.PerfectInterval = 5;
+    draft.execute.NormalDone = 0;
+    WriteProject(draft);
+    h = hold(FILE_SHARE_READ);
+    EngineRun afterItem = program.Run({projectPath, ""});
+    CloseHandle(h);
+    EXPECT_EQ(afterItem.EndCode(), 999);
+    EXPECT_EQ(Between(afterItem.Lines(), "ITEMSTEP 1", "PROJECTEND"), (Lines{"ITEMSTEP 2 0"}));
+    EXPECT_EQ(ReadFile(work / "h.upd"), list);
+
+    // Unwritable when a complete run without items empties it: its lines stay.
+    draft.items = {};
+    draft.execute.PerfectInterval = 0;
+    WriteProject(draft);
+    h = hold(FILE_SHARE_READ);
+    EngineRun atClear = program.Run({projectPath, ""});
+    CloseHandle(h);
+    EXPECT_EQ(atClear.EndCode(), 999);
+    EXPECT_EQ(ReadFile(work / "h.upd"), list);
+}
+
 TEST_F(HistoryTest, AFileRecordedForTwoItemsIsStoredForEach) {
     MakeFile(src + "\\inner\\f.txt", "f");
     draft.items = {FolderItem(src, "outer"), FolderItem(src + "\\inner", "inner")};
