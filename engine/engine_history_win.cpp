@@ -28,7 +28,8 @@ std::string WithReason(const std::string& what, const std::string& path, int err
 }
 
 void SaveOrFail(UpdateList& list, const std::string& path) {
-    if (int err = list.Save(path)) throw RunError(WithReason("更新リストを書き込めません", path, err));
+    if (int err = list.Save(path))
+        throw RunError(WithReason("更新リストを書き込めません", path, err));
 }
 
 // The generation number a folder name stands for: decimal without leading zeros, from 1.
@@ -231,17 +232,6 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     }
     for (const std::string& line : taken)
         working.Erase(line);
-    // Also when the run fails on the way, what was taken is written; a failure of that write
-    // then adds nothing to the failure already under way.
-    struct SaveOnFailure {
-        UpdateList& list;
-        const std::string& path;
-        bool saved = false;
-        ~SaveOnFailure() {
-            if (!saved) list.Save(path);
-        }
-    } save{working, updateListPath_};
-
     Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
     if (project_.Compression || item.Compression) {
         if (!files.empty()) {
@@ -261,7 +251,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
                 Report(UM_FILEEND, targetKey, result);
             });
     }
-    save.saved = true;
+    // Only now are the lines taken out of the file: a run that fails on the way (an archive
+    // that cannot be written) leaves them for the next complete run.
     SaveOrFail(working, updateListPath_);
 }
 

@@ -93,12 +93,12 @@ TEST_F(HistoryTest, ACycleOfStandardRunsFillsGenerationOneOnce) {
     EXPECT_EQ(Content(his + "\\1\\items\\a.txt"), "a2"); // as the source is at the end
     // Each stored file is reported at its position from 1, from the source to its target.
     const std::string g = his + "\\1\\items\\";
-    EXPECT_EQ(Between(complete.Lines(), "ITEMSTEP 4", "PROJECTEND"),
-              (Lines{"ITEMSTEP 5 4", "FILEBEGIN 1 '" + src + "\\a.txt'", "FILEEND 0 '" + g + "a.txt'",
-                     "FILEBEGIN 2 '" + src + "\\c.txt'", "FILEEND 0 '" + g + "c.txt'",
-                     "FILEBEGIN 3 '" + src + "\\sub\\b.txt'", "FILEEND 0 '" + g + "sub\\b.txt'",
-                     "FILEBEGIN 4 '" + src + "\\untouched.txt'",
-                     "FILEEND 0 '" + g + "untouched.txt'"}));
+    EXPECT_EQ(
+        Between(complete.Lines(), "ITEMSTEP 4", "PROJECTEND"),
+        (Lines{"ITEMSTEP 5 4", "FILEBEGIN 1 '" + src + "\\a.txt'", "FILEEND 0 '" + g + "a.txt'",
+               "FILEBEGIN 2 '" + src + "\\c.txt'", "FILEEND 0 '" + g + "c.txt'",
+               "FILEBEGIN 3 '" + src + "\\sub\\b.txt'", "FILEEND 0 '" + g + "sub\\b.txt'",
+               "FILEBEGIN 4 '" + src + "\\untouched.txt'", "FILEEND 0 '" + g + "untouched.txt'"}));
     EXPECT_EQ(ReadFile(work / "h.upd"), "");
 
     // The next cycle's complete run moves it to 2 and keeps only that cycle's files in 1.
@@ -165,8 +165,8 @@ struct StuckCase {
     const char* name;
     int maxHistory;
     std::vector<std::pair<std::string, std::string>> files; // below the history destination
-    const char* hidden;                                       // a folder made hidden
-    const char* held;                                         // a file held open
+    const char* hidden;                                     // a folder made hidden
+    const char* held;                                       // a file held open
     std::vector<std::string> reports; // after RUNMODE: "H" stands for the history destination
     std::vector<std::string> after;   // the history destination's tree afterwards
 };
@@ -299,13 +299,14 @@ TEST_F(HistoryTest, AHugeMaxHistoryActsOnlyOnExistingGenerations) {
     EngineRun run = Complete();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.EndCode(), 0);
-    Lines top{"0\\", "07\\", "1\\", "2\\", "2147483647\\", "3\\", "4", "6\\", "99999999999999999999\\",
-              "x1\\"};
+    Lines top{
+        "0\\", "07\\", "1\\", "2\\", "2147483647\\", "3\\", "4", "6\\", "99999999999999999999\\",
+        "x1\\"};
     std::sort(top.begin(), top.end());
     EXPECT_EQ(Top(), top);
     const std::pair<const char*, const char*> moved[] = {
-        {"2", "1"}, {"3", "2"}, {"6", "5"}, {"2147483647", "2147483646"}, {"0", "0"},
-        {"07", "07"}, {"x1", "x1"}, {"99999999999999999999", "99999999999999999999"}};
+        {"2", "1"}, {"3", "2"},   {"6", "5"},   {"2147483647", "2147483646"},
+        {"0", "0"}, {"07", "07"}, {"x1", "x1"}, {"99999999999999999999", "99999999999999999999"}};
     for (const auto& [now, was] : moved)
         EXPECT_EQ(Content(his + "\\" + now + "\\mark"), was) << now;
     EXPECT_EQ(Tree(his + "\\1"), (Lines{"i\\", "i\\f.txt"}));
@@ -317,7 +318,8 @@ TEST_F(HistoryTest, UpdateLinesOutsideTheItemAreIgnored) {
     const std::string deep = work / "a\\b\\c\\src";
     const std::string equals = work / "x=y";
     const std::string single = work / "a\\b\\one.txt";
-    const std::string other = std::string("V:\\orv-history-") + std::to_string(GetCurrentProcessId());
+    const std::string other =
+        std::string("V:\\orv-history-") + std::to_string(GetCurrentProcessId());
     struct Cleanup {
         std::string p;
         ~Cleanup() {
@@ -341,8 +343,8 @@ TEST_F(HistoryTest, UpdateLinesOutsideTheItemAreIgnored) {
              deep + "\\=" + deep + "\\..\\..\\..\\secret.txt", // would land beside the history
              deep + "\\=" + deep + "\\x\\.\\..\\..\\..\\..\\secret.txt",
              deep + "\\=" + work / "a\\b\\c\\src2\\g.txt", // beside the source, same prefix
-             deep + "\\=" + other + "\\v.txt",              // another drive
-             single + "=" + work / "a\\b\\two.txt", // a file item owns only its file
+             deep + "\\=" + other + "\\v.txt",             // another drive
+             single + "=" + work / "a\\b\\two.txt",        // a file item owns only its file
          })
         list += planted + "\r\n";
     WriteFile(work / "h.upd", list);
@@ -359,11 +361,12 @@ TEST_F(HistoryTest, UpdateLinesOutsideTheItemAreIgnored) {
             in = l.rfind("ITEMSTEP 5", 0) == 0;
         if (in) step5.push_back(l);
     }
-    EXPECT_EQ(step5, (Lines{"ITEMSTEP 5 1", "FILEBEGIN 1 '" + deep + "\\f.txt'",
-                            "FILEEND 0 '" + his + "\\1\\d\\f.txt'", "ITEMSTEP 5 1",
-                            "FILEBEGIN 1 '" + equals + "\\e.txt'",
-                            "FILEEND 0 '" + his + "\\1\\eq\\e.txt'", "ITEMSTEP 5 1",
-                            "FILEBEGIN 1 '" + single + "'", "FILEEND 0 '" + his + "\\1\\fi\\one.txt'"}));
+    EXPECT_EQ(step5,
+              (Lines{"ITEMSTEP 5 1", "FILEBEGIN 1 '" + deep + "\\f.txt'",
+                     "FILEEND 0 '" + his + "\\1\\d\\f.txt'", "ITEMSTEP 5 1",
+                     "FILEBEGIN 1 '" + equals + "\\e.txt'", "FILEEND 0 '" + his + "\\1\\eq\\e.txt'",
+                     "ITEMSTEP 5 1", "FILEBEGIN 1 '" + single + "'",
+                     "FILEEND 0 '" + his + "\\1\\fi\\one.txt'"}));
     EXPECT_EQ(Content(work / "secret.txt"), "canary beside the history");
     EXPECT_EQ(Snapshot(work / "a"), outside);
     EXPECT_EQ(Content(other + "\\v.txt"), "v");
@@ -425,13 +428,13 @@ TEST_F(HistoryTest, LeftoverTemporariesDoNotMoveIntoOlderGenerations) {
     packed.Compression = true;
     draft.items = {FolderItem(src, "i"), packed};
     const std::string leftover = "~fffffff0-1.~orvtmp"; // no such process
-    for (const std::string& f : Lines{"1\\" + leftover, "1\\i\\sub\\" + leftover, "1\\z\\" + leftover,
-                                 "1\\" + std::string(running), "1\\keep.~orvtmp",
-                                 "1\\~FFFFFFF0-2.~orvtmp", "1\\i\\f.txt"})
+    for (const std::string& f : Lines{"1\\" + leftover, "1\\i\\sub\\" + leftover,
+                                      "1\\z\\" + leftover, "1\\" + std::string(running),
+                                      "1\\keep.~orvtmp", "1\\~FFFFFFF0-2.~orvtmp", "1\\i\\f.txt"})
         MakeFile(his + "\\" + f, "x");
     ASSERT_EQ(Complete().EndCode(), 0);
-    Lines kept{std::string(running), "i\\", "i\\f.txt", "i\\sub\\", "keep.~orvtmp", "z\\",
-               "~FFFFFFF0-2.~orvtmp"};
+    Lines kept{std::string(running), "i\\", "i\\f.txt",           "i\\sub\\",
+               "keep.~orvtmp",       "z\\", "~FFFFFFF0-2.~orvtmp"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Tree(his + "\\2"), kept);
     EXPECT_EQ(Tree(his + "\\1"), (Lines{"i\\", "i\\f.txt", "z\\", "z\\Orvane.lzh"}));
@@ -487,6 +490,22 @@ TEST_F(HistoryTest, AnUpdateListThatCannotBeReadOrWrittenFailsTheRun) {
     CloseHandle(h);
     EXPECT_EQ(atClear.EndCode(), 999);
     EXPECT_EQ(ReadFile(work / "h.upd"), list);
+}
+
+// History that cannot be packed fails the run; its lines stay for the next complete run.
+TEST_F(HistoryTest, HistoryThatCannotBePackedKeepsItsLines) {
+    MakeFile(src + "\\f.txt", "f");
+    TQItem packed = FolderItem(src, "z");
+    packed.Compression = true;
+    draft.items = {packed};
+    ASSERT_EQ(Standard().EndCode(), 0);
+    const std::string list = ReadFile(work / "h.upd");
+    ASSERT_FALSE(list.empty());
+    MakeFile(his, "a file where the history destination should be");
+    EngineRun run = Complete();
+    EXPECT_EQ(run.EndCode(), 999);
+    EXPECT_EQ(ReadFile(work / "h.upd"), list);
+    EXPECT_EQ(Content(his), "a file where the history destination should be");
 }
 
 TEST_F(HistoryTest, AFileRecordedForTwoItemsIsStoredForEach) {
