@@ -91,6 +91,7 @@ class TQOrvaneEngine {
     void LoadUpdateList();
     void AddUpdateLine(const std::string& line);
     void SaveUpdateList();
+    void ClearUpdateList();
 
     bool endSent_ = false;
     std::string programFolder_;
@@ -99,6 +100,8 @@ class TQOrvaneEngine {
     std::unique_ptr<UpdateList> updateList_;
     std::string updateListPath_;
     bool updateListLoaded_ = false;
+    // Generation 1 was still there after the rotation: no history is stored in this run.
+    bool historyBlocked_ = false;
 
     TQProjectSection project_;
     TQExecuteSection execute_;

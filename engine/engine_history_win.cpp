@@ -6,18 +6,134 @@
 #include "common/win_text.h"
 #include "engine/fs/file_ops.h"
 #include "engine/table/update_list.h"
+#include "project/project_manager.h"
+#include "project/settings_lock.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
 #include <windows.h>
 
+#include <optional>
+#include <set>
+
 namespace orv {
+namespace {
+
+std::string WithReason(const std::string& what, const std::string& path, int err) {
+    return what + ": " + path + " (" + SystemErrorText(static_cast<unsigned long>(err)) + ")";
+}
+
+[[noreturn]] void CannotReadList(const std::string& path, int err) {
+    throw RunError(WithReason("更新リストを読み込めません", path, err));
+}
+
+void SaveOrFail(UpdateList& list, const std::string& path) {
+    if (int err = list.Save(path))
+        throw RunError(WithReason("更新リストを書き込めません", path, err));
+}
+
+// The generation number a folder name stands for: decimal without leading zeros, from 1.
+// Longer names than any count of generations could reach are not generations.
+std::optional<uint64_t> GenerationNumber(const wchar_t* name) {
+    uint64_t n = 0;
+    size_t length = 0;
+    for (const wchar_t* c = name; *c; ++c, ++length) {
+        if (*c < L'0' || *c > L'9' || length >= 18) return std::nullopt;
+        n = n * 10 + static_cast<uint64_t>(*c - L'0');
+    }
+    if (length == 0 || name[0] == L'0') return std::nullopt;
+    return n;
+}
+
+// The numbered folders directly below the history destination, from one enumeration, so
+// that a large MaxHistory costs nothing.
+std::set<uint64_t> ListGenerations(const std::string& historyDestination) {
+    std::set<uint64_t> numbers;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(historyDestination + "*").c_str(), FindExInfoBasic, &fd,
+                                FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return numbers;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (auto n = GenerationNumber(fd.cFileName)) numbers.insert(*n);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return numbers;
+}
+
+// Removes the temporaries that killed runs left in `folder` and below it (links are not
+// followed), so that they do not travel on with the generation.
+void RemoveLeftoversBelow(const std::string& folder) {
+    io::RemoveLeftoverTemporaries(folder);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(folder + "*").c_str(), FindExInfoBasic, &fd,
+                                FindExSearchLimitToDirectories, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> subFolders;
+    do {
+        const std::wstring_view name = fd.cFileName;
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || name == L"." || name == L"..")
+            continue;
+        subFolders.push_back(folder + Narrow(name) + "\\");
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    for (const std::string& sub : subFolders)
+        RemoveLeftoversBelow(sub);
+}
+
+// The folders "1", "2" … of a history destination that is a source folder, or lies inside
+// one, are the user's: the rotation would delete and rename them. Every folder item of the
+// project counts, also one that this run does not copy.
+void RefuseHistoryInsideSource(const TQProjectSection& project, const std::string& iniPath) {
+    TQOrvaneProjectManager manager(iniPath);
+    {
+        SettingsLockGuard lock;
+        manager.LoadItems(project);
+    }
+    const std::string& h = project.HistoryDestination; // with its trailing delimiter
+    for (const TQItem& item : manager.Items) {
+        if (item.Category != kCategoryFolder || item.Address.empty()) continue;
+        const std::string source = AdjustTrailingDelimiter(item.Address, true);
+        if (StartsWithNoCase(h, source))
+            throw RunError("履歴ディスティネーションがソースフォルダの中にあります: " + h +
+                           " (ソース: " + source + ")");
+    }
+}
+
+// The path of `file` relative to the item's source base when the item owns it: a folder
+// item the files below its base, reached without "." or ".." parts; a file item its own
+// file. An update line naming anything else is not the item's, and history never reads
+// or writes it.
+std::optional<std::string> OwnRelativePath(const TQItem& item, const std::string& base,
+                                           const std::string& file) {
+    if (item.Category == kCategoryFile) {
+        if (!EqualsNoCase(file, item.Address)) return std::nullopt;
+        return ExtractFileName(file);
+    }
+    if (!StartsWithNoCase(file, base) || base.empty()) return std::nullopt;
+    std::string relative = file.substr(base.size());
+    // No drive or stream (":"), no empty part, no part the system reads as "." or "..".
+    if (relative.empty() || relative.find(':') != std::string::npos) return std::nullopt;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = relative.find_first_of("\\/", begin);
+        std::string_view part(relative.data() + begin,
+                              (end == std::string::npos ? relative.size() : end) - begin);
+        // Windows drops trailing dots and blanks of a name: ". ." and "..." mean "." and "..".
+        if (part.find_first_not_of(". ") == std::string_view::npos) return std::nullopt;
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return relative;
+}
+
+} // namespace
 
 void TQOrvaneEngine::LoadUpdateList() {
     if (updateListLoaded_) return;
     // A list that cannot be read is never written over: the run fails instead.
-    if (int err = updateList_->Load(updateListPath_))
-        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
+    if (int err = updateList_->Load(updateListPath_)) CannotReadList(updateListPath_, err);
     updateListLoaded_ = true;
 }
 
@@ -33,70 +149,111 @@ void TQOrvaneEngine::SaveUpdateList() {
     if (mode_ != kRunComplete && !updateList_->Modified() && io::FileExists(updateListPath_))
         return;
     LoadUpdateList();
-    updateList_->Save(updateListPath_);
+    SaveOrFail(*updateList_, updateListPath_);
+}
+
+void TQOrvaneEngine::ClearUpdateList() {
+    // Lines whose files found no generation to go into wait for the next complete run.
+    if (historyBlocked_) {
+        LoadUpdateList();
+        SaveOrFail(*updateList_, updateListPath_);
+        return;
+    }
+    updateList_->Clear();
+    updateListLoaded_ = true;
+    SaveOrFail(*updateList_, updateListPath_);
 }
 
 void TQOrvaneEngine::RotateHistory() {
+    historyBlocked_ = false;
     // History lives only below a named history destination.
     if (project_.HistoryDestination.empty()) return;
     const std::string& h = project_.HistoryDestination;
-    int32_t n = execute_.MaxHistory > 0 ? execute_.MaxHistory : 1;
-    while (io::DirectoryExists(h + std::to_string(n))) {
-        DeleteFolderTree(h + std::to_string(n));
-        ++n;
+    RefuseHistoryInsideSource(project_, iniPath_);
+    if (io::DirectoryExists(h + "1")) RemoveLeftoversBelow(h + "1\\");
+
+    struct Failure {
+        std::string folder, newName;
+        int error;
+    };
+    std::vector<Failure> failures;
+    auto name = [&](uint64_t n) { return h + std::to_string(n); };
+    const std::set<uint64_t> present = ListGenerations(h);
+    const uint64_t max = execute_.MaxHistory > 0 ? static_cast<uint64_t>(execute_.MaxHistory) : 0;
+    // From MaxHistory (at least 1) up, as long as the numbers follow without a gap: deleted.
+    for (uint64_t n = std::max<uint64_t>(max, 1); present.count(n); ++n)
+        if (int err = DeleteFolderTree(name(n))) failures.push_back({name(n), {}, err});
+    // Below MaxHistory, from the oldest down: each one number older. A rename onto a folder
+    // that stayed fails and leaves both as they are.
+    for (auto it = present.lower_bound(max); it != present.begin();) {
+        const uint64_t m = *--it;
+        if (MoveFileExW(WinPath(name(m)).c_str(), WinPath(name(m + 1)).c_str(), 0)) continue;
+        const int err = static_cast<int>(GetLastError());
+        failures.push_back({name(m), name(m + 1), err != 0 ? err : ERROR_GEN_FAILURE});
     }
-    for (int32_t m = execute_.MaxHistory - 1; m >= 1; --m) {
-        std::string from = h + std::to_string(m);
-        if (io::DirectoryExists(from))
-            MoveFileExW(WinPath(from).c_str(), WinPath(h + std::to_string(m + 1)).c_str(), 0);
-    }
+    ForEachFileReport(
+        failures.size(),
+        [&](size_t i) { return std::make_pair(failures[i].folder, failures[i].newName); },
+        [&](size_t i, int folderKey, int newNameKey) {
+            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), folderKey);
+            Report(UM_FILEEND, newNameKey, failures[i].error);
+        });
+    // A generation 1 that is still there belongs to an earlier cycle: this cycle's files are
+    // never mixed into it.
+    historyBlocked_ = execute_.MaxHistory > 0 &&
+                      GetFileAttributesW(WinPath(h + "1").c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     if (execute_.MaxHistory <= 0 || project_.HistoryDestination.empty()) return;
+    if (historyBlocked_) {
+        // The item's lines stay in the list for the next complete run.
+        Report(UM_ITEMSTEP, kStepHistory, 0);
+        return;
+    }
     std::string generation = project_.HistoryDestination + "1\\";
     if (!item.DestinationSubFolder.empty())
         generation += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
 
     UpdateList working;
-    if (int err = working.Load(updateListPath_))
-        throw RunError("cannot read " + updateListPath_ + " (error " + std::to_string(err) + ")");
-    // The lines of exactly this item's Address whose file still exists.
-    std::vector<std::string> files;
-    std::vector<std::string> taken;
+    if (int err = working.Load(updateListPath_)) CannotReadList(updateListPath_, err);
+    // The lines of exactly this item's Address (which may itself hold "=") whose file the item
+    // owns and which still exists.
+    const std::string prefix = item.Address + "=";
+    std::vector<std::string> files, relatives, taken;
     for (const std::string& line : working.lines()) {
-        auto parts = SplitUpdateLine(line);
-        if (!parts || parts->first != item.Address || !io::FileExists(parts->second)) continue;
-        files.push_back(parts->second);
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string file = line.substr(prefix.size());
+        std::optional<std::string> relative = OwnRelativePath(item, sourceBase_, file);
+        if (!relative || !io::FileExists(file)) continue;
+        files.push_back(file);
+        relatives.push_back(std::move(*relative));
         taken.push_back(line);
     }
     for (const std::string& line : taken)
         working.Erase(line);
-    struct SaveAlways {
-        UpdateList& list;
-        const std::string& path;
-        ~SaveAlways() { list.Save(path); }
-    } save{working, updateListPath_};
-
     Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
     if (project_.Compression || item.Compression) {
         if (!files.empty()) {
             CreateFolders(generation);
             PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_);
         }
-        return;
+    } else {
+        std::vector<std::string> targets;
+        targets.reserve(files.size());
+        for (const std::string& r : relatives)
+            targets.push_back(generation + r);
+        ForEachFileReport(
+            files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
+            [&](size_t i, int fileKey, int targetKey) {
+                Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
+                int result = CopyOneFile(files[i], targets[i]);
+                Report(UM_FILEEND, targetKey, result);
+            });
     }
-    std::vector<std::string> targets;
-    targets.reserve(files.size());
-    for (const std::string& f : files)
-        targets.push_back(generation + RelativePath(sourceBase_, f));
-    ForEachFileReport(
-        files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
-        [&](size_t i, int fileKey, int targetKey) {
-            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
-            int result = CopyOneFile(files[i], targets[i]);
-            Report(UM_FILEEND, targetKey, result);
-        });
+    // Only now are the lines taken out of the file: a run that fails on the way (an archive
+    // that cannot be written) leaves them for the next complete run.
+    SaveOrFail(working, updateListPath_);
 }
 
 } // namespace orv

@@ -224,11 +224,11 @@ void TQOrvaneEngine::RunProject() {
                 mode_ = kRunStandard;
             }
         }
+        // A list that cannot be read fails the run before the cycle is counted as closed.
+        if (mode_ == kRunComplete) LoadUpdateList();
         SettingsLockGuard lock;
         manager.WriteExecuteSection(execute_, project_);
     }
-
-    if (mode_ == kRunComplete) LoadUpdateList();
 
     {
         SettingsLockGuard lock;
@@ -273,8 +273,6 @@ void TQOrvaneEngine::RunProject() {
     if (!project_.HistoryDestination.empty())
         project_.HistoryDestination = AdjustTrailingDelimiter(project_.HistoryDestination, true);
 
-    if (mode_ == kRunComplete) RotateHistory();
-
     bool asked = false;
     if (project_.CheckDestinationSerial) CheckLabels(asked);
     if (project_.ConfirmFileCheck && !asked) {
@@ -283,6 +281,8 @@ void TQOrvaneEngine::RunProject() {
                 MB_YESNO | MB_ICONQUESTION) != IDYES)
             End(kEndCancelled);
     }
+    // Only a run that goes ahead touches the generations.
+    if (mode_ == kRunComplete) RotateHistory();
 
     for (size_t index : items_)
         ProcessItem(index);
@@ -291,11 +291,7 @@ void TQOrvaneEngine::RunProject() {
     // during the run stays.
     const DateTime end = NowLocal();
     TQOrvaneProjectManager::WriteRunDates(project_.ProjectPath, end, end);
-    if (mode_ == kRunComplete) {
-        updateList_->Clear();
-        updateListLoaded_ = true;
-        updateList_->Save(updateListPath_);
-    }
+    if (mode_ == kRunComplete) ClearUpdateList();
     End(kEndDone);
 }
 

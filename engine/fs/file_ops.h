@@ -54,8 +54,11 @@ int DeleteOneFile(const std::string& path);
 // Deletes the files of the folder and of every sub-folder that ListFolders lists, stopping at
 // the first file that cannot go, then removes the listed folders from the deepest up,
 // stopping at the first that cannot. Hidden and system sub-folders are not entered, and
-// neither are links to folders elsewhere. True when the folder is gone.
-bool DeleteFolderTree(const std::string& folder);
+// neither are links to folders elsewhere. 0 when the folder is gone, otherwise the system
+// error code of the first deletion that failed (ERROR_DIR_NOT_EMPTY for a folder that keeps
+// what was not entered); a missing folder gives the system's not-found code, a file
+// ERROR_DIRECTORY.
+int DeleteFolderTree(const std::string& folder);
 
 // Creates the folder and its missing parents: 0 or the error code. Throws EngineRunError for
 // an empty path.

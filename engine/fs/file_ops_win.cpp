@@ -151,29 +151,35 @@ int DeleteOneFile(const std::string& path) {
     return err;
 }
 
-bool DeleteFolderTree(const std::string& folder) {
+int DeleteFolderTree(const std::string& folder) {
+    // Every failure gives a code: a failed call that left none still counts as failed.
+    auto failure = [](int err) { return err != 0 ? err : static_cast<int>(ERROR_GEN_FAILURE); };
     ListedFile root;
     root.path = AdjustTrailingDelimiter(folder, true);
     const std::wstring wroot = WinPath(root.path);
-    const DWORD rootAttributes = GetFileAttributesW(wroot.c_str());
-    if (rootAttributes == INVALID_FILE_ATTRIBUTES || !(rootAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
+    // Asked without the delimiter, so that a file reads as a file and not as a missing path.
+    std::string bare = AdjustTrailingDelimiter(folder, false);
+    if (bare.empty() || bare.back() == ':') bare = root.path;
+    const DWORD rootAttributes = GetFileAttributesW(WinPath(bare).c_str());
+    if (rootAttributes == INVALID_FILE_ATTRIBUTES) return failure(LastError());
+    if (!(rootAttributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
     // A link is removed as a link; what it leads to is not ours.
-    if (rootAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(wroot.c_str()) != 0;
+    if (rootAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return RemoveDirectoryW(wroot.c_str()) ? 0 : failure(LastError());
     root.attributes = rootAttributes;
 
     ListedFiles folders;
-    bool deleting = true;
+    int fileError = 0;
     fs_detail::WalkOptions options;
     options.captureFiles = true;
     options.enterLinks = false; // never delete what a link leads to
     fs_detail::WalkFolders(std::move(root), options,
                            [&](ListedFile& f, const fs_detail::FolderFiles* files, bool entered) {
-                               if (deleting && entered && files &&
+                               if (fileError == 0 && entered && files &&
                                    !fs_detail::HasCurrentFolderPart(f.path)) {
                                    for (size_t i = 0; i < files->size(); ++i) {
-                                       if (DeleteOneFile(files->Path(i)) != 0) {
-                                           deleting = false;
+                                       if (int err = DeleteOneFile(files->Path(i))) {
+                                           fileError = failure(err);
                                            break;
                                        }
                                    }
@@ -184,9 +190,12 @@ bool DeleteFolderTree(const std::string& folder) {
         const std::wstring w = WinPath(it->path);
         if (it->attributes & FILE_ATTRIBUTE_READONLY)
             SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-        if (!RemoveDirectoryW(w.c_str())) return false;
+        if (!RemoveDirectoryW(w.c_str())) {
+            const int err = failure(LastError());
+            return fileError != 0 ? fileError : err;
+        }
     }
-    return true;
+    return 0;
 }
 
 size_t RemoveEngineTemporaries(const ListedFiles& temporaries) {

@@ -73,9 +73,12 @@ TEST(DeleteTree, Everything) {
     test::MakeFolder(root + "\\sub\\empty");
     test::MakeFolder(root + "\\sub", FILE_ATTRIBUTE_READONLY);
     Touch(test::LongFolder(root + "\\long", 300) + "\\emoji😀.txt");
-    EXPECT_TRUE(DeleteFolderTree(root));
+    EXPECT_EQ(DeleteFolderTree(root), 0);
     EXPECT_FALSE(Exists(root));
-    EXPECT_FALSE(DeleteFolderTree(root)); // nothing there
+    EXPECT_TRUE(io::IsNotFoundError(DeleteFolderTree(root))); // nothing there
+    Touch(dir / "file");
+    EXPECT_EQ(DeleteFolderTree(dir / "file"), ERROR_DIRECTORY);
+    EXPECT_TRUE(Exists(dir / "file"));
 }
 
 TEST(DeleteTree, HiddenSubFolderStays) {
@@ -86,7 +89,7 @@ TEST(DeleteTree, HiddenSubFolderStays) {
     Touch(root + "\\secret\\c.txt");
     Touch(root + "\\secret\\inner\\d.txt");
     test::MakeFolder(root + "\\secret", FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_FALSE(DeleteFolderTree(root + "\\"));
+    EXPECT_EQ(DeleteFolderTree(root + "\\"), ERROR_DIR_NOT_EMPTY);
     EXPECT_EQ(test::NamesIn(root), std::vector<std::string>{"secret"});
     EXPECT_TRUE(Exists(root + "\\secret\\c.txt"));
     EXPECT_TRUE(Exists(root + "\\secret\\inner\\d.txt"));
@@ -98,7 +101,7 @@ TEST(DeleteTree, StopsAtTheFirstFileThatStays) {
     Touch(root + "\\only\\locked.txt");
     Touch(root + "\\x.txt");
     test::OpenFile lock(root + "\\only\\locked.txt", 0);
-    EXPECT_FALSE(DeleteFolderTree(root));
+    EXPECT_EQ(DeleteFolderTree(root), ERROR_SHARING_VIOLATION); // the file's, not the folder's
     EXPECT_TRUE(Exists(root + "\\only\\locked.txt"));
     EXPECT_TRUE(Exists(root + "\\only"));
 }
