@@ -18,9 +18,10 @@ bool IsNotFoundError(int err);
 bool FileExists(const std::string& path);      // an existing file (not a folder)
 bool DirectoryExists(const std::string& path); // an existing folder
 int ReadWholeFile(const std::string& path, std::string& out);
-// Writes `data` to a temporary file beside `path`, flushes it and replaces `path` with it, so
-// that readers see either the old or the new content. A replace that meets a sharing
-// violation is retried for a short while.
+// Writes `data` to a temporary file beside `path` (common/temporary_name.h, created
+// exclusively: a name that exists already is never written over, the next sequence is drawn),
+// flushes it and replaces `path` with it, so that readers see either the old or the new
+// content. A replace that meets a sharing violation is retried for a short while.
 // With `durable` unset the data is not flushed to the medium first (for transient content).
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
 int RemoveFile(const std::string& path);
@@ -32,10 +33,17 @@ int CreateDirectories(const std::string& path);
 bool IsLeftoverTemporary(std::string_view nameOrPath);
 // Deletes the leftover temporaries directly in `folder` (not below it); returns how many went.
 size_t RemoveLeftoverTemporaries(const std::string& folder);
+// Earlier builds wrote their temporaries as "<target>.~<1 to 8 decimal digits>.tmp" and left
+// them behind when killed. Deletes those of `targetPath` (files of exactly that form beside
+// it, the target's name compared as the system compares file names); returns how many went.
+size_t RemoveOldTemporariesOf(const std::string& targetPath);
+// True when `name` is of that older form for the target file name `targetName`.
+bool IsOldTemporaryOf(std::string_view name, std::string_view targetName);
 
 class File {
   public:
-    enum class Mode { Read, ReadWrite, OpenOrCreate, CreateAlways };
+    // CreateNew fails with the system's "exists" code when the name is taken.
+    enum class Mode { Read, ReadWrite, OpenOrCreate, CreateAlways, CreateNew };
     File();
     ~File();
     File(File&&) noexcept;

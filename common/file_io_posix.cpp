@@ -6,8 +6,8 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -32,18 +32,19 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exists)(int),
+                          File& file, std::string& tmp);
+
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
-    std::random_device rd;
-    std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
+    std::string tmp;
     {
         File f;
-        if (int err = f.Open(tmp, File::Mode::CreateAlways)) return err;
-        if (int err = f.Write(data.data(), data.size())) {
-            f.Close();
-            ::unlink(tmp.c_str());
+        if (int err = CreateTemporaryBeside(
+                path, static_cast<uint32_t>(::getpid()), [](int e) { return e == EEXIST; }, f, tmp))
             return err;
-        }
-        if (int err = durable ? f.Flush() : 0) {
+        int err = f.Write(data.data(), data.size());
+        if (!err && durable) err = f.Flush();
+        if (err) {
             f.Close();
             ::unlink(tmp.c_str());
             return err;
@@ -101,6 +102,9 @@ int File::Open(const std::string& path, Mode mode) {
         break;
     case Mode::CreateAlways:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case Mode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     }
     impl_->fd = ::open(path.c_str(), flags, 0666);
@@ -175,6 +179,9 @@ namespace orv::io {
 bool IsLeftoverTemporary(std::string_view nameOrPath) {
     std::optional<uint32_t> owner = TemporaryOwner(nameOrPath);
     if (!owner) return false;
+    // 0 and numbers beyond pid_t are no process (kill would address a process group).
+    if (*owner == 0 || *owner > static_cast<uint32_t>(std::numeric_limits<pid_t>::max()))
+        return true;
     const auto pid = static_cast<pid_t>(*owner);
     if (pid == ::getpid()) return false;
     return ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -192,6 +199,28 @@ size_t RemoveLeftoverTemporaries(const std::string& folder) {
     size_t removed = 0;
     for (const std::string& name : leftovers)
         if (::unlink((base + name).c_str()) == 0) ++removed;
+    return removed;
+}
+
+size_t RemoveOldTemporariesOf(const std::string& targetPath) {
+    const size_t slash = targetPath.find_last_of('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    const std::string name = targetPath.substr(dir.size());
+    if (name.empty()) return 0;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> old;
+    while (dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (IsOldTemporaryOf(e->d_name, name) && ::lstat((dir + e->d_name).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            old.push_back(dir + e->d_name);
+    }
+    ::closedir(d);
+    size_t removed = 0;
+    for (const std::string& path : old)
+        if (::unlink(path.c_str()) == 0) ++removed;
     return removed;
 }
 

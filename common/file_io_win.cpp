@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace orv::io {
@@ -37,13 +36,19 @@ bool DirectoryExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exists)(int),
+                          File& file, std::string& tmp);
+
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
-    std::random_device rd;
-    std::string tmp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
-    std::wstring wtmp = WinPath(tmp);
+    std::string tmp;
+    std::wstring wtmp;
     {
         File f;
-        if (int err = f.Open(tmp, File::Mode::CreateAlways)) return err;
+        if (int err = CreateTemporaryBeside(
+                path, GetCurrentProcessId(),
+                [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f, tmp))
+            return err;
+        wtmp = WinPath(tmp);
         int err = f.Write(data.data(), data.size());
         if (!err && durable) err = f.Flush();
         if (err) {
@@ -115,6 +120,9 @@ int File::Open(const std::string& path, Mode mode) {
         break;
     case Mode::CreateAlways:
         access |= GENERIC_WRITE, disp = CREATE_ALWAYS;
+        break;
+    case Mode::CreateNew:
+        access |= GENERIC_WRITE, disp = CREATE_NEW;
         break;
     }
     impl_->h = CreateFileW(WinPath(path).c_str(), access, kShareAll, nullptr, disp,
@@ -210,6 +218,32 @@ size_t RemoveLeftoverTemporaries(const std::string& folder) {
     FindClose(h);
     size_t removed = 0;
     for (const std::string& path : leftovers) {
+        const std::wstring w = WinPath(path);
+        SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileW(w.c_str())) ++removed;
+    }
+    return removed;
+}
+
+size_t RemoveOldTemporariesOf(const std::string& targetPath) {
+    const size_t slash = targetPath.find_last_of("\\/:");
+    const std::string dir =
+        slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    const std::string name = targetPath.substr(dir.size());
+    if (name.empty()) return 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(dir + name + ".~*.tmp").c_str(), FindExInfoBasic, &fd,
+                                FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    std::vector<std::string> old;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string found = Narrow(fd.cFileName);
+        if (IsOldTemporaryOf(found, name)) old.push_back(dir + found);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    size_t removed = 0;
+    for (const std::string& path : old) {
         const std::wstring w = WinPath(path);
         SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (DeleteFileW(w.c_str())) ++removed;

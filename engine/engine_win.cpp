@@ -183,6 +183,7 @@ void TQOrvaneEngine::CheckDestinations() {
 void TQOrvaneEngine::RunProject() {
     // Leftovers of a killed run beside Orvane.ini; those of the update list below.
     io::RemoveLeftoverTemporaries(programFolder_);
+    io::RemoveOldTemporariesOf(iniPath_);
     TQOrvaneProjectManager manager(iniPath_);
     {
         SettingsLockGuard lock;
@@ -202,6 +203,9 @@ void TQOrvaneEngine::RunProject() {
 
     updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
     io::RemoveLeftoverTemporaries(ExtractFilePath(project_.ProjectPath));
+    for (const char* ext : {"", ".upd", ".tat"})
+        io::RemoveOldTemporariesOf(*ext ? ChangeFileExt(project_.ProjectPath, ext)
+                                        : project_.ProjectPath);
     // Standard and real-time runs only add lines: the list is read when the first line is
     // added, so that a run that copies nothing leaves a long list alone.
 

@@ -1,26 +1,42 @@
 #pragma once
-// The exclusive lock on the shared settings file Orvane.ini: a system-wide named flag (the
-// global atom "OrvaneAdminINIExclusive") that both programs take around every access.
-// Advisory: a waiter breaks a lock held for more than 3000 ms.
+// The exclusive lock on the shared settings file Orvane.ini, taken by both programs around
+// every access. A named kernel mutex makes taking it atomic, and a holder that dies frees it
+// (the mutex is abandoned). While it is held the global atom "OrvaneAdminINIExclusive" is
+// present as well, so that anything looking at the atom sees the lock.
+// Advisory: a waiter breaks a lock held for more than kSettingsLockBreakMs and takes it over.
+//
+// Taking nests per thread: only the outermost release frees the lock.
+// The environment variable ORVANE_SETTINGS_LOCK_NAME, read once, replaces the name (atom and
+// kernel objects alike), so that tests running side by side in one session do not share it.
 
 #include <cstdint>
+#include <string>
 
 namespace orv {
 
 inline constexpr const wchar_t* kSettingsLockAtom = L"OrvaneAdminINIExclusive";
+inline constexpr const wchar_t* kSettingsLockNameVariable = L"ORVANE_SETTINGS_LOCK_NAME";
 inline constexpr uint32_t kSettingsLockBreakMs = 3000;
 
-// Waits until the flag is gone (breaking it after kSettingsLockBreakMs), then takes it.
+// The name in use: kSettingsLockAtom unless the environment replaces it.
+const std::wstring& SettingsLockName();
+
+// Waits until the lock is free (breaking it after kSettingsLockBreakMs), then takes it; in a
+// thread that holds it already, only counts.
 void LockSettings();
-// Removes every reference of the flag, whoever added it.
+// Undoes one LockSettings of this thread; the outermost frees the lock.
+void ReleaseSettings();
+// What both programs do at start: removes every reference of the atom, whoever added it, so
+// that a flag left by an ended process of an older build does not stay set.
 void UnlockSettings();
+// True while the atom is present.
 bool SettingsLocked();
 
 // Holds the lock for a scope.
 class SettingsLockGuard {
   public:
     SettingsLockGuard() { LockSettings(); }
-    ~SettingsLockGuard() { UnlockSettings(); }
+    ~SettingsLockGuard() { ReleaseSettings(); }
     SettingsLockGuard(const SettingsLockGuard&) = delete;
     SettingsLockGuard& operator=(const SettingsLockGuard&) = delete;
 };

@@ -46,7 +46,6 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
     std::vector<int> keys(texts.size(), 0);
     if (texts.empty()) return keys;
     SettingsLockGuard lock;
-    // The mailbox is transient: an atomic replace without flushing to the medium is enough.
     UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
@@ -56,7 +55,7 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
                 doc.Set(kMailboxSection, Key(keys[i]), texts[i]);
             }
         },
-        false);
+        true);
     return keys;
 }
 
@@ -69,7 +68,7 @@ std::string TakeMessageString(const std::string& iniPath, int n) {
             text = doc.GetString(kMailboxSection, Key(n));
             doc.DeleteKey(kMailboxSection, Key(n));
         },
-        false);
+        true);
     return text;
 }
 
@@ -119,7 +118,7 @@ void MailboxReader::DeleteTaken() {
                 doc.DeleteKey(kMailboxSection, Key(k));
             *cache_ = doc;
         },
-        false);
+        true);
     taken_.clear();
 }
 

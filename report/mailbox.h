@@ -1,7 +1,8 @@
 #pragma once
 // The string mailbox in [MessageString] of Orvane.ini: the sender stores a text under a key
 // "M<n>" with n drawn at random (drawn again while the key exists), the receiver takes it
-// (reads and deletes it). Both run under the settings lock.
+// (reads and deletes it). Both run under the settings lock, and every write of the file is
+// flushed to the medium: Orvane.ini holds the project list and settings as well.
 
 #include <functional>
 #include <memory>

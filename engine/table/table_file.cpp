@@ -11,8 +11,114 @@
 #include <cstring>
 
 namespace orv {
+namespace table {
+// Where the table and its index are: the two files, or their bytes in memory.
+class TableStore {
+  public:
+    virtual ~TableStore() = default;
+    // The index's bytes; `exists` is false (and the result 0) when there is no index.
+    virtual int ReadIndex(std::string& out, bool& exists) = 0;
+    virtual int ReplaceIndex(const std::string& bytes) = 0;
+    // Opens the table for reading, or for appending (`create`: made when missing). Only for
+    // reading can `exists` come back false (with the result 0).
+    virtual int OpenTable(bool create, bool& exists) = 0;
+    virtual TableEntryReader Reader() = 0;
+    // Writes `bytes` at `end`; on failure the table is cut back to `end`.
+    virtual int Append(int64_t end, std::string_view bytes) = 0;
+    // Closes the table and replaces it, atomically.
+    virtual int ReplaceTable(const std::string& bytes) = 0;
+    virtual void CloseTable() = 0;
+};
+} // namespace table
+
 namespace {
 using table::TableIndex;
+using table::TableStore;
+
+class FileStore : public TableStore {
+  public:
+    FileStore(const std::string& tablePath, const std::string& indexPath)
+        : tablePath_(tablePath), indexPath_(indexPath) {}
+    int ReadIndex(std::string& out, bool& exists) override {
+        exists = true;
+        int err = io::ReadWholeFile(indexPath_, out);
+        if (err && io::IsNotFoundError(err)) {
+            exists = false;
+            return 0;
+        }
+        return err;
+    }
+    int ReplaceIndex(const std::string& bytes) override {
+        return io::ReplaceFileAtomically(indexPath_, bytes);
+    }
+    int OpenTable(bool create, bool& exists) override {
+        exists = true;
+        int err =
+            file_.Open(tablePath_, create ? io::File::Mode::OpenOrCreate : io::File::Mode::Read);
+        if (err && !create && io::IsNotFoundError(err)) {
+            exists = false;
+            return 0;
+        }
+        return err;
+    }
+    TableEntryReader Reader() override { return TableEntryReader(file_); }
+    int Append(int64_t end, std::string_view bytes) override {
+        int err = file_.Seek(static_cast<uint64_t>(end));
+        if (!err) err = file_.Write(bytes.data(), bytes.size());
+        if (err && file_.Seek(static_cast<uint64_t>(end)) == 0) file_.Truncate();
+        return err;
+    }
+    int ReplaceTable(const std::string& bytes) override {
+        file_.Close(); // a file still open cannot be replaced on Windows
+        return io::ReplaceFileAtomically(tablePath_, bytes);
+    }
+    void CloseTable() override { file_.Close(); }
+
+  private:
+    const std::string& tablePath_;
+    const std::string& indexPath_;
+    io::File file_;
+};
+
+// Reading never writes: `out` is null then.
+class MemoryStore : public TableStore {
+  public:
+    MemoryStore(const TableBytes& in, TableBytes* out) : in_(in), out_(out) {}
+    int ReadIndex(std::string& out, bool& exists) override {
+        exists = in_.index.has_value();
+        out = exists ? *in_.index : std::string();
+        return 0;
+    }
+    int ReplaceIndex(const std::string& bytes) override {
+        out_->index = bytes;
+        return 0;
+    }
+    int OpenTable(bool create, bool& exists) override {
+        exists = in_.table.has_value();
+        if (!exists && create) {
+            out_->table.emplace();
+            exists = true;
+        }
+        return 0;
+    }
+    TableEntryReader Reader() override {
+        return TableEntryReader(in_.table ? std::string_view(*in_.table) : std::string_view());
+    }
+    int Append(int64_t end, std::string_view bytes) override {
+        out_->table->resize(static_cast<size_t>(end));
+        out_->table->append(bytes);
+        return 0;
+    }
+    int ReplaceTable(const std::string& bytes) override {
+        out_->table = bytes;
+        return 0;
+    }
+    void CloseTable() override {}
+
+  private:
+    const TableBytes& in_;
+    TableBytes* out_;
+};
 
 constexpr size_t kReadChunk = 65536;
 
@@ -35,7 +141,9 @@ struct Block {
     std::vector<std::string> files;
 };
 
-std::string FolderKey(std::string_view folder) { return AdjustTrailingDelimiter(folder, false); }
+std::string FolderKey(std::string_view folder) {
+    return AdjustTrailingDelimiter(folder, false);
+}
 
 bool IsUtf8Table(TableEntryReader& in) {
     if (!in.Seek(0)) return false;
@@ -85,8 +193,8 @@ std::string Utf8Marker() {
 // Rewrites a code page 932 table as a UTF-8 one holding every block the index reaches, in
 // their order in the file, followed by `newBlock` (UTF-8) for `newFolder`. On success `index`
 // holds the new offsets; on failure nothing has changed.
-int ConvertToUtf8(const std::string& tableFile, io::File& file, TableIndex& index,
-                  const std::string& newFolder, const std::string& newBlock) {
+int ConvertToUtf8(TableStore& store, TableIndex& index, const std::string& newFolder,
+                  const std::string& newBlock) {
     struct Carried {
         int64_t offset;
         std::string name;
@@ -94,7 +202,7 @@ int ConvertToUtf8(const std::string& tableFile, io::File& file, TableIndex& inde
     };
     std::vector<Carried> carried;
     {
-        TableEntryReader in(file);
+        TableEntryReader in = store.Reader();
         const TableText cp932;
         for (const auto& [name, offsetText] : index.lines()) {
             std::optional<int64_t> offset = table::ParseTableOffset(offsetText);
@@ -104,7 +212,6 @@ int ConvertToUtf8(const std::string& tableFile, io::File& file, TableIndex& inde
             if (in.Error()) return in.Error();
         }
     }
-    file.Close(); // a file still open cannot be replaced on Windows
     std::sort(carried.begin(), carried.end(),
               [](const Carried& a, const Carried& b) { return a.offset < b.offset; });
 
@@ -120,7 +227,7 @@ int ConvertToUtf8(const std::string& tableFile, io::File& file, TableIndex& inde
     }
     converted.Set(newFolder, std::to_string(out.size()));
     out += newBlock;
-    if (int err = io::ReplaceFileAtomically(tableFile, out)) return err;
+    if (int err = store.ReplaceTable(out)) return err;
     index = std::move(converted);
     return 0;
 }
@@ -130,13 +237,16 @@ TableFormatError::TableFormatError(const std::string& indexFile, const std::stri
     : std::runtime_error("table index " + indexFile + ": the offset is not a number: " + line),
       indexFile_(indexFile) {}
 
-TableEntryReader::TableEntryReader(io::File& file) : file_(file) {
+TableEntryReader::TableEntryReader(io::File& file) : file_(&file) {
     size_ = file.Size();
     if (size_ < 0) {
         error_ = EIO;
         size_ = 0;
     }
 }
+
+TableEntryReader::TableEntryReader(std::string_view bytes)
+    : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
 
 bool TableEntryReader::Seek(int64_t offset) {
     if (offset < 0 || offset > size_) return false;
@@ -146,6 +256,11 @@ bool TableEntryReader::Seek(int64_t offset) {
 
 bool TableEntryReader::Read(char* out, size_t size) {
     if (static_cast<uint64_t>(Remaining()) < size) return false;
+    if (!file_) {
+        if (size > 0) std::memcpy(out, bytes_.data() + pos_, size);
+        pos_ += static_cast<int64_t>(size);
+        return true;
+    }
     while (size > 0) {
         int64_t bufferEnd = bufferStart_ + static_cast<int64_t>(buffer_.size());
         if (pos_ >= bufferStart_ && pos_ < bufferEnd) {
@@ -156,7 +271,7 @@ bool TableEntryReader::Read(char* out, size_t size) {
             pos_ += static_cast<int64_t>(n);
             continue;
         }
-        if (int err = file_.Seek(static_cast<uint64_t>(pos_))) {
+        if (int err = file_->Seek(static_cast<uint64_t>(pos_))) {
             error_ = err;
             return false;
         }
@@ -172,7 +287,7 @@ bool TableEntryReader::Read(char* out, size_t size) {
         }
         size_t got = 0;
         while (got < want) {
-            int64_t n = file_.Read(dst + got, want - got);
+            int64_t n = file_->Read(dst + got, want - got);
             if (n < 0) error_ = EIO;
             if (n <= 0) break;
             got += static_cast<size_t>(n);
@@ -193,8 +308,8 @@ std::optional<std::string> TQStretchableFileOperation::ReadEntry(TableEntryReade
     if (in.Remaining() < 4) return std::nullopt;
     unsigned char b[4];
     if (!in.Read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
-    auto length = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 |
-                                       uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    auto length = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                       uint32_t{b[3]} << 24);
     if (length < 0 || length > kMaxTableEntry || length > in.Remaining()) return std::nullopt;
     std::string text(static_cast<size_t>(length), '\0');
     if (!in.Read(text.data(), text.size())) return std::nullopt;
@@ -204,32 +319,57 @@ std::optional<std::string> TQStretchableFileOperation::ReadEntry(TableEntryReade
 bool TQStretchableFileOperation::WriteEntry(std::string& out, std::string_view bytes) {
     if (bytes.size() > static_cast<size_t>(kMaxTableEntry)) return false;
     auto n = static_cast<uint32_t>(bytes.size());
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(n >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>(n >> shift));
     out += bytes;
     return true;
 }
 
 bool TQOrvaneTable::ReadTable() {
+    FileStore store(TableFile, IndexFile);
+    return Read(store);
+}
+
+bool TQOrvaneTable::ReadTableFrom(const TableBytes& bytes) {
+    MemoryStore store(bytes, nullptr);
+    return Read(store);
+}
+
+bool TQOrvaneTable::BuildTable() {
+    FileStore store(TableFile, IndexFile);
+    return Build(store);
+}
+
+bool TQOrvaneTable::BuildTableIn(TableBytes& bytes) {
+    // Reading goes on from a copy, which the writes to `bytes` cannot move under the reader.
+    const TableBytes before = bytes;
+    MemoryStore store(before, &bytes);
+    return Build(store);
+}
+
+bool TQOrvaneTable::Read(TableStore& store) {
     lastError_ = 0;
     Files.clear();
     const std::string key = FolderKey(Folder);
-    io::File file;
-    if (int err = file.Open(TableFile, io::File::Mode::Read)) {
-        if (!io::IsNotFoundError(err)) lastError_ = err;
+    bool exists = true;
+    if (int err = store.OpenTable(false, exists)) {
+        lastError_ = err;
         return false;
     }
+    if (!exists) return false;
     std::string indexBytes;
-    if (int err = io::ReadWholeFile(IndexFile, indexBytes)) {
-        if (!io::IsNotFoundError(err)) lastError_ = err;
+    if (int err = store.ReadIndex(indexBytes, exists)) {
+        lastError_ = err;
         return false;
     }
+    if (!exists) return false;
     TableIndex index = TableIndex::Parse(indexBytes);
     const std::string* offsetText = index.Find(key);
     if (!offsetText) return false;
     std::optional<int64_t> offset = table::ParseTableOffset(*offsetText);
     if (!offset) throw TableFormatError(IndexFile, key + "=" + *offsetText);
 
-    TableEntryReader in(file);
+    TableEntryReader in = store.Reader();
     const TableText text{IsUtf8Table(in)};
     std::optional<Block> block = ReadBlock(in, text, *offset, key);
     lastError_ = in.Error();
@@ -238,7 +378,7 @@ bool TQOrvaneTable::ReadTable() {
     return true;
 }
 
-bool TQOrvaneTable::BuildTable() {
+bool TQOrvaneTable::Build(TableStore& store) {
     lastError_ = 0;
     const std::string key = FolderKey(Folder);
     auto scan = [&](std::vector<std::string>& list) {
@@ -256,10 +396,7 @@ bool TQOrvaneTable::BuildTable() {
 
     std::string indexBytes;
     bool indexExists = true;
-    if (int err = io::ReadWholeFile(IndexFile, indexBytes)) {
-        if (!io::IsNotFoundError(err)) return scanOnly(err);
-        indexExists = false;
-    }
+    if (int err = store.ReadIndex(indexBytes, indexExists)) return scanOnly(err);
     TableIndex index = TableIndex::Parse(indexBytes);
     std::optional<int64_t> cachedOffset;
     if (const std::string* offsetText = index.Find(key)) {
@@ -269,13 +406,12 @@ bool TQOrvaneTable::BuildTable() {
     auto saveIndex = [&] {
         std::string bytes = index.Serialize();
         if (indexExists && bytes == indexBytes) return;
-        if (int err = io::ReplaceFileAtomically(IndexFile, bytes); err && !lastError_)
-            lastError_ = err;
+        if (int err = store.ReplaceIndex(bytes); err && !lastError_) lastError_ = err;
     };
 
-    io::File file;
-    if (int err = file.Open(TableFile, io::File::Mode::OpenOrCreate)) return scanOnly(err);
-    TableEntryReader in(file);
+    bool tableExists = true;
+    if (int err = store.OpenTable(true, tableExists)) return scanOnly(err);
+    TableEntryReader in = store.Reader();
     if (in.Error()) return scanOnly(in.Error());
     const int64_t end = in.Remaining();
     const TableText text{end > 0 && IsUtf8Table(in)};
@@ -304,10 +440,7 @@ bool TQOrvaneTable::BuildTable() {
     if (block) {
         // Appended after whatever the file holds; the index line is written only after the
         // block, so that it never leads to a half-written one.
-        int err = file.Seek(static_cast<uint64_t>(end));
-        if (!err) err = file.Write(block->data(), block->size());
-        if (err) {
-            if (file.Seek(static_cast<uint64_t>(end)) == 0) file.Truncate();
+        if (int err = store.Append(end, *block)) {
             lastError_ = err;
         } else {
             index.Set(key, std::to_string(end));
@@ -316,17 +449,16 @@ bool TQOrvaneTable::BuildTable() {
         std::string bytes = Utf8Marker();
         const size_t at = bytes.size();
         bytes += utf8Block;
-        if (int err = file.Write(bytes.data(), bytes.size())) {
-            if (file.Seek(0) == 0) file.Truncate();
+        if (int err = store.Append(0, bytes)) {
             lastError_ = err;
         } else {
             index.Set(key, std::to_string(at));
         }
     } else if (!utf8Block.empty()) {
-        if (int err = ConvertToUtf8(TableFile, file, index, key, utf8Block)) lastError_ = err;
+        if (int err = ConvertToUtf8(store, index, key, utf8Block)) lastError_ = err;
     }
     // Otherwise an entry is too long for any table: the listing is used without a cache.
-    file.Close();
+    store.CloseTable();
     saveIndex();
     Files = std::move(listing);
     return true;
@@ -336,7 +468,9 @@ void TQOrvaneTable::ReadOrBuildTable() {
     if (!ReadTable()) BuildTable();
 }
 
-int TQOrvaneTable::DeleteTables() const { return DeleteTables(TableFile, IndexFile); }
+int TQOrvaneTable::DeleteTables() const {
+    return DeleteTables(TableFile, IndexFile);
+}
 
 int TQOrvaneTable::DeleteTables(const std::string& tableFile, const std::string& indexFile) {
     int result = 0;

@@ -31,6 +31,9 @@
 //   its failure code) from both ReadTable and BuildTable, before anything is written.
 // - Index lines without "=" are ignored.
 // I/O failures are no exceptions: they are kept in LastError() and the run goes on from a scan.
+//
+// The same reading and building work on the two files' bytes held in memory (TableBytes), as
+// the fuzzer and tests use them; the file-based calls are that work over the files.
 
 #include "common/file_io.h"
 
@@ -50,18 +53,30 @@ inline constexpr std::string_view kUtf8TableEntry = "#UTF8#";
 
 // An index line whose offset is not a number.
 class TableFormatError : public std::runtime_error {
-public:
+  public:
     TableFormatError(const std::string& indexFile, const std::string& line);
     const std::string& indexFile() const { return indexFile_; }
 
-private:
+  private:
     std::string indexFile_;
 };
 
-// Buffered reading of a table file from its start; the size is taken when it is made.
+namespace table {
+class TableStore;
+}
+
+// The table file and its index as bytes; nullopt stands for a file that does not exist.
+struct TableBytes {
+    std::optional<std::string> table;
+    std::optional<std::string> index;
+};
+
+// Buffered reading of a table file from its start, or reading of table bytes in memory (which
+// must outlive the reader); the size is taken when it is made.
 class TableEntryReader {
-public:
+  public:
     explicit TableEntryReader(io::File& file);
+    explicit TableEntryReader(std::string_view bytes);
     bool Seek(int64_t offset); // false past the end
     int64_t Position() const { return pos_; }
     int64_t Remaining() const { return size_ - pos_; }
@@ -69,8 +84,9 @@ public:
     bool Read(char* out, size_t size);
     int Error() const { return error_; }
 
-private:
-    io::File& file_;
+  private:
+    io::File* file_ = nullptr;
+    std::string_view bytes_; // when reading memory
     int64_t size_ = 0;
     int64_t pos_ = 0;
     std::string buffer_;
@@ -79,7 +95,7 @@ private:
 };
 
 class TQStretchableFileOperation {
-public:
+  public:
     virtual ~TQStretchableFileOperation() = default;
     virtual bool BuildTable() = 0;
     virtual bool ReadTable() = 0;
@@ -94,7 +110,7 @@ public:
 };
 
 class TQOrvaneTable : public TQStretchableFileOperation {
-public:
+  public:
     bool SubFolder = false;
     std::string IndexFile; // the ".tat" path
     std::string Folder;    // a trailing delimiter is ignored
@@ -119,6 +135,9 @@ public:
     // gives false with Files empty. The index file is rewritten (sorted, atomically) whenever
     // that changes its bytes.
     bool BuildTable() override;
+    // ReadTable and BuildTable on the bytes instead of the files TableFile and IndexFile.
+    bool ReadTableFrom(const TableBytes& bytes);
+    bool BuildTableIn(TableBytes& bytes);
     // ReadTable, and BuildTable when it finds nothing: what the engine does for such an item.
     void ReadOrBuildTable();
     // Removes the table and its index (complete runs do this).
@@ -128,7 +147,9 @@ public:
     // The system error code of the last failed file operation of the last call; 0 for none.
     int LastError() const { return lastError_; }
 
-private:
+  private:
+    bool Read(table::TableStore& store);
+    bool Build(table::TableStore& store);
     int lastError_ = 0;
 };
 

@@ -7,21 +7,33 @@
 
 namespace orv {
 
-int UpdateList::Load(const std::string& path) {
+void UpdateList::Parse(std::string_view bytes) {
     Clear();
     modified_ = false;
-    std::string bytes;
-    if (int err = io::ReadWholeFile(path, bytes)) return io::IsNotFoundError(err) ? 0 : err;
     // Lines are normally in order already, which the hint makes cheap.
     for (std::string& line : table::DecodeLineFile(bytes))
         lines_.emplace_hint(lines_.end(), std::move(line));
+}
+
+std::string UpdateList::Serialize() const {
+    table::LineFileWriter out;
+    for (const std::string& line : lines_)
+        out.Add(line);
+    return out.Finish();
+}
+
+int UpdateList::Load(const std::string& path) {
+    std::string bytes;
+    if (int err = io::ReadWholeFile(path, bytes)) {
+        Parse({});
+        return io::IsNotFoundError(err) ? 0 : err;
+    }
+    Parse(bytes);
     return 0;
 }
 
 int UpdateList::Save(const std::string& path) {
-    table::LineFileWriter out;
-    for (const std::string& line : lines_) out.Add(line);
-    if (int err = io::ReplaceFileAtomically(path, out.Finish())) return err;
+    if (int err = io::ReplaceFileAtomically(path, Serialize())) return err;
     modified_ = false;
     return 0;
 }
@@ -45,15 +57,16 @@ bool UpdateList::Erase(std::string_view line) {
     return true;
 }
 
-std::pair<UpdateList::Lines::iterator, UpdateList::Lines::iterator> UpdateList::LinesOf(
-    std::string_view address) {
+std::pair<UpdateList::Lines::iterator, UpdateList::Lines::iterator>
+UpdateList::LinesOf(std::string_view address) {
     // Lines starting with the address and "=" (without regard to case) are a contiguous run
     // in this order, and for an address without "=" they are exactly the lines of it.
     auto first = lines_.lower_bound(std::string(address) + "=");
     auto last = first;
     while (last != lines_.end()) {
         size_t eq = last->find('=');
-        if (eq == std::string::npos || !EqualsNoCase(std::string_view(*last).substr(0, eq), address))
+        if (eq == std::string::npos ||
+            !EqualsNoCase(std::string_view(*last).substr(0, eq), address))
             break;
         ++last;
     }
@@ -71,7 +84,8 @@ size_t UpdateList::EraseAddress(std::string_view address) {
 std::vector<std::string> UpdateList::TakeFilesOf(std::string_view address) {
     auto [first, last] = LinesOf(address);
     std::vector<std::string> files;
-    for (auto it = first; it != last; ++it) files.push_back(it->substr(it->find('=') + 1));
+    for (auto it = first; it != last; ++it)
+        files.push_back(it->substr(it->find('=') + 1));
     lines_.erase(first, last);
     modified_ |= !files.empty();
     return files;

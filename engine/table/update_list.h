@@ -21,13 +21,17 @@
 namespace orv {
 
 class UpdateList {
-public:
+  public:
     using Lines = std::set<std::string, NoCaseLess>;
 
-    // Replaces the list with the file's lines; a missing file gives an empty list and 0.
-    // Other failures give the system error code and leave the list empty.
+    // Replaces the list with the lines of the file's bytes (either form).
+    void Parse(std::string_view bytes);
+    // The file's bytes for the list as it is.
+    std::string Serialize() const;
+    // Parse over the file's bytes; a missing file gives an empty list and 0. Other failures
+    // give the system error code and leave the list empty.
     int Load(const std::string& path);
-    // Writes the whole list atomically; 0 or the system error code.
+    // Writes Serialize() atomically; 0 or the system error code.
     int Save(const std::string& path);
 
     // False when the line is empty, holds CR or LF, or is there already (without regard to
@@ -49,7 +53,7 @@ public:
     // True when the list changed since it was last loaded or saved.
     bool Modified() const { return modified_; }
 
-private:
+  private:
     std::pair<Lines::iterator, Lines::iterator> LinesOf(std::string_view address);
 
     Lines lines_;

@@ -24,6 +24,33 @@ TEST(CompareNoCase, FileNameSemantics) {
     EXPECT_LT(CompareNoCase("😀", "\xEF\xBC\xA1"), 0);
 }
 
+// Names that are one file name on Windows, and names that are not, across scripts.
+TEST(CompareNoCase, NamesOfOneFileAcrossScripts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Report.TXT", "report.txt", true},
+        {"ＡＢＣ", "ａｂｃ", true},
+        {"Москва.doc", "МОСКВА.DOC", true}, // Cyrillic
+        {"ёлка", "ЁЛКА", true},             // U+0451 / U+0401, outside the basic block
+        {"ђак", "ЂАК", true},               // U+0452 / U+0402
+        {"ѣ", "Ѣ", true},                   // U+0463 / U+0462, historic letters
+        {"αβγδ", "ΑΒΓΔ", true},             // Greek
+        {"ωμέγα", "ΩΜΈΓΑ", true},           // with tonos: U+03AD / U+0388
+        {"ά", "Ά", true},                   // U+03AC / U+0386
+        {"Москва", "Mockba", false},        // look-alikes are other letters
+        {"α", "a", false},
+        {"ア", "ｱ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareNoCase(c.a, c.b) == 0, c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(EqualsNoCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    }
+}
+
 // The fast paths (equal bytes skipped, ASCII folded in place) must order exactly as folding
 // every UTF-16 unit does.
 TEST(CompareNoCase, AgreesWithFoldingEveryUtf16Unit) {

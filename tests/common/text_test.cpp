@@ -37,6 +37,46 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp932RoundTrip,
                                            Cp932Case{"yen_is_backslash", "\\", "\x5C"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The edges of both lead-byte ranges (0x81-0x9F, 0xE0-0xFC) and the bytes just outside them,
+// each followed by a byte that would be a trail byte: outside, it stays a character of its own.
+struct LeadEdgeCase {
+    const char* name;
+    std::string cp932;
+    bool valid;
+    std::string utf8;
+};
+
+TEST(Cp932, LeadByteRangesEndWhereTheyShould) {
+    const LeadEdgeCase cases[] = {
+        {"below_first_80", "\x80\x41", true,
+         "\xC2\x80"
+         "A"},
+        {"first_81", "\x81\x40\x81\x41", true, "　、"},
+        {"last_of_first_9F", "\x9F\x45\x9F\x47\x9F\x4E", true, "檸檬櫻"},
+        {"above_first_A0", "\xA0\x41", false,
+         "\xEF\xBF\xBD"
+         "A"},
+        {"below_second_DF", "\xDF\x41", true, "ﾟA"},
+        {"second_E0", "\xE0\x40", true, "漾"},
+        {"last_of_second_FC", "\xFC\x4B", true, "黑"},
+        {"above_second_FD", "\xFD\x41", false,
+         "\xEF\xBF\xBD"
+         "A"},
+    };
+    for (const LeadEdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lead = static_cast<unsigned char>(c.cp932[0]);
+        EXPECT_EQ(IsCp932LeadByte(lead),
+                  (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC));
+        std::string dec;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932, dec), c.valid);
+        EXPECT_EQ(dec, c.utf8);
+        if (c.valid) {
+            EXPECT_EQ(Utf8ToCp932(c.utf8), std::optional<std::string>(c.cp932));
+        }
+    }
+}
+
 TEST(Cp932, RefusesCharactersWithoutAForm) {
     for (const char* s : {"é", "한국", "😀", "a\xE2\x82\xAC" /* € */, "\xC2\xA5" /* ¥ */}) {
         SCOPED_TRACE(s);

@@ -32,7 +32,8 @@ TEST(WinCodec, DecodingMatchesMultiByteToWideCharForEveryPair) {
     int mismatches = 0;
     for (unsigned v = 0x100; v < 0x10000; ++v) {
         char in[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
-        if (!IsCp932LeadByte(static_cast<unsigned char>(in[0]))) continue;
+        // Lead bytes as Windows knows them, so that a range cut short in ours shows.
+        if (!IsDBCSLeadByteEx(932, static_cast<BYTE>(in[0]))) continue;
         wchar_t w[4];
         int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in, 2, w, 4);
         std::string ours;
@@ -41,6 +42,42 @@ TEST(WinCodec, DecodingMatchesMultiByteToWideCharForEveryPair) {
         if (ok != (n == 1) || (ok && ours != api)) {
             if (++mismatches < 10) ADD_FAILURE() << std::hex << v;
         }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(WinCodec, SingleBytesAndLeadBytesMatchMultiByteToWideChar) {
+    int mismatches = 0;
+    for (unsigned b = 0; b < 0x100; ++b) {
+        const bool lead = IsDBCSLeadByteEx(932, static_cast<BYTE>(b)) != 0;
+        if (IsCp932LeadByte(static_cast<unsigned char>(b)) != lead && ++mismatches < 10)
+            ADD_FAILURE() << "lead byte " << std::hex << b;
+        if (lead) continue;
+        const char in = static_cast<char>(b);
+        wchar_t w[4];
+        int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, &in, 1, w, 4);
+        std::string ours;
+        bool ok = Cp932ToUtf8(std::string(1, in), ours);
+        std::string api = n == 1 ? Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(w[0]))) : "";
+        if ((ok != (n == 1) || (ok && ours != api)) && ++mismatches < 10)
+            ADD_FAILURE() << "byte " << std::hex << b;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The file-name upper case of Windows is RtlUpcaseUnicodeChar, character by character.
+TEST(WinCodec, CaseFoldingIsRtlUpcaseUnicodeCharForTheWholeBmp) {
+    using Upcase = WCHAR(WINAPI*)(WCHAR);
+    FARPROC proc = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar");
+    ASSERT_NE(proc, nullptr);
+    auto upcase = reinterpret_cast<Upcase>(reinterpret_cast<void (*)()>(proc));
+    int mismatches = 0;
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        const char16_t ours = UpcaseChar(static_cast<char16_t>(u));
+        const WCHAR api = upcase(static_cast<WCHAR>(u));
+        if (ours != api && ++mismatches < 10)
+            ADD_FAILURE() << "U+" << std::hex << u << ": ours U+" << unsigned(ours)
+                          << ", Windows U+" << unsigned(api);
     }
     EXPECT_EQ(mismatches, 0);
 }

@@ -343,11 +343,12 @@ TEST_F(SafetyTest, LeftoverTemporariesOfKilledRunsAreRemovedWhereTheRunWrites) {
     MakeFile(src + "\\a.txt", "a");
     draft.items = {FolderItem(src, "d")};
     // Process 1 never runs under Windows or Wine; this test's own process does.
-    const std::vector<std::string> leftovers = {program / "~1-7.~orvtmp", work / "~1-8.~orvtmp",
-                                                dst + "\\d\\~1-9.~orvtmp"};
-    const std::vector<std::string> alive = {
-        program / TemporaryName(GetCurrentProcessId(), 1),
-        dst + "\\d\\" + TemporaryName(GetCurrentProcessId(), 2)};
+    const std::vector<std::string> leftovers = {
+        program / "~1-7.~orvtmp", work / "~1-8.~orvtmp", dst + "\\d\\~1-9.~orvtmp",
+        program / "Orvane.ini.~123456.tmp", work / "demo.upd.~42.tmp"}; // and earlier builds' form
+    const std::vector<std::string> alive = {program / TemporaryName(GetCurrentProcessId(), 1),
+                                            dst + "\\d\\" +
+                                                TemporaryName(GetCurrentProcessId(), 2)};
     for (const std::string& f : leftovers)
         MakeFile(f, "partial");
     for (const std::string& f : alive)

@@ -1,5 +1,5 @@
-// Table and index files from arbitrary bytes. The input is the table's bytes, then the
-// separator "\0TAT\0", then the index's bytes (no separator: the index is empty).
+// Table and index files from arbitrary bytes, held in memory. The input is the table's bytes, then
+// the separator "\0TAT\0", then the index's bytes (no separator: the index is empty).
 //
 // For every folder the index names, and one it does not, the run does what the engine does:
 // read, and build when reading finds nothing. Beyond not crashing or hanging it checks that
@@ -11,7 +11,6 @@
 #include "engine/table/table_index.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -19,42 +18,7 @@
 #include <string_view>
 #include <vector>
 
-
 namespace {
-
-const std::string& Folder() {
-    // A plain array: the removal at exit runs after the string's destructor.
-    static char name[] = "/tmp/fuzz_table_XXXXXX";
-    static const std::string dir = [] {
-        if (!mkdtemp(name)) std::abort();
-        std::atexit([] {
-            for (const char* file : {"/p.tbl", "/p.tat"})
-                std::remove((std::string(name) + file).c_str());
-            std::remove(name);
-        });
-        return std::string(name);
-    }();
-    return dir;
-}
-
-void Write(const std::string& path, std::string_view bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        std::abort();
-    std::fclose(f);
-}
-
-std::string Read(const std::string& path) {
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
 
 struct Outcome {
     bool threw = false;
@@ -64,8 +28,6 @@ struct Outcome {
 
 orv::TQOrvaneTable Table(const std::string& folder, const std::vector<std::string>* listing) {
     orv::TQOrvaneTable t;
-    t.TableFile = Folder() + "/p.tbl";
-    t.IndexFile = Folder() + "/p.tat";
     t.Folder = folder;
     t.FileMask = "*.*";
     t.ListFolderFiles = [listing](const std::string&, const std::string&, bool,
@@ -77,11 +39,11 @@ orv::TQOrvaneTable Table(const std::string& folder, const std::vector<std::strin
     return t;
 }
 
-Outcome ReadOnly(const std::string& folder) {
+Outcome ReadOnly(const orv::TableBytes& bytes, const std::string& folder) {
     orv::TQOrvaneTable t = Table(folder, nullptr);
     Outcome o;
     try {
-        o.found = t.ReadTable();
+        o.found = t.ReadTableFrom(bytes);
         o.files = t.Files;
     } catch (const orv::TableFormatError&) {
         o.threw = true;
@@ -105,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t sep = input.find(kSeparator);
     std::string_view table = input.substr(0, sep);
-    std::string_view index = sep == std::string_view::npos ? std::string_view()
-                                                           : input.substr(sep + kSeparator.size());
+    std::string_view index =
+        sep == std::string_view::npos ? std::string_view() : input.substr(sep + kSeparator.size());
 
     std::vector<std::string> folders;
     const orv::table::TableIndex parsed = orv::table::TableIndex::Parse(index);
@@ -119,38 +81,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The listing built for a folder; the input's last byte decides whether it needs UTF-8.
     const bool korean = size > 0 && (data[size - 1] & 1);
 
+    const orv::TableBytes given{std::string(table), std::string(index)};
+    std::map<std::string, Outcome> before;
+    for (const std::string& f : folders)
+        before[f] = ReadOnly(given, f);
+
     for (const std::string& folder : folders) {
-        Write(Folder() + "/p.tbl", table);
-        Write(Folder() + "/p.tat", index);
-        std::map<std::string, Outcome> before;
-        for (const std::string& f : folders) before[f] = ReadOnly(f);
+        orv::TableBytes bytes = given;
 
         const std::vector<std::string> listing = {folder + "\\a.txt",
                                                   korean ? folder + "\\한.txt" : folder + "\\b\\"};
         orv::TQOrvaneTable t = Table(folder, &listing);
         bool threw = false, built = false;
         try {
-            if (!t.ReadTable()) built = t.BuildTable();
+            if (!t.ReadTableFrom(bytes)) built = t.BuildTableIn(bytes);
         } catch (const orv::TableFormatError&) {
             threw = true;
         }
         if (threw != before[folder].threw) std::abort();
         if (threw) {
-            if (Read(Folder() + "/p.tbl") != table || Read(Folder() + "/p.tat") != index)
-                std::abort();
+            if (bytes.table != given.table || bytes.index != given.index) std::abort();
             continue;
         }
         if (before[folder].found && (built || t.Files != before[folder].files)) std::abort();
         // A folder too long for an entry is listed without a cache.
         if (t.LastError() != 0 || folder.size() + 16 > orv::kMaxTableEntry) continue;
 
-        Outcome after = ReadOnly(folder);
+        Outcome after = ReadOnly(bytes, folder);
         if (after.threw || !after.found) std::abort();
         if (built && (t.Files != listing || after.files != listing)) std::abort();
         for (const std::string& f : folders) {
             const Outcome& b = before[f];
             if (!b.found || f == folder) continue;
-            Outcome a = ReadOnly(f);
+            Outcome a = ReadOnly(bytes, f);
             if (!Fits(f, b.files)) continue;
             if (!a.found || a.files != b.files) std::abort();
         }

@@ -31,7 +31,9 @@ void CopyFixture(const TempDir& dir, const std::string& base) {
     WriteFile(dir / "p.tat", Fixture(base + ".tat"));
 }
 
-std::string Cp932(const std::string& utf8) { return Utf8ToCp932(utf8).value(); }
+std::string Cp932(const std::string& utf8) {
+    return Utf8ToCp932(utf8).value();
+}
 
 struct ReadCase {
     const char* fixture;
@@ -42,7 +44,7 @@ struct ReadCase {
 TEST(TableFile, ReadsTheFoldersOfHandWrittenTables) {
     const ReadCase cases[] = {
         {"two_blocks", "D:\\写真", kPhotos},
-        {"two_blocks", "c:\\archive", kArchive}, // the last block runs to the end of the file
+        {"two_blocks", "c:\\archive", kArchive},   // the last block runs to the end of the file
         {"two_blocks", "C:\\ARCHIVE\\", kArchive}, // folders compare without regard to case
         {"utf8", "E:\\한국어", kKorean},
         {"converted", "D:\\写真", kPhotos},
@@ -84,7 +86,8 @@ TEST(TableFile, BuildingWritesTheFormatByteForByte) {
         SCOPED_TRACE(c.fixture);
         TempDir dir;
         FakeScan scan;
-        for (const auto& [folder, files] : c.folders) scan.folders[folder] = files;
+        for (const auto& [folder, files] : c.folders)
+            scan.folders[folder] = files;
         for (const auto& [folder, files] : c.folders) {
             TQOrvaneTable t = MakeTable(dir, folder, scan);
             ASSERT_FALSE(t.ReadTable());
@@ -100,8 +103,7 @@ TEST(TableFile, BuildingWritesTheFormatByteForByte) {
 TEST(TableFile, TextWithoutCodePage932FormIsKeptInAUtf8Table) {
     // Only the listing needs UTF-8: the table turns, the index (code page 932 text) does not.
     const std::string cases[] = {
-        "C:\\Data\\😀.txt",
-        "C:\\Data\\한국어.txt",
+        "C:\\Data\\😀.txt", "C:\\Data\\한국어.txt",
         "C:\\Data\\\uF741.txt", // private use: must not come back as "A"
     };
     for (const std::string& path : cases) {
@@ -117,12 +119,49 @@ TEST(TableFile, TextWithoutCodePage932FormIsKeptInAUtf8Table) {
         std::string index = ReadFile(dir / "p.tat");
         EXPECT_NE(index.substr(0, 3), "\xEF\xBB\xBF");
 
-        for (auto [folder, files] : {std::pair{"C:\\Data", scan.folders["C:\\Data"]},
-                                     std::pair{"D:\\写真", kPhotos},
-                                     std::pair{"c:\\archive", kArchive}}) {
+        for (auto [folder, files] :
+             {std::pair{"C:\\Data", scan.folders["C:\\Data"]}, std::pair{"D:\\写真", kPhotos},
+              std::pair{"c:\\archive", kArchive}}) {
             TQOrvaneTable again = MakeTable(dir, folder, scan);
             EXPECT_TRUE(again.ReadTable()) << folder;
             EXPECT_EQ(again.Files, files);
+        }
+    }
+}
+
+TEST(TableFile, BytesInMemoryGetWhatTheFilesGet) {
+    const char* fixtures[] = {nullptr, "two_blocks", "utf8", "converted"};
+    const std::pair<const char*, Files> folders[] = {
+        {"D:\\写真", kPhotos},                                // cached in two of them
+        {"C:\\Data", {"C:\\Data\\a.txt", "C:\\Data\\ﾃｽﾄ\\"}}, // appended
+        {"E:\\한국어", kKorean},                              // turns a table to UTF-8
+    };
+    for (const char* fixture : fixtures) {
+        for (const auto& [folder, files] : folders) {
+            SCOPED_TRACE(std::string(fixture ? fixture : "no files") + " " + folder);
+            TempDir dir;
+            TableBytes bytes;
+            if (fixture) {
+                CopyFixture(dir, fixture);
+                bytes = {Fixture(std::string(fixture) + ".tbl"),
+                         Fixture(std::string(fixture) + ".tat")};
+            }
+            FakeScan scan;
+            scan.folders[folder] = files;
+            TQOrvaneTable onDisk = MakeTable(dir, folder, scan);
+            TQOrvaneTable inMemory = MakeTable(dir, folder, scan);
+            const bool found = onDisk.ReadTable();
+            EXPECT_EQ(inMemory.ReadTableFrom(bytes), found);
+            EXPECT_EQ(inMemory.Files, onDisk.Files);
+            if (!found) {
+                EXPECT_TRUE(onDisk.BuildTable());
+                EXPECT_TRUE(inMemory.BuildTableIn(bytes));
+                EXPECT_EQ(inMemory.Files, files);
+                EXPECT_EQ(onDisk.Files, files);
+            }
+            ASSERT_TRUE(bytes.table && bytes.index);
+            EXPECT_EQ(*bytes.table, ReadFile(dir / "p.tbl"));
+            EXPECT_EQ(*bytes.index, ReadFile(dir / "p.tat"));
         }
     }
 }
@@ -136,7 +175,8 @@ TEST(TableFile, ItemsNamingOneFolderShareOneBlockWhateverTheirMasks) {
     EXPECT_EQ(scan.calls, 1);
     EXPECT_EQ(scan.lastMasks, "*.txt");
     const std::string table = ReadFile(dir / "p.tbl");
-    EXPECT_EQ(table, Block({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\sub\\", "C:\\Data\\sub\\b.txt"}));
+    EXPECT_EQ(table,
+              Block({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\sub\\", "C:\\Data\\sub\\b.txt"}));
     EXPECT_EQ(ReadFile(dir / "p.tat"), "C:\\Data=0\r\n");
 
     // The folder changed on disk and the second item has other masks: the cache still holds.
@@ -164,10 +204,10 @@ TEST(TableFile, ANewFolderIsAppendedWithItsIndexLine) {
     ASSERT_TRUE(t.BuildTable());
     EXPECT_EQ(t.Files, Files{"E:\\新規\\x.txt"});
     // The folder entry and the index line hold the folder without its trailing delimiter.
-    EXPECT_EQ(ReadFile(dir / "p.tbl"), before + Block({Cp932("E:\\新規"), Cp932("E:\\新規\\x.txt")}));
-    EXPECT_EQ(ReadFile(dir / "p.tat"),
-              Cp932("c:\\archive=87\r\nD:\\写真=0\r\nE:\\新規=" + std::to_string(before.size()) +
-                    "\r\n"));
+    EXPECT_EQ(ReadFile(dir / "p.tbl"),
+              before + Block({Cp932("E:\\新規"), Cp932("E:\\新規\\x.txt")}));
+    EXPECT_EQ(ReadFile(dir / "p.tat"), Cp932("c:\\archive=87\r\nD:\\写真=0\r\nE:\\新規=" +
+                                             std::to_string(before.size()) + "\r\n"));
     EXPECT_TRUE(MakeTable(dir, "e:\\新規", scan).ReadTable());
 }
 

@@ -1,5 +1,6 @@
 #include "project/project_manager.h"
 
+#include "common/datetime.h"
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/text.h"
@@ -112,7 +113,9 @@ TEST_F(ManagerFixture, LoadsAnOlderHandWrittenFileWithDefaultsAndFieldWidths) {
     std::string path = dir / "old.ovp";
     WriteFile(path, Fixture("old.ovp"));
     WriteList({{path, "1"}});
+    const DateTime before = NowLocal();
     ASSERT_TRUE(m.LoadProjects());
+    const DateTime after = NowLocal();
     EXPECT_EQ(changed, 1);
     const TQProjectSection p = m.ProjectSections[0];
     EXPECT_EQ(p.Name, "古いプロジェクト");
@@ -121,7 +124,14 @@ TEST_F(ManagerFixture, LoadsAnOlderHandWrittenFileWithDefaultsAndFieldWidths) {
     EXPECT_TRUE(p.ConfirmDeleteFile); // any non-zero value
     EXPECT_EQ(p.ErrorRange, 3);       // not a number: the default
     EXPECT_EQ(p.PreviousExecuted, 0);
-    EXPECT_GT(p.FirstCreatedDate, 40000); // absent: now
+    // Absent dates: now.
+    const DateTime second = 1.0 / 86400;
+    for (auto [name, date] :
+         {std::pair{"FirstCreatedDate", p.FirstCreatedDate}, std::pair{"UpdateDate", p.UpdateDate},
+          std::pair{"LastExecutedDate", p.LastExecutedDate}}) {
+        EXPECT_GE(date, before - second) << name;
+        EXPECT_LE(date, after + second) << name;
+    }
     const TQExecuteSection e = m.ExecuteSections[0];
     EXPECT_EQ(e.Appointment, kAppointIdle | kAppointTime | kAppointInterval); // 8 and above
     EXPECT_EQ(e.Interval, 5);                                                 // 2^16 + 5 in 16 bits
