@@ -67,16 +67,17 @@ Status LoadOld(const std::string& path, OldArchive& old) {
 // Writes the new archive to a temporary file and puts it in place of the old one.
 class Rewrite {
   public:
-    explicit Rewrite(const std::string& path)
-        : path_(path), temp_(localfs::TemporaryNameBeside(path)) {}
+    explicit Rewrite(const std::string& path) : path_(path) {}
     ~Rewrite() {
-        if (!committed_) {
+        if (!committed_ && !temp_.empty()) {
             out.Close();
             io::RemoveFile(temp_);
         }
     }
     Status Open() {
-        if (int err = out.Open(temp_)) return IoFailure("cannot create " + temp_, err);
+        if (int err = localfs::CreateTemporaryBeside(path_, temp_))
+            return IoFailure("cannot create a temporary file beside " + path_, err);
+        if (int err = out.Open(temp_)) return IoFailure("cannot open " + temp_, err);
         return Status::Ok();
     }
     Status Commit() {
