@@ -457,27 +457,29 @@ class RemoveHeld : public Update, public ::testing::WithParamInterface<HeldCase>
 TEST_P(RemoveHeld, FailsWithTheSystemCodeAndLeavesTheArchive) {
     const HeldCase& c = GetParam();
     const std::string bytes = ReadFile(archive_);
+    const size_t entries = Names(archive_).size();
     Status s;
-    int expected = 0;
+    int expected = 0, removed = 0;
     {
         HeldArchive hold(archive_);
         if (!hold.held()) GTEST_SKIP() << "the archive cannot be held here";
         expected = c.deletes ? DeleteError(archive_)
                              : ReplaceError(archive_, test::NativeJoin(out_, "probe"));
         ASSERT_NE(expected, 0);
-        s = LhaArchive(archive_).Remove(c.remove);
+        s = LhaArchive(archive_).Remove(c.remove, &removed);
     }
+    EXPECT_EQ(static_cast<size_t>(removed) == entries, c.deletes);
     EXPECT_EQ(s.code, ErrorCode::Io) << s.message;
     EXPECT_EQ(s.system_error, expected) << s.message;
     EXPECT_TRUE(ReadFile(archive_) == bytes);
     EXPECT_TRUE(Leftovers(out_, "Orvane.lzh").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RemoveHeld,
-                         ::testing::Values(HeldCase{"replaced", {"b.txt"}, false},
-                                           HeldCase{
-                                               "deleted", {"a.txt", "b.txt", "sub", "sub2"}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoveHeld,
+    ::testing::Values(HeldCase{"replaced", {"b.txt"}, false},
+                      HeldCase{"deleted", {"a.txt", "b.txt", "sub\\", "sub2\\d.txt"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Update, RemoveFailuresCarryTheSystemCode) {
     EXPECT_EQ(LhaArchive(archive_).Remove({"zzz.txt"}).system_error, localfs::kNotFound);
