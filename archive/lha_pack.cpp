@@ -89,6 +89,10 @@ class Rewrite {
         }
     }
     Status Open() {
+        // What a killed run left beside the archive goes first.
+        std::string folder = localfs::FolderOf(path_);
+        if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+        io::RemoveLeftoverTemporaries(folder);
         if (int err = localfs::CreateTemporaryBeside(path_, temp_))
             return IoFailure("cannot create a temporary file beside " + path_, err);
         if (int err = out.Open(temp_)) return IoFailure("cannot open " + temp_, err);

@@ -48,6 +48,9 @@ int SetModificationTime(const std::string& path, int64_t unix_time);
 // Renames `from` over `to`, replacing it; a sharing violation is retried briefly.
 int RenameReplacing(const std::string& from, const std::string& to);
 
+// The folder part of `path`, with its trailing delimiter ("" for a bare name).
+std::string FolderOf(const std::string& path);
+
 // Creates a new, empty file in the folder of `target`, named in the one temporary form of the
 // programs (common/temporary_name.h) with this process's id, and gives its path in `temp`.
 // The name is taken exclusively: one that exists already is passed over for the next sequence.

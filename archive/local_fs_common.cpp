@@ -4,9 +4,13 @@
 
 namespace orv::lha::localfs {
 
+std::string FolderOf(const std::string& path) {
+    size_t cut = path.find_last_of(kSeparator == '/' ? "/" : "\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
 int CreateTemporaryBeside(const std::string& target, std::string& temp) {
-    size_t cut = target.find_last_of(kSeparator == '/' ? "/" : "\\/:");
-    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    const std::string folder = FolderOf(target);
     int err = 0;
     // A name that is taken belongs to a temporary of an earlier process of the same id, or to
     // a user's file: the next sequence is tried, a bounded number of times.

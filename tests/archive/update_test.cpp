@@ -491,7 +491,8 @@ TEST_F(Update, RemoveFailuresCarryTheSystemCode) {
 }
 
 // The new archive is written to "~<process>-<sequence>.~orvtmp" beside it, a name taken
-// exclusively: files that already have the next names are passed over and left alone.
+// exclusively: files that already have the next names are passed over and left alone, and
+// leftovers of processes that have ended are removed.
 TEST_F(Update, TheNewArchiveIsWrittenToATemporaryOfTheOneForm) {
 #ifdef _WIN32
     const uint32_t process = GetCurrentProcessId();
@@ -510,6 +511,9 @@ TEST_F(Update, TheNewArchiveIsWrittenToATemporaryOfTheOneForm) {
                 std::find(seen.begin(), seen.end(), name) == seen.end())
                 seen.push_back(name);
     };
+    // A temporary of a process that no longer runs is a leftover and goes.
+    const std::string leftover = TemporaryName(0x3ffffffc, 1);
+    orv::test::WriteFile(test::NativeJoin(out_, leftover), "left by a killed run");
     ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"e.txt"}, {}, progress).ok());
     EXPECT_EQ(seen, std::vector<std::string>{TemporaryName(process, next + 2)});
     EXPECT_EQ(Leftovers(out_, "Orvane.lzh"), taken);
