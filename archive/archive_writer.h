@@ -12,7 +12,8 @@ namespace orv::lha {
 
 class ArchiveWriter {
   public:
-    int Open(const std::string& path) { return file_.Open(path, io::File::Mode::CreateAlways); }
+    // Opens an existing file (the empty temporary made for it) for writing from its start.
+    int Open(const std::string& path) { return file_.Open(path, io::File::Mode::ReadWrite); }
     void Close() { file_.Close(); }
     uint64_t position() const { return position_; }
 

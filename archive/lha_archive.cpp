@@ -80,12 +80,16 @@ Status LhaArchive::ExtractToFile(const Entry& entry, const std::string& target) 
     if (Status s = OpenInput(path_, input); !s.ok()) return s;
     HeaderInfo h;
     if (Status s = Relocate(input, entry, h); !s.ok()) return s;
-    const std::string temp = localfs::TemporaryNameBeside(target);
+    std::string temp;
+    if (int err = localfs::CreateTemporaryBeside(target, temp))
+        return Status::Fail(ErrorCode::Io, "cannot create a temporary file beside " + target, err);
     Status s;
     {
         io::File out;
-        if (int err = out.Open(temp, io::File::Mode::CreateAlways))
-            return Status::Fail(ErrorCode::Io, "cannot create " + temp, err);
+        if (int err = out.Open(temp, io::File::Mode::ReadWrite)) {
+            io::RemoveFile(temp);
+            return Status::Fail(ErrorCode::Io, "cannot open " + temp, err);
+        }
         FileSink sink(out);
         s = DecodeEntry(input, h, sink);
         if (s.ok()) {

@@ -83,11 +83,16 @@ using ProgressCallback = std::function<void(const std::string& entry_name)>;
 
 struct PackReport {
     std::vector<std::string> packed; // entry names written, in archive order
+    // A name that was not packed; its old entry, if any, stays as it was.
     struct Failure {
-        std::string name;
+        size_t index = 0; // position in the names given to Pack
+        std::string name; // as given
+        // Never 0 in system_error: GetLastError() on Windows (32 for a file open elsewhere
+        // without read sharing, 2 for one that has gone, 223 for 4 GiB or more), errno natively
+        // (EFBIG for 4 GiB or more).
         Status status;
     };
-    std::vector<Failure> failed; // names that were not packed (the old entry, if any, stays)
+    std::vector<Failure> failed; // in the order of the names
 };
 
 class LhaArchive {
@@ -108,16 +113,21 @@ class LhaArchive {
     // Packs the files (or folders) named relative to `base_folder` ("/" and "\" alike),
     // creating the archive when it does not exist. An entry of the same name (compared
     // without regard to case) is replaced: it is dropped and the new version appended,
-    // the way LHA tools update. Names that cannot be packed are listed in the report (the
-    // status stays ok) and keep their old entry. Fails without touching the archive when the
-    // archive cannot be read completely or the new one cannot be written.
+    // the way LHA tools update. Names that cannot be packed (not found, not readable, open
+    // elsewhere, too large, not a storable name) are listed in the report with the system's
+    // code; the status stays ok, the other names are packed and the failed ones keep their old
+    // entry. Fails without touching the archive when the archive cannot be read completely or
+    // the new one cannot be written or put in place (Status::system_error holds the code).
     Status Pack(const std::string& base_folder, const std::vector<std::string>& names,
                 const PackOptions& options = {}, const ProgressCallback& progress = {},
                 PackReport* report = nullptr);
 
     // Removes the entries of these names ("/" and "\" alike, without regard to case); a
     // folder entry takes the entries below it along. An archive left without entries is
-    // deleted. NotFound when no name matched (the archive is then untouched).
+    // deleted. NotFound when no name matched (the archive is then untouched). A failure carries
+    // the system's code in Status::system_error: that of the file operation that failed,
+    // ERROR_FILE_NOT_FOUND / ENOENT for NotFound, ERROR_FILE_CORRUPT / EBADMSG for an archive
+    // that cannot be read completely (and is left as it is).
     Status Remove(const std::vector<std::string>& names, int* removed = nullptr);
 
   private:

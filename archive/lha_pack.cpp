@@ -35,8 +35,20 @@ int ArchiveWriter::CopyFrom(ArchiveInput& input, uint64_t offset, uint64_t lengt
 
 namespace {
 
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFFu; // sizes are 32 bits in the headers
+
 Status IoFailure(const std::string& what, int err) {
     return Status::Fail(ErrorCode::Io, what, err);
+}
+
+// A name that cannot be packed, with the system's code of the reason.
+Status ItemFailure(ErrorCode code, const std::string& what, int err) {
+    if (err == localfs::kFileTooLarge) code = ErrorCode::TooLarge;
+    if (!err)
+        err = code == ErrorCode::InvalidName ? localfs::kInvalidName
+              : code == ErrorCode::TooLarge  ? localfs::kFileTooLarge
+                                             : localfs::kShortRead;
+    return Status::Fail(code, what, err);
 }
 
 // The old archive, read completely before anything changes.
@@ -49,34 +61,41 @@ struct OldArchive {
 Status LoadOld(const std::string& path, OldArchive& old) {
     if (!io::FileExists(path)) {
         if (io::DirectoryExists(path))
-            return IoFailure("the archive path is a folder: " + path, localfs::kNotFound);
+            return IoFailure("the archive path is a folder: " + path, localfs::kIsFolder);
         return Status::Ok();
     }
     old.exists = true;
     if (int err = old.input.Open(path)) return IoFailure("cannot open " + path, err);
     if (Status s = ScanArchive(old.input, old.scan); !s.ok()) {
         s.message = "the archive cannot be read completely, so it is left as it is: " + s.message;
+        if (!s.system_error) s.system_error = localfs::kDamaged;
         return s;
     }
     if (old.scan.trailing_data)
         return Status::Fail(ErrorCode::BadHeader,
-                            "data after the end of the archive, so it is left as it is");
+                            "data after the end of the archive, so it is left as it is",
+                            localfs::kDamaged);
     return Status::Ok();
 }
 
 // Writes the new archive to a temporary file and puts it in place of the old one.
 class Rewrite {
   public:
-    explicit Rewrite(const std::string& path)
-        : path_(path), temp_(localfs::TemporaryNameBeside(path)) {}
+    explicit Rewrite(const std::string& path) : path_(path) {}
     ~Rewrite() {
-        if (!committed_) {
+        if (!committed_ && !temp_.empty()) {
             out.Close();
             io::RemoveFile(temp_);
         }
     }
     Status Open() {
-        if (int err = out.Open(temp_)) return IoFailure("cannot create " + temp_, err);
+        // What a killed run left beside the archive goes first.
+        std::string folder = localfs::FolderOf(path_);
+        if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+        io::RemoveLeftoverTemporaries(folder);
+        if (int err = localfs::CreateTemporaryBeside(path_, temp_))
+            return IoFailure("cannot create a temporary file beside " + path_, err);
+        if (int err = out.Open(temp_)) return IoFailure("cannot open " + temp_, err);
         return Status::Ok();
     }
     Status Commit() {
@@ -97,7 +116,9 @@ class Rewrite {
 };
 
 struct PackItem {
-    std::string name; // as List gives it
+    size_t index = 0;  // in the names given
+    std::string given; // as given
+    std::string name;  // as List gives it
     std::string source;
     StoredName stored;
     localfs::FileInfo info;
@@ -184,7 +205,7 @@ class PieceReader {
                 int64_t n =
                     file_.Read(piece->input.data() + tail_.size() + got, kSegmentSize - got);
                 if (n < 0) {
-                    piece->read_error = localfs::kShortRead;
+                    piece->read_error = localfs::LastError();
                     break;
                 }
                 if (n == 0) break;
@@ -193,6 +214,9 @@ class PieceReader {
             piece->input.resize(tail_.size() + got);
             crc_ = UpdateCrc16(crc_, piece->input.data() + tail_.size(), got);
             size_ += got;
+            // A file that grew to 4 GiB while it was read.
+            if (size_ > kMaxFileSize && !piece->read_error)
+                piece->read_error = localfs::kFileTooLarge;
             piece->last = piece->read_error != 0 || got < kSegmentSize;
             if (piece->last) {
                 piece->crc = crc_;
@@ -278,7 +302,7 @@ class EntryWriter {
             skipping_ = false;
             entry_start_ = out_.position();
             if (p.read_error) {
-                Fail(item, IoFailure("cannot read " + item.source, p.read_error));
+                Fail(item, ItemFailure(ErrorCode::Io, "cannot read " + item.source, p.read_error));
                 return KeepOld(item);
             }
             if (progress_) progress_(item.name);
@@ -300,7 +324,7 @@ class EntryWriter {
         }
         if (skipping_) return Status::Ok();
         if (p.read_error) {
-            Fail(item, IoFailure("cannot read " + item.source, p.read_error));
+            Fail(item, ItemFailure(ErrorCode::Io, "cannot read " + item.source, p.read_error));
             if (int err = out_.TruncateTo(entry_start_))
                 return IoFailure("cannot write the archive", err);
             return KeepOld(item);
@@ -378,7 +402,7 @@ class EntryWriter {
         uint64_t size = 0;
         for (;;) {
             int64_t n = f.Read(buffer.data(), buffer.size());
-            if (n < 0) return IoFailure("cannot read " + item.source, localfs::kShortRead);
+            if (n < 0) return IoFailure("cannot read " + item.source, localfs::LastError());
             if (n == 0) break;
             crc = UpdateCrc16(crc, buffer.data(), static_cast<size_t>(n));
             size += static_cast<uint64_t>(n);
@@ -393,7 +417,8 @@ class EntryWriter {
 
     void Fail(const PackItem& item, Status s) {
         skipping_ = true;
-        report_.failed.push_back({item.name, std::move(s)});
+        report_.failed.push_back(
+            {item.index, item.given, ItemFailure(s.code, s.message, s.system_error)});
     }
 
     // An item that could not be packed keeps its old entry.
@@ -437,12 +462,17 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
 
     std::vector<PackItem> items;
     std::unordered_map<std::string, size_t> item_of; // entry key -> index in items
-    for (const std::string& raw : names) {
+    for (size_t index = 0; index < names.size(); ++index) {
+        const std::string& raw = names[index];
         PackItem item;
+        item.index = index;
+        item.given = raw;
+        auto fail = [&](ErrorCode code, const std::string& what, int err) {
+            rep.failed.push_back({index, raw, ItemFailure(code, what, err)});
+        };
         std::vector<std::string> components;
         if (!SplitRelativeName(raw, components)) {
-            rep.failed.push_back(
-                {raw, Status::Fail(ErrorCode::InvalidName, "not a relative name: " + raw)});
+            fail(ErrorCode::InvalidName, "not a relative name: " + raw, 0);
             continue;
         }
         item.name = NormalizeEntryName(raw);
@@ -451,13 +481,11 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
         if (item_of.count(key)) continue; // named twice
         item.source = localfs::JoinNative(base_folder, item.name);
         if (int err = localfs::GetFileInfo(item.source, item.info)) {
-            rep.failed.push_back({item.name, IoFailure("cannot find " + item.source, err)});
+            fail(ErrorCode::Io, "cannot find " + item.source, err);
             continue;
         }
-        if (item.info.size > 0xFFFFFFFFu) {
-            rep.failed.push_back(
-                {item.name, Status::Fail(ErrorCode::TooLarge,
-                                         "file too large for the archive: " + item.source)});
+        if (item.info.size > kMaxFileSize) {
+            fail(ErrorCode::TooLarge, "file too large for the archive: " + item.source, 0);
             continue;
         }
         if (item.info.is_directory) item.name += '\\';
@@ -465,6 +493,14 @@ Status LhaArchive::Pack(const std::string& base_folder, const std::vector<std::s
         item_of.emplace(key, items.size());
         items.push_back(std::move(item));
     }
+    // Failures in the order of the names, however far each got.
+    struct InNameOrder {
+        ~InNameOrder() {
+            std::stable_sort(failed.begin(), failed.end(),
+                             [](const auto& a, const auto& b) { return a.index < b.index; });
+        }
+        std::vector<PackReport::Failure>& failed;
+    } in_name_order{rep.failed};
     if (items.empty()) return Status::Ok();
 
     std::vector<bool> replaced(old.scan.headers.size(), false);
@@ -497,7 +533,8 @@ Status LhaArchive::Remove(const std::vector<std::string>& names, int* removed) {
     if (removed) *removed = 0;
     OldArchive old;
     if (Status s = LoadOld(path_, old); !s.ok()) return s;
-    if (!old.exists) return Status::Fail(ErrorCode::NotFound, "no archive " + path_);
+    if (!old.exists)
+        return Status::Fail(ErrorCode::NotFound, "no archive " + path_, localfs::kNotFound);
 
     const auto& headers = old.scan.headers;
     std::vector<std::string> keys;
@@ -520,7 +557,8 @@ Status LhaArchive::Remove(const std::vector<std::string>& names, int* removed) {
         }
     }
     int count = static_cast<int>(std::count(drop.begin(), drop.end(), true));
-    if (count == 0) return Status::Fail(ErrorCode::NotFound, "no such entry in " + path_);
+    if (count == 0)
+        return Status::Fail(ErrorCode::NotFound, "no such entry in " + path_, localfs::kNotFound);
     if (removed) *removed = count;
 
     if (static_cast<size_t>(count) == headers.size()) {

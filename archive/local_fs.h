@@ -1,6 +1,7 @@
 #pragma once
 // The few file-system services the archive code needs beyond common/file_io.h: file stamps,
-// setting a modification time, and renaming a finished archive over the old one.
+// setting a modification time, the temporary a new archive is written to, and renaming it over
+// the old one. Error codes are the system's: GetLastError() on Windows, errno elsewhere.
 
 #include <cstdint>
 #include <string>
@@ -9,12 +10,20 @@ namespace orv::lha::localfs {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
-constexpr int kShortRead = 38; // ERROR_HANDLE_EOF
-constexpr int kNotFound = 2;   // ERROR_FILE_NOT_FOUND
+constexpr int kShortRead = 38;     // ERROR_HANDLE_EOF
+constexpr int kNotFound = 2;       // ERROR_FILE_NOT_FOUND
+constexpr int kIsFolder = 5;       // ERROR_ACCESS_DENIED, what opening a folder as a file gives
+constexpr int kInvalidName = 123;  // ERROR_INVALID_NAME
+constexpr int kFileTooLarge = 223; // ERROR_FILE_TOO_LARGE
+constexpr int kDamaged = 1392;     // ERROR_FILE_CORRUPT
 #else
 constexpr char kSeparator = '/';
-constexpr int kShortRead = 5; // EIO
-constexpr int kNotFound = 2;  // ENOENT
+constexpr int kShortRead = 5;     // EIO
+constexpr int kNotFound = 2;      // ENOENT
+constexpr int kIsFolder = 21;     // EISDIR
+constexpr int kInvalidName = 22;  // EINVAL
+constexpr int kFileTooLarge = 27; // EFBIG
+constexpr int kDamaged = 74;      // EBADMSG
 #endif
 
 struct FileInfo {
@@ -39,8 +48,25 @@ int SetModificationTime(const std::string& path, int64_t unix_time);
 // Renames `from` over `to`, replacing it; a sharing violation is retried briefly.
 int RenameReplacing(const std::string& from, const std::string& to);
 
-// A new name for a temporary file beside `path`.
-std::string TemporaryNameBeside(const std::string& path);
+// The folder part of `path`, with its trailing delimiter ("" for a bare name).
+std::string FolderOf(const std::string& path);
+
+// Creates a new, empty file in the folder of `target`, named in the one temporary form of the
+// programs (common/temporary_name.h) with this process's id, and gives its path in `temp`.
+// The name is taken exclusively: one that exists already is passed over for the next sequence.
+int CreateTemporaryBeside(const std::string& target, std::string& temp);
+
+// Creates an empty file that must not exist yet; 0, or the error code (IsExistsError when the
+// name is taken).
+int CreateNewFile(const std::string& path);
+bool IsExistsError(int err);
+
+// This process's id, as temporary names carry it.
+uint32_t ProcessId();
+
+// The system's code of the last failed call on this thread (for io::File::Read, which gives
+// only -1).
+int LastError();
 
 // `base` joined with a relative name whose folders are separated by "\".
 std::string JoinNative(const std::string& base, const std::string& relative);

@@ -1,18 +1,26 @@
 #include "archive/local_fs.h"
 
-#include <atomic>
-#include <chrono>
+#include "common/temporary_name.h"
 
 namespace orv::lha::localfs {
 
-std::string TemporaryNameBeside(const std::string& path) {
-    // Unique enough beside one archive: the clock, the process's counter and an address.
-    static std::atomic<unsigned> counter{0};
-    auto now = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    unsigned long long mix =
-        now * 1000003ULL + counter++ * 7919ULL + reinterpret_cast<uintptr_t>(&counter);
-    return path + ".~" + std::to_string(mix % 100000000ULL) + ".tmp";
+std::string FolderOf(const std::string& path) {
+    size_t cut = path.find_last_of(kSeparator == '/' ? "/" : "\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+int CreateTemporaryBeside(const std::string& target, std::string& temp) {
+    const std::string folder = FolderOf(target);
+    int err = 0;
+    // A name that is taken belongs to a temporary of an earlier process of the same id, or to
+    // a user's file: the next sequence is tried, a bounded number of times.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temp = folder + TemporaryName(ProcessId(), NextTemporarySequence());
+        err = CreateNewFile(temp);
+        if (!IsExistsError(err)) break;
+    }
+    if (err) temp.clear();
+    return err;
 }
 
 std::string JoinNative(const std::string& base, const std::string& relative) {

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace orv::lha::localfs {
 
@@ -60,6 +62,25 @@ int SetModificationTime(const std::string& path, int64_t unix_time) {
 
 int RenameReplacing(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int CreateNewFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+bool IsExistsError(int err) {
+    return err == EEXIST;
+}
+
+uint32_t ProcessId() {
+    return static_cast<uint32_t>(::getpid());
+}
+
+int LastError() {
+    return errno ? errno : kShortRead;
 }
 
 } // namespace orv::lha::localfs

@@ -96,4 +96,26 @@ int RenameReplacing(const std::string& from, const std::string& to) {
     return static_cast<int>(err);
 }
 
+int CreateNewFile(const std::string& path) {
+    HANDLE h = CreateFileW(WinPath(path).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    CloseHandle(h);
+    return 0;
+}
+
+bool IsExistsError(int err) {
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS;
+}
+
+uint32_t ProcessId() {
+    return static_cast<uint32_t>(GetCurrentProcessId());
+}
+
+int LastError() {
+    DWORD err = GetLastError();
+    return err ? static_cast<int>(err) : kShortRead;
+}
+
 } // namespace orv::lha::localfs

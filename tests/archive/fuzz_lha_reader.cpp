@@ -1,6 +1,8 @@
 // The archive reader over arbitrary bytes: walk every header, decode every entry. Errors are
-// expected; crashes, hangs and allocations of the input's choosing are not. Entries are
-// decoded into a sink that stops after 1 MiB, so a header claiming gigabytes costs nothing.
+// expected; crashes, hangs and allocations of the input's choosing are not. The input stays
+// in memory. Entries are decoded into a sink that stops after 256 KiB (four of the largest
+// windows, so matches across window wraps are reached), so a header claiming gigabytes, or a
+// block of zero-bit codes that repeats one long match, costs little.
 #include "archive/archive_input.h"
 #include "archive/lha_reader.h"
 
@@ -13,7 +15,7 @@ class BoundedSink final : public orv::lha::ByteSink {
   public:
     int Write(const void*, size_t size) override {
         written_ += size;
-        return written_ > (1u << 20) ? 28 /* no space */ : 0;
+        return written_ > (1u << 18) ? 28 /* no space */ : 0;
     }
 
   private:

@@ -8,9 +8,25 @@
 #include "common/file_io.h"
 #include "support/temp_dir.h"
 
+#include "common/temporary_name.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#ifdef _WIN32
+#include "common/win_text.h"
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace orv::lha {
 namespace {
@@ -218,6 +234,292 @@ TEST_F(Update, SourceThatCannotBeReadKeepsItsOldEntry) {
     ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"a.txt"}, {}, {}, &report).ok());
     EXPECT_EQ(report.failed.size(), 1u);
     EXPECT_TRUE(EntryBytes(archive_)["A.txt"] == before_["A.txt"]);
+}
+
+// Ways for a file to be impossible to pack, each giving the system's code it should report.
+struct Unpackable {
+    const char* name; // as given to Pack
+    ErrorCode code;
+    // Makes the new file at `path` unpackable; returns the code the system gives for it.
+    std::function<int(const std::string& path)> make;
+};
+
+// Four GiB without writing them: a sparse file.
+int MakeFourGiB(const std::string& path) {
+    constexpr uint64_t kSize = uint64_t{1} << 32;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(WinPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(kSize);
+    EXPECT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+    return ERROR_FILE_TOO_LARGE;
+#else
+    orv::test::WriteFile(path, "x");
+    EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSize)), 0);
+    return EFBIG;
+#endif
+}
+
+class PackFailures : public Update {
+  protected:
+    ~PackFailures() override {
+#ifdef _WIN32
+        for (HANDLE h : held_)
+            CloseHandle(h);
+#else
+        for (int fd : held_)
+            ::close(fd);
+#endif
+    }
+    std::vector<Unpackable> Cases() {
+        std::vector<Unpackable> cases = {
+            {"sub2/gone.txt", ErrorCode::Io,
+             [](const std::string& path) {
+                 io::RemoveFile(path);
+                 return localfs::kNotFound;
+             }},
+            {"huge.bin", ErrorCode::TooLarge, MakeFourGiB},
+        };
+#ifdef _WIN32
+        // Open elsewhere without read sharing.
+        cases.push_back({"locked.txt", ErrorCode::Io, [this](const std::string& path) {
+                             HANDLE h = CreateFileW(WinPath(path).c_str(), GENERIC_READ,
+                                                    FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                             EXPECT_NE(h, INVALID_HANDLE_VALUE);
+                             held_.push_back(h);
+                             return ERROR_SHARING_VIOLATION;
+                         }});
+#else
+        // A socket cannot be opened as a file.
+        cases.push_back({"socket", ErrorCode::Io, [this](const std::string& path) {
+                             io::RemoveFile(path);
+                             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                             sockaddr_un addr{};
+                             addr.sun_family = AF_UNIX;
+                             EXPECT_LT(path.size(), sizeof addr.sun_path);
+                             path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+                             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr),
+                                       0);
+                             held_.push_back(fd);
+                             return ENXIO;
+                         }});
+        // Opens (for root), then fails to read: the code of the read, whatever it is.
+        cases.push_back({"unreadable.txt", ErrorCode::Io, [](const std::string& path) {
+                             io::RemoveFile(path);
+                             const char* target = "/proc/self/clear_refs";
+                             EXPECT_EQ(::symlink(target, path.c_str()), 0);
+                             int fd = ::open(target, O_RDONLY);
+                             if (fd < 0) return errno;
+                             char c;
+                             int err = ::read(fd, &c, 1) < 0 ? errno : 0;
+                             ::close(fd);
+                             EXPECT_NE(err, 0);
+                             return err;
+                         }});
+#endif
+        return cases;
+    }
+#ifdef _WIN32
+    std::vector<HANDLE> held_;
+#else
+    std::vector<int> held_;
+#endif
+};
+
+TEST_F(PackFailures, AreReportedWithTheSystemCodeAndKeepTheOldEntries) {
+    const std::vector<Unpackable> cases = Cases();
+    std::vector<std::string> names;
+    for (const Unpackable& c : cases) {
+        test::MakeFile(test::NativeJoin(old_, c.name), std::string(c.name) + " (old)\r\n", kOld);
+        test::MakeFile(test::NativeJoin(new_, c.name), std::string(c.name) + " (new)\r\n", kNew);
+        names.push_back(c.name);
+    }
+    PackOrFail(old_, names);
+    const auto before = EntryBytes(archive_);
+
+    names.clear();
+    std::vector<int> expected;
+    for (const Unpackable& c : cases) {
+        names.push_back(c.name);
+        expected.push_back(c.make(test::NativeJoin(new_, c.name)));
+    }
+    names.push_back("../outside.txt");
+    expected.push_back(localfs::kInvalidName);
+    names.insert(names.begin() + 1, "e.txt"); // packed between failures
+    expected.insert(expected.begin() + 1, 0);
+
+    PackReport report;
+    Status s = LhaArchive(archive_).Pack(new_, names, {}, {}, &report);
+    ASSERT_TRUE(s.ok()) << s.message;
+    EXPECT_EQ(report.packed, std::vector<std::string>{"e.txt"});
+    std::vector<std::string> failed_names;
+    for (const PackReport::Failure& f : report.failed) {
+        failed_names.push_back(f.name);
+        ASSERT_LT(f.index, names.size());
+        EXPECT_EQ(f.name, names[f.index]);
+        EXPECT_EQ(f.status.system_error, expected[f.index]) << f.name << ": " << f.status.message;
+    }
+    std::vector<std::string> want = names;
+    want.erase(want.begin() + 1);
+    EXPECT_EQ(failed_names, want);
+    for (const Unpackable& c : cases) {
+        auto it = std::find_if(report.failed.begin(), report.failed.end(),
+                               [&](const auto& f) { return f.name == c.name; });
+        if (it != report.failed.end()) EXPECT_EQ(it->status.code, c.code) << c.name;
+    }
+    // Every old entry is there as it was; the new file is added.
+    const auto after = EntryBytes(archive_);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+    EXPECT_EQ(after.size(), before.size() + 1);
+    ExpectWellFormed(archive_);
+    EXPECT_TRUE(Leftovers(out_, "Orvane.lzh").empty());
+}
+
+// Keeps the archive from being replaced or deleted while it lives: on Windows a handle that
+// does not share deletion, natively the immutable flag (which binds root too).
+class HeldArchive {
+  public:
+    explicit HeldArchive(const std::string& path) : path_(path) {
+#ifdef _WIN32
+        h_ = CreateFileW(WinPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held_ = h_ != INVALID_HANDLE_VALUE;
+#else
+        held_ = SetImmutable(true);
+#endif
+    }
+    ~HeldArchive() {
+#ifdef _WIN32
+        if (held_) CloseHandle(h_);
+#else
+        if (held_) SetImmutable(false);
+#endif
+    }
+    bool held() const {
+        return held_;
+    }
+
+  private:
+#ifdef _WIN32
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+#else
+    bool SetImmutable(bool on) {
+        int fd = ::open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+#endif
+    std::string path_;
+    bool held_ = false;
+};
+
+// The code the system gives for replacing `path` with another file, or for deleting it.
+int ReplaceError(const std::string& path, const std::string& other) {
+    orv::test::WriteFile(other, "probe");
+#ifdef _WIN32
+    int err = MoveFileExW(WinPath(other).c_str(), WinPath(path).c_str(), MOVEFILE_REPLACE_EXISTING)
+                  ? 0
+                  : static_cast<int>(GetLastError());
+#else
+    int err = ::rename(other.c_str(), path.c_str()) == 0 ? 0 : errno;
+#endif
+    io::RemoveFile(other);
+    return err;
+}
+int DeleteError(const std::string& path) {
+#ifdef _WIN32
+    return DeleteFileW(WinPath(path).c_str()) ? 0 : static_cast<int>(GetLastError());
+#else
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+struct HeldCase {
+    const char* name;
+    std::vector<std::string> remove;
+    bool deletes; // nothing is left, so the archive is deleted rather than replaced
+};
+
+class RemoveHeld : public Update, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(RemoveHeld, FailsWithTheSystemCodeAndLeavesTheArchive) {
+    const HeldCase& c = GetParam();
+    const std::string bytes = ReadFile(archive_);
+    const size_t entries = Names(archive_).size();
+    Status s;
+    int expected = 0, removed = 0;
+    {
+        HeldArchive hold(archive_);
+        if (!hold.held()) GTEST_SKIP() << "the archive cannot be held here";
+        expected = c.deletes ? DeleteError(archive_)
+                             : ReplaceError(archive_, test::NativeJoin(out_, "probe"));
+        ASSERT_NE(expected, 0);
+        s = LhaArchive(archive_).Remove(c.remove, &removed);
+    }
+    EXPECT_EQ(static_cast<size_t>(removed) == entries, c.deletes);
+    EXPECT_EQ(s.code, ErrorCode::Io) << s.message;
+    EXPECT_EQ(s.system_error, expected) << s.message;
+    EXPECT_TRUE(ReadFile(archive_) == bytes);
+    EXPECT_TRUE(Leftovers(out_, "Orvane.lzh").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoveHeld,
+    ::testing::Values(HeldCase{"replaced", {"b.txt"}, false},
+                      HeldCase{"deleted", {"a.txt", "b.txt", "sub\\", "sub2\\d.txt"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Update, RemoveFailuresCarryTheSystemCode) {
+    EXPECT_EQ(LhaArchive(archive_).Remove({"zzz.txt"}).system_error, localfs::kNotFound);
+    const std::string missing = test::NativeJoin(out_, "missing.lzh");
+    EXPECT_EQ(LhaArchive(missing).Remove({"a.txt"}).system_error, localfs::kNotFound);
+    const std::string damaged = test::NativeJoin(out_, "damaged.lzh");
+    orv::test::WriteFile(damaged, ReadFile(test::DataPath("written/damaged/bad_checksum.lzh")));
+    EXPECT_EQ(LhaArchive(damaged).Remove({"a.txt"}).system_error, localfs::kDamaged);
+}
+
+// The new archive is written to "~<process>-<sequence>.~orvtmp" beside it, a name taken
+// exclusively: files that already have the next names are passed over and left alone, and
+// leftovers of processes that have ended are removed.
+TEST_F(Update, TheNewArchiveIsWrittenToATemporaryOfTheOneForm) {
+#ifdef _WIN32
+    const uint32_t process = GetCurrentProcessId();
+#else
+    const uint32_t process = static_cast<uint32_t>(::getpid());
+#endif
+    const uint32_t next = NextTemporarySequence() + 1;
+    const std::vector<std::string> taken = {TemporaryName(process, next),
+                                            TemporaryName(process, next + 1)};
+    for (const std::string& name : taken)
+        orv::test::WriteFile(test::NativeJoin(out_, name), "not ours");
+    std::vector<std::string> seen;
+    ProgressCallback progress = [&](const std::string&) {
+        for (const std::string& name : Leftovers(out_, "Orvane.lzh"))
+            if (std::find(taken.begin(), taken.end(), name) == taken.end() &&
+                std::find(seen.begin(), seen.end(), name) == seen.end())
+                seen.push_back(name);
+    };
+    // A temporary of a process that no longer runs is a leftover and goes.
+    const std::string leftover = TemporaryName(0x3ffffffc, 1);
+    orv::test::WriteFile(test::NativeJoin(out_, leftover), "left by a killed run");
+    ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"e.txt"}, {}, progress).ok());
+    EXPECT_EQ(seen, std::vector<std::string>{TemporaryName(process, next + 2)});
+    EXPECT_EQ(Leftovers(out_, "Orvane.lzh"), taken);
+    for (const std::string& name : taken)
+        EXPECT_EQ(ReadFile(test::NativeJoin(out_, name)), "not ours");
+    EXPECT_EQ(Names(archive_).back(), "e.txt");
 }
 
 TEST_F(Update, InvalidNamesAreRefused) {

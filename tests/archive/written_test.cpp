@@ -77,7 +77,7 @@ struct WrittenCase {
     const char* golden;
     PackOptions options;
     std::vector<std::string> names;
-    std::vector<std::string> refused; // names the level cannot hold
+    std::vector<std::string> refused; // names the level cannot hold, as given
 };
 
 PackOptions Options(int level, Method method) {
@@ -99,7 +99,7 @@ const std::vector<std::string> kAll = {"hello.txt",
 
 std::vector<WrittenCase> WrittenCases() {
     return {
-        {"l0_lh5", Options(0, Method::Lh5), kAll, {"café\\한글.txt", kLong222, kLong240}},
+        {"l0_lh5", Options(0, Method::Lh5), kAll, {"café/한글.txt", kLong222, kLong240}},
         {"l1_lh5", Options(1, Method::Lh5), kAll, {}},
         {"l2_lh5", Options(2, Method::Lh5), kAll, {}},
         {"l1_lh0",
@@ -159,6 +159,7 @@ TEST_P(WrittenArchive, ReadsBackWhatWasPacked) {
     std::vector<std::string> refused;
     for (const auto& f : report.failed) {
         EXPECT_EQ(f.status.code, ErrorCode::InvalidName) << f.name;
+        EXPECT_EQ(f.status.system_error, localfs::kInvalidName) << f.name;
         refused.push_back(f.name);
     }
     EXPECT_EQ(refused, c.refused);
