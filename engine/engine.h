@@ -80,8 +80,10 @@ class TQOrvaneEngine {
     bool ListFromTable(TQOrvaneSearchFile& search);
     void ListArchive();
     void ArchiveProgress(const std::string& name);
-    void PackIntoArchive(const std::vector<std::string>& sources, const std::string& archivePath,
-                         const std::string& baseFolder);
+    // Packs the files and reports each that could not be packed; returns their indices.
+    std::vector<size_t> PackIntoArchive(const std::vector<std::string>& sources,
+                                        const std::string& archivePath,
+                                        const std::string& baseFolder);
     void RemoveFromArchive();
     void CopyFiles();
     void SynchroniseDestination();
@@ -99,6 +101,9 @@ class TQOrvaneEngine {
     std::unique_ptr<ReportSender> sender_;
     std::unique_ptr<UpdateList> updateList_;
     std::string updateListPath_;
+    // Lines of files that a complete run could not store in its generation: they outlive the
+    // run's clearing of the list.
+    std::vector<std::string> unstoredLines_;
     bool updateListLoaded_ = false;
     // Generation 1 was still there after the rotation: no history is stored in this run.
     bool historyBlocked_ = false;

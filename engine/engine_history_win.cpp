@@ -161,6 +161,9 @@ void TQOrvaneEngine::ClearUpdateList() {
     }
     updateList_->Clear();
     updateListLoaded_ = true;
+    // So do the lines of files that could not be stored.
+    for (const std::string& line : unstoredLines_)
+        updateList_->Add(line);
     SaveOrFail(*updateList_, updateListPath_);
 }
 
@@ -236,7 +239,12 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     if (project_.Compression || item.Compression) {
         if (!files.empty()) {
             CreateFolders(generation);
-            PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_);
+            // A file that could not be packed keeps its line for the next complete run.
+            for (size_t i :
+                 PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_)) {
+                working.Add(taken[i]);
+                unstoredLines_.push_back(taken[i]);
+            }
         }
     } else {
         std::vector<std::string> targets;
@@ -248,6 +256,10 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
             [&](size_t i, int fileKey, int targetKey) {
                 Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
                 int result = CopyOneFile(files[i], targets[i]);
+                if (result != 0) { // stored by the next complete run
+                    working.Add(taken[i]);
+                    unstoredLines_.push_back(taken[i]);
+                }
                 Report(UM_FILEEND, targetKey, result);
             });
     }

@@ -344,25 +344,38 @@ void TQOrvaneEngine::ArchiveProgress(const std::string& name) {
     }
 }
 
-void TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
-                                     const std::string& archivePath,
-                                     const std::string& baseFolder) {
+std::vector<size_t> TQOrvaneEngine::PackIntoArchive(const std::vector<std::string>& sources,
+                                                    const std::string& archivePath,
+                                                    const std::string& baseFolder) {
     ArchiveName = archivePath;
     LastArchivedName.clear();
     ArchivedCount = 0;
     std::optional<lha::LhaArchive> archive;
     lha::Status opened = lha::OpenArchive(archivePath, archive);
-    if (!opened.ok()) throw RunError(opened.message);
+    if (!opened.ok())
+        throw RunError("書庫を開けません: " + archivePath + " (" + opened.message + ")");
     std::vector<std::string> names;
     names.reserve(sources.size());
     for (const std::string& s : sources)
         names.push_back(RelativePath(baseFolder, s));
     lha::PackOptions options;
-    lha::Status packed = archive->Pack(baseFolder, names, options,
-                                       [this](const std::string& n) { ArchiveProgress(n); });
+    lha::PackReport report;
+    lha::Status packed = archive->Pack(
+        baseFolder, names, options, [this](const std::string& n) { ArchiveProgress(n); }, &report);
     // An archive that cannot be read completely is left as it is and fails the run, rather
     // than being replaced by one that lacks its readable entries.
-    if (!packed.ok()) throw RunError(archivePath + ": " + packed.message);
+    if (!packed.ok())
+        throw RunError("書庫に格納できません: " + archivePath + " (" + packed.message + ")");
+    // Each file that could not be packed (locked, gone, too large) is reported with its code;
+    // its old entry, if any, stays in the archive.
+    std::vector<size_t> failed;
+    int64_t position = ArchivedCount;
+    for (const lha::PackReport::Failure& f : report.failed) {
+        if (f.index >= sources.size()) continue;
+        failed.push_back(f.index);
+        ReportFailure(++position, sources[f.index], archivePath, f.status.system_error);
+    }
+    return failed;
 }
 
 void TQOrvaneEngine::RemoveFromArchive() {
@@ -384,7 +397,9 @@ void TQOrvaneEngine::RemoveFromArchive() {
                 result = kResultDeclined;
             } else {
                 std::optional<lha::LhaArchive> archive;
-                if (lha::OpenArchive(archivePath_, archive).ok()) archive->Remove({name});
+                lha::Status status = lha::OpenArchive(archivePath_, archive);
+                if (status.ok()) status = archive->Remove({name});
+                if (!status.ok()) result = status.system_error ? status.system_error : 1;
             }
             Report(UM_FILEEND, emptyKey, result);
         });

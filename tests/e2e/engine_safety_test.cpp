@@ -360,5 +360,39 @@ TEST_F(SafetyTest, LeftoverTemporariesOfKilledRunsAreRemovedWhereTheRunWrites) {
         EXPECT_EQ(Content(f), "in progress") << f;
 }
 
+TEST_F(SafetyTest, FilesThatCannotBePackedAreReportedAndKeepTheirHistory) {
+    MakeFile(src + "\\a.txt", "a");
+    MakeFile(src + "\\locked.txt", "locked");
+    TQItem item = FolderItem(src, "z");
+    item.Compression = true;
+    draft.items = {item};
+    draft.project.HistoryDestination = work / "history";
+    draft.execute.MaxHistory = 2;
+    // Held without read sharing, as a program that has it open for writing would.
+    HANDLE held = CreateFileW(Wide(src + "\\locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EngineRun first = RunStd();
+    draft.execute.PerfectInterval = 0; // the next run is complete: history, compressed
+    EngineRun complete = RunStd();
+    CloseHandle(held);
+    for (const EngineRun* run : {&first, &complete}) {
+        EXPECT_EQ(run->EndCode(), 0);
+        bool reported = false;
+        for (size_t i = 0; i + 1 < run->reports.size(); ++i)
+            reported = reported || (run->reports[i].message == 1944 &&
+                                    run->reports[i].text == src + "\\locked.txt" &&
+                                    run->reports[i + 1].lParam == ERROR_SHARING_VIOLATION &&
+                                    run->reports[i + 1].text == dst + "\\z\\Orvane.lzh");
+        EXPECT_TRUE(reported);
+    }
+    EXPECT_TRUE(io::FileExists(dst + "\\z\\Orvane.lzh"));
+    EXPECT_TRUE(io::FileExists(work / "history\\1\\z\\Orvane.lzh"));
+    // The locked file was not stored: its line waits for the next complete run.
+    const std::string upd = ReadFile(work / "demo.upd");
+    EXPECT_NE(upd.find("locked.txt"), std::string::npos) << upd;
+    EXPECT_EQ(upd.find("a.txt"), std::string::npos) << upd;
+}
+
 } // namespace
 } // namespace orv::test
