@@ -1,0 +1,155 @@
+// The due rules over simulated days: a clock ticking each second, a run request stamping
+// PreviousExecuted as the resident program does.
+#include "resident/schedule/due_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+DateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
+    CivilTime c;
+    c.year = y, c.month = mo, c.day = d, c.hour = h, c.minute = mi, c.second = s;
+    return FromCivil(c);
+}
+
+std::string Text(DateTime t) {
+    CivilTime c = ToCivil(t);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d %02d:%02d:%02d", c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return buf;
+}
+
+TQTime Appointment(int h, int mi, int day = 0, bool everyDay = true) {
+    TQTime t;
+    t.Time = (h * 60 + mi) / 1440.0;
+    t.Day = static_cast<int8_t>(day);
+    for (int w = 1; w <= 7; ++w)
+        t.WeekDay[w] = everyDay;
+    return t;
+}
+
+struct Schedule {
+    TQProjectSection project;
+    TQExecuteSection execute;
+    Schedule() {
+        project.Active = true;
+        execute.Interval = 90;
+        execute.IdleTime = 5;
+    }
+    // Ticks once a second from `from` to `to`; idle minutes from `idle`. Returns the requests.
+    std::vector<std::string> Run(DateTime from, DateTime to,
+                                 const std::function<uint32_t(DateTime)>& idle = {}) {
+        std::vector<std::string> runs;
+        for (DateTime now = from; now < to; now += 1.0 / 86400.0) {
+            DueDecision d = CheckDue(project, execute, now, idle ? idle(now) : 0);
+            if (d.due) runs.push_back(Text(now));
+            if (d.due || d.restamp) project.PreviousExecuted = now;
+        }
+        return runs;
+    }
+};
+
+TEST(DueRules, IntervalCountsFromTheProgramStart) {
+    Schedule s;
+    s.execute.Appointment = kAppointInterval;
+    s.project.PreviousExecuted = At(2026, 12, 1, 8, 0); // stamped when the list was opened
+    EXPECT_EQ(s.Run(At(2026, 12, 1, 8, 0), At(2026, 12, 1, 12, 1)),
+              (std::vector<std::string>{"12-01 09:30:00", "12-01 11:00:00"}));
+}
+
+TEST(DueRules, AppointmentsRunOncePerMatchingMinute) {
+    Schedule s;
+    s.execute.Appointment = kAppointTime;
+    s.execute.Times = {Appointment(10, 0)};
+    s.project.PreviousExecuted = At(2026, 11, 30, 9, 0);
+    EXPECT_EQ(s.Run(At(2026, 12, 1, 9, 59), At(2026, 12, 3, 10, 2)),
+              (std::vector<std::string>{"12-01 10:00:00", "12-02 10:00:00", "12-03 10:00:00"}));
+    // No weekday: never. Day 15: only on the 15th.
+    s.execute.Times = {Appointment(10, 0, 0, false)};
+    EXPECT_TRUE(s.Run(At(2026, 12, 4, 9, 59), At(2026, 12, 4, 10, 2)).empty());
+    s.execute.Times = {Appointment(10, 0, 15)};
+    s.project.PreviousExecuted = At(2026, 12, 1, 0, 0);
+    std::vector<std::string> runs;
+    for (int day = 13; day <= 16; ++day)
+        for (const std::string& r : s.Run(At(2026, 12, day, 9, 59), At(2026, 12, day, 10, 1)))
+            runs.push_back(r);
+    EXPECT_EQ(runs, std::vector<std::string>{"12-15 10:00:00"});
+}
+
+TEST(DueRules, TriggersThatAreSetMustHoldTogether) {
+    Schedule s;
+    s.execute.Appointment = kAppointInterval | kAppointTime;
+    s.execute.Times = {Appointment(10, 0)};
+    // Requested by its interval at 10:00:20: the appointment of that minute does not run again.
+    s.project.PreviousExecuted = At(2026, 12, 1, 10, 0, 20);
+    EXPECT_TRUE(s.Run(At(2026, 12, 1, 10, 0, 21), At(2026, 12, 1, 10, 2)).empty());
+    // The next day the interval has long passed and the appointment matches.
+    EXPECT_EQ(s.Run(At(2026, 12, 2, 9, 59), At(2026, 12, 2, 10, 2)),
+              std::vector<std::string>{"12-02 10:00:00"});
+    // Interval and idle: both needed.
+    s.execute.Appointment = kAppointInterval | kAppointIdle;
+    s.project.PreviousExecuted = At(2026, 12, 3, 8, 0);
+    const DateTime busyUntil = At(2026, 12, 3, 9, 50);
+    auto idle = [&](DateTime now) {
+        return now < busyUntil ? 0u : static_cast<uint32_t>((now - busyUntil) * 1440.0);
+    };
+    EXPECT_EQ(s.Run(At(2026, 12, 3, 8, 0), At(2026, 12, 3, 10, 0), idle),
+              std::vector<std::string>{"12-03 09:55:00"});
+}
+
+TEST(DueRules, IdleWaitsAMinuteAfterEachRequest) {
+    Schedule s;
+    s.execute.Appointment = kAppointIdle;
+    s.project.PreviousExecuted = At(2026, 12, 1, 8, 0);
+    auto alwaysIdle = [](DateTime) { return 5u; };
+    const std::vector<std::string> runs =
+        s.Run(At(2026, 12, 1, 8, 0), At(2026, 12, 1, 8, 3, 30), alwaysIdle);
+    EXPECT_EQ(runs,
+              (std::vector<std::string>{"12-01 08:01:00", "12-01 08:02:00", "12-01 08:03:00"}));
+    auto notIdleEnough = [](DateTime) { return 4u; };
+    EXPECT_TRUE(s.Run(At(2026, 12, 1, 9, 0), At(2026, 12, 1, 9, 10), notIdleEnough).empty());
+}
+
+TEST(DueRules, NothingIsDueWithoutATriggerOrWhenInactive) {
+    Schedule s;
+    s.project.PreviousExecuted = At(2026, 1, 1, 0, 0);
+    EXPECT_TRUE(s.Run(At(2026, 12, 1, 10, 0), At(2026, 12, 1, 10, 5)).empty());
+    s.execute.Appointment = kAppointInterval;
+    s.project.Active = false;
+    EXPECT_TRUE(s.Run(At(2026, 12, 1, 10, 0), At(2026, 12, 1, 10, 5)).empty());
+}
+
+TEST(DueRules, ClockChangesAndSleepGiveOneRunPerTrigger) {
+    Schedule s;
+    s.execute.Appointment = kAppointInterval;
+    // The machine slept through five interval times: one run on waking, then every 90 minutes.
+    s.project.PreviousExecuted = At(2026, 12, 1, 8, 0);
+    EXPECT_EQ(s.Run(At(2026, 12, 1, 16, 0), At(2026, 12, 1, 17, 31)),
+              (std::vector<std::string>{"12-01 16:00:00", "12-01 17:30:00"}));
+    // The clock set back a day: no storm and no stall; the interval counts from the change.
+    s.project.PreviousExecuted = At(2026, 12, 2, 12, 0);
+    EXPECT_EQ(s.Run(At(2026, 12, 1, 12, 0), At(2026, 12, 1, 13, 31)),
+              std::vector<std::string>{"12-01 13:30:00"});
+    // An hour repeated when daylight saving ends: a 01:30 appointment runs once.
+    s.execute.Appointment = kAppointTime;
+    s.execute.Times = {Appointment(1, 30)};
+    s.project.PreviousExecuted = At(2026, 10, 31, 12, 0);
+    std::vector<std::string> runs = s.Run(At(2026, 11, 1, 1, 0), At(2026, 11, 1, 2, 0));
+    for (const std::string& r : s.Run(At(2026, 11, 1, 1, 0), At(2026, 11, 1, 2, 0)))
+        runs.push_back(r); // the same local hour again
+    EXPECT_EQ(runs, std::vector<std::string>{"11-01 01:30:00"});
+}
+
+TEST(DueRules, IdleMinutesWrapWithTheTickCount) {
+    EXPECT_EQ(IdleMinutes(120000, 0), 2u);
+    EXPECT_EQ(IdleMinutes(59999, 0), 0u);
+    EXPECT_EQ(IdleMinutes(60000u, 0xFFFFFFFFu - 59999u), 2u);
+}
+
+} // namespace
+} // namespace orv
