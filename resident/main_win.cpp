@@ -2,6 +2,7 @@
 #include "common/win_text.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "progress/progress_window.h"
 #include "resident/main_form_win.h"
 #include "strings/orvane_string.h"
 #include "ui/system_prompter.h"
@@ -37,6 +38,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     services.prompter = &prompter;
     services.shell = &shell;
     services.help = &help;
+    services.createProgressWindow = [](const ProgressHost& host) {
+        return CreateProgressWindow(host);
+    };
     services.programDir = dir;
     services.programFile = program;
 
