@@ -11,6 +11,7 @@
 #include "engine/path_rules.h"
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
+#include "platform/child_process.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
@@ -517,21 +518,18 @@ void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
         folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
     std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(temporary)) + L" " +
                        Wide(QuoteArgument(item.Address));
-    STARTUPINFOW si{};
-    GetStartupInfoW(&si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi)) {
-        ReportFailure(1, item.Address, target, static_cast<int>(GetLastError()));
+    platform::ChildProcess editor;
+    platform::ChildProcessOptions options;
+    options.application = exe;
+    options.commandLine = cmd;
+    options.priorityClass = IDLE_PRIORITY_CLASS;
+    if (DWORD err = editor.Start(options)) {
+        ReportFailure(1, item.Address, target, static_cast<int>(err));
         return;
     }
-    SetPriorityClass(pi.hProcess, IDLE_PRIORITY_CLASS);
-    ResumeThread(pi.hThread);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    editor.Wait(INFINITE);
+    const DWORD exitCode = editor.ExitCode().value_or(0);
+    editor.Close();
 
     // The editor exits with 0 and writes nothing for a key that does not exist.
     int result = 0;

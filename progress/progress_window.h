@@ -29,4 +29,14 @@ struct ProgressHost {
 // ShowInDetail, DisplayPosition and Shown from the settings.
 std::unique_ptr<ProgressView> CreateProgressWindow(const ProgressHost& host);
 
+// The same window with what the tray needs of it: while it exists the tray icon's left
+// button offers its menu, so that a hidden window can be shown again.
+class ProgressWindow : public ProgressView {
+  public:
+    // Opens ppmProgress with its top-left at (x, y) in screen pixels, check marks set.
+    virtual void PopupMenuAt(int x, int y) = 0;
+    virtual unsigned long WindowHandle() const = 0; // HWND as an integer
+};
+std::unique_ptr<ProgressWindow> CreateProgressForm(const ProgressHost& host);
+
 } // namespace orv

@@ -72,6 +72,56 @@ for run in 1 2 3; do
 done
 rm -f "$program/orvdemo.exe"
 
+# The resident program on the same folder, in automatic mode with a log: the demo project runs
+# at start (as at log-on), the log is printed once the batch has ended, then the program is
+# closed as a user would close it.
+if [[ -f $program/Orvane.exe ]]; then
+    echo
+    echo "==== Orvane.exe on D:\\Orvane (automatic mode, the project runs at start) ===="
+    sed -i 's/^ExecuteOnStarting=0\r$/ExecuteOnStarting=1\r/' "$program/demo.ovp"
+    reg() { tools/wine-run.sh --build-dir "$demo" 'C:\windows\system32\reg.exe' "$@" >/dev/null; }
+    reg delete 'HKCU\Software\Tarvix\Orvane' /f 2>/dev/null || true
+    reg add 'HKCU\Software\Tarvix\Orvane' /v Automatic /t REG_DWORD /d 1 /f
+    reg add 'HKCU\Software\Tarvix\Orvane' /v LogCreation /t REG_DWORD /d 1 /f
+    log=$program/logfile.txt
+    rm -f "$log"
+    tools/wine-run.sh --build-dir "$demo" 'D:\Orvane\Orvane.exe' &
+    resident=$!
+    for ((i = 0; i < 600; i++)); do
+        [[ -f $log ]] && break
+        kill -0 "$resident" 2>/dev/null || break
+        sleep 0.2
+    done
+    if [[ -f $log ]]; then
+        echo "The log D:\\Orvane\\logfile.txt:"
+        if [[ $(head -c 3 "$log" | od -An -tx1 | tr -d ' ') == efbbbf ]]; then
+            tail -c +4 "$log" | tr -d '\r'
+        else
+            iconv -f CP932 -t UTF-8 "$log" | tr -d '\r'
+        fi
+    else
+        echo "demo: Orvane.exe wrote no log" >&2
+    fi
+    # Without /f taskkill asks the program's windows to close, as the exit command does.
+    tools/wine-run.sh --build-dir "$demo" 'C:\windows\system32\taskkill.exe' /im Orvane.exe \
+        >/dev/null 2>&1 || true
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$resident" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$resident" 2>/dev/null; then
+        echo "demo: Orvane.exe did not end; stopping it" >&2
+        kill "$resident" 2>/dev/null || true
+    fi
+    wait "$resident" 2>/dev/null || true
+    echo
+    echo "Orvane's settings after it ended (HKCU\\Software\\Tarvix\\Orvane):"
+    tools/wine-run.sh --build-dir "$demo" 'C:\windows\system32\reg.exe' query \
+        'HKCU\Software\Tarvix\Orvane' | tr -d '\r' | sed -n 's/^ \{4\}//p'
+else
+    echo "Orvane.exe was not built: the resident program is left out" >&2
+fi
+
 echo
 echo "The backup and its history after the runs:"
 show_tree Orvane/backup

@@ -1,0 +1,103 @@
+#include "platform/child_process.h"
+
+#include <vector>
+
+namespace orv::platform {
+
+DWORD ChildProcess::Start(const ChildProcessOptions& options) {
+    Close();
+    UniqueHandle job;
+    if (options.killOnClose) {
+        job.reset(CreateJobObjectW(nullptr, nullptr));
+        if (!job) return GetLastError();
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                     sizeof limits))
+            return GetLastError();
+    }
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (options.ownStartupInfo) GetStartupInfoW(&si);
+    // CreateProcessW may write into the line.
+    std::vector<wchar_t> line(options.commandLine.begin(), options.commandLine.end());
+    line.push_back(L'\0');
+    PROCESS_INFORMATION pi{};
+    const DWORD flags = options.priorityClass | CREATE_SUSPENDED;
+    if (!CreateProcessW(options.application.empty() ? nullptr : options.application.c_str(),
+                        line.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                        options.directory.empty() ? nullptr : options.directory.c_str(), &si,
+                        &pi))
+        return GetLastError();
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
+    DWORD err = 0;
+    if (job && !AssignProcessToJobObject(job.get(), process.get())) err = GetLastError();
+    if (!err && options.priorityClass != 0 &&
+        !SetPriorityClass(process.get(), options.priorityClass))
+        err = GetLastError();
+    if (err) {
+        TerminateProcess(process.get(), 1);
+        return err;
+    }
+    ResumeThread(thread.get());
+    job_ = std::move(job);
+    process_ = std::move(process);
+    id_ = pi.dwProcessId;
+    return 0;
+}
+
+bool ChildProcess::Running() const {
+    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+bool ChildProcess::Wait(DWORD timeoutMs, bool pumpMessages) {
+    if (!process_) return true;
+    HANDLE h = process_.get();
+    if (!pumpMessages) return WaitForSingleObject(h, timeoutMs) == WAIT_OBJECT_0;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD left = timeoutMs == INFINITE ? INFINITE
+                     : elapsed >= timeoutMs ? 0
+                                            : timeoutMs - elapsed;
+        DWORD w = MsgWaitForMultipleObjects(1, &h, FALSE, left, QS_ALLINPUT);
+        if (w == WAIT_OBJECT_0) return true;
+        if (w == WAIT_FAILED) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Leave the quit for the thread's own loop.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (w == WAIT_TIMEOUT) return WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    }
+}
+
+std::optional<DWORD> ChildProcess::ExitCode() const {
+    DWORD code = 0;
+    if (!process_ || !GetExitCodeProcess(process_.get(), &code) || code == STILL_ACTIVE) {
+        // STILL_ACTIVE is also a code a process can end with: ask whether it has ended.
+        if (process_ && code == STILL_ACTIVE &&
+            WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0)
+            return code;
+        return std::nullopt;
+    }
+    return code;
+}
+
+bool ChildProcess::Terminate(UINT exitCode) {
+    return process_ && TerminateProcess(process_.get(), exitCode);
+}
+
+void ChildProcess::Close() {
+    process_.reset();
+    job_.reset();
+    id_ = 0;
+}
+
+} // namespace orv::platform

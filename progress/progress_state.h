@@ -1,0 +1,125 @@
+#pragma once
+// What the progress window shows, as a function of what the run reporting told it: the texts
+// of its labels and caption, the bar, the geometry of both layouts and the five places.
+// Portable, so that every rule is tested natively; progress_window_win.cpp only shows it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+struct ProgressRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const ProgressRect&) const = default;
+};
+
+struct ProgressWorkArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where each control stands, in 96-DPI pixels of the client area.
+struct ProgressLayout {
+    bool detail = true; // lblItem, ptlPath and lblCount are shown only in detail
+    ProgressRect lblItem, lblSituation, ptlPath, prgProgress, lblCount, pntIconWorking, btnMenu;
+    int clientWidth = 0;
+    int windowHeight = 0; // outer height
+};
+ProgressLayout ProgressLayoutFor(bool detail);
+
+enum class ProgressPlace : uint8_t {
+    BottomRight = 0,
+    BottomLeft = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    Free = 4
+};
+struct ProgressOrigin {
+    int top = 0, left = 0;
+    bool operator==(const ProgressOrigin&) const = default;
+};
+// The window's top-left for a display position. The corners use 0, not the work area's own
+// left and top; `freeTop`/`freeLeft` are the remembered free place. Positions above 4 place
+// like the free place's neighbour, bottom right.
+ProgressOrigin PlaceProgressWindow(uint8_t position, const ProgressWorkArea& work, int width,
+                                   int height, int freeTop, int freeLeft);
+
+class ProgressState {
+  public:
+    // The setters of the run reporting, in the order it calls them for each report. Those
+    // that refresh return after the refresh; see Refresh().
+    void SetCurrentPath(std::string path) { currentPath_ = std::move(path); }
+    void SetProjectName(std::string name);
+    void SetRunMode(uint8_t mode);
+    void SetItemCount(int32_t count);
+    void SetItemNumber(int32_t number);
+    void SetItemName(std::string name);
+    void SetStep(uint32_t step); // a different step clears the path first
+    void SetStepPosition(int32_t position);
+    void SetStepTotal(int32_t total);
+
+    // Applies the display rules to the stored values: a blank item name becomes "(不明)" and
+    // resets the step to 0 and the path; steps 0 to 2 clear the path.
+    void Refresh();
+
+    const std::string& ProjectName() const { return projectName_; }
+    uint8_t RunMode() const { return runMode_; }
+    int32_t ItemCount() const { return itemCount_; }
+    int32_t ItemNumber() const { return itemNumber_; }
+    const std::string& ItemName() const { return itemName_; }
+    uint32_t Step() const { return step_; }
+    int32_t StepPosition() const { return stepPosition_; }
+    int32_t StepTotal() const { return stepTotal_; }
+    const std::string& CurrentPath() const { return currentPath_; }
+    bool Refreshed() const { return refreshed_; }
+
+    // Texts of the last refresh.
+    std::string ItemText() const;
+    std::string SituationText() const; // never empty
+    std::string CountText() const;
+    // The caption once the project name or run mode was set; before that, none.
+    std::optional<std::string> Caption() const { return caption_; }
+
+    // The bar: maximum 100 and position 0 until the first refresh. The raw position may pass
+    // the maximum (a registry item as the last item); the shown one stops at it.
+    int BarMaximum() const;
+    int BarPosition() const;
+    int ShownBarPosition() const;
+
+  private:
+    void RebuildCaption();
+
+    std::string projectName_;
+    uint8_t runMode_ = 0;
+    int32_t itemCount_ = 0;
+    int32_t itemNumber_ = 0;
+    std::string itemName_;
+    uint32_t step_ = 0;
+    int32_t stepPosition_ = 0;
+    int32_t stepTotal_ = 0;
+    std::string currentPath_;
+    std::optional<std::string> caption_;
+    bool refreshed_ = false;
+};
+
+// The situation text of a step, with its counts for the counted steps; empty beyond step 6.
+std::string ProgressSituationText(uint32_t step, int32_t position, int32_t total);
+
+// Texts of the window that do not follow from the state.
+namespace progress_text {
+inline constexpr const char* kUnknownItem = "(不明)";
+inline constexpr const char* kPleaseWait = "お待ち下さい";
+inline constexpr const char* kPreparing = "処理の準備をしています";
+inline constexpr const char* kFirstCaption = "初期化しています - Orvane";
+inline constexpr const char* kMenuHint = "キャンセル/位置設定などを行うメニューを表示します";
+inline constexpr const char* kCancel = "キャンセル(&C)";
+inline constexpr const char* kCancelHint = "実行をキャンセルします";
+inline constexpr const char* kDetail = "詳細ダイアログ(&D)";
+inline constexpr const char* kDisplayPosition = "表示位置変更(&P)";
+inline constexpr const char* kVisible = "表示(&V)";
+// Captions of the position items R1, D1, T1, P1 and S1, by position 0..4.
+inline constexpr const char* kPositions[5] = {"右下(&R)", "左下(&D)", "左上(&T)", "右上(&P)",
+                                              "任意(&S)"};
+} // namespace progress_text
+
+} // namespace orv

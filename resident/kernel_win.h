@@ -1,0 +1,77 @@
+#pragma once
+// TQOrvaneKernel, the launcher: a queue of runs, one engine process at a time, the report
+// window whose handle each engine gets, and the events the main form hears from the reports.
+// It lives for one batch; when the batch is over it raises OnEndMirroring, after which its
+// owner releases it (not from inside its own window's messages).
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "platform/child_process.h"
+#include "project/project_records.h"
+#include "report/report_receiver.h"
+#include "resident/run_queue.h"
+#include "ui/prompter.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+struct KernelHost {
+    HWND owner = nullptr;          // the main form: owner of the boxes
+    ui::Prompter* prompter = nullptr;
+    ui::ErrorSink* errors = nullptr; // ShowInternalError
+    std::string programDir;        // ends with "\"; holds orvengine.exe and Orvane.ini
+};
+
+class TQOrvaneKernel : private ReportEvents {
+  public:
+    TQOrvaneKernel(KernelHost host, DWORD priorityClass);
+    ~TQOrvaneKernel();
+    TQOrvaneKernel(const TQOrvaneKernel&) = delete;
+    TQOrvaneKernel& operator=(const TQOrvaneKernel&) = delete;
+
+    std::function<void(const ProgressState&)> OnProgressUpdate;
+    std::function<void(int32_t code, const std::string& first, const std::string& second)>
+        OnEndFileOperation;
+    // The end code and the engine's reason text of a failure (empty when it gave none).
+    std::function<void(int32_t endCode, const std::string& reason)> OnEndProject;
+    std::function<void()> OnEndMirroring;
+    std::function<void(const TQProjectSection&)> OnBeforeStart;
+
+    void Enqueue(const TQProjectSection& project);
+    bool StartNext();
+    void Cancel(bool all);
+    // Ends the batch: OnEndMirroring, the engine terminated, the queue dropped. Once only.
+    void EndBatch();
+
+    HWND ReportHandle() const { return window_ ? window_->handle() : nullptr; }
+    DWORD PriorityClass() const { return priorityClass_; }
+    bool Ended() const { return ended_; }
+    const RunQueue& Queue() const { return queue_; }
+    HANDLE Process() const { return engine_.process(); }
+
+    // The engine's command line for a run: program name, report window, project, real-time
+    // folder, each quoted by the rules of the Windows command line.
+    static std::string CommandLine(unsigned long long reportWindow, const TQProjectSection& p);
+
+  private:
+    void OnReport(const ReportMessage& m);
+    void Progress(const ProgressState& state) override;
+    void FileEnd(int32_t code, const std::string& first, const std::string& second) override;
+    void ProjectEnd(int32_t endCode, const std::string& reason) override;
+
+    KernelHost host_;
+    DWORD priorityClass_;
+    std::unique_ptr<ReportWindow> window_;
+    platform::ChildProcess engine_;
+    RunQueue queue_;
+    ProgressState state_;
+    bool ended_ = false;
+};
+
+} // namespace orv

@@ -1,0 +1,402 @@
+#include "resident/main_form_win.h"
+
+#include "common/datetime.h"
+#include "common/file_io.h"
+#include "common/ini.h"
+#include "common/paths.h"
+#include "common/win_text.h"
+#include "project/settings_lock.h"
+#include "resident/internal_error.h"
+#include "resident/log_lock.h"
+#include "resident/resident_strings.h"
+#include "resident/settings_win.h"
+#include "strings/orvane_string.h"
+
+#include <system_error>
+
+namespace orv {
+
+namespace {
+
+constexpr UINT kReleaseRetired = WM_APP + 1;
+constexpr int kAdminHotkeyId = 1;
+
+std::wstring DateTimeText(bool date) {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    wchar_t buf[128] = {};
+    int n = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf,
+                                   128, nullptr)
+                 : GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, nullptr, buf, 128);
+    return n > 0 ? std::wstring(buf, static_cast<size_t>(n - 1)) : std::wstring();
+}
+
+} // namespace
+
+std::string LogNow() {
+    return LogDateTime(Narrow(DateTimeText(true)), Narrow(DateTimeText(false)));
+}
+
+TfrmMain::TfrmMain(MainFormServices services)
+    : services_(std::move(services)), log_(LogNow, [](int code) {
+          return SystemErrorText(static_cast<unsigned long>(code));
+      }) {
+    Settings = DefaultSettings(services_.programDir);
+}
+
+TfrmMain::~TfrmMain() {
+    if (Handle()) Destroy();
+    FormDestroy();
+}
+
+bool TfrmMain::CreateForm() {
+    SetErrorSink(this);
+    ui::WindowClass cls;
+    cls.name = L"TfrmMain";
+    if (!Create(cls, Wide(str::kMainFormCaption), WS_OVERLAPPEDWINDOW)) return false;
+    FormCreate();
+    return true;
+}
+
+void TfrmMain::ShowInternalError(int code, const std::string& message) {
+    services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                std::string(str::kInternalErrorCaption),
+                                InternalErrorText(code, message), MB_ICONERROR | MB_OK);
+}
+
+void TfrmMain::FormCreate() {
+    try {
+        // The rule that the program and its help file belong together: nothing to compare
+        // while no help file ships.
+        UnlockSettings();
+        SessionEnding = false;
+        helpFile_ = ChangeFileExt(services_.programFile, ".chm");
+        LoadSettings();
+
+        manager_ = std::make_unique<TQOrvaneProjectManager>(ListPath());
+        manager_->OnListMissing = [this](TQOrvaneProjectManager*) { ProjectListMissing(); };
+        manager_->OnListChanged = [](TQOrvaneProjectManager*) {};
+        manager_->OnDue = [this](void* sender, TQProjectSection p, const std::string& folder) {
+            StartMirroring(sender, std::move(p), folder);
+        };
+        // A list that exists without entries is not replaced by an empty one: it may hold
+        // what a user wants to keep.
+        if (io::FileExists(ListPath()) && !manager_->LoadProjects()) {
+            ProjectListMissing();
+            return;
+        }
+        manager_->OpenList("");
+        ShowWindow(Handle(), SW_HIDE);
+
+        if (Settings.Automatic) {
+            const TQProjectSections projects = manager_->ProjectSections;
+            const TQExecuteSections executes = manager_->ExecuteSections;
+            for (size_t i = 0; i < projects.size() && i < executes.size(); ++i)
+                if (projects[i].Active && executes[i].ExecuteOnStarting)
+                    StartMirroring(this, projects[i], "");
+        }
+    } catch (...) {
+        ReportCurrentFailure(kErrFormCreate);
+    }
+}
+
+void TfrmMain::LoadSettings() {
+    Settings = LoadRegistrySettings(services_.settingsKey, services_.programDir);
+    {
+        SettingsLockGuard lock;
+        TQOrvaneProperty& s = Settings;
+        int err = UpdateIniFile(IniPath(), [&](IniDocument& doc) { TakeAdminSection(doc, s); });
+        if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+    }
+    unsigned modifiers = 0, key = 0;
+    ShortcutToHotkey(Settings.AdminHotkey, modifiers, key);
+    adminHotkey_.Unregister();
+    // Another program holding the combination leaves the program without its hotkey.
+    adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
+}
+
+void TfrmMain::SaveSettings() {
+    SaveRegistrySettings(services_.settingsKey, Settings);
+}
+
+void TfrmMain::ProjectListMissing() {
+    try {
+        const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
+        ui::Prompter& p = *services_.prompter;
+        if (p.Message(owner, std::string(str::kListMissingCaption),
+                      std::string(str::kListMissingText), MB_ICONQUESTION | MB_YESNO) == IDYES) {
+            p.Message(owner, std::string(str::kHtmlHelpNoticeCaption),
+                      std::string(str::kHtmlHelpNoticeText), MB_ICONINFORMATION | MB_OK);
+            if (services_.help) services_.help->ShowContext(owner, helpFile_, 1);
+        }
+        // No new-project dialog yet: say so and end as when it is cancelled, except that a
+        // list file which held something stays as it is.
+        p.Message(owner, std::string(str::kListMissingCaption),
+                  str::Format1(str::kNoNewProjectDialogText, ListPath()),
+                  MB_ICONINFORMATION | MB_OK);
+        std::string bytes;
+        if (io::ReadWholeFile(ListPath(), bytes) == 0 && bytes == kListFileHeader)
+            io::RemoveFile(ListPath());
+        Terminate();
+    } catch (...) {
+        ReportCurrentFailure(kErrListMissing);
+    }
+}
+
+void TfrmMain::Terminate() {
+    PostQuitMessage(0);
+}
+
+void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
+                              const std::string& realtimeFolder) {
+    try {
+        if (!realtimeFolder.empty() && !Settings.Automatic) return;
+        if (!progress_ && services_.createProgressWindow) {
+            ProgressHost host;
+            host.cancelRuns = [this] { CancelRuns(false); };
+            host.freePlace = [this] {
+                return std::pair<int32_t, int32_t>(Settings.ProgressPositionX,
+                                                   Settings.ProgressPositionY);
+            };
+            host.rememberFreePlace = [this](int32_t top, int32_t left) {
+                Settings.ProgressPositionX = top;
+                Settings.ProgressPositionY = left;
+            };
+            host.errors = this;
+            progress_ = services_.createProgressWindow(host);
+            if (progress_) {
+                progress_->SetShowInDetail(Settings.ProgressShowInDetail);
+                progress_->SetDisplayPosition(Settings.ProgressPosition);
+                if (Settings.ProgressVisible) progress_->SetShown(true);
+            }
+        }
+        if (!kernel_) {
+            KernelHost host{Handle(), services_.prompter, this, services_.programDir};
+            try {
+                kernel_ = std::make_unique<TQOrvaneKernel>(
+                    host, KernelPriorityClass(Settings.KernelPriority));
+            } catch (...) {
+                ReportCurrentFailure(kErrKernelCreate);
+                return;
+            }
+            kernel_->OnProgressUpdate = [this](const ProgressState& s) { ProgressUpdate(s); };
+            kernel_->OnEndFileOperation = [this](int32_t c, const std::string& a,
+                                                 const std::string& b) {
+                EndFileOperation(c, a, b);
+            };
+            kernel_->OnEndMirroring = [this] { EndMirroring(); };
+            kernel_->OnEndProject = [this](int32_t c, const std::string& reason) {
+                EndProject(c, reason);
+            };
+        }
+        if (!log_.Active() && Settings.LogCreation) {
+            UnderLogLock([&] {
+                std::optional<std::string> existing;
+                if (Settings.LogAppend && io::FileExists(Settings.LogPath)) {
+                    std::string bytes;
+                    if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
+                        throw std::system_error(err, std::system_category(), "log");
+                    existing = std::move(bytes);
+                }
+                log_.Start(existing);
+            });
+        }
+        TQProjectSection copy = project;
+        copy.PreviousExecuted = NowLocal();
+        manager_->WriteProjectSection(copy);
+        copy.RealtimeFolder = realtimeFolder;
+        if (kernel_) kernel_->Enqueue(copy);
+    } catch (...) {
+        ReportCurrentFailure(kErrStartMirroring);
+    }
+}
+
+template <class F> void TfrmMain::UnderLogLock(F&& body) {
+    try {
+        TakeLogLock();
+    } catch (...) {
+        ReportCurrentFailure(kErrLogLockTake);
+    }
+    struct Release {
+        TfrmMain* self;
+        ~Release() {
+            try {
+                ReleaseLogLock();
+            } catch (...) {
+                self->ReportCurrentFailure(kErrLogLockRelease);
+            }
+        }
+    } release{this};
+    body();
+}
+
+void TfrmMain::ProgressUpdate(const ProgressState& s) {
+    try {
+        if (progress_) {
+            progress_->SetCurrentPath(s.fileName);
+            progress_->SetProjectName(s.projectName);
+            progress_->SetRunMode(s.runMode);
+            progress_->SetItemCount(s.itemCount);
+            progress_->SetItemNumber(s.itemNumber);
+            progress_->SetItemName(s.itemText);
+            progress_->SetStep(static_cast<uint32_t>(s.step));
+            progress_->SetStepPosition(s.index);
+            progress_->SetStepTotal(s.total);
+        }
+        const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
+        if (s.itemText == " " && log_.Active())
+            UnderLogLock([&] { log_.Progress(s.runMode, s.projectName, s.itemText, step); });
+        else
+            log_.Progress(s.runMode, s.projectName, s.itemText, step);
+    } catch (...) {
+        ReportCurrentFailure(kErrProgressUpdate);
+    }
+}
+
+void TfrmMain::EndFileOperation(int32_t code, const std::string& first,
+                                const std::string& second) {
+    try {
+        UnderLogLock([&] { log_.FileOperation(code, first, second); });
+    } catch (...) {
+        ReportCurrentFailure(kErrEndFileOperation);
+    }
+}
+
+void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
+    try {
+        UnderLogLock([&] { log_.ProjectEnd(endCode, reason); });
+        if (manager_) manager_->Reload();
+    } catch (...) {
+        ReportCurrentFailure(kErrEndProject);
+    }
+}
+
+void TfrmMain::EndMirroring() {
+    try {
+        {
+            SettingsLockGuard lock;
+            int err = UpdateIniFile(IniPath(), [](IniDocument& doc) {
+                doc.EraseSection("Lists");
+                doc.EraseSection("MessageString");
+            });
+            if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+        }
+        progress_.reset();
+        // The launcher raised this from its own code: it is released once that has returned.
+        if (kernel_) {
+            retired_ = std::move(kernel_);
+            if (Handle()) PostMessageW(Handle(), kReleaseRetired, 0, 0);
+        }
+        UnderLogLock([&] {
+            if (!log_.Active()) return;
+            const std::string bytes = log_.FileBytes();
+            log_.Free();
+            const std::string folder = ExtractFilePath(Settings.LogPath);
+            if (!folder.empty() && !io::DirectoryExists(folder))
+                if (int err = io::CreateDirectories(folder))
+                    throw std::system_error(err, std::system_category(), "log folder");
+            if (int err = io::ReplaceFileAtomically(Settings.LogPath, bytes))
+                throw std::system_error(err, std::system_category(), "log");
+        });
+    } catch (...) {
+        ReportCurrentFailure(kErrEndMirroring);
+    }
+}
+
+void TfrmMain::CancelRuns(bool allWithoutAsking) {
+    if (!kernel_) return;
+    bool all = allWithoutAsking;
+    if (!all)
+        all = services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                          std::string(str::kCancelRunsCaption),
+                                          std::string(str::kCancelRunsText),
+                                          MB_ICONINFORMATION | MB_YESNO) == IDYES;
+    if (kernel_) kernel_->Cancel(all);
+}
+
+void TfrmMain::mnuTerminateClick() {
+    if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
+    CancelRuns(true);
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TfrmMain::mnuDisplayLogClick() {
+    if (io::FileExists(Settings.LogPath)) {
+        services_.shell->Open(Settings.LogPath, ExtractFilePath(Settings.LogPath));
+        return;
+    }
+    services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                std::string(str::kLogMissingCaption),
+                                std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
+}
+
+bool TfrmMain::FormCloseQuery() const {
+    return !(Settings.AdminMode && Settings.AdminDisabledExecute) || SessionEnding;
+}
+
+void TfrmMain::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    manager_.reset();
+    kernel_.reset(); // ends a running engine and finishes the batch
+    retired_.reset();
+    try {
+        SaveSettings();
+    } catch (...) {
+        // The program is ending: nobody is left to tell.
+    }
+}
+
+LRESULT TfrmMain::SessionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+        SessionEnding = true;
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends once this returns: the settings are saved now.
+        if (wParam && Handle()) Destroy();
+        return 0;
+    case WM_CLOSE:
+        if (FormCloseQuery() && Handle()) Destroy();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+    case WM_CLOSE:
+        return SessionMessage(msg, wParam, lParam);
+    case WM_DESTROY:
+        FormDestroy();
+        PostQuitMessage(0);
+        return 0;
+    case kReleaseRetired:
+        retired_.reset();
+        return 0;
+    default:
+        return Default(msg, wParam, lParam);
+    }
+}
+
+bool ApplicationWindow::CreateWindowed() {
+    ui::WindowClass cls;
+    cls.name = L"TApplication";
+    return Create(cls, Wide(str::kApplicationTitle), WS_POPUP, WS_EX_TOOLWINDOW);
+}
+
+LRESULT ApplicationWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+    case WM_CLOSE:
+        return form_->SessionMessage(msg, wParam, lParam);
+    default:
+        return Default(msg, wParam, lParam);
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,104 @@
+#pragma once
+// TfrmMain: the resident program's hidden main form. It owns the settings, the project
+// manager, the launcher of a batch and the log of it; the application window, which carries
+// the application title that a second start looks for, hands it the session and close
+// messages.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "platform/handles.h"
+#include "platform/help.h"
+#include "platform/shell.h"
+#include "progress/progress_window.h"
+#include "project/project_manager.h"
+#include "resident/kernel_win.h"
+#include "resident/run_log.h"
+#include "resident/settings.h"
+#include "ui/prompter.h"
+#include "ui/window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+struct MainFormServices {
+    ui::Prompter* prompter = nullptr;
+    platform::Shell* shell = nullptr;
+    platform::Help* help = nullptr;
+    // Makes the progress window; empty while the program has none.
+    std::function<std::unique_ptr<ProgressView>(const ProgressHost&)> createProgressWindow;
+    std::string programDir;  // ends with "\"
+    std::string programFile; // the program's own path
+    std::string settingsKey = kSettingsKey;
+};
+
+class TfrmMain : public ui::Window, private ui::ErrorSink {
+  public:
+    explicit TfrmMain(MainFormServices services);
+    ~TfrmMain() override;
+
+    // Creates the hidden window and runs FormCreate; false when the window cannot be made.
+    bool CreateForm();
+
+    void ShowInternalError(int code, const std::string& message);
+    void LoadSettings();
+    void SaveSettings();
+    void StartMirroring(void* sender, TQProjectSection project, const std::string& realtimeFolder);
+    void CancelRuns(bool allWithoutAsking);
+    void mnuTerminateClick();
+    void mnuDisplayLogClick();
+
+    // The messages the application window passes on.
+    LRESULT SessionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    TQOrvaneProperty Settings;
+    bool SessionEnding = false;
+
+  private:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void Report(int code, const std::string& message) override { ShowInternalError(code, message); }
+
+    void FormCreate();
+    bool FormCloseQuery() const;
+    void FormDestroy();
+    void ProjectListMissing();
+    void Terminate();
+
+    void ProgressUpdate(const ProgressState& state);
+    void EndFileOperation(int32_t code, const std::string& first, const std::string& second);
+    void EndProject(int32_t endCode, const std::string& reason);
+    void EndMirroring();
+    template <class F> void UnderLogLock(F&& body);
+
+    std::string IniPath() const { return services_.programDir + "Orvane.ini"; }
+    std::string ListPath() const { return services_.programDir + "_orvane.prj"; }
+
+    MainFormServices services_;
+    std::string helpFile_;
+    std::unique_ptr<TQOrvaneProjectManager> manager_;
+    std::unique_ptr<TQOrvaneKernel> kernel_;
+    std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
+    std::unique_ptr<ProgressView> progress_;
+    RunLog log_;
+    platform::HotKeyRegistration adminHotkey_;
+    bool destroyed_ = false;
+};
+
+// The application window: hidden, no taskbar button, titled with the application title.
+class ApplicationWindow : public ui::Window {
+  public:
+    explicit ApplicationWindow(TfrmMain* form) : form_(form) {}
+    bool CreateWindowed();
+
+  private:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    TfrmMain* form_;
+};
+
+// The date and time as the log writes them: the user's short date and long time formats.
+std::string LogNow();
+
+} // namespace orv

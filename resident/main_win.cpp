@@ -1,0 +1,57 @@
+// Orvane.exe: one instance per session, found by its application title.
+#include "common/win_text.h"
+#include "platform/help.h"
+#include "platform/shell.h"
+#include "progress/progress_window.h"
+#include "resident/main_form_win.h"
+#include "strings/orvane_string.h"
+#include "ui/system_prompter.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+std::wstring ModulePath() {
+    std::vector<wchar_t> buf(32768);
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    return std::wstring(buf.data(), n);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using namespace orv;
+    if (HWND first = FindWindowW(nullptr, Wide(str::kApplicationTitle).c_str())) {
+        if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+        SetForegroundWindow(first);
+        return 0;
+    }
+    const std::string program = Narrow(ModulePath());
+    const std::string dir = program.substr(0, program.find_last_of('\\') + 1);
+
+    ui::SystemPrompter prompter;
+    platform::SystemShell shell;
+    platform::HtmlHelpService help;
+    MainFormServices services;
+    services.prompter = &prompter;
+    services.shell = &shell;
+    services.help = &help;
+    services.createProgressWindow = [](const ProgressHost& host) {
+        return CreateProgressWindow(host);
+    };
+    services.programDir = dir;
+    services.programFile = program;
+
+    TfrmMain form(services);
+    ApplicationWindow application(&form);
+    if (!application.CreateWindowed()) return 1;
+    if (!form.CreateForm()) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "resident/run_queue.h"
+
+#include "report/report_messages.h"
+
+namespace orv {
+
+RunQueue::Enqueued RunQueue::Enqueue(const TQProjectSection& project) {
+    for (const TQProjectSection& q : queue_)
+        if (q.ProjectPath == project.ProjectPath) return Enqueued::Duplicate;
+    if (current_ && current_->ProjectPath == project.ProjectPath) return Enqueued::Duplicate;
+    queue_.push_back(project);
+    return busy_ ? Enqueued::Waiting : Enqueued::StartNow;
+}
+
+std::optional<TQProjectSection> RunQueue::TakeNext() {
+    busy_ = true;
+    if (queue_.empty()) return std::nullopt;
+    current_ = queue_.front();
+    queue_.erase(queue_.begin());
+    return current_;
+}
+
+void ApplyReport(ProgressState& s, const EngineReport& r, ReportEvents& events) {
+    switch (r.message) {
+    case UM_PROJECTSTART:
+        s.projectName = r.text2;
+        s.itemText.clear();
+        events.Progress(s);
+        break;
+    case UM_RUNMODE:
+        s.itemNumber = 0;
+        s.runMode = static_cast<uint8_t>(r.wParam & 0xFF);
+        s.itemText = " ";
+        s.itemCount = static_cast<int32_t>(r.lParam);
+        events.Progress(s);
+        s.itemText.clear();
+        break;
+    case UM_ITEMSTEP:
+        s.step = static_cast<int32_t>(r.wParam);
+        switch (s.step) {
+        case kStepItemBegin:
+            s.itemText = r.text;
+            s.itemNumber += 1;
+            break;
+        case kStepCopying:
+        case kStepRemoving:
+        case kStepHistory:
+            s.index = 0;
+            s.total = static_cast<int32_t>(r.lParam);
+            break;
+        case kStepRegistry:
+            s.fileName = r.text;
+            events.Progress(s);
+            events.FileEnd(6, s.itemText, s.fileName);
+            break;
+        default:
+            break;
+        }
+        events.Progress(s);
+        break;
+    case UM_FILEBEGIN:
+        s.index = static_cast<int32_t>(r.wParam);
+        s.fileName = r.text;
+        events.Progress(s);
+        break;
+    case UM_FILEEND:
+        events.FileEnd(static_cast<int32_t>(r.lParam), s.fileName, r.text);
+        break;
+    case UM_PROJECTEND:
+        events.ProjectEnd(static_cast<int32_t>(r.wParam), r.text);
+        events.Progress(s);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,74 @@
+#pragma once
+// The launcher's rules without the processes and windows: the queue of runs with the project
+// being run, and the progress state that the engine's reports change, with the events each
+// report raises in their order.
+
+#include "project/project_records.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+class RunQueue {
+  public:
+    enum class Enqueued { Duplicate, Waiting, StartNow };
+    // Adds a run unless the same project file (exact path) is queued or current; StartNow
+    // when the launcher is idle.
+    Enqueued Enqueue(const TQProjectSection& project);
+    // Marks the launcher busy and takes the first queued run as current; none when the queue
+    // is empty (the batch is over).
+    std::optional<TQProjectSection> TakeNext();
+    void ProjectEnded() { busy_ = false; }
+    void Clear() {
+        queue_.clear();
+        busy_ = false;
+    }
+
+    bool busy() const { return busy_; }
+    const std::optional<TQProjectSection>& current() const { return current_; }
+    const TQProjectSections& queue() const { return queue_; }
+
+  private:
+    bool busy_ = false;
+    std::optional<TQProjectSection> current_;
+    TQProjectSections queue_;
+};
+
+// One report with the texts it carried (taken from the mailbox).
+struct EngineReport {
+    unsigned message = 0;
+    int64_t wParam = 0;
+    int64_t lParam = 0;
+    std::string text;
+    std::string text2;
+};
+
+struct ProgressState {
+    uint8_t runMode = 0;
+    std::string projectName;
+    int32_t itemCount = 0;
+    int32_t itemNumber = 0;
+    std::string itemText;
+    int32_t step = 0;
+    int32_t index = 0;
+    int32_t total = 0;
+    std::string fileName;
+};
+
+// What the launcher raises for a report.
+class ReportEvents {
+  public:
+    virtual ~ReportEvents() = default;
+    virtual void Progress(const ProgressState& state) = 0;
+    virtual void FileEnd(int32_t code, const std::string& first, const std::string& second) = 0;
+    // The project ended: the launcher is idle again; `reason` is the engine's reason text.
+    virtual void ProjectEnd(int32_t endCode, const std::string& reason) = 0;
+};
+
+// Applies one report. For the end report, ProjectEnd is raised before the progress event; the
+// caller then starts the next run.
+void ApplyReport(ProgressState& state, const EngineReport& report, ReportEvents& events);
+
+} // namespace orv

@@ -1,0 +1,354 @@
+// Orvane.exe end to end: a program folder with both programs, projects that run at start,
+// the log, Orvane.ini and the settings in the registry after the program has ended.
+#include "common/file_io.h"
+#include "common/ini.h"
+#include "common/text.h"
+#include "common/win_text.h"
+#include "e2e/fs_fixture.h"
+#include "e2e/project_builder.h"
+#include "platform/child_process.h"
+#include "platform/registry.h"
+#include "project/project_manager.h"
+#include "resident/run_log.h"
+#include "resident/settings.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+
+namespace orv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string FromBuild(std::string p) {
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// The settings key, emptied for the test and restored afterwards (HKCU is shared by every
+// test of the server; these tests hold a resource lock).
+class SettingsKeyGuard {
+  public:
+    SettingsKeyGuard() {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane", 0, KEY_READ, &k) ==
+            ERROR_SUCCESS) {
+            existed_ = true;
+            for (DWORD i = 0;; ++i) {
+                wchar_t name[256];
+                DWORD nameLen = 256, type = 0, size = 0;
+                if (RegEnumValueW(k, i, name, &nameLen, nullptr, &type, nullptr, &size) !=
+                    ERROR_SUCCESS)
+                    break;
+                Value v{type, std::vector<BYTE>(size)};
+                nameLen = 256;
+                RegEnumValueW(k, i, name, &nameLen, nullptr, &type, v.data.data(), &size);
+                saved_[name] = v;
+            }
+            RegCloseKey(k);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane");
+    }
+    ~SettingsKeyGuard() {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane");
+        if (!existed_) return;
+        HKEY k = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane", 0, nullptr, 0, KEY_WRITE,
+                        nullptr, &k, nullptr);
+        for (auto& [name, v] : saved_)
+            RegSetValueExW(k, name.c_str(), 0, v.type, v.data.data(),
+                           static_cast<DWORD>(v.data.size()));
+        RegCloseKey(k);
+    }
+
+  private:
+    struct Value {
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    bool existed_ = false;
+    std::map<std::wstring, Value> saved_;
+};
+
+struct Box {
+    std::string caption, text;
+};
+
+struct BoxSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<BoxSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    if (pid == s->pid && std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd))
+        s->found.push_back(hwnd);
+    return TRUE;
+}
+
+std::string Text(HWND hwnd) {
+    wchar_t buf[4096] = {};
+    GetWindowTextW(hwnd, buf, 4096);
+    return Narrow(buf);
+}
+
+HWND ApplicationWindowOf(DWORD pid) {
+    HWND w = nullptr;
+    while ((w = FindWindowExW(nullptr, w, nullptr, Wide(str::kApplicationTitle).c_str()))) {
+        DWORD p = 0;
+        GetWindowThreadProcessId(w, &p);
+        if (p == pid) return w;
+    }
+    return nullptr;
+}
+
+class Resident {
+  public:
+    Resident() {
+        auto copy = [&](const char* from, const char* name) {
+            if (!CopyFileW(WinPath(FromBuild(from)).c_str(), WinPath(dir / name).c_str(), FALSE))
+                throw std::runtime_error(std::string("cannot copy ") + from);
+        };
+        copy(ORV_RESIDENT_EXE, "Orvane.exe");
+        copy(ORV_ENGINE_EXE, "orvengine.exe");
+        // A settings lock of this test's own: other tests of the server take theirs.
+        SetEnvironmentVariableW(L"ORVANE_SETTINGS_LOCK_NAME",
+                                (L"OrvaneResidentTest" + std::to_wstring(GetCurrentProcessId()))
+                                    .c_str());
+    }
+
+    std::string Program() const { return dir / "Orvane.exe"; }
+    std::string Dir() const { return dir.path() + "\\"; }
+
+    DWORD Start(platform::ChildProcess& p) const {
+        platform::ChildProcessOptions o;
+        o.application = WinPath(Program());
+        o.commandLine = L"\"" + Wide(Program()) + L"\"";
+        o.directory = WinPath(dir.path());
+        o.killOnClose = true;
+        return p.Start(o);
+    }
+
+    // Waits until `done` holds or the process ends, answering every box with its first
+    // button and recording it (no box is expected in these runs).
+    bool WaitFor(platform::ChildProcess& p, const std::function<bool()>& done,
+                 std::vector<Box>& boxes, DWORD timeoutMs = 120000) const {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < timeoutMs) {
+            if (done()) return true;
+            BoxSearch s{p.id(), {}};
+            EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&s));
+            for (HWND box : s.found) {
+                HWND t = GetDlgItem(box, 0xFFFF);
+                boxes.push_back({Text(box), t ? Text(t) : std::string()});
+                for (int id : {IDOK, IDNO, IDCANCEL})
+                    if (HWND b = GetDlgItem(box, id)) {
+                        PostMessageW(b, BM_CLICK, 0, 0);
+                        break;
+                    }
+            }
+            if (p.Wait(50)) return done();
+        }
+        return false;
+    }
+
+    // Ends the program as Windows does at log-off.
+    static bool EndSession(platform::ChildProcess& p) {
+        HWND app = nullptr;
+        for (int i = 0; i < 200 && !(app = ApplicationWindowOf(p.id())); ++i)
+            Sleep(25);
+        if (!app) return false;
+        DWORD_PTR r = 0;
+        SendMessageTimeoutW(app, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 10000, &r);
+        if (r != TRUE) return false;
+        SendMessageTimeoutW(app, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 10000, &r);
+        return p.Wait(20000);
+    }
+
+    TempDir dir;
+};
+
+std::map<std::string, std::pair<DWORD, std::string>> RegistryValues() {
+    std::map<std::string, std::pair<DWORD, std::string>> out;
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane", 0, KEY_READ, &k) !=
+        ERROR_SUCCESS)
+        return out;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        BYTE data[4096];
+        DWORD nameLen = 256, type = 0, size = sizeof data;
+        if (RegEnumValueW(k, i, name, &nameLen, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        std::string value;
+        if (type == REG_DWORD)
+            value = std::to_string(*reinterpret_cast<DWORD*>(data));
+        else if (type == REG_SZ)
+            value = Narrow(reinterpret_cast<wchar_t*>(data));
+        out[Narrow(name)] = {type, value};
+    }
+    RegCloseKey(k);
+    return out;
+}
+
+void WriteSetting(const std::string& name, DWORD value) {
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, true));
+    reg.WriteInteger(name, static_cast<int32_t>(value));
+}
+
+// The folder's files with their sizes and write times.
+std::map<std::string, std::pair<uint64_t, uint64_t>> Snapshot(const std::string& dir) {
+    std::map<std::string, std::pair<uint64_t, uint64_t>> out;
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((WinPath(dir) + L"\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        uint64_t t = (uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) |
+                     d.ftLastWriteTime.dwLowDateTime;
+        out[Narrow(d.cFileName)] = {(uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow, t};
+    } while (FindNextFileW(h, &d));
+    FindClose(h);
+    return out;
+}
+
+struct ResidentTest : ::testing::Test {
+    SettingsKeyGuard key;
+    Resident program;
+    TempDir work;
+
+    // Two projects with one folder item each, listed in the program's project list.
+    void MakeProjects(bool onStart) {
+        for (int n : {1, 2}) {
+            const std::string src = work / ("src" + std::to_string(n));
+            MakeFile(src + "\\a.txt", "alpha " + std::to_string(n));
+            MakeFile(src + "\\b.txt", "beta " + std::to_string(n));
+            ProjectDraft d = NewProject(work / ("p" + std::to_string(n) + ".ovp"),
+                                        work / ("dst" + std::to_string(n)));
+            d.execute.ExecuteOnStarting = onStart;
+            d.items = {FolderItem(src, "docs")};
+            WriteProject(d);
+            TQOrvaneProjectManager list(program.Dir() + "_orvane.prj");
+            list.AddToList(d.project.ProjectPath);
+        }
+    }
+};
+
+TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) {
+    MakeProjects(true);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    const std::string log = program.Dir() + "logfile.txt";
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, [&] { return io::FileExists(log); }, boxes))
+        << "no log was written";
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+
+    for (int n : {1, 2}) {
+        const std::string dst = work / ("dst" + std::to_string(n)) + "\\docs\\";
+        EXPECT_EQ(Content(dst + "a.txt"), "alpha " + std::to_string(n));
+        EXPECT_EQ(Content(dst + "b.txt"), "beta " + std::to_string(n));
+    }
+
+    // The log: code page 932, the header, then each project's block.
+    const std::string bytes = ReadFile(log);
+    EXPECT_NE(bytes.substr(0, 3), std::string(kUtf8Bom));
+    Lines lines = SplitLogText(DecodeSharedText(bytes));
+    const std::regex when(R"(\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2})");
+    for (std::string& l : lines)
+        l = std::regex_replace(l, when, "<when>");
+    Lines expected = SplitLogText(LogHeaderEntry());
+    expected.push_back("");
+    for (int n : {1, 2}) {
+        const std::string s = work / ("src" + std::to_string(n));
+        const std::string d = work / ("dst" + std::to_string(n)) + "\\docs";
+        const Lines block{"名    前: テスト p" + std::to_string(n) + ".ovp",
+                          "種    別: 標準モード",
+                          "実行開始: <when>",
+                          "",
+                          "複製成功: " + s + "\\a.txt => " + d + "\\a.txt",
+                          "複製成功: " + s + "\\b.txt => " + d + "\\b.txt",
+                          "",
+                          "実行終了: <when>",
+                          ""};
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(lines, expected);
+
+    // The batch's lists and mailbox are gone from Orvane.ini.
+    IniDocument ini;
+    LoadIniFile(program.Dir() + "Orvane.ini", ini);
+    EXPECT_FALSE(ini.SectionExists("Lists"));
+    EXPECT_FALSE(ini.SectionExists("MessageString"));
+
+    // All twenty settings, as the program saved them at the session's end.
+    auto values = RegistryValues();
+    std::map<std::string, std::string> expectedValues{
+        {"Automatic", "1"},       {"NoConfirmSaving", "0"},      {"ProgressVisible", "1"},
+        {"ProgressPosition", "0"}, {"ProgressPositionX", "0"},   {"ProgressPositionY", "0"},
+        {"RealtimeDelay", "1"},   {"ProgressShowInDetail", "0"}, {"KernelPriority", "2"},
+        {"LogCreation", "1"},     {"LogPath", log},              {"LogAppend", "0"},
+        {"IdleDecision", "0"},    {"IdleValue", "0"},            {"AdminMode", "0"},
+        {"AdminDisabledSetting", "0"}, {"AdminDisabledExecute", "0"},
+        {"AdminDisabledTaskTray", "0"}, {"AdminPassword", ""},  {"AdminHotkey", "57412"}};
+    EXPECT_EQ(values.size(), 20u);
+    for (auto& [name, value] : expectedValues) {
+        ASSERT_TRUE(values.count(name)) << name;
+        EXPECT_EQ(values[name].first, name == "LogPath" || name == "AdminPassword"
+                                          ? DWORD(REG_SZ)
+                                          : DWORD(REG_DWORD))
+            << name;
+        // The progress window keeps its own place there when it goes.
+        if (name != "ProgressPositionX" && name != "ProgressPositionY")
+            EXPECT_EQ(values[name].second, value) << name;
+    }
+}
+
+TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
+    MakeProjects(false);
+    platform::ChildProcess first;
+    ASSERT_EQ(program.Start(first), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(first, [&] { return ApplicationWindowOf(first.id()) != nullptr; },
+                                boxes));
+    // Wait for the start-up writes (the run dates of the listed projects) to be over.
+    Sleep(500);
+    const auto before = Snapshot(program.dir.path());
+    const auto projectsBefore = Snapshot(work.path());
+
+    platform::ChildProcess second;
+    ASSERT_EQ(program.Start(second), 0u);
+    ASSERT_TRUE(second.Wait(30000));
+    EXPECT_EQ(second.ExitCode().value_or(12345), 0u);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(Snapshot(program.dir.path()), before);
+    EXPECT_EQ(Snapshot(work.path()), projectsBefore);
+
+    HWND app = ApplicationWindowOf(first.id());
+    ASSERT_NE(app, nullptr);
+    PostMessageW(app, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.Wait(20000));
+    EXPECT_EQ(RegistryValues().size(), 20u);
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+}
+
+} // namespace
+} // namespace orv::test

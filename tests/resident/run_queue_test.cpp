@@ -1,0 +1,120 @@
+#include "report/report_messages.h"
+#include "resident/run_queue.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TQProjectSection Project(const std::string& path) {
+    TQProjectSection p;
+    p.ProjectPath = path;
+    p.Name = "name of " + path;
+    return p;
+}
+
+TEST(RunQueueTest, OneRunAtATimeAndNoDuplicates) {
+    RunQueue q;
+    EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::StartNow);
+    ASSERT_EQ(q.TakeNext()->ProjectPath, "C:\\a.ovp");
+    EXPECT_TRUE(q.busy());
+    // Queued and current projects are not added again; the comparison is exact.
+    EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::Duplicate);
+    EXPECT_EQ(q.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::Waiting);
+    EXPECT_EQ(q.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::Duplicate);
+    EXPECT_EQ(q.Enqueue(Project("C:\\A.ovp")), RunQueue::Enqueued::Waiting);
+    EXPECT_EQ(q.queue().size(), 2u);
+
+    q.ProjectEnded();
+    EXPECT_FALSE(q.busy());
+    EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\b.ovp");
+    // Once b runs, a may be queued again.
+    EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::Waiting);
+    q.ProjectEnded();
+    EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\A.ovp");
+    q.ProjectEnded();
+    EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\a.ovp");
+    q.ProjectEnded();
+    EXPECT_FALSE(q.TakeNext().has_value()); // the batch is over
+    EXPECT_TRUE(q.busy());
+}
+
+TEST(RunQueueTest, ClearingDropsTheWaitingRuns) {
+    RunQueue q;
+    q.Enqueue(Project("a"));
+    q.TakeNext();
+    q.Enqueue(Project("b"));
+    q.Enqueue(Project("c"));
+    q.Clear();
+    EXPECT_FALSE(q.busy());
+    EXPECT_TRUE(q.queue().empty());
+}
+
+struct Recorder : ReportEvents {
+    std::vector<std::string> events;
+    void Progress(const ProgressState& s) override {
+        events.push_back("progress mode=" + std::to_string(s.runMode) + " name='" +
+                         s.projectName + "' items=" + std::to_string(s.itemNumber) + "/" +
+                         std::to_string(s.itemCount) + " item='" + s.itemText +
+                         "' step=" + std::to_string(s.step) + " " + std::to_string(s.index) +
+                         "/" + std::to_string(s.total) + " file='" + s.fileName + "'");
+    }
+    void FileEnd(int32_t code, const std::string& a, const std::string& b) override {
+        events.push_back("fileend " + std::to_string(code) + " '" + a + "' '" + b + "'");
+    }
+    void ProjectEnd(int32_t code, const std::string& reason) override {
+        events.push_back("end " + std::to_string(code) + " '" + reason + "'");
+    }
+};
+
+TEST(ReportTest, ARunsReportsRaiseTheEventsInOrder) {
+    ProgressState s;
+    Recorder r;
+    const std::vector<EngineReport> reports{
+        {UM_PROJECTSTART, 11, 12, "C:\\p.ovp", "P"},
+        {UM_RUNMODE, 0x101, 2},
+        {UM_ITEMSTEP, kStepItemBegin, 13, "C:\\src"},
+        {UM_ITEMSTEP, kStepCopying, 1},
+        {UM_FILEBEGIN, 1, 14, "C:\\src\\a.txt"},
+        {UM_FILEEND, 15, 0, "D:\\dst\\a.txt"},
+        {UM_ITEMSTEP, kStepRemoving, 0},
+        {UM_ITEMSTEP, kStepItemBegin, 16, "HKEY_CURRENT_USER\\Software\\X"},
+        {UM_ITEMSTEP, kStepRegistry, 17, "D:\\dst\\X.reg"},
+        {UM_PROJECTEND, kEndFailure, 18, "理由"},
+    };
+    for (const EngineReport& rep : reports)
+        ApplyReport(s, rep, r);
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{
+                  "progress mode=0 name='P' items=0/0 item='' step=0 0/0 file=''",
+                  // The run mode's single blank is what the log's header waits for.
+                  "progress mode=1 name='P' items=0/2 item=' ' step=0 0/0 file=''",
+                  "progress mode=1 name='P' items=1/2 item='C:\\src' step=0 0/0 file=''",
+                  "progress mode=1 name='P' items=1/2 item='C:\\src' step=3 0/1 file=''",
+                  "progress mode=1 name='P' items=1/2 item='C:\\src' step=3 1/1 "
+                  "file='C:\\src\\a.txt'",
+                  "fileend 0 'C:\\src\\a.txt' 'D:\\dst\\a.txt'",
+                  "progress mode=1 name='P' items=1/2 item='C:\\src' step=4 0/0 "
+                  "file='C:\\src\\a.txt'",
+                  "progress mode=1 name='P' items=2/2 item='HKEY_CURRENT_USER\\Software\\X' "
+                  "step=0 0/0 file='C:\\src\\a.txt'",
+                  "progress mode=1 name='P' items=2/2 item='HKEY_CURRENT_USER\\Software\\X' "
+                  "step=6 0/0 file='D:\\dst\\X.reg'",
+                  "fileend 6 'HKEY_CURRENT_USER\\Software\\X' 'D:\\dst\\X.reg'",
+                  "progress mode=1 name='P' items=2/2 item='HKEY_CURRENT_USER\\Software\\X' "
+                  "step=6 0/0 file='D:\\dst\\X.reg'",
+                  "end 999 '理由'",
+                  "progress mode=1 name='P' items=2/2 item='HKEY_CURRENT_USER\\Software\\X' "
+                  "step=6 0/0 file='D:\\dst\\X.reg'",
+              }));
+}
+
+TEST(ReportTest, OtherMessagesRaiseNothing) {
+    ProgressState s;
+    Recorder r;
+    ApplyReport(s, {1024 + 5, 1, 2}, r);
+    EXPECT_TRUE(r.events.empty());
+}
+
+} // namespace
+} // namespace orv

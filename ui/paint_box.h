@@ -1,0 +1,15 @@
+#pragma once
+// An area the form paints itself: an owner-drawn STATIC, painted on WM_DRAWITEM.
+#include "ui/control.h"
+
+namespace orv::ui {
+
+class PaintBox : public Control {
+  public:
+    bool Create(HWND parent, int id, const Rect96& pixels) {
+        return CreateChild(parent, L"STATIC", SS_OWNERDRAW | WS_VISIBLE, 0, id, pixels);
+    }
+    void Invalidate() const { InvalidateRect(Handle(), nullptr, FALSE); }
+};
+
+} // namespace orv::ui

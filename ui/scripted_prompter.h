@@ -1,0 +1,71 @@
+#pragma once
+// The prompter of tests: answers from a script of expected questions, in order, records every
+// request with its exact words, and fails loudly (without depending on a test framework) on a
+// question the script did not expect: it then sets Failed(), describes the question and
+// answers "cancel" (or "no" for a yes/no box), which is the answer that does the least.
+// Portable: it needs no windows.h, so that forms' logic can be tested natively with it.
+
+#include "ui/prompter.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::ui {
+
+// The values of the system's button and box codes, for code that is compiled without
+// windows.h (they are the same numbers).
+namespace prompt_code {
+inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7;
+inline constexpr unsigned kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxAbortRetryIgnore = 0x2,
+                          kBoxYesNoCancel = 0x3, kBoxYesNo = 0x4, kBoxRetryCancel = 0x5,
+                          kBoxTypeMask = 0xF;
+inline constexpr unsigned kIconError = 0x10, kIconQuestion = 0x20, kIconWarning = 0x30,
+                          kIconInformation = 0x40, kIconMask = 0xF0;
+} // namespace prompt_code
+
+// One expected question and its answer; fields left empty are not checked.
+struct ScriptStep {
+    PromptKind kind = PromptKind::Message;
+    std::optional<std::string> caption;
+    std::optional<std::string> text;
+    std::optional<unsigned> flags; // compared in full (icon, buttons, default button ...)
+    PromptAnswer answer;
+};
+
+class ScriptedPrompter : public Prompter {
+  public:
+    // Queues a step; the short forms expect a message box or a value-giving prompt.
+    ScriptedPrompter& Expect(ScriptStep step);
+    ScriptedPrompter& ExpectMessage(std::string caption, std::string text, unsigned flags,
+                                    int button);
+    ScriptedPrompter& ExpectValue(PromptKind kind, std::string value,
+                                  int button = prompt_code::kOk);
+
+    PromptAnswer Ask(const PromptRequest& request) override;
+
+    const std::vector<PromptRequest>& Requests() const { return requests_; }
+    size_t Remaining() const { return script_.size(); }
+    // A question came that the script did not expect, or not in the expected words.
+    bool Failed() const { return !failures_.empty(); }
+    const std::vector<std::string>& Failures() const { return failures_; }
+
+    // Empty when every step was asked as scripted and nothing else was asked; otherwise what
+    // went wrong, one line each. EXPECT_EQ(prompter.Verdict(), "") shows it all.
+    std::string Verdict() const;
+    // Empty when the request `index` was a message with these words and flags.
+    std::string CheckMessage(size_t index, const std::string& caption, const std::string& text,
+                             unsigned flags) const;
+
+    static std::string Describe(const PromptRequest& request);
+    static const char* KindName(PromptKind kind);
+
+  private:
+    std::deque<ScriptStep> script_;
+    std::vector<PromptRequest> requests_;
+    std::vector<std::string> failures_;
+};
+
+} // namespace orv::ui
