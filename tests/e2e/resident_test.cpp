@@ -216,6 +216,8 @@ std::map<std::string, std::pair<uint64_t, uint64_t>> Snapshot(const std::string&
     HANDLE h = FindFirstFileW((WinPath(dir) + L"\\*").c_str(), &d);
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
+        const std::wstring name = d.cFileName;
+        if (name == L"." || name == L"..") continue; // the parent changes with other tests
         uint64_t t = (uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) |
                      d.ftLastWriteTime.dwLowDateTime;
         out[Narrow(d.cFileName)] = {(uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow, t};
