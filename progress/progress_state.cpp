@@ -102,7 +102,7 @@ void ProgressState::RebuildCaption() {
     std::string_view kind = runMode_ == 0   ? str::kRunModeStandard
                             : runMode_ == 1 ? str::kRunModeComplete
                                             : str::kRunModeRealtime;
-    caption_ = projectName_ + " [" + std::string(kind) + "] を実行中 - Orvane";
+    caption_ = std::string(kind) + " [" + projectName_ + "] を実行中 - Orvane";
 }
 
 void ProgressState::SetItemCount(int32_t count) {

@@ -114,11 +114,11 @@ TEST(ProgressState, ItemAndCountLinesAndTheCaption) {
              .total = 9});
     EXPECT_EQ(s.ItemText(), "アイテム 写真 を処理中です...");
     EXPECT_EQ(s.CountText(), "アイテムの処理中 - 3 / 12");
-    EXPECT_EQ(s.Caption().value(), "週次 バックアップ [完全] を実行中 - Orvane");
+    EXPECT_EQ(s.Caption().value(), "完全 [週次 バックアップ] を実行中 - Orvane");
     s.SetRunMode(0);
-    EXPECT_EQ(s.Caption().value(), "週次 バックアップ [標準] を実行中 - Orvane");
+    EXPECT_EQ(s.Caption().value(), "標準 [週次 バックアップ] を実行中 - Orvane");
     s.SetRunMode(2);
-    EXPECT_EQ(s.Caption().value(), "週次 バックアップ [リアルタイム] を実行中 - Orvane");
+    EXPECT_EQ(s.Caption().value(), "リアルタイム [週次 バックアップ] を実行中 - Orvane");
 }
 
 class ProgressBlankItem : public ::testing::TestWithParam<std::string> {};

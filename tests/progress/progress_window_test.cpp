@@ -110,7 +110,7 @@ TEST_F(ProgressWindowTest, ACaptionSetBeforeTheFirstShowingStays) {
     form->SetProjectName("週次");
     form->SetRunMode(1);
     form->SetShown(true);
-    EXPECT_EQ(form->Caption(), "週次 [完全] を実行中 - Orvane");
+    EXPECT_EQ(form->Caption(), "完全 [週次] を実行中 - Orvane");
 }
 
 TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
@@ -123,7 +123,7 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
                .step = 3,
                .position = 4,
                .total = 10});
-    EXPECT_EQ(form->Caption(), "週次 [完全] を実行中 - Orvane");
+    EXPECT_EQ(form->Caption(), "完全 [週次] を実行中 - Orvane");
     EXPECT_EQ(form->lblItem.Text(), "アイテム 書類 を処理中です...");
     EXPECT_EQ(form->lblSituation.Text(), "コピーしています (4/10)");
     EXPECT_EQ(form->ptlPath.Text(), "C:\\データ\\a.txt");
