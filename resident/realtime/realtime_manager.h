@@ -1,0 +1,60 @@
+#pragma once
+// TQRealTimeManager: the watchers of the real-time items of the active projects, rebuilt on
+// every load of the project list. Each watcher keeps a copy of its project's record; a change
+// restarts the watcher's quiet-time timer, and when the folder has been quiet for the delay,
+// every watcher of that same folder raises OnChange with its project and the folder.
+// After the machine wakes from sleep every watched folder counts as changed: notifications
+// may have been lost while it slept.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "project/project_records.h"
+#include "resident/realtime/folder_watcher.h"
+#include "ui/timer.h"
+#include "ui/window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TQRealTimeManager : private ui::Window {
+  public:
+    // The message a watch thread posts for a change (the component's own number).
+    static constexpr UINT kChangeMessage = 1280;
+
+    explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);
+    ~TQRealTimeManager() override;
+
+    void ClearFolders();
+    // Watches `folder` (its whole subtree with `subFolders`) for `project`. The quiet time is
+    // `Delay` seconds, 0 taken as 1.
+    void AddFolder(const std::string& folder, bool subFolders, const TQProjectSection& project);
+    void FolderChanged(const std::string& directory);
+
+    int32_t Delay = 1;
+    TQTriggerEvent OnChange;
+
+    size_t Count() const { return watchers_.size(); }
+    const std::string& Directory(size_t i) const { return watchers_[i]->watch->Directory(); }
+    HWND WindowHandle() const { return Handle(); }
+
+  private:
+    struct Watcher {
+        std::unique_ptr<FolderWatcher> watch;
+        TQProjectSection project;
+        ui::Timer quiet;
+        UINT delayMs = 1000;
+    };
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Watchers are known to their threads by their index and the generation of the array, so
+    // that a message posted by a watcher of an earlier build is recognised and dropped.
+    WPARAM Cookie(size_t index) const { return (generation_ << 16) | index; }
+
+    std::vector<std::unique_ptr<Watcher>> watchers_;
+    WPARAM generation_ = 1;
+};
+
+} // namespace orv
