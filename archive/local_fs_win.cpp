@@ -1,5 +1,6 @@
 #include "archive/local_fs.h"
 
+#include "common/file_io.h"
 #include "common/win_text.h"
 
 #include <windows.h>
@@ -74,26 +75,12 @@ int SetModificationTime(const std::string& path, int64_t unix_time) {
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-    std::wstring wfrom = WinPath(from), wto = WinPath(to);
-    DWORD err = 0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (MoveFileExW(wfrom.c_str(), wto.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return 0;
-        err = GetLastError();
-        // Windows will not replace a read-only file (Wine does).
-        DWORD attributes = GetFileAttributesW(wto.c_str());
-        if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_READONLY)) {
-            SetFileAttributesW(wto.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-            continue;
-        }
-        if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION &&
-            err != ERROR_ACCESS_DENIED)
-            break;
-        Sleep(25);
-    }
-    return static_cast<int>(err);
+    // Windows will not replace a read-only file (Wine does): the archive's attribute goes.
+    const std::wstring wto = WinPath(to);
+    const DWORD attributes = GetFileAttributesW(wto.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(wto.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return io::ReplaceWithRetry(from, to, true);
 }
 
 int CreateNewFile(const std::string& path) {

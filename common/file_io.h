@@ -28,6 +28,17 @@ int RemoveFile(const std::string& path);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);
 
+#ifdef _WIN32
+// The one rule for a replace that meets another program (a virus scanner, an indexer, the
+// other Orvane program) holding a file for a moment: sharing, lock and access violations.
+bool IsTransientReplaceError(int err);
+// Moves `from` over `to` (MoveFileExW with MOVEFILE_REPLACE_EXISTING, and write-through when
+// asked), retried every 25 ms while the error is transient, at most `attempts` times.
+// 0 or the system error code.
+int ReplaceWithRetry(const std::string& from, const std::string& to, bool writeThrough,
+                     int attempts = 40);
+#endif
+
 // True when `nameOrPath` names a temporary (common/temporary_name.h) whose process is neither
 // this one nor running: the leftover of a run that was killed or crashed.
 bool IsLeftoverTemporary(std::string_view nameOrPath);

@@ -12,10 +12,6 @@ namespace orv::io {
 namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool IsTransient(DWORD err) {
-    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
-           err == ERROR_ACCESS_DENIED;
-}
 } // namespace
 
 int LastReadError() {
@@ -57,18 +53,29 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data, bool d
             return err;
         }
     }
-    std::wstring wpath = WinPath(path);
-    DWORD err = 0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (MoveFileExW(wtmp.c_str(), wpath.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0)))
+    const int err = ReplaceWithRetry(tmp, path, durable);
+    if (err) DeleteFileW(wtmp.c_str());
+    return err;
+}
+
+bool IsTransientReplaceError(int err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
+           err == ERROR_ACCESS_DENIED;
+}
+
+int ReplaceWithRetry(const std::string& from, const std::string& to, bool writeThrough,
+                     int attempts) {
+    const std::wstring wfrom = WinPath(from), wto = WinPath(to);
+    int err = 0;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt) Sleep(25);
+        if (MoveFileExW(wfrom.c_str(), wto.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0)))
             return 0;
-        err = GetLastError();
-        if (!IsTransient(err)) break;
-        Sleep(25);
+        err = static_cast<int>(GetLastError());
+        if (!IsTransientReplaceError(err)) break;
     }
-    DeleteFileW(wtmp.c_str());
-    return static_cast<int>(err);
+    return err;
 }
 
 int RemoveFile(const std::string& path) {

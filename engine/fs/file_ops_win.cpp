@@ -23,11 +23,6 @@ int LastError() {
     return static_cast<int>(GetLastError());
 }
 
-bool IsTransientReplaceError(DWORD err) {
-    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
-           err == ERROR_ACCESS_DENIED;
-}
-
 // Removes a temporary of ours, whatever attributes it was given.
 void DiscardTemporary(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -122,16 +117,14 @@ int CopyOneFile(const std::string& source, const std::string& destination,
         return err;
     }
 
-    // Another program (a virus scanner, an indexer) may hold either file for a moment.
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(wt.c_str(), wd.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-        DWORD e = GetLastError();
-        if (!IsTransientReplaceError(e) || attempt == 3) {
-            DiscardTemporary(wt);
-            return static_cast<int>(e);
-        }
-        Sleep(25);
+    // Another program (a virus scanner, an indexer) may hold either file for a moment: a few
+    // short tries, since each file of a run waits on them.
+    const std::string temporary = Narrow(wt);
+    if (int e = io::ReplaceWithRetry(temporary, destination, false, 4)) {
+        DiscardTemporary(wt);
+        return e;
     }
+    return 0;
 }
 
 int DeleteOneFile(const std::string& path) {
