@@ -61,6 +61,9 @@ class TQOrvaneKernel : private ReportEvents {
 
   private:
     void OnReport(const ReportMessage& m);
+    // An engine that has gone without its end report ends its project as a critical failure.
+    void WatchEngine();
+    static void CALLBACK WatchTimer(HWND, UINT, UINT_PTR self, DWORD);
     void Progress(const ProgressState& state) override;
     void FileEnd(int32_t code, const std::string& first, const std::string& second) override;
     void ProjectEnd(int32_t endCode, const std::string& reason) override;
@@ -72,6 +75,7 @@ class TQOrvaneKernel : private ReportEvents {
     RunQueue queue_;
     ProgressState state_;
     bool ended_ = false;
+    int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
 };
 
 } // namespace orv
