@@ -34,8 +34,9 @@ TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     : host_(std::move(host)), priorityClass_(priorityClass) {
     window_ = std::make_unique<ReportWindow>(host_.programDir + "Orvane.ini",
                                              [this](const ReportMessage& m) { OnReport(m); });
-    if (!window_->handle()) throw std::system_error(static_cast<int>(GetLastError()),
-                                                    std::system_category(), "report window");
+    if (!window_->handle())
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "report window");
     // The timer's id is the launcher itself: the timer procedure needs no table to find it.
     SetTimer(window_->handle(), reinterpret_cast<UINT_PTR>(this), kWatchIntervalMs, &WatchTimer);
 }
@@ -77,8 +78,8 @@ bool TQOrvaneKernel::StartNext() {
             engine_.Close();
             platform::ChildProcessOptions o;
             o.application = Wide(engine);
-            o.commandLine = Wide(
-                CommandLine(reinterpret_cast<uintptr_t>(window_->handle()), *next));
+            o.commandLine =
+                Wide(CommandLine(reinterpret_cast<uintptr_t>(window_->handle()), *next));
             o.priorityClass = priorityClass_;
             if (DWORD err = engine_.Start(o)) {
                 host_.prompter->Message(0, std::string(str::kProcessErrorCaption),
@@ -89,10 +90,9 @@ bool TQOrvaneKernel::StartNext() {
             }
             return true;
         }
-        host_.prompter->Message(reinterpret_cast<uintptr_t>(host_.owner),
-                                std::string(str::kEngineMissingCaption),
-                                Format2(str::kEngineMissingText, next->Name, next->ProjectPath),
-                                MB_ICONERROR | MB_OK);
+        host_.prompter->Message(
+            reinterpret_cast<uintptr_t>(host_.owner), std::string(str::kEngineMissingCaption),
+            Format2(str::kEngineMissingText, next->Name, next->ProjectPath), MB_ICONERROR | MB_OK);
         PostMessageW(window_->handle(), UM_PROJECTEND, kEndDone, 0);
         return false;
     } catch (...) {
@@ -159,14 +159,15 @@ void TQOrvaneKernel::WatchEngine() {
         // ended, every report it sent has been handled, so a project still waiting for its end
         // report will never get one. A report being handled right now (a box inside it) is
         // left to finish first.
-        if (ended_ || reportDepth_ > 0 || !queue_.busy() || !engine_.Started() ||
-            engine_.Running())
+        if (ended_ || reportDepth_ > 0 || !queue_.busy() || !engine_.Started() || engine_.Running())
             return;
         const DWORD exitCode = engine_.ExitCode().value_or(0);
-        EngineReport r{UM_PROJECTEND, kEndFailure, 0,
-                       str::Format1(str::kEngineGoneReason,
-                                    std::to_string(static_cast<int32_t>(exitCode))),
-                       {}};
+        EngineReport r{
+            UM_PROJECTEND,
+            kEndFailure,
+            0,
+            str::Format1(str::kEngineGoneReason, std::to_string(static_cast<int32_t>(exitCode))),
+            {}};
         Nested nested(reportDepth_);
         ApplyReport(state_, r, *this);
         StartNext();

@@ -22,10 +22,10 @@
 namespace orv {
 
 struct KernelHost {
-    HWND owner = nullptr;          // the main form: owner of the boxes
+    HWND owner = nullptr; // the main form: owner of the boxes
     ui::Prompter* prompter = nullptr;
     ui::ErrorSink* errors = nullptr; // ShowInternalError
-    std::string programDir;        // ends with "\"; holds orvengine.exe and Orvane.ini
+    std::string programDir;          // ends with "\"; holds orvengine.exe and Orvane.ini
 };
 
 class TQOrvaneKernel : private ReportEvents {
