@@ -2,7 +2,8 @@
 // TQOrvaneKernel, the launcher: a queue of runs, one engine process at a time, the report
 // window whose handle each engine gets, and the events the main form hears from the reports.
 // It lives for one batch; when the batch is over it raises OnEndMirroring, after which its
-// owner releases it (not from inside its own window's messages).
+// owner releases it (not from inside its own window's messages). An engine whose process ends
+// without its end report (killed, crashed) ends its project with end code 999.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
