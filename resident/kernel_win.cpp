@@ -15,6 +15,14 @@ namespace orv {
 
 namespace {
 constexpr const char* kEngineName = "orvengine.exe";
+// How often the launcher looks whether its engine is still there.
+constexpr UINT kWatchIntervalMs = 500;
+
+struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+};
 
 std::string Format2(std::string_view text, std::string_view a, std::string_view b) {
     std::string once = str::Format1(text, a);
@@ -26,8 +34,11 @@ TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     : host_(std::move(host)), priorityClass_(priorityClass) {
     window_ = std::make_unique<ReportWindow>(host_.programDir + "Orvane.ini",
                                              [this](const ReportMessage& m) { OnReport(m); });
-    if (!window_->handle()) throw std::system_error(static_cast<int>(GetLastError()),
-                                                    std::system_category(), "report window");
+    if (!window_->handle())
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "report window");
+    // The timer's id is the launcher itself: the timer procedure needs no table to find it.
+    SetTimer(window_->handle(), reinterpret_cast<UINT_PTR>(this), kWatchIntervalMs, &WatchTimer);
 }
 
 TQOrvaneKernel::~TQOrvaneKernel() {
@@ -67,8 +78,8 @@ bool TQOrvaneKernel::StartNext() {
             engine_.Close();
             platform::ChildProcessOptions o;
             o.application = Wide(engine);
-            o.commandLine = Wide(
-                CommandLine(reinterpret_cast<uintptr_t>(window_->handle()), *next));
+            o.commandLine =
+                Wide(CommandLine(reinterpret_cast<uintptr_t>(window_->handle()), *next));
             o.priorityClass = priorityClass_;
             if (DWORD err = engine_.Start(o)) {
                 host_.prompter->Message(0, std::string(str::kProcessErrorCaption),
@@ -79,10 +90,9 @@ bool TQOrvaneKernel::StartNext() {
             }
             return true;
         }
-        host_.prompter->Message(reinterpret_cast<uintptr_t>(host_.owner),
-                                std::string(str::kEngineMissingCaption),
-                                Format2(str::kEngineMissingText, next->Name, next->ProjectPath),
-                                MB_ICONERROR | MB_OK);
+        host_.prompter->Message(
+            reinterpret_cast<uintptr_t>(host_.owner), std::string(str::kEngineMissingCaption),
+            Format2(str::kEngineMissingText, next->Name, next->ProjectPath), MB_ICONERROR | MB_OK);
         PostMessageW(window_->handle(), UM_PROJECTEND, kEndDone, 0);
         return false;
     } catch (...) {
@@ -101,6 +111,8 @@ void TQOrvaneKernel::Cancel(bool all) {
             EndBatch();
         } else {
             engine_.Terminate(0);
+            // Its end is the cancel report below, not the watcher's.
+            engine_.Close();
             PostMessageW(window_->handle(), UM_PROJECTEND, kEndCancelled, 0);
         }
     } catch (...) {
@@ -112,6 +124,7 @@ void TQOrvaneKernel::EndBatch() {
     if (ended_) return;
     ended_ = true;
     try {
+        if (window_) KillTimer(window_->handle(), reinterpret_cast<UINT_PTR>(this));
         if (OnEndMirroring) OnEndMirroring();
         // The report window goes with the object; a process still held is ended now.
         if (engine_.Started()) {
@@ -127,9 +140,37 @@ void TQOrvaneKernel::EndBatch() {
 void TQOrvaneKernel::OnReport(const ReportMessage& m) {
     try {
         if (ended_) return;
+        Nested nested(reportDepth_);
         EngineReport r{m.message, m.wParam, m.lParam, m.text, m.text2};
         ApplyReport(state_, r, *this);
         if (m.message == UM_PROJECTEND) StartNext();
+    } catch (...) {
+        ui::ReportCurrentFailure(host_.errors, kErrReportWindow);
+    }
+}
+
+void CALLBACK TQOrvaneKernel::WatchTimer(HWND, UINT, UINT_PTR self, DWORD) {
+    reinterpret_cast<TQOrvaneKernel*>(self)->WatchEngine();
+}
+
+void TQOrvaneKernel::WatchEngine() {
+    try {
+        // The engine's reports are sent messages handled on this thread: once its process has
+        // ended, every report it sent has been handled, so a project still waiting for its end
+        // report will never get one. A report being handled right now (a box inside it) is
+        // left to finish first.
+        if (ended_ || reportDepth_ > 0 || !queue_.busy() || !engine_.Started() || engine_.Running())
+            return;
+        const DWORD exitCode = engine_.ExitCode().value_or(0);
+        EngineReport r{
+            UM_PROJECTEND,
+            kEndFailure,
+            0,
+            str::Format1(str::kEngineGoneReason, std::to_string(static_cast<int32_t>(exitCode))),
+            {}};
+        Nested nested(reportDepth_);
+        ApplyReport(state_, r, *this);
+        StartNext();
     } catch (...) {
         ui::ReportCurrentFailure(host_.errors, kErrReportWindow);
     }

@@ -2,7 +2,8 @@
 // TQOrvaneKernel, the launcher: a queue of runs, one engine process at a time, the report
 // window whose handle each engine gets, and the events the main form hears from the reports.
 // It lives for one batch; when the batch is over it raises OnEndMirroring, after which its
-// owner releases it (not from inside its own window's messages).
+// owner releases it (not from inside its own window's messages). An engine whose process ends
+// without its end report (killed, crashed) ends its project with end code 999.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -22,10 +23,10 @@
 namespace orv {
 
 struct KernelHost {
-    HWND owner = nullptr;          // the main form: owner of the boxes
+    HWND owner = nullptr; // the main form: owner of the boxes
     ui::Prompter* prompter = nullptr;
     ui::ErrorSink* errors = nullptr; // ShowInternalError
-    std::string programDir;        // ends with "\"; holds orvengine.exe and Orvane.ini
+    std::string programDir;          // ends with "\"; holds orvengine.exe and Orvane.ini
 };
 
 class TQOrvaneKernel : private ReportEvents {
@@ -61,6 +62,9 @@ class TQOrvaneKernel : private ReportEvents {
 
   private:
     void OnReport(const ReportMessage& m);
+    // An engine that has gone without its end report ends its project as a critical failure.
+    void WatchEngine();
+    static void CALLBACK WatchTimer(HWND, UINT, UINT_PTR self, DWORD);
     void Progress(const ProgressState& state) override;
     void FileEnd(int32_t code, const std::string& first, const std::string& second) override;
     void ProjectEnd(int32_t endCode, const std::string& reason) override;
@@ -72,6 +76,7 @@ class TQOrvaneKernel : private ReportEvents {
     RunQueue queue_;
     ProgressState state_;
     bool ended_ = false;
+    int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
 };
 
 } // namespace orv

@@ -33,6 +33,10 @@ inline constexpr std::string_view kEngineMissingText =
     "ミラーリングエンジンが見つかりません\r\n次のプロジェクトの実行が指示されましたが，"
     "実行できませんでした\r\n\r\n実行できなかったプロジェクト:\r\n名前:\t%s\r\nパス:\t%s";
 
+// The reason logged for an engine that ended without its end report; %s: its exit code.
+inline constexpr std::string_view kEngineGoneReason =
+    "ミラーリングエンジンが終了しました (終了コード %s)";
+
 inline constexpr std::string_view kCancelRunsCaption = "キャンセルの選択";
 inline constexpr std::string_view kCancelRunsText =
     "全てのプロジェクトの実行をキャンセルしますか？\r\n[いいえ] を選択すると，現在のプロジェ"

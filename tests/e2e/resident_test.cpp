@@ -8,7 +8,9 @@
 #include "e2e/project_builder.h"
 #include "platform/child_process.h"
 #include "platform/registry.h"
+#include "progress/progress_form.h"
 #include "project/project_manager.h"
+#include "resident/resident_strings.h"
 #include "resident/run_log.h"
 #include "resident/settings.h"
 #include "strings/orvane_string.h"
@@ -17,9 +19,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace orv::test {
 namespace {
@@ -80,6 +86,7 @@ class SettingsKeyGuard {
 
 struct Box {
     std::string caption, text;
+    std::vector<int> buttons; // the ids of its buttons, first one first
 };
 
 struct BoxSearch {
@@ -104,6 +111,47 @@ std::string Text(HWND hwnd) {
     return Narrow(buf);
 }
 
+std::vector<HWND> BoxesOf(DWORD pid) {
+    BoxSearch s{pid, {}};
+    EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+Box ReadBox(HWND box) {
+    HWND t = GetDlgItem(box, 0xFFFF);
+    Box b{Text(box), t ? Text(t) : std::string(), {}};
+    for (int id : {IDOK, IDYES, IDNO, IDRETRY, IDCANCEL})
+        if (GetDlgItem(box, id)) b.buttons.push_back(id);
+    return b;
+}
+
+// The engines that the program `parent` started and that still run.
+std::vector<DWORD> EnginesOf(DWORD parent) {
+    std::vector<DWORD> out;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return out;
+    PROCESSENTRY32W e{};
+    e.dwSize = sizeof e;
+    for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e)) {
+        std::wstring name = e.szExeFile;
+        name = name.substr(name.find_last_of(L"\\") + 1);
+        if (e.th32ParentProcessID == parent && _wcsicmp(name.c_str(), L"orvengine.exe") == 0)
+            out.push_back(e.th32ProcessID);
+    }
+    CloseHandle(snap);
+    return out;
+}
+
+HWND TopWindowOf(DWORD pid, const wchar_t* className) {
+    HWND w = nullptr;
+    while ((w = FindWindowExW(nullptr, w, className, nullptr))) {
+        DWORD p = 0;
+        GetWindowThreadProcessId(w, &p);
+        if (p == pid) return w;
+    }
+    return nullptr;
+}
+
 HWND ApplicationWindowOf(DWORD pid) {
     HWND w = nullptr;
     while ((w = FindWindowExW(nullptr, w, nullptr, Wide(str::kApplicationTitle).c_str()))) {
@@ -124,9 +172,9 @@ class Resident {
         copy(ORV_RESIDENT_EXE, "Orvane.exe");
         copy(ORV_ENGINE_EXE, "orvengine.exe");
         // A settings lock of this test's own: other tests of the server take theirs.
-        SetEnvironmentVariableW(L"ORVANE_SETTINGS_LOCK_NAME",
-                                (L"OrvaneResidentTest" + std::to_wstring(GetCurrentProcessId()))
-                                    .c_str());
+        SetEnvironmentVariableW(
+            L"ORVANE_SETTINGS_LOCK_NAME",
+            (L"OrvaneResidentTest" + std::to_wstring(GetCurrentProcessId())).c_str());
     }
 
     std::string Program() const { return dir / "Orvane.exe"; }
@@ -141,27 +189,35 @@ class Resident {
         return p.Start(o);
     }
 
-    // Waits until `done` holds or the process ends, answering every box with its first
-    // button and recording it (no box is expected in these runs).
+    // Waits until `done` holds or the process ends. Every box of the program is recorded once
+    // and answered with the button `answer` picks for it (0 leaves it open).
+    using Answer = std::function<int(const Box&)>;
     bool WaitFor(platform::ChildProcess& p, const std::function<bool()>& done,
-                 std::vector<Box>& boxes, DWORD timeoutMs = 120000) const {
+                 std::vector<Box>& boxes, const Answer& answer, DWORD timeoutMs = 120000) const {
+        std::set<HWND> seen;
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < timeoutMs) {
             if (done()) return true;
-            BoxSearch s{p.id(), {}};
-            EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&s));
-            for (HWND box : s.found) {
-                HWND t = GetDlgItem(box, 0xFFFF);
-                boxes.push_back({Text(box), t ? Text(t) : std::string()});
-                for (int id : {IDOK, IDNO, IDCANCEL})
-                    if (HWND b = GetDlgItem(box, id)) {
-                        PostMessageW(b, BM_CLICK, 0, 0);
-                        break;
-                    }
+            for (HWND box : BoxesOf(p.id())) {
+                if (!seen.insert(box).second) continue;
+                boxes.push_back(ReadBox(box));
+                if (int id = answer(boxes.back()))
+                    if (HWND b = GetDlgItem(box, id)) PostMessageW(b, BM_CLICK, 0, 0);
             }
             if (p.Wait(50)) return done();
         }
         return false;
+    }
+    // The same, answering every box with its first button (no box is expected in these runs).
+    bool WaitFor(platform::ChildProcess& p, const std::function<bool()>& done,
+                 std::vector<Box>& boxes, DWORD timeoutMs = 120000) const {
+        return WaitFor(p, done, boxes, Dismiss, timeoutMs);
+    }
+    // The answer that changes least: OK, No or Cancel.
+    static int Dismiss(const Box& b) {
+        for (int id : {IDOK, IDNO, IDCANCEL})
+            if (std::find(b.buttons.begin(), b.buttons.end(), id) != b.buttons.end()) return id;
+        return 0;
     }
 
     // Ends the program as Windows does at log-off.
@@ -218,8 +274,8 @@ std::map<std::string, std::pair<uint64_t, uint64_t>> Snapshot(const std::string&
     do {
         const std::wstring name = d.cFileName;
         if (name == L"." || name == L"..") continue; // the parent changes with other tests
-        uint64_t t = (uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) |
-                     d.ftLastWriteTime.dwLowDateTime;
+        uint64_t t =
+            (uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
         out[Narrow(d.cFileName)] = {(uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow, t};
     } while (FindNextFileW(h, &d));
     FindClose(h);
@@ -231,21 +287,55 @@ struct ResidentTest : ::testing::Test {
     Resident program;
     TempDir work;
 
-    // Two projects with one folder item each, listed in the program's project list.
-    void MakeProjects(bool onStart) {
-        for (int n : {1, 2}) {
+    // Projects with one folder item each, listed in the program's project list; the first
+    // asks for confirmation before it runs when `confirmFirst`.
+    void MakeProjects(bool onStart, int count = 2, bool confirmFirst = false) {
+        for (int n = 1; n <= count; ++n) {
             const std::string src = work / ("src" + std::to_string(n));
             MakeFile(src + "\\a.txt", "alpha " + std::to_string(n));
             MakeFile(src + "\\b.txt", "beta " + std::to_string(n));
-            ProjectDraft d = NewProject(work / ("p" + std::to_string(n) + ".ovp"),
-                                        work / ("dst" + std::to_string(n)));
+            ProjectDraft d = NewProject(ProjectPath(n), work / ("dst" + std::to_string(n)));
             d.execute.ExecuteOnStarting = onStart;
+            d.project.ConfirmFileCheck = confirmFirst && n == 1;
             d.items = {FolderItem(src, "docs")};
             WriteProject(d);
             TQOrvaneProjectManager list(program.Dir() + "_orvane.prj");
             list.AddToList(d.project.ProjectPath);
         }
     }
+    std::string ProjectPath(int n) { return work / ("p" + std::to_string(n) + ".ovp"); }
+    std::string Log() const { return program.Dir() + "logfile.txt"; }
+
+    // The log file's lines with every date and time as <when>.
+    Lines LogLines() const {
+        Lines lines = SplitLogText(DecodeSharedText(ReadFile(Log())));
+        const std::regex when(R"(\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2})");
+        for (std::string& l : lines)
+            l = std::regex_replace(l, when, "<when>");
+        return lines;
+    }
+    static Lines Header() {
+        Lines h = SplitLogText(LogHeaderEntry());
+        h.push_back("");
+        return h;
+    }
+    // Project n's header lines, then its two copies or, when it was stopped, `stopped`.
+    Lines Block(int n, const Lines& stopped = {}) {
+        const std::string s = work / ("src" + std::to_string(n));
+        const std::string d = work / ("dst" + std::to_string(n)) + "\\docs";
+        Lines b{"名    前: テスト p" + std::to_string(n) + ".ovp", "種    別: 標準モード",
+                "実行開始: <when>", ""};
+        if (stopped.empty()) {
+            b.push_back("複製成功: " + s + "\\a.txt => " + d + "\\a.txt");
+            b.push_back("複製成功: " + s + "\\b.txt => " + d + "\\b.txt");
+        }
+        b.push_back("");
+        b.insert(b.end(), stopped.begin(), stopped.end());
+        b.push_back("実行終了: <when>");
+        b.push_back("");
+        return b;
+    }
+    bool Copied(int n) { return Exists(work / ("dst" + std::to_string(n)) + "\\docs\\b.txt"); }
 };
 
 TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) {
@@ -256,7 +346,8 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
     ASSERT_EQ(program.Start(p), 0u);
     const std::string log = program.Dir() + "logfile.txt";
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(p, [&] { return io::FileExists(log); }, boxes))
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return io::FileExists(log); }, boxes))
         << "no log was written";
     ASSERT_TRUE(Resident::EndSession(p));
     EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
@@ -272,27 +363,12 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
     // The log: code page 932, the header, then each project's block.
     const std::string bytes = ReadFile(log);
     EXPECT_NE(bytes.substr(0, 3), std::string(kUtf8Bom));
-    Lines lines = SplitLogText(DecodeSharedText(bytes));
-    const std::regex when(R"(\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2})");
-    for (std::string& l : lines)
-        l = std::regex_replace(l, when, "<when>");
-    Lines expected = SplitLogText(LogHeaderEntry());
-    expected.push_back("");
+    Lines expected = Header();
     for (int n : {1, 2}) {
-        const std::string s = work / ("src" + std::to_string(n));
-        const std::string d = work / ("dst" + std::to_string(n)) + "\\docs";
-        const Lines block{"名    前: テスト p" + std::to_string(n) + ".ovp",
-                          "種    別: 標準モード",
-                          "実行開始: <when>",
-                          "",
-                          "複製成功: " + s + "\\a.txt => " + d + "\\a.txt",
-                          "複製成功: " + s + "\\b.txt => " + d + "\\b.txt",
-                          "",
-                          "実行終了: <when>",
-                          ""};
+        const Lines block = Block(n);
         expected.insert(expected.end(), block.begin(), block.end());
     }
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(LogLines(), expected);
 
     // The batch's lists and mailbox are gone from Orvane.ini.
     IniDocument ini;
@@ -302,24 +378,36 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
 
     // All twenty settings, as the program saved them at the session's end.
     auto values = RegistryValues();
-    std::map<std::string, std::string> expectedValues{
-        {"Automatic", "1"},       {"NoConfirmSaving", "0"},      {"ProgressVisible", "1"},
-        {"ProgressPosition", "0"}, {"ProgressPositionX", "0"},   {"ProgressPositionY", "0"},
-        {"RealtimeDelay", "1"},   {"ProgressShowInDetail", "0"}, {"KernelPriority", "2"},
-        {"LogCreation", "1"},     {"LogPath", log},              {"LogAppend", "0"},
-        {"IdleDecision", "0"},    {"IdleValue", "0"},            {"AdminMode", "0"},
-        {"AdminDisabledSetting", "0"}, {"AdminDisabledExecute", "0"},
-        {"AdminDisabledTaskTray", "0"}, {"AdminPassword", ""},  {"AdminHotkey", "57412"}};
+    std::map<std::string, std::string> expectedValues{{"Automatic", "1"},
+                                                      {"NoConfirmSaving", "0"},
+                                                      {"ProgressVisible", "1"},
+                                                      {"ProgressPosition", "0"},
+                                                      {"ProgressPositionX", "0"},
+                                                      {"ProgressPositionY", "0"},
+                                                      {"RealtimeDelay", "1"},
+                                                      {"ProgressShowInDetail", "0"},
+                                                      {"KernelPriority", "2"},
+                                                      {"LogCreation", "1"},
+                                                      {"LogPath", log},
+                                                      {"LogAppend", "0"},
+                                                      {"IdleDecision", "0"},
+                                                      {"IdleValue", "0"},
+                                                      {"AdminMode", "0"},
+                                                      {"AdminDisabledSetting", "0"},
+                                                      {"AdminDisabledExecute", "0"},
+                                                      {"AdminDisabledTaskTray", "0"},
+                                                      {"AdminPassword", ""},
+                                                      {"AdminHotkey", "57412"}};
     EXPECT_EQ(values.size(), 20u);
     for (auto& [name, value] : expectedValues) {
         ASSERT_TRUE(values.count(name)) << name;
-        EXPECT_EQ(values[name].first, name == "LogPath" || name == "AdminPassword"
-                                          ? DWORD(REG_SZ)
-                                          : DWORD(REG_DWORD))
+        EXPECT_EQ(values[name].first,
+                  name == "LogPath" || name == "AdminPassword" ? DWORD(REG_SZ) : DWORD(REG_DWORD))
             << name;
         // The progress window keeps its own place there when it goes.
-        if (name != "ProgressPositionX" && name != "ProgressPositionY")
+        if (name != "ProgressPositionX" && name != "ProgressPositionY") {
             EXPECT_EQ(values[name].second, value) << name;
+        }
     }
 }
 
@@ -328,8 +416,8 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     platform::ChildProcess first;
     ASSERT_EQ(program.Start(first), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(first, [&] { return ApplicationWindowOf(first.id()) != nullptr; },
-                                boxes));
+    ASSERT_TRUE(program.WaitFor(
+        first, [&] { return ApplicationWindowOf(first.id()) != nullptr; }, boxes));
     // Wait for the start-up writes (the run dates of the listed projects) to be over.
     Sleep(500);
     const auto before = Snapshot(program.dir.path());
@@ -350,6 +438,189 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     EXPECT_EQ(RegistryValues().size(), 20u);
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+}
+
+// A project that stops while its engine waits on its run confirmation: cancelled from the
+// progress window's menu (the current project only, or all), or its engine killed from outside.
+enum class Interrupt { CancelCurrent, CancelAll, KillEngine };
+
+struct InterruptCase {
+    const char* name;
+    Interrupt how;
+    Lines stopped; // the first project's lines between its empty entry and its end entry
+    bool restRuns; // the second and third projects run afterwards
+};
+
+class ResidentInterruptTest : public ResidentTest,
+                              public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(ResidentInterruptTest, TheFirstOfThreeStopsAndTheLogSaysWhy) {
+    const InterruptCase& c = GetParam();
+    MakeProjects(true, 3, true);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+
+    // One engine runs, waiting on its question; the other projects wait in the queue.
+    std::vector<Box> boxes;
+    DWORD engine = 0;
+    Box question;
+    ASSERT_TRUE(program.WaitFor(
+        p,
+        [&] {
+            for (DWORD e : EnginesOf(p.id()))
+                for (HWND box : BoxesOf(e)) {
+                    engine = e;
+                    question = ReadBox(box);
+                    return true;
+                }
+            return false;
+        },
+        boxes))
+        << "the first engine never asked";
+    EXPECT_EQ(question.caption, "プロジェクト実行の確認");
+    EXPECT_EQ(EnginesOf(p.id()).size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+
+    if (c.how == Interrupt::KillEngine) {
+        HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, engine);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(TerminateProcess(h, 7));
+        CloseHandle(h);
+    } else {
+        HWND progress = TopWindowOf(p.id(), L"TfrmProgress");
+        ASSERT_NE(progress, nullptr);
+        PostMessageW(progress, WM_COMMAND, TfrmProgress::kMnuCancel, 0);
+    }
+    // The batch is over when the log has been saved.
+    const int answer = c.how == Interrupt::CancelAll ? IDYES : IDNO;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return io::FileExists(Log()); }, boxes,
+        [&](const Box& b) {
+            return b.caption == str::kCancelRunsCaption ? answer : Resident::Dismiss(b);
+        }))
+        << "the batch did not end";
+    ASSERT_TRUE(Resident::EndSession(p));
+
+    if (c.how == Interrupt::KillEngine) {
+        EXPECT_TRUE(boxes.empty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "キャンセルの選択");
+        EXPECT_EQ(boxes[0].text,
+                  "全てのプロジェクトの実行をキャンセルしますか？\r\n[いいえ] を選択すると，"
+                  "現在のプロジェクトのみ実行を中止します");
+        EXPECT_EQ(boxes[0].buttons, (std::vector<int>{IDYES, IDNO}));
+    }
+    for (size_t i = 1; i < boxes.size(); ++i)
+        ADD_FAILURE() << "unexpected box: " << boxes[i].caption << " / " << boxes[i].text;
+
+    Lines expected = Header();
+    const Lines first = Block(1, c.stopped);
+    expected.insert(expected.end(), first.begin(), first.end());
+    if (c.restRuns)
+        for (int n : {2, 3}) {
+            const Lines block = Block(n);
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_FALSE(Copied(1));
+    EXPECT_EQ(Copied(2), c.restRuns);
+    EXPECT_EQ(Copied(3), c.restRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResidentInterruptTest,
+    ::testing::Values(InterruptCase{"CancelCurrent",
+                                    Interrupt::CancelCurrent,
+                                    {"実行中止: ユーザにより実行がキャンセルされました"},
+                                    true},
+                      InterruptCase{"CancelAll",
+                                    Interrupt::CancelAll,
+                                    {"実行中止: ユーザにより実行がキャンセルされました"},
+                                    false},
+                      InterruptCase{"KillEngine",
+                                    Interrupt::KillEngine,
+                                    {"実行中止: クリティカルなエラーにより中止されました",
+                                     "理    由: ミラーリングエンジンが終了しました (終了コード 7)"},
+                                    true}),
+    [](const ::testing::TestParamInfo<InterruptCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ResidentTest, WithoutTheEngineEachProjectIsReportedAndLoggedAsEnded) {
+    MakeProjects(true);
+    ASSERT_TRUE(DeleteFileW(WinPath(program.dir / "orvengine.exe").c_str()));
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return io::FileExists(Log()); }, boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+
+    ASSERT_EQ(boxes.size(), 2u);
+    for (int n : {1, 2}) {
+        const Box& b = boxes[n - 1];
+        EXPECT_EQ(b.caption, "ミラーリングエンジン未検出エラー");
+        EXPECT_EQ(b.text, "ミラーリングエンジンが見つかりません\r\n次のプロジェクトの実行が指示され"
+                          "ましたが，実行できませんでした\r\n\r\n実行できなかったプロジェクト:\r\n"
+                          "名前:\tテスト p" +
+                              std::to_string(n) + ".ovp\r\nパス:\t" + ProjectPath(n));
+        EXPECT_EQ(b.buttons, std::vector<int>{IDOK});
+    }
+    Lines expected = Header();
+    for (int project = 0; project < 2; ++project)
+        expected.insert(expected.end(), {"", "実行終了: <when>", ""});
+    EXPECT_EQ(LogLines(), expected);
+}
+
+TEST_F(ResidentTest, AnEngineThatCannotStartEndsTheBatch) {
+    MakeProjects(true);
+    MakeFile(program.dir / "orvengine.exe", "not a program");
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return io::FileExists(Log()); }, boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+
+    // One box for the batch: the second project is dropped with the first.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Process Error");
+    EXPECT_TRUE(std::regex_match(boxes[0].text, std::regex("Failed to open mirroring engine "
+                                                           "process\r\nError Code: [1-9][0-9]*")))
+        << boxes[0].text;
+    EXPECT_EQ(LogLines(), Header());
+}
+
+TEST_F(ResidentTest, AnAppendedLogFollowsTheOldContentWithoutASecondHeader) {
+    MakeProjects(true);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("LogAppend", 1);
+    const Lines old{"以前のログ", "", "前回の実行: 二〇二〇年一月一日", ""};
+    const std::string oldBytes = EncodeSharedText(JoinLogEntries(old));
+    MakeFile(Log(), oldBytes);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return ReadFile(Log()) != oldBytes; }, boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+
+    const std::string bytes = ReadFile(Log());
+    EXPECT_EQ(bytes.substr(0, oldBytes.size()), oldBytes);
+    Lines expected = old;
+    for (int n : {1, 2}) {
+        const Lines block = Block(n);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(LogLines(), expected);
 }
 
 } // namespace
