@@ -176,7 +176,7 @@ void TQOrvaneKernel::WatchEngine() {
     }
 }
 
-void TQOrvaneKernel::Progress(const ProgressState& state) {
+void TQOrvaneKernel::Progress(const RunProgress& state) {
     try {
         if (OnProgressUpdate) OnProgressUpdate(state);
     } catch (...) {

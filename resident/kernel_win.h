@@ -36,7 +36,7 @@ class TQOrvaneKernel : private ReportEvents {
     TQOrvaneKernel(const TQOrvaneKernel&) = delete;
     TQOrvaneKernel& operator=(const TQOrvaneKernel&) = delete;
 
-    std::function<void(const ProgressState&)> OnProgressUpdate;
+    std::function<void(const RunProgress&)> OnProgressUpdate;
     std::function<void(int32_t code, const std::string& first, const std::string& second)>
         OnEndFileOperation;
     // The end code and the engine's reason text of a failure (empty when it gave none).
@@ -65,7 +65,7 @@ class TQOrvaneKernel : private ReportEvents {
     // An engine that has gone without its end report ends its project as a critical failure.
     void WatchEngine();
     static void CALLBACK WatchTimer(HWND, UINT, UINT_PTR self, DWORD);
-    void Progress(const ProgressState& state) override;
+    void Progress(const RunProgress& state) override;
     void FileEnd(int32_t code, const std::string& first, const std::string& second) override;
     void ProjectEnd(int32_t endCode, const std::string& reason) override;
 
@@ -74,7 +74,7 @@ class TQOrvaneKernel : private ReportEvents {
     std::unique_ptr<ReportWindow> window_;
     platform::ChildProcess engine_;
     RunQueue queue_;
-    ProgressState state_;
+    RunProgress state_;
     bool ended_ = false;
     int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
 };

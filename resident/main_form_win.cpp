@@ -179,7 +179,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 ReportCurrentFailure(kErrKernelCreate);
                 return;
             }
-            kernel_->OnProgressUpdate = [this](const ProgressState& s) { ProgressUpdate(s); };
+            kernel_->OnProgressUpdate = [this](const RunProgress& s) { ProgressUpdate(s); };
             kernel_->OnEndFileOperation = [this](int32_t c, const std::string& a,
                                                  const std::string& b) {
                 EndFileOperation(c, a, b);
@@ -230,7 +230,7 @@ template <class F> void TfrmMain::UnderLogLock(F&& body) {
     body();
 }
 
-void TfrmMain::ProgressUpdate(const ProgressState& s) {
+void TfrmMain::ProgressUpdate(const RunProgress& s) {
     try {
         if (progress_) {
             progress_->SetCurrentPath(s.fileName);

@@ -67,7 +67,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void ProjectListMissing();
     void Terminate();
 
-    void ProgressUpdate(const ProgressState& state);
+    void ProgressUpdate(const RunProgress& state);
     void EndFileOperation(int32_t code, const std::string& first, const std::string& second);
     void EndProject(int32_t endCode, const std::string& reason);
     void EndMirroring();

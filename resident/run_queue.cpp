@@ -20,7 +20,7 @@ std::optional<TQProjectSection> RunQueue::TakeNext() {
     return current_;
 }
 
-void ApplyReport(ProgressState& s, const EngineReport& r, ReportEvents& events) {
+void ApplyReport(RunProgress& s, const EngineReport& r, ReportEvents& events) {
     switch (r.message) {
     case UM_PROJECTSTART:
         s.projectName = r.text2;

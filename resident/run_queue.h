@@ -45,7 +45,8 @@ struct EngineReport {
     std::string text2;
 };
 
-struct ProgressState {
+// The launcher's picture of the run in progress, as the reports have drawn it.
+struct RunProgress {
     uint8_t runMode = 0;
     std::string projectName;
     int32_t itemCount = 0;
@@ -61,7 +62,7 @@ struct ProgressState {
 class ReportEvents {
   public:
     virtual ~ReportEvents() = default;
-    virtual void Progress(const ProgressState& state) = 0;
+    virtual void Progress(const RunProgress& state) = 0;
     virtual void FileEnd(int32_t code, const std::string& first, const std::string& second) = 0;
     // The project ended: the launcher is idle again; `reason` is the engine's reason text.
     virtual void ProjectEnd(int32_t endCode, const std::string& reason) = 0;
@@ -69,6 +70,6 @@ class ReportEvents {
 
 // Applies one report. For the end report, ProjectEnd is raised before the progress event; the
 // caller then starts the next run.
-void ApplyReport(ProgressState& state, const EngineReport& report, ReportEvents& events);
+void ApplyReport(RunProgress& state, const EngineReport& report, ReportEvents& events);
 
 } // namespace orv

@@ -52,7 +52,7 @@ TEST(RunQueueTest, ClearingDropsTheWaitingRuns) {
 
 struct Recorder : ReportEvents {
     std::vector<std::string> events;
-    void Progress(const ProgressState& s) override {
+    void Progress(const RunProgress& s) override {
         events.push_back("progress mode=" + std::to_string(s.runMode) + " name='" +
                          s.projectName + "' items=" + std::to_string(s.itemNumber) + "/" +
                          std::to_string(s.itemCount) + " item='" + s.itemText +
@@ -68,7 +68,7 @@ struct Recorder : ReportEvents {
 };
 
 TEST(ReportTest, ARunsReportsRaiseTheEventsInOrder) {
-    ProgressState s;
+    RunProgress s;
     Recorder r;
     const std::vector<EngineReport> reports{
         {UM_PROJECTSTART, 11, 12, "C:\\p.ovp", "P"},
@@ -110,7 +110,7 @@ TEST(ReportTest, ARunsReportsRaiseTheEventsInOrder) {
 }
 
 TEST(ReportTest, OtherMessagesRaiseNothing) {
-    ProgressState s;
+    RunProgress s;
     Recorder r;
     ApplyReport(s, {1024 + 5, 1, 2}, r);
     EXPECT_TRUE(r.events.empty());
