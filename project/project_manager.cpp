@@ -3,6 +3,7 @@
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/ini.h"
+#include "resident/schedule/due_rules.h"
 
 #include <algorithm>
 
@@ -378,6 +379,25 @@ void TQOrvaneProjectManager::OpenList(const std::string& path) {
     for (const TQProjectSection& p : projects)
         if (!IsNotFoundRecord(p)) WriteRunDates(p.ProjectPath, 0, now);
     Reload();
+}
+
+void TQOrvaneProjectManager::CheckDueProjects(uint32_t idleMinutes) {
+    // A request writes the project and reloads the list, replacing the arrays: walk copies.
+    const TQProjectSections projects = ProjectSections;
+    const TQExecuteSections executes = ExecuteSections;
+    const DateTime now = NowLocal();
+    for (size_t i = 0; i < projects.size() && i < executes.size(); ++i) {
+        const TQProjectSection& p = projects[i];
+        if (IsNotFoundRecord(p)) continue;
+        const DueDecision d = CheckDue(p, executes[i], now, idleMinutes);
+        if (d.restamp) {
+            WriteRunDates(p.ProjectPath, 0, now);
+            // The loaded record too, so that the next tick does not write it again.
+            for (TQProjectSection& loaded : ProjectSections)
+                if (loaded.ProjectPath == p.ProjectPath) loaded.PreviousExecuted = now;
+        }
+        if (d.due && OnDue) OnDue(this, p, "");
+    }
 }
 
 } // namespace orv

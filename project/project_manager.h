@@ -63,6 +63,10 @@ class TQOrvaneProjectManager {
     void RemoveFromListAt(size_t index);
     void RewriteList(TQProjectSections records);
     void OpenList(const std::string& path);
+    // The one-second due check: raises OnDue for every active project whose schedule is due
+    // now, in list order. A PreviousExecuted that lies far ahead of the clock is stamped with
+    // now instead.
+    void CheckDueProjects(uint32_t idleMinutes);
 
     const std::string& ListFile() const { return listFile_; }
 

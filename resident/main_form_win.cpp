@@ -9,8 +9,11 @@
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
 #include "resident/resident_strings.h"
+#include "resident/schedule/due_rules.h"
 #include "resident/settings_win.h"
 #include "strings/orvane_string.h"
+#include "ui/dpi_win.h"
+#include "ui/font.h"
 
 #include <system_error>
 
@@ -20,13 +23,14 @@ namespace {
 
 constexpr UINT kReleaseRetired = WM_APP + 1;
 constexpr int kAdminHotkeyId = 1;
+constexpr UINT_PTR kTimerCheckTime = 1;
 
 std::wstring DateTimeText(bool date) {
     SYSTEMTIME st;
     GetLocalTime(&st);
     wchar_t buf[128] = {};
-    int n = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf,
-                                   128, nullptr)
+    int n = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, 128,
+                                   nullptr)
                  : GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, nullptr, buf, 128);
     return n > 0 ? std::wstring(buf, static_cast<size_t>(n - 1)) : std::wstring();
 }
@@ -38,9 +42,8 @@ std::string LogNow() {
 }
 
 TfrmMain::TfrmMain(MainFormServices services)
-    : services_(std::move(services)), log_(LogNow, [](int code) {
-          return SystemErrorText(static_cast<unsigned long>(code));
-      }) {
+    : services_(std::move(services)),
+      log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
 }
 
@@ -66,19 +69,32 @@ void TfrmMain::ShowInternalError(int code, const std::string& message) {
 
 void TfrmMain::FormCreate() {
     try {
-        // The rule that the program and its help file belong together: nothing to compare
-        // while no help file ships.
+        if (!CheckProgramFiles()) {
+            Terminate();
+            return;
+        }
         UnlockSettings();
         SessionEnding = false;
         helpFile_ = ChangeFileExt(services_.programFile, ".chm");
+        font_ = ui::CreateFormFont(ui::DpiOf(Handle()));
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         LoadSettings();
+        settingsLoaded_ = true;
 
+        rtmRealtime = std::make_unique<TQRealTimeManager>(static_cast<ui::ErrorSink*>(this));
+        rtmRealtime->OnChange = [this](void* sender, TQProjectSection p,
+                                       const std::string& folder) {
+            StartMirroring(sender, std::move(p), folder);
+        };
         manager_ = std::make_unique<TQOrvaneProjectManager>(ListPath());
         manager_->OnListMissing = [this](TQOrvaneProjectManager*) { ProjectListMissing(); };
-        manager_->OnListChanged = [](TQOrvaneProjectManager*) {};
+        manager_->OnListChanged = [this](TQOrvaneProjectManager*) { ListLoaded(); };
         manager_->OnDue = [this](void* sender, TQProjectSection p, const std::string& folder) {
             StartMirroring(sender, std::move(p), folder);
         };
+        if (!tmrCheckTime.Start(Handle(), kTimerCheckTime, 1000))
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
         if (io::FileExists(ListPath()) && !manager_->LoadProjects()) {
@@ -87,6 +103,7 @@ void TfrmMain::FormCreate() {
         }
         manager_->OpenList("");
         ShowWindow(Handle(), SW_HIDE);
+        idle_.Start(GetTickCount());
 
         if (Settings.Automatic) {
             const TQProjectSections projects = manager_->ProjectSections;
@@ -97,6 +114,87 @@ void TfrmMain::FormCreate() {
         }
     } catch (...) {
         ReportCurrentFailure(kErrFormCreate);
+    }
+}
+
+bool TfrmMain::CheckProgramFiles() {
+    // Without a help file the program runs, only without help; a help file of another program
+    // (or a damaged one) would open the wrong pages, so it is named for the user to replace.
+    const std::string help = ChangeFileExt(services_.programFile, ".chm");
+    if (!io::FileExists(help)) return true;
+    io::File f;
+    char magic[4] = {};
+    const bool ours = f.Open(help, io::File::Mode::Read) == 0 && f.Read(magic, sizeof magic) == 4 &&
+                      std::string_view(magic, 4) == "ITSF";
+    if (ours) return true;
+    services_.prompter->Message(
+        reinterpret_cast<uintptr_t>(Handle()), std::string(str::kStartupErrorCaption),
+        str::Format1(str::kForeignHelpFileText, help), MB_ICONERROR | MB_OK);
+    return false;
+}
+
+void TfrmMain::ApplicationIdle() {
+    try {
+        idle_.ApplicationIdle();
+    } catch (...) {
+        ReportCurrentFailure(kErrApplicationIdle);
+    }
+}
+
+int32_t TfrmMain::GetCpuUsage() {
+    return cpu_.Get();
+}
+
+void TfrmMain::tmrCheckTimeTimer() {
+    int code = kErrIdleBefore;
+    try {
+        if (Settings.IdleDecision == 0) {
+            code = kErrIdleSample;
+            idle_.OiiTick(GetTickCount(), Settings.IdleValue);
+            code = kErrIdleAfterSample;
+        } else {
+            code = kErrIdleCpu;
+            const int32_t usage = GetCpuUsage();
+            idle_.CpuTick(GetTickCount(), usage, Settings.IdleValue);
+        }
+    } catch (...) {
+        ReportCurrentFailure(code);
+    }
+    code = kErrModeTest;
+    try {
+        if (!Settings.Automatic || !manager_) return;
+        code = kErrDueCheck;
+        manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
+        code = kErrLogLockTick;
+        UnderLogLock([&] {
+            if (!log_.Active()) return;
+            code = kErrLogSaveTick;
+            WriteLogFile(log_.FileBytes());
+            code = kErrAfterLogSave;
+        });
+    } catch (...) {
+        ReportCurrentFailure(code);
+    }
+}
+
+void TfrmMain::ListLoaded() {
+    try {
+        if (!rtmRealtime || !manager_) return;
+        rtmRealtime->ClearFolders();
+        rtmRealtime->Delay = Settings.RealtimeDelay;
+        const TQProjectSections projects = manager_->ProjectSections;
+        for (const TQProjectSection& p : projects) {
+            if (!p.Active) continue;
+            manager_->LoadItems(p);
+            const TQItems items = std::move(manager_->Items);
+            manager_->ClearItems();
+            for (const TQItem& item : items)
+                if (item.Timing == kTimingRealtime && item.Category != kCategoryRegistry)
+                    rtmRealtime->AddFolder(item.Address, item.SubFolder, p);
+        }
+        if (OnListUpdate) OnListUpdate();
+    } catch (...) {
+        ReportCurrentFailure(kErrListLoaded);
     }
 }
 
@@ -253,8 +351,7 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
     }
 }
 
-void TfrmMain::EndFileOperation(int32_t code, const std::string& first,
-                                const std::string& second) {
+void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const std::string& second) {
     try {
         UnderLogLock([&] { log_.FileOperation(code, first, second); });
     } catch (...) {
@@ -291,26 +388,29 @@ void TfrmMain::EndMirroring() {
             if (!log_.Active()) return;
             const std::string bytes = log_.FileBytes();
             log_.Free();
-            const std::string folder = ExtractFilePath(Settings.LogPath);
-            if (!folder.empty() && !io::DirectoryExists(folder))
-                if (int err = io::CreateDirectories(folder))
-                    throw std::system_error(err, std::system_category(), "log folder");
-            if (int err = io::ReplaceFileAtomically(Settings.LogPath, bytes))
-                throw std::system_error(err, std::system_category(), "log");
+            WriteLogFile(bytes);
         });
     } catch (...) {
         ReportCurrentFailure(kErrEndMirroring);
     }
 }
 
+void TfrmMain::WriteLogFile(const std::string& bytes) {
+    const std::string folder = ExtractFilePath(Settings.LogPath);
+    if (!folder.empty() && !io::DirectoryExists(folder))
+        if (int err = io::CreateDirectories(folder))
+            throw std::system_error(err, std::system_category(), "log folder");
+    if (int err = io::ReplaceFileAtomically(Settings.LogPath, bytes))
+        throw std::system_error(err, std::system_category(), "log");
+}
+
 void TfrmMain::CancelRuns(bool allWithoutAsking) {
     if (!kernel_) return;
     bool all = allWithoutAsking;
     if (!all)
-        all = services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                                          std::string(str::kCancelRunsCaption),
-                                          std::string(str::kCancelRunsText),
-                                          MB_ICONINFORMATION | MB_YESNO) == IDYES;
+        all = services_.prompter->Message(
+                  reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
+                  std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
     if (kernel_) kernel_->Cancel(all);
 }
 
@@ -337,11 +437,13 @@ bool TfrmMain::FormCloseQuery() const {
 void TfrmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    tmrCheckTime.Stop();
+    rtmRealtime.reset(); // no change is reported to a form on its way out
     manager_.reset();
     kernel_.reset(); // ends a running engine and finishes the batch
     retired_.reset();
     try {
-        SaveSettings();
+        if (settingsLoaded_) SaveSettings();
     } catch (...) {
         // The program is ending: nobody is left to tell.
     }
@@ -377,6 +479,12 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kReleaseRetired:
         retired_.reset();
         return 0;
+    case WM_TIMER:
+        if (wParam == kTimerCheckTime) {
+            tmrCheckTimeTimer();
+            return 0;
+        }
+        return Default(msg, wParam, lParam);
     default:
         return Default(msg, wParam, lParam);
     }

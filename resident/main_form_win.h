@@ -7,15 +7,20 @@
 #error "Win32 only"
 #endif
 
+#include "platform/gdi.h"
 #include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "progress/progress_window.h"
 #include "project/project_manager.h"
 #include "resident/kernel_win.h"
+#include "resident/realtime/realtime_manager.h"
 #include "resident/run_log.h"
+#include "resident/schedule/cpu_usage.h"
+#include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
 #include "ui/prompter.h"
+#include "ui/timer.h"
 #include "ui/window.h"
 
 #include <functional>
@@ -50,18 +55,31 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void CancelRuns(bool allWithoutAsking);
     void mnuTerminateClick();
     void mnuDisplayLogClick();
+    // The message queue has run empty (the message loop calls it each time).
+    void ApplicationIdle();
+    int32_t GetCpuUsage();
+    int32_t GetOiiValue() const { return OiiValueFor(idle_, Settings.IdleDecision); }
 
     // The messages the application window passes on.
     LRESULT SessionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     TQOrvaneProperty Settings;
     bool SessionEnding = false;
+    // The one listener of every rebuild of the real-time watchers (an open editor or
+    // properties dialog).
+    std::function<void()> OnListUpdate;
+    ui::Timer tmrCheckTime;
 
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Report(int code, const std::string& message) override { ShowInternalError(code, message); }
 
     void FormCreate();
+    // False (after saying so) when a help file beside the program is not this program's.
+    bool CheckProgramFiles();
+    void tmrCheckTimeTimer();
+    void ListLoaded();
+    void WriteLogFile(const std::string& bytes);
     bool FormCloseQuery() const;
     void FormDestroy();
     void ProjectListMissing();
@@ -78,12 +96,17 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
 
     MainFormServices services_;
     std::string helpFile_;
+    std::unique_ptr<TQRealTimeManager> rtmRealtime;
     std::unique_ptr<TQOrvaneProjectManager> manager_;
     std::unique_ptr<TQOrvaneKernel> kernel_;
     std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
+    IdleMeter idle_;
+    CpuUsage cpu_;
+    Font font_;
+    bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
 };
 

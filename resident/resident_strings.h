@@ -24,6 +24,12 @@ inline constexpr std::string_view kNoNewProjectDialogText =
     "プロジェクトリスト \"%s\" にプロジェクトを登録してから，Orvane を起動し直して下さい\r\n"
     "Orvane を終了します";
 
+inline constexpr std::string_view kStartupErrorCaption = "Orvane 起動エラー";
+// %s: the help file's path.
+inline constexpr std::string_view kForeignHelpFileText =
+    "ヘルプファイル %s はこのプログラムのものではありません\r\n正しいヘルプファイルを入れ直して"
+    "下さい";
+
 inline constexpr std::string_view kProcessErrorCaption = "Process Error";
 inline constexpr std::string_view kProcessErrorText =
     "Failed to open mirroring engine process\r\nError Code: ";

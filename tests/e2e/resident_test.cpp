@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -336,6 +337,18 @@ struct ResidentTest : ::testing::Test {
         return b;
     }
     bool Copied(int n) { return Exists(work / ("dst" + std::to_string(n)) + "\\docs\\b.txt"); }
+
+    // The batch has ended: its log is written (other than `before`) and its progress window
+    // is gone. The log is also saved each second while a batch runs in automatic mode, so its
+    // existence alone does not tell.
+    std::function<bool()> BatchEnded(const platform::ChildProcess& p,
+                                     std::optional<std::string> before = std::nullopt) const {
+        return [this, &p, before] {
+            if (!io::FileExists(Log())) return false;
+            if (before && ReadFile(Log()) == *before) return false;
+            return TopWindowOf(p.id(), L"TfrmProgress") == nullptr;
+        };
+    }
 };
 
 TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) {
@@ -346,9 +359,7 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
     ASSERT_EQ(program.Start(p), 0u);
     const std::string log = program.Dir() + "logfile.txt";
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return io::FileExists(log); }, boxes))
-        << "no log was written";
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no log was written";
     ASSERT_TRUE(Resident::EndSession(p));
     EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
     for (const Box& b : boxes)
@@ -495,12 +506,9 @@ TEST_P(ResidentInterruptTest, TheFirstOfThreeStopsAndTheLogSaysWhy) {
     }
     // The batch is over when the log has been saved.
     const int answer = c.how == Interrupt::CancelAll ? IDYES : IDNO;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return io::FileExists(Log()); }, boxes,
-        [&](const Box& b) {
-            return b.caption == str::kCancelRunsCaption ? answer : Resident::Dismiss(b);
-        }))
-        << "the batch did not end";
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, [&](const Box& b) {
+        return b.caption == str::kCancelRunsCaption ? answer : Resident::Dismiss(b);
+    })) << "the batch did not end";
     ASSERT_TRUE(Resident::EndSession(p));
 
     if (c.how == Interrupt::KillEngine) {
@@ -555,8 +563,7 @@ TEST_F(ResidentTest, WithoutTheEngineEachProjectIsReportedAndLoggedAsEnded) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return io::FileExists(Log()); }, boxes));
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
     ASSERT_TRUE(Resident::EndSession(p));
 
     ASSERT_EQ(boxes.size(), 2u);
@@ -583,16 +590,18 @@ TEST_F(ResidentTest, AnEngineThatCannotStartEndsTheBatch) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return io::FileExists(Log()); }, boxes));
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
     ASSERT_TRUE(Resident::EndSession(p));
 
-    // One box for the batch: the second project is dropped with the first.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Process Error");
-    EXPECT_TRUE(std::regex_match(boxes[0].text, std::regex("Failed to open mirroring engine "
-                                                           "process\r\nError Code: [1-9][0-9]*")))
-        << boxes[0].text;
+    // The failed launcher drops its queue; the second request made at start comes after that
+    // and tries a launcher of its own.
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const Box& b : boxes) {
+        EXPECT_EQ(b.caption, "Process Error");
+        EXPECT_TRUE(std::regex_match(b.text, std::regex("Failed to open mirroring engine "
+                                                        "process\r\nError Code: [1-9][0-9]*")))
+            << b.text;
+    }
     EXPECT_EQ(LogLines(), Header());
 }
 
@@ -607,8 +616,7 @@ TEST_F(ResidentTest, AnAppendedLogFollowsTheOldContentWithoutASecondHeader) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return ReadFile(Log()) != oldBytes; }, boxes));
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p, oldBytes), boxes));
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
@@ -621,6 +629,146 @@ TEST_F(ResidentTest, AnAppendedLogFollowsTheOldContentWithoutASecondHeader) {
         expected.insert(expected.end(), block.begin(), block.end());
     }
     EXPECT_EQ(LogLines(), expected);
+}
+
+// Real-time watching: project 1 watches its source folder, project 2 (listed inactive) watches
+// its own; project 3 has only an interval trigger.
+struct ResidentRealtimeTest : ResidentTest {
+    void MakeRealtimeProjects() {
+        TQOrvaneProjectManager list(program.Dir() + "_orvane.prj");
+        for (int n = 1; n <= 3; ++n) {
+            const std::string src = work / ("src" + std::to_string(n));
+            MakeFile(src + "\\a.txt", "alpha " + std::to_string(n));
+            ProjectDraft d = NewProject(ProjectPath(n), work / ("dst" + std::to_string(n)));
+            d.items = {FolderItem(src, "docs")};
+            if (n < 3) d.items[0].Timing = kTimingRealtime;
+            if (n == 3) {
+                d.execute.Appointment = kAppointInterval;
+                d.execute.Interval = 90;
+            }
+            WriteProject(d);
+            list.AddToList(d.project.ProjectPath);
+        }
+        TQProjectSection inactive = list.ProjectSections[1];
+        inactive.Active = false;
+        list.WriteProjectSection(inactive);
+    }
+    std::string Source(int n, const char* name) {
+        return work / ("src" + std::to_string(n)) + "\\" + name;
+    }
+    std::string Copy(int n, const char* name) {
+        return work / ("dst" + std::to_string(n)) + "\\docs\\" + name;
+    }
+    // Three versions of f.txt in the folders of projects 1 and 2, 0.4 s apart.
+    void WriteBurst() {
+        for (const char* v : {"v1", "v2", "v3"}) {
+            MakeFile(Source(1, "f.txt"), v);
+            MakeFile(Source(2, "f.txt"), v);
+            Sleep(400);
+        }
+    }
+    int Runs() {
+        int runs = 0;
+        for (const std::string& l : LogLines())
+            if (l.rfind("名    前: ", 0) == 0) ++runs;
+        return runs;
+    }
+    static DateTime PreviousExecuted(const std::string& path) {
+        IniDocument d;
+        LoadIniFile(path, d);
+        return IniDateTime(d, "Project", "PreviousExecuted", 0);
+    }
+};
+
+TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
+    MakeRealtimeProjects();
+    WriteSetting("Automatic", 1);
+    WriteSetting("RealtimeDelay", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("LogAppend", 1); // a second batch would add to the log, not replace it
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
+    Sleep(1000); // the start-up writes and the watchers
+
+    // Project 3's PreviousExecuted hours ahead of the clock, as after the clock was set back;
+    // the list is reloaded when project 1's run ends.
+    const std::string third = ProjectPath(3);
+    TQOrvaneProjectManager::WriteRunDates(third, 0, NowLocal() + 3.0 / 24);
+
+    WriteBurst();
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no real-time run";
+    // Quiet for more than the delay again: a second run would have started by now.
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return PreviousExecuted(third) < NowLocal() + 1.0 / 24; }, boxes, 10000))
+        << "project 3 was not restamped";
+    Sleep(2500);
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+
+    EXPECT_EQ(Content(Copy(1, "f.txt")), "v3");
+    EXPECT_EQ(Runs(), 1);
+    EXPECT_FALSE(Exists(Copy(2, "f.txt"))); // an inactive project is not watched
+    // Restamped to the time of the check, not run.
+    EXPECT_NEAR(PreviousExecuted(third), NowLocal(), 60.0 / 86400);
+    EXPECT_FALSE(Exists(Copy(3, "a.txt")));
+}
+
+TEST_F(ResidentRealtimeTest, InManualModeAChangeRunsNothing) {
+    MakeRealtimeProjects();
+    WriteSetting("RealtimeDelay", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
+    Sleep(1000);
+    WriteBurst();
+    Sleep(3000);
+    EXPECT_TRUE(EnginesOf(p.id()).empty());
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    EXPECT_FALSE(Exists(Copy(1, "f.txt")));
+    EXPECT_FALSE(io::FileExists(Log()));
+}
+
+// A help file beside the program that is not a compiled help file: the program names it and
+// ends before it touches a file or the settings.
+TEST_F(ResidentTest, AForeignHelpFileEndsTheProgramUntouched) {
+    for (const std::string bytes : {std::string("MZ\x90\0 a program", 15), std::string("ITS")}) {
+        SCOPED_TRACE(bytes);
+        MakeProjects(true);
+        WriteSetting("Automatic", 1);
+        const std::string help = program.Dir() + "Orvane.chm";
+        MakeFile(help, bytes);
+        const auto before = Snapshot(program.dir.path());
+        const auto projectsBefore = Snapshot(work.path());
+        const auto settingsBefore = RegistryValues();
+
+        platform::ChildProcess p;
+        ASSERT_EQ(program.Start(p), 0u);
+        std::vector<Box> boxes;
+        ASSERT_TRUE(program.WaitFor(
+                        p, [] { return false; }, boxes, 30000) ||
+                    !p.Running())
+            << "the program did not end";
+        EXPECT_FALSE(p.Running());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Orvane 起動エラー");
+        EXPECT_EQ(boxes[0].text, "ヘルプファイル " + help +
+                                     " はこのプログラムのものではありません\r\n正しいヘルプファ"
+                                     "イルを入れ直して下さい");
+        EXPECT_EQ(boxes[0].buttons, std::vector<int>{IDOK});
+        EXPECT_EQ(Snapshot(program.dir.path()), before);
+        EXPECT_EQ(Snapshot(work.path()), projectsBefore);
+        EXPECT_EQ(RegistryValues(), settingsBefore);
+        EXPECT_FALSE(Exists(work / "dst1"));
+    }
 }
 
 } // namespace

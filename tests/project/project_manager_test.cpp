@@ -352,3 +352,70 @@ TEST_F(ManagerFixture, MissingListFileFailsTheLoad) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// The due check on project files: each project has the interval trigger (90 minutes) and a
+// PreviousExecuted relative to now.
+TEST_F(ManagerFixture, DueCheckRequestsEachDueProjectOnceAndRestampsAClockSetBack) {
+    struct Case {
+        const char* name;
+        bool active;
+        double hoursAgo; // negative: ahead of the clock
+    };
+    const Case cases[] = {{"due", true, 2},       {"waiting", true, 1},
+                          {"inactive", false, 2}, {"also-due", true, 1.6},
+                          {"set-back", true, -3}, {"just-ahead", true, -0.5}};
+    const DateTime now = NowLocal();
+    for (const Case& c : cases) {
+        TQProjectSection p;
+        p.ProjectPath = dir / (std::string(c.name) + ".ovp");
+        p.Name = c.name;
+        p.Active = c.active;
+        p.PreviousExecuted = now - c.hoursAgo / 24;
+        m.WriteProjectSection(p);
+        TQExecuteSection e;
+        e.Appointment = kAppointInterval;
+        e.Interval = 90;
+        m.WriteExecuteSection(e, p);
+    }
+    ASSERT_EQ(m.ProjectSections.size(), std::size(cases));
+
+    // Each request stamps and writes its project, which reloads the list under the check.
+    std::vector<std::string> requested;
+    m.OnDue = [&](void* sender, TQProjectSection p, const std::string& folder) {
+        EXPECT_EQ(sender, &m);
+        EXPECT_TRUE(folder.empty());
+        requested.push_back(p.Name);
+        p.PreviousExecuted = NowLocal();
+        m.WriteProjectSection(p);
+    };
+    auto previous = [&](const char* name) {
+        TQOrvaneProjectManager fresh(list);
+        fresh.LoadProjects();
+        for (const TQProjectSection& p : fresh.ProjectSections)
+            if (p.Name == name) return p.PreviousExecuted;
+        ADD_FAILURE() << name;
+        return DateTime(0);
+    };
+    const DateTime justAhead = previous("just-ahead");
+
+    m.CheckDueProjects(0);
+    EXPECT_EQ(requested, (std::vector<std::string>{"due", "also-due"}));
+    // A PreviousExecuted hours ahead is now; half an hour ahead is left to come round.
+    EXPECT_NEAR(previous("set-back"), NowLocal(), 2.0 / 86400);
+    EXPECT_EQ(previous("just-ahead"), justAhead);
+
+    // The next tick finds nothing: the requests were written, the restamp is loaded too.
+    for (const TQProjectSection& p : m.ProjectSections) {
+        if (p.Name == std::string("set-back")) {
+            EXPECT_NEAR(p.PreviousExecuted, NowLocal(), 2.0 / 86400);
+        }
+    }
+    m.CheckDueProjects(0);
+    EXPECT_EQ(requested.size(), 2u);
+}
+
+} // namespace
+} // namespace orv
