@@ -5,7 +5,6 @@
 #include "engine/command_line.h"
 #include "report/report_messages.h"
 #include "resident/internal_error.h"
-#include "resident/resident_strings.h"
 #include "strings/orvane_string.h"
 #include "ui/window.h"
 

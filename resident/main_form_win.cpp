@@ -8,7 +8,6 @@
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
-#include "resident/resident_strings.h"
 #include "resident/schedule/due_rules.h"
 #include "resident/settings_win.h"
 #include "strings/orvane_string.h"

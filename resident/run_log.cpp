@@ -1,7 +1,6 @@
 #include "resident/run_log.h"
 
 #include "common/text.h"
-#include "resident/resident_strings.h"
 #include "strings/orvane_string.h"
 
 #include <stdexcept>

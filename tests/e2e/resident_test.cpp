@@ -10,7 +10,6 @@
 #include "platform/registry.h"
 #include "progress/progress_form.h"
 #include "project/project_manager.h"
-#include "resident/resident_strings.h"
 #include "resident/run_log.h"
 #include "resident/settings.h"
 #include "strings/orvane_string.h"
