@@ -716,6 +716,30 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     EXPECT_FALSE(Exists(Copy(3, "a.txt")));
 }
 
+TEST_F(ResidentRealtimeTest, ABurstBeyondTheNotificationBufferStillEndsInAFullCopy) {
+    MakeRealtimeProjects();
+    WriteSetting("Automatic", 1);
+    WriteSetting("RealtimeDelay", 1);
+    WriteSetting("LogCreation", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
+    Sleep(1000);
+    // Thousands of files at once: far more change records than the watch's buffer holds.
+    const std::string src = work / "src1";
+    for (int i = 0; i < 3000; ++i)
+        MakeFile(src + "\\burst_" + std::to_string(i) + "_長いファイル名.txt", std::to_string(i));
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000)) << "no real-time run";
+    Sleep(2500);
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    EXPECT_EQ(Tree(work / "dst1\\docs"), Tree(src));
+    EXPECT_EQ(Content(Copy(1, "a.txt")), "alpha 1");
+}
+
 TEST_F(ResidentRealtimeTest, InManualModeAChangeRunsNothing) {
     MakeRealtimeProjects();
     WriteSetting("RealtimeDelay", 1);
