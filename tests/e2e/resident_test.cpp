@@ -589,11 +589,13 @@ TEST_F(ResidentTest, AnEngineThatCannotStartEndsTheBatch) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
-    ASSERT_TRUE(Resident::EndSession(p));
-
     // The failed launcher drops its queue; the second request made at start comes after that
-    // and tries a launcher of its own.
+    // and tries a launcher of its own, so the batches end twice, each with its box.
+    const auto ended = BatchEnded(p);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return boxes.size() >= 2 && ended(); }, boxes));
+    Sleep(500);
+    ASSERT_TRUE(Resident::EndSession(p));
     ASSERT_EQ(boxes.size(), 2u);
     for (const Box& b : boxes) {
         EXPECT_EQ(b.caption, "Process Error");
