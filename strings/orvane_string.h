@@ -133,4 +133,24 @@ inline constexpr std::string_view kLogMissingText =
 
 inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights reserved.";
 
+// The tray icon, its menu and the version box.
+
+// The administrator mode, the file association and the start-up shortcut.
+
+// The select-and-run dialog and its time panel.
+
+// Item rows and the drag-and-drop lists.
+
+// The project editor.
+
+// The properties dialog.
+
+// The new-project dialog, the add-item wizard and the first start.
+
+// The uninstaller.
+
+// The preview and the restore windows.
+
+// The scheduler and real-time watching.
+
 } // namespace orv::str
