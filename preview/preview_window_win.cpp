@@ -152,7 +152,7 @@ void TfrmPreview::Finish(int code, const std::string& reason) {
     if (code == kEndDone && io::ReadWholeFile(planPath_, text) == 0 && ReadPlan(text, plan_)) {
         shownItems_ = addresses_.empty() ? std::vector<uint32_t>{}
                                          : PlanItemsOf(plan_, addresses_);
-        lblHeading.SetText(str::Format1(str::kPreviewHeading, RunModeName(plan_.mode)));
+        lblHeading.SetText(str::Format1(str::kPreviewHeading, str::RunModeName(plan_.mode)));
         btnRunNow.Enable(true);
     } else {
         failure_ = !reason.empty() ? reason : std::string(EndCodeReason(code).value_or(""));

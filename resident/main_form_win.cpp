@@ -449,6 +449,30 @@ bool TfrmMain::ShowRestore(const std::string& projectPath) {
     return true;
 }
 
+bool TfrmMain::ShowPreview(const std::string& projectPath, std::vector<std::string> addresses) {
+    if (!manager_) return false;
+    const auto& list = manager_->ProjectSections;
+    auto p = std::find_if(list.begin(), list.end(), [&](const TQProjectSection& s) {
+        return EqualsNoCase(s.ProjectPath, projectPath);
+    });
+    if (p == list.end()) return false;
+    PreviewServices s;
+    s.prompter = services_.prompter;
+    s.help = services_.help;
+    s.helpFile = helpFile_;
+    s.programDir = services_.programDir;
+    s.runNow = [this](const TQProjectSection& project) { StartMirroring(this, project, ""); };
+    s.errors = this;
+    preview_.reset(); // one preview at a time; a running one stops and changed nothing
+    preview_ = std::make_unique<TfrmPreview>(std::move(s), *p, std::move(addresses));
+    if (!preview_->FormCreate()) {
+        preview_.reset();
+        return false;
+    }
+    preview_->Show();
+    return true;
+}
+
 void TfrmMain::AppendToLog(const std::vector<std::string>& lines) {
     if (!Settings.LogCreation) return;
     UnderLogLock([&] {
