@@ -157,7 +157,7 @@ inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights
 inline constexpr std::string_view kPreviewCaption = "実行内容の確認 - %s";
 inline constexpr std::string_view kPreviewWorking = "ソースとディスティネーションを比較しています...";
 // %s: the run mode's name.
-inline constexpr std::string_view kPreviewHeading = "次の%sで行われる処理です (まだ何も変更されていません)";
+inline constexpr std::string_view kPreviewHeading = "次の%s実行で行われる処理です (まだ何も変更されていません)";
 inline constexpr std::string_view kPreviewFilterLabel = "表示(&V):";
 inline constexpr std::string_view kPreviewFilters[] = {
     "すべて", "コピーするファイル", "削除するファイル", "履歴に保存するファイル", "レジストリ",
