@@ -2,6 +2,7 @@
 // Every user-visible text of the programs, in one table. Texts are UTF-8.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,8 @@ inline constexpr std::string_view kUnknownArchiveType = "Cannnot detect archive 
 
 // Replaces the first "%s" of a text.
 std::string Format1(std::string_view text, std::string_view arg);
+// Replaces each "%s" of a text by the next argument, in order; "%s" beyond them stay.
+std::string FormatAll(std::string_view text, std::initializer_list<std::string_view> args);
 
 // Display names by code; codes outside the table give an empty text.
 std::string_view CategoryName(int category);
@@ -197,6 +200,56 @@ inline constexpr std::string_view kDropAtEndText =
 // The uninstaller.
 
 // The preview and the restore windows.
+// The restore window. %s: the project's Name.
+inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
+inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";
+inline constexpr std::string_view kRestoreCurrent = "現在のバックアップ";
+// %s: the generation's number (1 is the newest).
+inline constexpr std::string_view kRestoreGeneration = "履歴 第 %s 世代";
+inline constexpr std::string_view kRestoreGenerationNewest = "履歴 第 1 世代 (最新)";
+inline constexpr std::string_view kRestoreTreeLabel = "フォルダ(&F):";
+inline constexpr std::string_view kRestoreListLabel = "ファイル(&L):";
+inline constexpr std::string_view kRestoreColumnName = "名前";
+inline constexpr std::string_view kRestoreColumnSize = "サイズ";
+inline constexpr std::string_view kRestoreColumnTime = "更新日時";
+inline constexpr std::string_view kRestoreColumnOriginal = "元の場所";
+inline constexpr std::string_view kRestoreToOriginal = "元の場所に復元(&R)";
+inline constexpr std::string_view kRestoreToOriginalHint =
+    "選択したファイルまたはフォルダを，バックアップ元の場所に復元します";
+inline constexpr std::string_view kRestoreToFolder = "別のフォルダに復元(&O)...";
+inline constexpr std::string_view kRestoreToFolderHint =
+    "選択したファイルまたはフォルダを，指定したフォルダに復元します";
+inline constexpr std::string_view kRestoreClose = "閉じる(&C)";
+inline constexpr std::string_view kRestoreHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kRestoreArchived = "(圧縮)";
+inline constexpr std::string_view kRestoreNothingHere = "このプロジェクトにはまだバックアップがありません";
+inline constexpr std::string_view kRestoreChooseFolder = "復元先のフォルダを選択して下さい";
+inline constexpr std::string_view kRestoreNoSelectionCaption = "復元";
+inline constexpr std::string_view kRestoreNoSelection =
+    "復元するファイルまたはフォルダを選択して下さい";
+inline constexpr std::string_view kRestoreReplaceCaption = "上書きの確認";
+// %s: the target's path, its size and time, then the restored file's size and time.
+inline constexpr std::string_view kRestoreReplaceText =
+    "復元先には，復元するファイルより新しいファイルがあります\r\n置き換えますか？\r\n\r\n"
+    "%s\r\n\r\n復元先のファイル:\t%s バイト\t%s\r\n復元するファイル:\t%s バイト\t%s\r\n\r\n"
+    "[キャンセル] を選択すると，ここで復元を中止します";
+inline constexpr std::string_view kRestoreDoneCaption = "復元の完了";
+// %s: files restored, left as they were (the same), skipped by the user, failed.
+inline constexpr std::string_view kRestoreDoneText =
+    "%s 個のファイルを復元しました\r\n\r\n同じファイルがあったもの: %s 個\r\n"
+    "置き換えなかったもの: %s 個\r\n復元できなかったもの: %s 個";
+inline constexpr std::string_view kRestoreStopped = "復元は中止されました";
+// The log. %s: the project's Name, then the date and time.
+inline constexpr std::string_view kRestoreLogHeader = "復    元: %s  %s";
+inline constexpr std::string_view kRestoreLogFrom = "復元元  : %s";
+inline constexpr std::string_view kRestoreLogRestored = "復元しました: %s";
+inline constexpr std::string_view kRestoreLogSame = "同じファイルがあります: %s";
+inline constexpr std::string_view kRestoreLogKept = "置き換えませんでした: %s";
+// %s: the target, then the system's text for the failure.
+inline constexpr std::string_view kRestoreLogFailed = "復元できませんでした: %s  (%s)";
+inline constexpr std::string_view kRestoreLogFolderInTheWay =
+    "同じ名前のフォルダがあるため復元できませんでした: %s";
+
 
 // The scheduler and real-time watching.
 
