@@ -141,8 +141,55 @@ inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights
 // The administrator mode, the file association and the start-up shortcut.
 
 // The select-and-run dialog and its time panel.
+inline constexpr std::string_view kSelectCaption = "実行するプロジェクトの選択";
+inline constexpr std::string_view kSelectTimeCaption = "時間の設定";
+inline constexpr std::string_view kSelectListLabel = "実行するプロジェクトの選択(&S)";
+inline constexpr std::string_view kSelectListHint = "実行するプロジェクトを選択します";
+inline constexpr std::string_view kSelectOkHint = "選択したプロジェクトを実行します";
+inline constexpr std::string_view kSelectAll = "すべて(&A)";
+inline constexpr std::string_view kSelectAllHint =
+    "選択/非選択に関わらず，全てのプロジェクトを実行します";
+inline constexpr std::string_view kTimeSetHeading = "時刻条件の設定";
+inline constexpr std::string_view kTimeDayLabel = "日にち(&D):";
+inline constexpr std::string_view kTimeDayNote = "(0にすると無視)";
+inline constexpr std::string_view kTimeDayHint =
+    "日にちを設定します(0にすると，日にちには依存しなくなります)";
+inline constexpr std::string_view kTimeTimeLabel = "時間(&T):";
+inline constexpr std::string_view kTimeTimeNote = "(秒設定は無視)";
+inline constexpr std::string_view kTimeTimeHint = "時間を指定します(秒設定は意味を持ちません)";
+inline constexpr std::string_view kTimeWeekDayLabel = "曜日(&W):";
+inline constexpr std::string_view kTimeWeekDayHint = "実行する曜日を指定します";
+// Entry 0 is Sunday.
+inline constexpr std::string_view kWeekDayNames[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                                      "木曜日", "金曜日", "土曜日"};
+inline constexpr std::string_view kWeekDaySelectAll = "全選択(&A)";
+inline constexpr std::string_view kWeekDaySelectAllHint = "曜日を全て選択します";
+inline constexpr std::string_view kWeekDayRelease = "全解除(&R)";
+inline constexpr std::string_view kWeekDayReleaseHint = "曜日を全て選択解除します";
+inline constexpr std::string_view kSelectOkButton = "OK";
+inline constexpr std::string_view kSelectCancelButton = "キャンセル";
+inline constexpr std::string_view kSelectHelpButton = "ヘルプ(&H)";
 
 // Item rows and the drag-and-drop lists.
+// The headers of the item list's columns: the caption, then sub-items 0 to 8.
+inline constexpr std::string_view kItemColumnHeaders[10] = {
+    "種別",   "実行", "対象アドレス", "サブフォルダ検索", "検索マスク", "除外マスク",
+    "同期設定", "テーブル使用", "圧縮", "ディスティネーションサブフォルダ"};
+// A column that does not apply to the row's category.
+inline constexpr std::string_view kNotApplicable = "-";
+// The folder name of a folder item whose address gives no usable character.
+inline constexpr std::string_view kFallbackFolderName = "Folder";
+inline constexpr std::string_view kSubFolderTakenCaption = "設定済みのディスティネーションサブフォルダ";
+inline constexpr std::string_view kSubFolderTakenText =
+    "既に他のファイル/フォルダアイテムにて，同じサブフォルダが設定されています\r\n少なくとも一つの"
+    "フォルダアイテムと同じ設定になっていると，正常に動作しなくなります\r\n\r\n設定されたディスティ"
+    "ネーションサブフォルダに連番を降りますか？\r\n\r\n※[いいえ] を選択すると，再度入力できます";
+inline constexpr std::string_view kSubFolderReenterCaption = "ディスティネーションサブフォルダの再入力";
+inline constexpr std::string_view kSubFolderReenterPrompt =
+    "重ならないディスティネーションサブフォルダを指定してください";
+inline constexpr std::string_view kDropAtEndCaption = "追加場所";
+inline constexpr std::string_view kDropAtEndText =
+    "一番最後の項目です\r\nこの項目の後ろに追加しますか(一番最後にしますか)？";
 
 // The project editor.
 
