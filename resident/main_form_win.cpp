@@ -410,15 +410,15 @@ void TfrmMain::EndMirroring() {
             if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
         }
         progress_.reset();
-        triTray.StopAnimation();
-        UpdateTrayIcon();
-        if (std::optional<TrayBalloon> b = failures_.BatchEnded())
-            triTray.ShowBalloon(b->title, b->text, NIIF_WARNING);
         // The launcher raised this from its own code: it is released once that has returned.
         if (kernel_) {
             retired_ = std::move(kernel_);
             if (Handle()) PostMessageW(Handle(), kReleaseRetired, 0, 0);
         }
+        triTray.StopAnimation();
+        UpdateTrayIcon();
+        if (std::optional<TrayBalloon> b = failures_.BatchEnded())
+            triTray.ShowBalloon(b->title, b->text, NIIF_WARNING);
         UnderLogLock([&] {
             if (!log_.Active()) return;
             const std::string bytes = log_.FileBytes();
