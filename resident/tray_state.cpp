@@ -24,7 +24,8 @@ namespace {
 std::string FitName(std::string_view text, std::string_view name, size_t limit) {
     const size_t rest = ui::TrayTextLength(text) - 2;
     std::string n(name);
-    if (rest + ui::TrayTextLength(n) > limit && rest + 1 <= limit) n = CutTrayTip(n, limit - rest - 1) + "…";
+    if (rest + ui::TrayTextLength(n) > limit && rest + 1 <= limit)
+        n = CutTrayTip(n, limit - rest - 1) + "…";
     return CutTrayTip(str::Format1(text, n), limit);
 }
 
@@ -53,9 +54,9 @@ std::optional<TrayBalloon> TrayFailures::BatchEnded() {
         if (!names.empty()) names += str::kTrayProjectSeparator;
         names += "[" + n + "]";
     }
-    TrayBalloon b{CutTrayTip(str::kTrayFailureBalloonTitle, kBalloonTitleLength),
-                  FitName(FormatCount(str::kTrayFailureBalloonText, batchCount_), names,
-                          kBalloonTextLength)};
+    TrayBalloon b{
+        CutTrayTip(str::kTrayFailureBalloonTitle, kBalloonTitleLength),
+        FitName(FormatCount(str::kTrayFailureBalloonText, batchCount_), names, kBalloonTextLength)};
     batchCount_ = 0;
     batchProjects_.clear();
     return b;

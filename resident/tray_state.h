@@ -57,9 +57,9 @@ class TrayFailures {
 
 // The inputs of the tooltip at a mouse move.
 struct TrayTipState {
-    bool batch = false;          // a launcher exists
-    std::string runningName;     // the Name of the project being run
-    size_t waiting = 0;          // runs still in the launcher's queue
+    bool batch = false;      // a launcher exists
+    std::string runningName; // the Name of the project being run
+    size_t waiting = 0;      // runs still in the launcher's queue
     bool automatic = false;
     const TrayFailures* failures = nullptr;
 };

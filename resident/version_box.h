@@ -27,8 +27,8 @@ FileVersion BuiltVersion();
 struct VersionBoxTexts {
     std::string caption;
     std::string product;
-    std::string resident;  // version and build of the resident program
-    std::string engine;    // the engine's, or that it could not be read
+    std::string resident; // version and build of the resident program
+    std::string engine;   // the engine's, or that it could not be read
     std::string copyright;
     bool operator==(const VersionBoxTexts&) const = default;
 };
@@ -39,9 +39,9 @@ VersionBoxTexts MakeVersionBoxTexts(const FileVersion& resident,
 // key of its own below HKEY_CURRENT_USER.
 inline constexpr const char* kUpdateEntryKey = "\\Software\\Tarvix\\Update\\Orvane";
 struct UpdateEntry {
-    std::string name; // "Name", REG_SZ
+    std::string name;  // "Name", REG_SZ
     int32_t build = 0; // "Build", REG_DWORD
-    std::string path; // "Path", REG_SZ: the program file
+    std::string path;  // "Path", REG_SZ: the program file
     bool operator==(const UpdateEntry&) const = default;
 };
 UpdateEntry MakeUpdateEntry(const FileVersion& resident, const std::string& programFile);

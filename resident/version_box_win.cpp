@@ -59,7 +59,8 @@ void WriteUpdateEntry(const UpdateEntry& entry, const std::string& key) {
     reg.WriteString("Path", entry.path);
 }
 
-TfrmVersion::TfrmVersion(VersionBoxTexts texts, HICON icon) : texts_(std::move(texts)), icon_(icon) {}
+TfrmVersion::TfrmVersion(VersionBoxTexts texts, HICON icon)
+    : texts_(std::move(texts)), icon_(icon) {}
 
 bool TfrmVersion::OpenModal(HWND owner) {
     if (Handle()) return true;
@@ -72,16 +73,26 @@ bool TfrmVersion::OpenModal(HWND owner) {
     using Row = ui::LayoutRow<TfrmVersion>;
     const std::array<Row, 6> rows{{
         {ui::ControlKind::PaintBox, &TfrmVersion::imgIcon, {16, 16, 48, 48}, "", "", 0, kImgIcon},
-        {ui::ControlKind::Label, &TfrmVersion::lblProduct, {80, 16, 264, 20},
+        {ui::ControlKind::Label,
+         &TfrmVersion::lblProduct,
+         {80, 16, 264, 20},
          texts_.product.c_str()},
-        {ui::ControlKind::Label, &TfrmVersion::lblResident, {80, 44, 264, 16},
+        {ui::ControlKind::Label,
+         &TfrmVersion::lblResident,
+         {80, 44, 264, 16},
          texts_.resident.c_str()},
-        {ui::ControlKind::Label, &TfrmVersion::lblEngine, {80, 64, 264, 16},
-         texts_.engine.c_str()},
-        {ui::ControlKind::Label, &TfrmVersion::lblCopyright, {80, 84, 264, 16},
+        {ui::ControlKind::Label, &TfrmVersion::lblEngine, {80, 64, 264, 16}, texts_.engine.c_str()},
+        {ui::ControlKind::Label,
+         &TfrmVersion::lblCopyright,
+         {80, 84, 264, 16},
          texts_.copyright.c_str()},
-        {ui::ControlKind::Button, &TfrmVersion::btnOK, {269, 100, 75, 25},
-         str::kVersionBoxOk.data(), "", 0, IDOK},
+        {ui::ControlKind::Button,
+         &TfrmVersion::btnOK,
+         {269, 100, 75, 25},
+         str::kVersionBoxOk.data(),
+         "",
+         0,
+         IDOK},
     }};
     ui::CreateFromLayout<TfrmVersion>(*this, Handle(), rows, dpi, font_.Get());
     lblProduct.SetFont(bold_.Get());

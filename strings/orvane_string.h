@@ -166,7 +166,8 @@ inline constexpr std::string_view kMnuAbout = "バージョン情報(&A)";
 inline constexpr std::string_view kVersionBoxCaption = "バージョン情報";
 inline constexpr std::string_view kVersionBoxProduct = "Orvane for Windows 9x/NT";
 inline constexpr std::string_view kVersionBoxResident = "常駐プログラム  バージョン %s (ビルド %s)";
-inline constexpr std::string_view kVersionBoxEngine = "ミラーリングエンジン  バージョン %s (ビルド %s)";
+inline constexpr std::string_view kVersionBoxEngine =
+    "ミラーリングエンジン  バージョン %s (ビルド %s)";
 inline constexpr std::string_view kVersionBoxEngineMissing =
     "ミラーリングエンジン  バージョン情報を読めません";
 inline constexpr std::string_view kVersionBoxOk = "OK";

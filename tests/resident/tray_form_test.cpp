@@ -71,8 +71,9 @@ class TrayFormTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_ENGINE_EXE)).c_str(),
                               WinPath(program / "orvengine.exe").c_str(), FALSE));
-        SetEnvironmentVariableW(kSettingsLockNameVariable,
-                                (L"OrvaneTrayTest" + std::to_wstring(GetCurrentProcessId())).c_str());
+        SetEnvironmentVariableW(
+            kSettingsLockNameVariable,
+            (L"OrvaneTrayTest" + std::to_wstring(GetCurrentProcessId())).c_str());
         platform::TQRegEx reg;
         reg.DeleteKey(key);
         reg.DeleteKey(updateKey);
@@ -136,8 +137,9 @@ class TrayFormTest : public ::testing::Test {
         return nullptr;
     }
     int Balloons() const {
-        return static_cast<int>(std::count_if(notify.calls.begin(), notify.calls.end(),
-                                              [](const NotifyCall& c) { return c.flags & NIF_INFO; }));
+        return static_cast<int>(
+            std::count_if(notify.calls.begin(), notify.calls.end(),
+                          [](const NotifyCall& c) { return c.flags & NIF_INFO; }));
     }
     std::string LastBalloon() const {
         for (auto c = notify.calls.rbegin(); c != notify.calls.rend(); ++c)
@@ -150,7 +152,8 @@ class TrayFormTest : public ::testing::Test {
     const std::string src = work / "src";
     const std::string projectPath = work / "tray.ovp";
     std::string projectName;
-    const std::string key = "\\Software\\Tarvix\\OrvaneTrayTest" + std::to_string(GetCurrentProcessId());
+    const std::string key =
+        "\\Software\\Tarvix\\OrvaneTrayTest" + std::to_string(GetCurrentProcessId());
     const std::string updateKey =
         "\\Software\\Tarvix\\OrvaneTrayUpdateTest" + std::to_string(GetCurrentProcessId());
     RecordingShell notify;
@@ -184,8 +187,9 @@ TEST_F(TrayFormTest, AFailedCopyShowsTheFailureUntilTheLogIsOpenedWithOneBalloon
     EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
     EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
     EXPECT_EQ(Balloons(), 1);
-    EXPECT_EQ(LastBalloon(), "[" + projectName + "] の実行で 1 件の失敗がありました\r\n"
-                             "トレイメニューの [ログ表示] で内容を確認して下さい");
+    EXPECT_EQ(LastBalloon(), "[" + projectName +
+                                 "] の実行で 1 件の失敗がありました\r\n"
+                                 "トレイメニューの [ログ表示] で内容を確認して下さい");
     // The tooltip a mouse move sets says the same.
     SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
     EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
@@ -241,8 +245,10 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
         form->Settings.AdminDisabledExecute = c.execute;
         ui::PopupMenu menu = form->ppmMenuPopup();
         EXPECT_EQ(MenuIds(menu.Get()), c.ids);
-        HMENU helpMenu = GetSubMenu(menu.Get(), GetMenuItemCount(menu.Get()) - (c.execute && c.adminMode ? 1 : 3));
-        EXPECT_EQ(MenuIds(helpMenu), (std::vector<int>{kCmdOrvaneHelp, kCmdTrayIconHelp, 0, kCmdAbout}));
+        HMENU helpMenu = GetSubMenu(menu.Get(), GetMenuItemCount(menu.Get()) -
+                                                    (c.execute && c.adminMode ? 1 : 3));
+        EXPECT_EQ(MenuIds(helpMenu),
+                  (std::vector<int>{kCmdOrvaneHelp, kCmdTrayIconHelp, 0, kCmdAbout}));
         const bool settings = !(c.adminMode && c.setting);
         if (settings) {
             EXPECT_EQ(GetMenuDefaultItem(menu.Get(), FALSE, 0), UINT(P));
@@ -320,7 +326,8 @@ TEST_F(TrayFormTest, TheVersionBoxShowsBothProgramsVersionsFromTheirResources) {
     MakeProject(false);
     StartForm();
     const FileVersion built = BuiltVersion();
-    const std::string version = VersionText(built) + " (ビルド " + std::to_string(built.build) + ")";
+    const std::string version =
+        VersionText(built) + " (ビルド " + std::to_string(built.build) + ")";
     std::vector<std::string> seen;
     auto read = [&](ui::ModalForm& f) {
         auto& box = dynamic_cast<TfrmVersion&>(f);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace orv {
@@ -58,24 +59,23 @@ const Names kAll = Join({{"mnuProjectEditor", "N2", "mnuAutomatic", "mnuSelectPr
                          {"N1", "mnuTerminate"}});
 const Names kNoSettings =
     Join({{"mnuSelectProject", "mnuDisplayLog", "N4"}, kHelp, {"N1", "mnuTerminate"}});
-const Names kNoExecute =
-    Join({{"mnuProjectEditor", "N2", "mnuAutomatic", "N3", "mnuAdminMode", "mnuOrvanePorperty",
-           "mnuDisplayLog", "N4"},
-          kHelp});
+const Names kNoExecute = Join({{"mnuProjectEditor", "N2", "mnuAutomatic", "N3", "mnuAdminMode",
+                                "mnuOrvanePorperty", "mnuDisplayLog", "N4"},
+                               kHelp});
 const Names kNeither = Join({{"mnuDisplayLog", "N4"}, kHelp});
 
 INSTANTIATE_TEST_SUITE_P(
     Restrictions, TrayMenuRestrictionTest,
-    ::testing::Values(
-        RestrictionCase{"none", false, false, false, false, kAll, true},
-        // Without the administrator mode the flags do nothing.
-        RestrictionCase{"flagsWithoutAdminMode", false, true, true, true, kAll, true},
-        RestrictionCase{"adminModeAlone", true, false, false, false, kAll, true},
-        RestrictionCase{"settings", true, true, false, false, kNoSettings, true},
-        RestrictionCase{"execute", true, false, true, false, kNoExecute, true},
-        RestrictionCase{"settingsAndExecute", true, true, true, false, kNeither, true},
-        RestrictionCase{"taskTray", true, false, false, true, kAll, false},
-        RestrictionCase{"everything", true, true, true, true, kNeither, false}),
+    ::testing::Values(RestrictionCase{"none", false, false, false, false, kAll, true},
+                      // Without the administrator mode the flags do nothing.
+                      RestrictionCase{"flagsWithoutAdminMode", false, true, true, true, kAll, true},
+                      RestrictionCase{"adminModeAlone", true, false, false, false, kAll, true},
+                      RestrictionCase{"settings", true, true, false, false, kNoSettings, true},
+                      RestrictionCase{"execute", true, false, true, false, kNoExecute, true},
+                      RestrictionCase{"settingsAndExecute", true, true, true, false, kNeither,
+                                      true},
+                      RestrictionCase{"taskTray", true, false, false, true, kAll, false},
+                      RestrictionCase{"everything", true, true, true, true, kNeither, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrayMenu, ItemsCarryTheirCaptionsCommandsAndMarks) {
@@ -96,11 +96,14 @@ TEST(TrayMenu, ItemsCarryTheirCaptionsCommandsAndMarks) {
                 ++defaults;
                 EXPECT_EQ(r.name, "mnuProjectEditor");
             }
-            if (r.name == "mnuProjectEditor") EXPECT_EQ(r.caption, "プロジェクト編集(&P)...");
-            if (r.name == "mnuSelectProject")
-                EXPECT_EQ(r.caption, "プロジェクトを選択して実行(&S)...");
-            if (r.name == "mnuTerminate") EXPECT_EQ(r.command, kCmdTerminate);
-            if (r.name == "mnuAbout") EXPECT_EQ(r.caption, "バージョン情報(&A)");
+            const std::map<std::string_view, std::string_view> captions{
+                {"mnuProjectEditor", "プロジェクト編集(&P)..."},
+                {"mnuSelectProject", "プロジェクトを選択して実行(&S)..."},
+                {"mnuAbout", "バージョン情報(&A)"},
+                {"mnuTerminate", "終了(&X)"}};
+            if (auto it = captions.find(r.name); it != captions.end()) {
+                EXPECT_EQ(r.caption, it->second);
+            }
         }
         EXPECT_EQ(defaults, 1);
         EXPECT_EQ(commands.size(), 10u);
@@ -195,17 +198,17 @@ TEST(TrayFailures, CountFailedOperationsAndStopsButNotTheUsersOwnChoices) {
         bool counts;
     };
     const Event events[] = {
-        {true, 0, false},    // copied
-        {true, -1, false},   // deletion declined by the user
-        {true, 32, true},    // sharing violation
-        {true, 5, true},     // access denied
-        {false, 0, false},   // a plain end
-        {false, 99, false},  // cancelled by the user
-        {false, 1, true},    // project file missing
-        {false, 2, true},    // destination label
-        {false, 3, true},    // history label
-        {false, 999, true},  // critical failure
-        {false, -7, true},   // an end code nobody knows
+        {true, 0, false},   // copied
+        {true, -1, false},  // deletion declined by the user
+        {true, 32, true},   // sharing violation
+        {true, 5, true},    // access denied
+        {false, 0, false},  // a plain end
+        {false, 99, false}, // cancelled by the user
+        {false, 1, true},   // project file missing
+        {false, 2, true},   // destination label
+        {false, 3, true},   // history label
+        {false, 999, true}, // critical failure
+        {false, -7, true},  // an end code nobody knows
     };
     TrayFailures f;
     int expected = 0;
@@ -233,8 +236,9 @@ TEST(TrayFailures, OneBalloonPerBatchAndTheFailureImageUntilTheLogIsOpened) {
     std::optional<TrayBalloon> b = f.BatchEnded();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->title, "Orvane 実行エラー");
-    EXPECT_EQ(b->text, "[日次]，[週次] の実行で 3 件の失敗がありました\r\nトレイメニューの [ログ表示] "
-                       "で内容を確認して下さい");
+    EXPECT_EQ(b->text,
+              "[日次]，[週次] の実行で 3 件の失敗がありました\r\nトレイメニューの [ログ表示] "
+              "で内容を確認して下さい");
     EXPECT_EQ(f.BatchEnded(), std::nullopt) << "a second balloon for the same batch";
     EXPECT_EQ(f.LastProject(), "日次");
 
