@@ -66,6 +66,31 @@ std::vector<int> MenuIds(HMENU menu) {
     return out;
 }
 
+// The progress window as far as the tray sees it: whether its menu was opened.
+class FakeProgress : public ProgressWindow {
+  public:
+    explicit FakeProgress(std::vector<POINT>& menus) : menus_(menus) {}
+    void SetCurrentPath(const std::string&) override {}
+    void SetProjectName(const std::string&) override {}
+    void SetRunMode(uint8_t) override {}
+    void SetItemCount(int32_t) override {}
+    void SetItemNumber(int32_t) override {}
+    void SetItemName(const std::string&) override {}
+    void SetStep(uint32_t s) override { step_ = s; }
+    void SetStepPosition(int32_t) override {}
+    void SetStepTotal(int32_t) override {}
+    uint32_t Step() const override { return step_; }
+    void SetShowInDetail(bool) override {}
+    void SetDisplayPosition(uint8_t) override {}
+    void SetShown(bool) override {}
+    void PopupMenuAt(int x, int y) override { menus_.push_back({x, y}); }
+    unsigned long WindowHandle() const override { return 0; }
+
+  private:
+    std::vector<POINT>& menus_;
+    uint32_t step_ = 0;
+};
+
 class TrayFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -93,16 +118,18 @@ class TrayFormTest : public ::testing::Test {
     }
 
     // A project of one folder with a.txt and b.txt, listed in the program's list.
-    void MakeProject(bool runAtStart) {
+    // Another project (`file` other than tray.ovp) copies the same sources elsewhere.
+    void MakeProject(bool runAtStart, const std::string& file = "tray.ovp") {
         MakeFile(src + "\\a.txt", "alpha");
         MakeFile(src + "\\b.txt", "beta");
-        ProjectDraft d = NewProject(projectPath, work / "dst");
+        const std::string path = work / file;
+        ProjectDraft d = NewProject(path, work / ("dst-" + file));
         d.execute.ExecuteOnStarting = runAtStart;
         d.items = {FolderItem(src, "docs")};
         WriteProject(d);
         TQOrvaneProjectManager list(program / "_orvane.prj");
-        list.AddToList(projectPath);
-        projectName = d.project.Name;
+        list.AddToList(path);
+        if (path == projectPath) projectName = d.project.Name;
     }
 
     void StartForm() {
@@ -116,6 +143,9 @@ class TrayFormTest : public ::testing::Test {
         s.notifyShell = &notify;
         s.modalRunner = &modal;
         s.updateEntryKey = updateKey;
+        s.createProgressWindow = [this](const ProgressHost&) -> std::unique_ptr<ProgressView> {
+            return std::make_unique<FakeProgress>(progressMenus);
+        };
         form = std::make_unique<TfrmMain>(s);
         ASSERT_TRUE(form->CreateForm());
     }
@@ -161,6 +191,7 @@ class TrayFormTest : public ::testing::Test {
     RecordingOpen opened;
     RecordingHelp help;
     ui::ScriptedModalRunner modal;
+    std::vector<POINT> progressMenus; // where the progress window's menu was opened
     std::unique_ptr<TfrmMain> form;
 };
 
@@ -179,8 +210,8 @@ TEST_F(TrayFormTest, AFailedCopyShowsTheFailureUntilTheLogIsOpenedWithOneBalloon
     EXPECT_EQ(ShownIcon(), form->TrayPictures().Frames()[0]) << "the batch animates the icon";
     EXPECT_TRUE(form->triTray.Animating());
     ASSERT_TRUE(WaitForBatchEnd());
-    EXPECT_TRUE(Exists(work / "dst\\docs\\b.txt"));
-    EXPECT_FALSE(Exists(work / "dst\\docs\\a.txt"));
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\docs\\b.txt"));
+    EXPECT_FALSE(Exists(work / "dst-tray.ovp\\docs\\a.txt"));
 
     // Batch 1 ended with one failed copy.
     EXPECT_FALSE(form->triTray.Animating());
@@ -209,13 +240,34 @@ TEST_F(TrayFormTest, AFailedCopyShowsTheFailureUntilTheLogIsOpenedWithOneBalloon
     // Batch 3 copies everything: no balloon, and the failure of batch 2 stays until it is seen.
     CloseHandle(held);
     RunBatch();
-    EXPECT_TRUE(Exists(work / "dst\\docs\\a.txt"));
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\docs\\a.txt"));
     EXPECT_EQ(Balloons(), 2);
     EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
     EXPECT_EQ(form->Failures().Count(), 1);
     form->TrayCommand(kCmdDisplayLog);
     EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
     EXPECT_EQ(Balloons(), 2);
+}
+
+TEST_F(TrayFormTest, DuringABatchTheTipNamesTheRunAndTheLeftButtonOpensTheProgressMenu) {
+    MakeProject(true);
+    MakeProject(true, "second.ovp");
+    Setting("Automatic", 1);
+    StartForm();
+    ASSERT_TRUE(form->Batching());
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] を実行中 (1 件待機)");
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_LBUTTONDOWN);
+    EXPECT_EQ(progressMenus.size(), 1u);
+
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(Exists(work / "dst-second.ovp\\docs\\a.txt"));
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_LBUTTONDOWN);
+    EXPECT_EQ(progressMenus.size(), 1u) << "no progress window, no menu for the left button";
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "自動実行モードで待機中です - Orvane");
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
+    EXPECT_EQ(Balloons(), 0);
 }
 
 TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
