@@ -97,8 +97,13 @@ void TfrmMain::FormCreate() {
         };
         triTray.OnCommand = [this](UINT command) { TrayCommand(command); };
         LoadSettings();
-        WriteUpdateEntry(MakeUpdateEntry(BuiltVersion(), services_.programFile),
-                         services_.updateEntryKey);
+        // The update checker's entry is no reason to stop the start.
+        try {
+            WriteUpdateEntry(MakeUpdateEntry(BuiltVersion(), services_.programFile),
+                             services_.updateEntryKey);
+        } catch (...) {
+            ReportCurrentFailure(kErrFormCreate);
+        }
         settingsLoaded_ = true;
 
         rtmRealtime = std::make_unique<TQRealTimeManager>(static_cast<ui::ErrorSink*>(this));

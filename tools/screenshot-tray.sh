@@ -2,10 +2,11 @@
 # Pictures of the tray icon and its menu, under Xvfb with openbox and a Wine prefix of its own
 # that uses the X11 driver; with no tray of the window manager, Wine's explorer keeps the
 # icons in its own "Wine System Tray" window, which is what is shot:
-#   tools/screenshot-tray.sh BUILD_DIR OUT_DIR
+#   tools/screenshot-tray.sh BUILD_DIR OUT_DIR [DPI]
 # Runs the built Orvane.exe in a program folder of its own (D:\Orvane) on a project whose run
 # asks for confirmation (so that the batch, and the animation, last until it is answered) and
-# whose copy of a.txt fails (a folder stands where the copy would go). Writes OUT_DIR/tray-*.png.
+# whose copy of a.txt fails (a folder stands where the copy would go). Writes OUT_DIR/tray-*.png;
+# at a DPI other than 96 only the icon in its modes, OUT_DIR/tray-modes-DPI.png.
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
@@ -13,6 +14,7 @@ here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
+dpi=${3:-96}
 for exe in engine/Orvane.exe engine/orvengine.exe; do
     [[ -f $build/$exe ]] || { echo "screenshot: build $build/$exe first" >&2; exit 2; }
 done
@@ -21,7 +23,7 @@ if [[ -z ${ORV_IN_XVFB:-} ]]; then
     ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 
-root=$build/screens-tray
+root=$build/screens-tray-$dpi
 export WINEPREFIX=$root/prefix HOME=$root/home TMPDIR=$root/tmp
 export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -36,8 +38,11 @@ reg_file() { # UTF-8 on stdin -> UTF-16LE .reg file $1
 
 if [[ ! -f $root/prefix.done ]]; then
     "$wine" wineboot -i </dev/null >"$root/prefix.log" 2>&1
-    grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
-        "$here/wine-settings.reg" | reg_file "$root/settings.reg"
+    {
+        grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
+            "$here/wine-settings.reg"
+        printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$dpi"
+    } | reg_file "$root/settings.reg"
     (cd "$root" && "$wine" regedit /s settings.reg </dev/null >>"$root/prefix.log" 2>&1)
     "$server" -w
     touch "$root/prefix.done"
@@ -165,6 +170,17 @@ icon_shot() { # file: the icon alone, four times its size
 
 # The project runs at start and waits for its confirmation: the icon animates meanwhile.
 box=$(wait_window 'プロジェクト実行の確認')
+if [[ $dpi != 96 ]]; then
+    # The icon as the shell draws it at this DPI, animating, then in the failure state.
+    icon_shot "$root/shots/running.png"
+    xdotool windowactivate --sync "$box" key Return
+    sleep 13
+    icon_shot "$root/shots/failure.png"
+    montage "$root/shots/running.png" "$root/shots/failure.png" -background '#d4d0c8' \
+        -geometry +4+4 -tile 2x1 "$out/tray-modes-$dpi.png"
+    echo "screenshot: $out/tray-modes-$dpi.png (tray window ${tw}x$th)"
+    exit 0
+fi
 for i in 1 2 3 4 5 6 7; do
     icon_shot "$root/shots/frame$i.png"
     sleep 0.5
