@@ -12,6 +12,7 @@
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "progress/progress_window.h"
+#include "resident/admin/admin_dialog_win.h"
 #include "project/project_manager.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
@@ -19,6 +20,7 @@
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
 #include "ui/window.h"
@@ -31,6 +33,7 @@ namespace orv {
 
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
+    ui::ModalRunner* modalRunner = nullptr;
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
     // Makes the progress window; empty while the program has none.
@@ -54,6 +57,12 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void StartMirroring(void* sender, TQProjectSection project, const std::string& realtimeFolder);
     void CancelRuns(bool allWithoutAsking);
     void mnuTerminateClick();
+    // The administrator dialog, as the tray menu's item and the hotkey open it; nothing
+    // happens while it is open.
+    void ShowAdminDialog() { mnuAdminModeClick(); }
+    void mnuAdminModeClick() { hhkAdminHotKey(this, 1); }
+    void hhkAdminHotKey(void* sender, int index);
+    AdminDialog& Admin() { return admin_; }
     void mnuDisplayLogClick();
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
@@ -68,6 +77,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
     std::function<void()> OnListUpdate;
+    // Shows or hides the tray icon (set by the tray icon's owner): at start and after the
+    // administrator dialog's OK, hidden while AdminMode and AdminDisabledTaskTray are on.
+    std::function<void(bool visible)> OnTrayIconVisible;
     ui::Timer tmrCheckTime;
 
   private:
@@ -84,6 +96,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void FormDestroy();
     void ProjectListMissing();
     void Terminate();
+    // At a user's first start: the project file type, and the question of the Startup link.
+    void FirstStart();
+    void RegisterAdminHotkey();
+    void StoreAdminPassword(const std::string& stored);
 
     void ProgressUpdate(const RunProgress& state);
     void EndFileOperation(int32_t code, const std::string& first, const std::string& second);
@@ -103,6 +119,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<ProgressView> progress_;
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
+    AdminDialog admin_;
     IdleMeter idle_;
     CpuUsage cpu_;
     Font font_;

@@ -3,6 +3,7 @@
 #include "editor/shortcut_operation.h"
 
 #include "common/win_text.h"
+#include "editor/shell_link_reader.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -82,39 +83,6 @@ TEST_F(ShortCutOperationTest, TheProgramsRegistrationGoesToTheUsersClasses) {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\OrvaneProject");
 }
 
-struct LinkContents {
-    std::string path, workDir, description;
-};
-
-std::optional<LinkContents> ReadLink(const std::string& file) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkW* link = nullptr;
-    std::optional<LinkContents> out;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* pf = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)))) {
-            if (SUCCEEDED(pf->Load(Wide(file).c_str(), STGM_READ))) {
-                wchar_t buf[MAX_PATH] = {};
-                LinkContents c;
-                link->GetPath(buf, MAX_PATH, nullptr, 0);
-                c.path = Narrow(buf);
-                buf[0] = 0;
-                link->GetWorkingDirectory(buf, MAX_PATH);
-                c.workDir = Narrow(buf);
-                buf[0] = 0;
-                link->GetDescription(buf, MAX_PATH);
-                c.description = Narrow(buf);
-                out = c;
-            }
-            pf->Release();
-        }
-        link->Release();
-    }
-    CoUninitialize();
-    return out;
-}
-
 TEST_F(ShortCutOperationTest, ALinkInTheStartupFolderPointsAtTheProgramAndIsReplacedNotDoubled) {
     const std::string program = ProgramPath();
     const std::string dir = program.substr(0, program.find_last_of('\\') + 1);
@@ -130,7 +98,7 @@ TEST_F(ShortCutOperationTest, ALinkInTheStartupFolderPointsAtTheProgramAndIsRepl
     ASSERT_TRUE(op.CreateShortCut());
     op.Description = "second";
     ASSERT_TRUE(op.CreateShortCut());
-    const auto link = ReadLink(op.LinkFullName());
+    const auto link = test::ReadShellLink(op.LinkFullName());
     ASSERT_TRUE(link);
     EXPECT_EQ(CompareStringOrdinal(Wide(link->path).c_str(), -1, Wide(program).c_str(), -1, TRUE),
               CSTR_EQUAL)
