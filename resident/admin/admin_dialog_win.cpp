@@ -140,6 +140,12 @@ void AdminDialog::CreateControls(HWND form, int dpi, HFONT font) {
     const auto& rows = Layout();
     ui::CreateFromLayout<AdminDialog>(*this, form, std::span<const Row>(rows.data(), rows.size()),
                                       dpi, font, &tips_);
+    // The administrator-mode box reaches under the change button: the button stays above it
+    // and the box does not paint over it.
+    SetWindowPos(chkAdminMode.Handle(), btnChangePassword.Handle(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongW(chkAdminMode.Handle(), GWL_STYLE,
+                   GetWindowLongW(chkAdminMode.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     btnChangePassword.Enable(false);
     ShowGroups();
 }
