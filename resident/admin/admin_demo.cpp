@@ -78,7 +78,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         platform::TQRegEx reg;
         reg.OpenKey(kKey, true);
         const bool stored = state == "verify" || state == "wrong" || state == "unlocked";
-        if (stored) reg.WriteString("AdminPassword", HashAdminPassword(kPassword, NewPasswordSalt()));
+        if (stored)
+            reg.WriteString("AdminPassword", HashAdminPassword(kPassword, NewPasswordSalt()));
         reg.WriteInteger("AdminHotkey", 0); // the demo takes no hotkey from the program
     }
 

@@ -76,6 +76,7 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     MakeSettingsKey();
     Start();
     EXPECT_FALSE(IsWindowVisible(Form()));
+    EXPECT_EQ(Now(), (Layout{false, false, false, true, false})); // both groups hidden at first
     EXPECT_EQ(tray, std::vector<bool>{true});
     ExpectNoPassword();
     ExpectPasswordsDiffer();
@@ -250,6 +251,39 @@ class CurrentDirectory {
   private:
     wchar_t saved_[MAX_PATH] = {};
 };
+
+// The keyboard in the program's own modal loop: typed characters reach the password edit,
+// Enter is OK (which, locked, tries the password) and Escape is Cancel.
+TEST_F(AdminDialogTest, EnterTriesThePasswordAndEscapeCancelsInTheRealLoop) {
+    ui::SystemModalRunner real;
+    modal = &real;
+    StartWithPassword("pw");
+    static bool guardFired;
+    guardFired = false;
+    // Ends a loop that the keys failed to end, so that a fault fails instead of hanging.
+    const UINT_PTR guard = SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        guardFired = true;
+        PostQuitMessage(3);
+    });
+    const HWND edit = A().edtPassword.Handle();
+    for (wchar_t c : std::wstring(L"pw"))
+        PostMessageW(edit, WM_CHAR, c, 0);
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    form->ShowAdminDialog();
+    KillTimer(nullptr, guard);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(A().ModalResult(), IDCANCEL);
+    EXPECT_FALSE(IsWindowVisible(Form()));
+    // Enter had unlocked it: the settings are shown, the password edit is empty again.
+    EXPECT_TRUE(A().chkAdminMode.Enabled());
+    EXPECT_EQ(A().edtPassword.Text(), "");
+    Verdicts();
+}
 
 TEST_F(AdminDialogTest, AnOldScrambledPasswordIsAcceptedOnceAndReplacedByAHashAtOnce) {
     CurrentDirectory onFixedDrive(wine::kFixedDrive);

@@ -87,7 +87,7 @@ class MainFormTest : public ::testing::Test {
     void Start() {
         MainFormServices s;
         s.prompter = &prompter;
-        s.modalRunner = &runner;
+        s.modalRunner = modal ? modal : &runner;
         s.shell = &shell;
         s.help = &help;
         s.programDir = ProgramDir();
@@ -102,6 +102,7 @@ class MainFormTest : public ::testing::Test {
     std::string key = "\\Software\\OrvaneTest\\Settings" + std::to_string(GetCurrentProcessId());
     ui::ScriptedPrompter prompter;
     ui::ScriptedModalRunner runner;
+    ui::ModalRunner* modal = nullptr; // another runner than the script
     RecordingHelp help;
     NoShell shell;
     std::vector<bool> tray; // what the tray icon was told, in order
