@@ -38,35 +38,6 @@ std::optional<std::string> Unhex(std::string_view hex) {
     return out;
 }
 
-struct ParsedHash {
-    uint32_t rounds = 0;
-    std::string salt;
-    std::string key;
-};
-
-std::optional<ParsedHash> Parse(std::string_view stored) {
-    auto next = [&stored](std::string_view& field) {
-        const size_t colon = stored.find(':');
-        field = stored.substr(0, colon);
-        stored = colon == std::string_view::npos ? std::string_view() : stored.substr(colon + 1);
-        return colon != std::string_view::npos;
-    };
-    std::string_view method, rounds, salt;
-    if (!next(method) || method != kPasswordHashMethod || !next(rounds) || !next(salt))
-        return std::nullopt;
-    ParsedHash h;
-    auto [end, ec] = std::from_chars(rounds.data(), rounds.data() + rounds.size(), h.rounds);
-    if (ec != std::errc() || end != rounds.data() + rounds.size() || h.rounds == 0 ||
-        h.rounds > kPasswordHashMaxRounds)
-        return std::nullopt;
-    auto s = Unhex(salt);
-    auto k = Unhex(stored);
-    if (!s || s->empty() || !k || k->size() != kKeyBytes) return std::nullopt;
-    h.salt = std::move(*s);
-    h.key = std::move(*k);
-    return h;
-}
-
 int32_t NonNegativeMod(int32_t key, int32_t modulus) {
     const int32_t r = key % modulus;
     return r < 0 ? r + modulus : r;
@@ -79,11 +50,38 @@ int LegacyOffset(int32_t key, size_t position) {
 
 } // namespace
 
+std::optional<PasswordHashFields> ParsePasswordHash(std::string_view stored) {
+    auto next = [&stored](std::string_view& field) {
+        const size_t colon = stored.find(':');
+        field = stored.substr(0, colon);
+        stored = colon == std::string_view::npos ? std::string_view() : stored.substr(colon + 1);
+        return colon != std::string_view::npos;
+    };
+    std::string_view method, rounds, salt;
+    if (!next(method) || method != kPasswordHashMethod || !next(rounds) || !next(salt))
+        return std::nullopt;
+    PasswordHashFields h;
+    auto [end, ec] = std::from_chars(rounds.data(), rounds.data() + rounds.size(), h.rounds);
+    if (ec != std::errc() || end != rounds.data() + rounds.size() || h.rounds == 0 ||
+        h.rounds > kPasswordHashMaxRounds)
+        return std::nullopt;
+    auto s = Unhex(salt);
+    auto k = Unhex(stored);
+    if (!s || s->empty() || !k || k->size() != kKeyBytes) return std::nullopt;
+    h.salt = std::move(*s);
+    h.key = std::move(*k);
+    return h;
+}
+
+std::string FormatPasswordHash(const PasswordHashFields& f) {
+    return std::string(kPasswordHashMethod) + ":" + std::to_string(f.rounds) + ":" +
+           Hex(reinterpret_cast<const uint8_t*>(f.salt.data()), f.salt.size()) + ":" +
+           Hex(reinterpret_cast<const uint8_t*>(f.key.data()), f.key.size());
+}
+
 std::string HashAdminPassword(std::string_view password, std::string_view salt, uint32_t rounds) {
     const std::vector<uint8_t> key = Pbkdf2HmacSha256(password, salt, rounds, kKeyBytes);
-    return std::string(kPasswordHashMethod) + ":" + std::to_string(rounds) + ":" +
-           Hex(reinterpret_cast<const uint8_t*>(salt.data()), salt.size()) + ":" +
-           Hex(key.data(), key.size());
+    return FormatPasswordHash({rounds, std::string(salt), std::string(key.begin(), key.end())});
 }
 
 bool IsPasswordHash(std::string_view stored) {
@@ -102,7 +100,7 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
 PasswordCheck CheckAdminPassword(std::string_view stored, std::string_view password,
                                  int32_t volumeSerial) {
     if (IsPasswordHash(stored)) {
-        const std::optional<ParsedHash> h = Parse(stored);
+        const std::optional<PasswordHashFields> h = ParsePasswordHash(stored);
         if (!h) return PasswordCheck::Wrong;
         const std::vector<uint8_t> key = Pbkdf2HmacSha256(password, h->salt, h->rounds, kKeyBytes);
         if (!ConstantTimeEqual(

@@ -43,6 +43,17 @@ PasswordCheck CheckAdminPassword(std::string_view stored, std::string_view passw
 // Whether the stored value is a hash of this version's form.
 bool IsPasswordHash(std::string_view stored);
 
+struct PasswordHashFields {
+    uint32_t rounds = 0;
+    std::string salt; // bytes
+    std::string key;  // bytes
+};
+// The fields of a stored hash; none when the text is not one, or is damaged (rounds outside
+// 1 to kPasswordHashMaxRounds, no salt, a key of another length, a digit that is not hex).
+std::optional<PasswordHashFields> ParsePasswordHash(std::string_view stored);
+// The stored text of the fields (the inverse of ParsePasswordHash).
+std::string FormatPasswordHash(const PasswordHashFields& fields);
+
 // The scramble earlier versions stored: each printable byte moved on within the printable
 // range by an offset made of a part from the key alone and a part from the key and the
 // position. Passwords longer than kLegacyScrambleMaxLength were refused.
