@@ -102,6 +102,10 @@ class TrayFormTest : public ::testing::Test {
         platform::TQRegEx reg;
         reg.DeleteKey(key);
         reg.DeleteKey(updateKey);
+        // Not the first start: the program's key is there (empty, so every value is its
+        // default), and no first-start question is asked.
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.CloseKey();
     }
     void TearDown() override {
         form.reset();
