@@ -188,6 +188,14 @@ inline constexpr std::string_view kUninstallDeleteSoon =
 // %s: the project list's path; then the system's text for the failed open.
 inline constexpr std::string_view kUninstallListOpenError = "Cannot open file \"%s\". ";
 
+// The resident program's start-up check of its help file; %s: the help file's path.
+inline constexpr std::string_view kHelpFileMissingText =
+    "ヘルプファイル %s が見つかりません\r\nOrvane をインストールし直して下さい";
+// %s: the help file's path; then the title found and the title this program needs.
+inline constexpr std::string_view kHelpFileVersionText =
+    "ヘルプファイル %s の版がこのプログラムと合いません\r\n正しいヘルプファイルを入れ直して下さい"
+    "\r\n\r\nヘルプファイル: %s\r\n必要な版: %s";
+
 // The preview and the restore windows.
 
 // The scheduler and real-time watching.

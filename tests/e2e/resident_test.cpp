@@ -171,6 +171,7 @@ class Resident {
         };
         copy(ORV_RESIDENT_EXE, "Orvane.exe");
         copy(ORV_ENGINE_EXE, "orvengine.exe");
+        copy(ORV_HELP_CHM, "Orvane.chm");
         // A settings lock of this test's own: other tests of the server take theirs.
         SetEnvironmentVariableW(
             L"ORVANE_SETTINGS_LOCK_NAME",
