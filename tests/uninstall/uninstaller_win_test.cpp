@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
 #include "uninstall/uninstaller_form.h"
+#include "uninstall/window_driver.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -249,69 +250,15 @@ TEST_F(UninstallerRun, EachChoiceCodeRemovesExactlyItsFilesAndKeys) {
     }
 }
 
-// Finds a top-level window of class `cls` and caption `caption`, waiting up to 20 s.
-HWND WaitWindow(const wchar_t* cls, const std::string& caption, DWORD ms = 20000) {
-    for (DWORD t = 0; t < ms; t += 50) {
-        if (HWND w = FindWindowW(cls, Wide(caption).c_str())) return w;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-// Presses a button of a message box once it is up, until the box has gone.
-bool Answer(HWND box, int button) {
-    for (int i = 0; i < 200 && IsWindow(box); ++i) {
-        HWND b = GetDlgItem(box, button);
-        if (b && IsWindowVisible(box)) SendMessageW(b, BM_CLICK, 0, 0);
-        Sleep(50);
-    }
-    return !IsWindow(box);
-}
-
-std::string BoxText(HWND box) {
-    wchar_t text[1024] = {};
-    for (int i = 0; i < 100 && !GetDlgItemTextW(box, 0xFFFF, text, 1024); ++i)
-        Sleep(20);
-    return Narrow(text);
-}
-
-DWORD FindProcess(const std::wstring& name, DWORD except) {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W e{sizeof e};
-    DWORD found = 0;
-    for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e))
-        if (_wcsicmp(e.szExeFile, name.c_str()) == 0 && e.th32ProcessID != except)
-            found = e.th32ProcessID;
-    CloseHandle(snap);
-    return found;
-}
-
 TEST_F(UninstallerRun, AllChoicesThroughTheWindowRemoveEverythingOnce) {
     HANDLE first = Start(prog + "\\orvremove.exe", "");
     const DWORD firstId = GetProcessId(first);
     HWND form = WaitWindow(L"TfrmUninstaller", std::string(str::kUninstallerTitle));
     ASSERT_TRUE(form);
-    // Check the three unchecked boxes by clicking them, as a user would.
-    for (std::string_view caption : {str::kUninstallChoiceSettings, str::kUninstallChoiceRegistry,
-                                     str::kUninstallChoiceProjects}) {
-        HWND box = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str());
-        ASSERT_TRUE(box) << caption;
-        SendMessageW(box, BM_CLICK, 0, 0);
-    }
-    HWND uninstall = FindWindowExW(form, nullptr, L"Button", Wide(str::kUninstallButton).c_str());
-    ASSERT_TRUE(uninstall);
-    PostMessageW(uninstall, BM_CLICK, 0, 0);
-    HWND box = WaitWindow(L"#32770", std::string(str::kFinalVerificationCaption));
-    ASSERT_TRUE(box);
-    EXPECT_EQ(BoxText(box), std::string(str::kFinalVerificationText));
-    EXPECT_TRUE(Answer(box, IDYES));
+    EXPECT_EQ(ChooseAllAndConfirm(form), std::string(str::kFinalVerificationText));
     EXPECT_EQ(Wait(first), 0u);
     // The copy works from the temporary folder while the first stage has gone.
-    DWORD second = 0;
-    for (int i = 0; i < 200 && !second; ++i, Sleep(25))
-        second = FindProcess(L"orvremove.exe", firstId);
-    ASSERT_NE(second, 0u);
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, second);
+    HANDLE h = WaitSecondStage(firstId);
     ASSERT_TRUE(h);
     wchar_t image[MAX_PATH] = {};
     DWORD len = MAX_PATH;
