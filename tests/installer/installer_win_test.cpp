@@ -18,7 +18,8 @@
 namespace orv::uninstall {
 namespace {
 
-const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
+const std::wstring kUninstallKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
 const std::wstring kSettingsKey = L"Software\\Tarvix\\Orvane";
 
 std::string FromBuild(std::string p) {
@@ -103,7 +104,8 @@ class Installer : public ::testing::Test {
     HANDLE Start(std::wstring cmd) {
         std::wstring env;
         for (const wchar_t* p = GetEnvironmentStringsW(); *p; p += wcslen(p) + 1)
-            if (_wcsnicmp(p, L"TMP=", 4) && _wcsnicmp(p, L"TEMP=", 5)) env += std::wstring(p) + L'\0';
+            if (_wcsnicmp(p, L"TMP=", 4) && _wcsnicmp(p, L"TEMP=", 5))
+                env += std::wstring(p) + L'\0';
         env += L"TMP=" + Wide(tmp) + L'\0' + L"TEMP=" + Wide(tmp) + L'\0' + L'\0';
         STARTUPINFOW si{sizeof si};
         PROCESS_INFORMATION pi{};

@@ -250,6 +250,52 @@ TEST_F(UninstallerRun, EachChoiceCodeRemovesExactlyItsFilesAndKeys) {
     }
 }
 
+// The processes of the test's job by image name.
+std::vector<std::wstring> JobProcessNames(HANDLE job) {
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[63];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = 64;
+    std::vector<std::wstring> out;
+    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
+        return out;
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                               static_cast<DWORD>(ids.list.ProcessIdList[i]));
+        wchar_t image[MAX_PATH] = {};
+        DWORD len = MAX_PATH;
+        if (p && QueryFullProcessImageNameW(p, 0, image, &len))
+            out.push_back(fsys::path(image).filename().wstring());
+        if (p) CloseHandle(p);
+    }
+    return out;
+}
+
+// Wine reports the 9x family to a program whose version is set so; the copy then writes its
+// batch beside itself and starts it, and marks nothing for the next start.
+TEST_F(UninstallerRun, NinexFamilyWritesAndStartsItsBatchBesideTheCopyOnly) {
+    const wchar_t* appKey = L"Software\\Wine\\AppDefaults\\orvremove.exe";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, appKey, L"Version", REG_SZ, L"win98", 12),
+              ERROR_SUCCESS);
+    RunSecondStage(Code(3));
+    RegDeleteTreeW(HKEY_CURRENT_USER, appKey);
+    EXPECT_EQ(Removed(), Union({kProgramFiles, kSettingsFiles}));
+    const Set added = Minus(FilesBelow(dir.path()), before);
+    EXPECT_EQ(added, Set{"tmp\\orvdel.bat"});
+    EXPECT_EQ(test::ReadFile(tmp + "\\orvdel.bat"), "@echo off\r\nchoice /t:y,1\r\ndel " + tmp +
+                                                        "\\orvremove.exe\r\ndel " + tmp +
+                                                        "\\orvdel.*\r\n");
+    EXPECT_EQ(PendingRenames(), L"");
+    // Started hidden: the command interpreter runs it (Wine's "choice" does not know the 9x
+    // time-out switch and waits; the job ends it).
+    bool interpreter = false;
+    for (int i = 0; i < 100 && !interpreter; ++i, Sleep(50))
+        for (const std::wstring& n : JobProcessNames(job))
+            interpreter = interpreter || _wcsicmp(n.c_str(), L"cmd.exe") == 0;
+    EXPECT_TRUE(interpreter);
+}
+
 TEST_F(UninstallerRun, AllChoicesThroughTheWindowRemoveEverythingOnce) {
     HANDLE first = Start(prog + "\\orvremove.exe", "");
     const DWORD firstId = GetProcessId(first);
@@ -364,7 +410,7 @@ class UninstallerForm : public UninstallerRun {
     std::vector<std::string> started;
 };
 
-TEST_F(UninstallerForm, NinexFamilyWritesTheBatchBesideTheCopyOnly) {
+TEST_F(UninstallerForm, SecondStageShowsItsStepsAndDeletesInSortedOrder) {
     ASSERT_TRUE(CopyFileW(Wide(prog + "\\orvremove.exe").c_str(),
                           Wide(tmp + "\\orvremove.exe").c_str(), FALSE));
     before = FilesBelow(dir.path());
