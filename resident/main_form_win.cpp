@@ -126,8 +126,10 @@ bool TfrmMain::CheckProgramFiles() {
     std::optional<std::string> bytes;
     if (io::FileExists(help)) {
         std::string data;
-        if (io::ReadWholeFile(help, data) == 0) bytes = std::move(data);
-        else bytes = std::string();
+        if (io::ReadWholeFile(help, data) == 0)
+            bytes = std::move(data);
+        else
+            bytes = std::string();
     }
     std::string found;
     const help::HelpFileState state =
@@ -139,15 +141,14 @@ bool TfrmMain::CheckProgramFiles() {
         text = str::Format1(str::kHelpFileMissingText, help);
         break;
     case help::HelpFileState::OtherVersion:
-        text = str::Format1(
-            str::Format1(str::Format1(str::kHelpFileVersionText, help), found), help::kHelpTitle);
+        text = str::Format1(str::Format1(str::Format1(str::kHelpFileVersionText, help), found),
+                            help::kHelpTitle);
         break;
     default:
         text = str::Format1(str::kForeignHelpFileText, help);
     }
     services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                                std::string(str::kStartupErrorCaption), text,
-                                MB_ICONERROR | MB_OK);
+                                std::string(str::kStartupErrorCaption), text, MB_ICONERROR | MB_OK);
     return false;
 }
 
