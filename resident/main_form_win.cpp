@@ -1,5 +1,8 @@
 #include "resident/main_form_win.h"
 
+#include "help/chm_file.h"
+#include "help/help_version.h"
+
 #include "common/compare.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
@@ -166,18 +169,35 @@ void TfrmMain::FormCreate() {
 }
 
 bool TfrmMain::CheckProgramFiles() {
-    // Without a help file the program runs, only without help; a help file of another program
-    // (or a damaged one) would open the wrong pages, so it is named for the user to replace.
+    // The help file must be there and be the one built with this program: help opened from
+    // another version (or another program's file) would show the wrong pages.
     const std::string help = ChangeFileExt(services_.programFile, ".chm");
-    if (!io::FileExists(help)) return true;
-    io::File f;
-    char magic[4] = {};
-    const bool ours = f.Open(help, io::File::Mode::Read) == 0 && f.Read(magic, sizeof magic) == 4 &&
-                      std::string_view(magic, 4) == "ITSF";
-    if (ours) return true;
-    services_.prompter->Message(
-        reinterpret_cast<uintptr_t>(Handle()), std::string(str::kStartupErrorCaption),
-        str::Format1(str::kForeignHelpFileText, help), MB_ICONERROR | MB_OK);
+    std::optional<std::string> bytes;
+    if (io::FileExists(help)) {
+        std::string data;
+        if (io::ReadWholeFile(help, data) == 0)
+            bytes = std::move(data);
+        else
+            bytes = std::string();
+    }
+    std::string found;
+    const help::HelpFileState state =
+        help::CheckHelpFile(bytes, help::kHelpTitle, help::kHelpTitlePrefix, &found);
+    if (state == help::HelpFileState::Ours) return true;
+    std::string text;
+    switch (state) {
+    case help::HelpFileState::Missing:
+        text = str::Format1(str::kHelpFileMissingText, help);
+        break;
+    case help::HelpFileState::OtherVersion:
+        text = str::Format1(str::Format1(str::Format1(str::kHelpFileVersionText, help), found),
+                            help::kHelpTitle);
+        break;
+    default:
+        text = str::Format1(str::kForeignHelpFileText, help);
+    }
+    services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                std::string(str::kStartupErrorCaption), text, MB_ICONERROR | MB_OK);
     return false;
 }
 

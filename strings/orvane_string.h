@@ -275,6 +275,53 @@ inline constexpr std::string_view kDropAtEndText =
 
 // The uninstaller.
 
+inline constexpr std::string_view kUninstallerTitle = "Orvane Uninstaller";
+// The first parameter of the second stage, compared case-sensitively.
+inline constexpr std::string_view kUninstallWord = "Uninstall";
+inline constexpr std::string_view kUninstallChoiceProgram = "&Program files (EXE/HELP files)";
+inline constexpr std::string_view kUninstallChoiceProgramHint =
+    "Delete all program files including engine file";
+inline constexpr std::string_view kUninstallChoiceSettings = "&Setting data files (INI/PRJ file)";
+inline constexpr std::string_view kUninstallChoiceSettingsHint =
+    "Delete project list file and initialize file";
+inline constexpr std::string_view kUninstallChoiceRegistry = "&Registry setting";
+inline constexpr std::string_view kUninstallChoiceRegistryHint = "Delete registry setting";
+inline constexpr std::string_view kUninstallChoiceProjects = "Pr&oject files and all related files";
+inline constexpr std::string_view kUninstallChoiceProjectsHint =
+    "Delete project/table/tat/update files described in _orvane.prj";
+inline constexpr std::string_view kUninstallSelect =
+    "Please select items which you want to uninstall.";
+inline constexpr std::string_view kUninstallSearching = "Searching...";
+inline constexpr std::string_view kUninstallButton = "Uninstall";
+inline constexpr std::string_view kUninstallButtonHint =
+    "Execute to uninstall - if you want to cancel close this window";
+inline constexpr std::string_view kDetectingOrvaneCaption = "Detecting Orvane";
+inline constexpr std::string_view kDetectingOrvaneText =
+    "Orvane is still running.\r\nPlease close Orvane and delete shortcut in startup before using "
+    "this uninstaller.";
+inline constexpr std::string_view kFinalVerificationCaption = "Final Verification";
+inline constexpr std::string_view kFinalVerificationText =
+    "Uninstaller will move to temporally folder.\r\nIt'll take few seconds, so wait a moment."
+    "\r\n\r\nAre you sure to uninstall \"Orvane\"?";
+inline constexpr std::string_view kUninstallInProgress = "Uninstall is now under progress...";
+inline constexpr std::string_view kUninstallDeleting = "Deleting...";
+inline constexpr std::string_view kUninstallDeletingRegistry = "Deleting registry entry...";
+inline constexpr std::string_view kUninstallCompleted = "Uninstall Completed.";
+inline constexpr std::string_view kUninstallDeleteAtRestart =
+    "This uninstaller will delete at the next starting.";
+inline constexpr std::string_view kUninstallDeleteSoon =
+    "This uninstaller will delete after a few seconds.";
+// %s: the project list's path; then the system's text for the failed open.
+inline constexpr std::string_view kUninstallListOpenError = "Cannot open file \"%s\". ";
+
+// The resident program's start-up check of its help file; %s: the help file's path.
+inline constexpr std::string_view kHelpFileMissingText =
+    "ヘルプファイル %s が見つかりません\r\nOrvane をインストールし直して下さい";
+// %s: the help file's path; then the title found and the title this program needs.
+inline constexpr std::string_view kHelpFileVersionText =
+    "ヘルプファイル %s の版がこのプログラムと合いません\r\n正しいヘルプファイルを入れ直して下さい"
+    "\r\n\r\nヘルプファイル: %s\r\n必要な版: %s";
+
 // The preview and the restore windows.
 // The preview window. %s: the project's Name.
 inline constexpr std::string_view kPreviewCaption = "実行内容の確認 - %s";

@@ -40,6 +40,9 @@ class MainFormTest : public ::testing::Test {
         SetEnvironmentVariableW(
             L"ORVANE_SETTINGS_LOCK_NAME",
             (L"OrvaneAdminTest" + std::to_wstring(GetCurrentProcessId())).c_str());
+        // The program starts only beside its own help file.
+        CopyFileW(WinPath(test::FromBuild(ORV_HELP_CHM)).c_str(),
+                  WinPath(ProgramDir() + "Orvane.chm").c_str(), FALSE);
         TQOrvaneProjectManager list(ProgramDir() + "_orvane.prj");
         TQProjectSection p;
         p.ProjectPath = dir / "p.ovp";

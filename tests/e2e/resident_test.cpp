@@ -33,13 +33,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string FromBuild(std::string p) {
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
 // The settings key, emptied for the test and restored afterwards (HKCU is shared by every
 // test of the server; these tests hold a resource lock).
 class SettingsKeyGuard {
@@ -180,6 +173,7 @@ class Resident {
         };
         copy(ORV_RESIDENT_EXE, "Orvane.exe");
         copy(ORV_ENGINE_EXE, "orvengine.exe");
+        copy(ORV_HELP_CHM, "Orvane.chm");
         // A settings lock of this test's own: other tests of the server take theirs.
         SetEnvironmentVariableW(
             L"ORVANE_SETTINGS_LOCK_NAME",
