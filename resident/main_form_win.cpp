@@ -5,6 +5,7 @@
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/select_project_win.h"
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
@@ -411,6 +412,17 @@ void TfrmMain::CancelRuns(bool allWithoutAsking) {
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
     if (kernel_) kernel_->Cancel(all);
+}
+
+void TfrmMain::ExecuteProject(void*) {
+    if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
+    if (!manager_ || !services_.modalRunner) return;
+    // A copy: each run request rewrites its project file, which reloads the list.
+    const TQProjectSections projects = manager_->ProjectSections;
+    editor::SelectAndRunProjects(projects, *services_.modalRunner, Handle(), services_.help,
+                                 helpFile_, [this](const TQProjectSection& project) {
+                                     StartMirroring(this, project, "");
+                                 });
 }
 
 void TfrmMain::mnuTerminateClick() {

@@ -28,9 +28,13 @@
 #include <string>
 
 namespace orv {
+namespace ui {
+class ModalRunner;
+}
 
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
+    ui::ModalRunner* modalRunner = nullptr; // every modal form runs through it
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
     // Makes the progress window; empty while the program has none.
@@ -53,6 +57,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void SaveSettings();
     void StartMirroring(void* sender, TQProjectSection project, const std::string& realtimeFolder);
     void CancelRuns(bool allWithoutAsking);
+    // Select and run: the projects the user ticks in the dialog are queued in list order.
+    void ExecuteProject(void* sender);
     void mnuTerminateClick();
     void mnuDisplayLogClick();
     // The message queue has run empty (the message loop calls it each time).
