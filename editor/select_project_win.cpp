@@ -206,6 +206,14 @@ bool TfrmSelectProject::OpenModal(HWND owner) {
     if (!CreateForm(owner)) return false;
     FormShow();
     ShowWindow(Handle(), SW_SHOW);
+    // Wine's list view measures its columns again at its first paint, which undoes the two
+    // columns of the weekday list: paint now, then fit them again (through a change of size,
+    // so that the scroll bar is worked out again too).
+    UpdateWindow(Handle());
+    RECT b = clbWeekDay.Bounds();
+    const int w = b.right - b.left, h = b.bottom - b.top;
+    clbWeekDay.Place({b.left, b.top, w, h - 1});
+    clbWeekDay.Place({b.left, b.top, w, h});
     return true;
 }
 

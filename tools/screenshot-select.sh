@@ -46,6 +46,7 @@ sleep 1
 suffix=""
 [[ $dpi == 96 ]] || suffix="-$dpi"
 shoot() { # panel argument, window title, picture name
+    xdotool mousemove 0 0 # no tooltip over the dialog
     "$wine" "$demo" "$1" 6 </dev/null >/dev/null 2>&1 &
     local app=$! win=""
     for _ in $(seq 1 50); do

@@ -258,9 +258,14 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
             const char* days[] = {"日曜日", "月曜日", "火曜日", "水曜日",
                                   "木曜日", "金曜日", "土曜日"};
             std::set<LONG> columns;
+            RECT weekClient{};
+            GetClientRect(d.clbWeekDay.Handle(), &weekClient);
             for (int i = 0; i < 7; ++i) {
                 EXPECT_EQ(d.clbWeekDay.ItemText(i), days[i]);
-                columns.insert(d.clbWeekDay.ItemRect(i).left);
+                RECT item = d.clbWeekDay.ItemRect(i);
+                columns.insert(item.left);
+                EXPECT_LE(item.right, weekClient.right) << days[i] << " is seen whole";
+                EXPECT_LE(item.bottom, weekClient.bottom) << days[i] << " is seen whole";
             }
             EXPECT_EQ(columns.size(), 2u) << "the weekdays stand in two columns";
 
