@@ -269,6 +269,17 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
             }
             EXPECT_EQ(columns.size(), 2u) << "the weekdays stand in two columns";
 
+            // Tab walks the panel from the day to the help button.
+            EXPECT_EQ(GetFocus(), d.speDay.Handle());
+            const ui::Control* order[] = {&d.dtpTime,          &d.clbWeekDay, &d.btnSelectAll,
+                                          &d.btnSelectRelease, &d.btnTimeOk,  &d.btnTimeCancel,
+                                          &d.btnHelp};
+            HWND at = d.speDay.Handle();
+            for (const ui::Control* next : order) {
+                at = GetNextDlgTabItem(d.Handle(), at, FALSE);
+                EXPECT_EQ(at, next->Handle());
+            }
+
             d.btnSelectRelease.Click();
             EXPECT_TRUE(d.clbWeekDay.CheckedIndexes().empty());
             d.btnSelectAll.Click();
