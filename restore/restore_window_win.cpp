@@ -155,24 +155,37 @@ void TfrmRestore::FillTree() {
     HTREEITEM first = nullptr;
     for (size_t i = 0; i < listed_.size(); ++i) {
         const RestoreItem& item = listed_[i];
-        std::string text = item.address;
-        if (item.compressed) text += " " + std::string(str::kRestoreArchived);
+        std::string text = ExtractFileName(AdjustTrailingDelimiter(item.address, false)) + "  [" +
+                           item.address + "]";
+        if (std::any_of(item.entries.begin(), item.entries.end(),
+                        [](const RestoreEntry& e) { return e.inArchive; }))
+            text += " " + std::string(str::kRestoreArchived);
         nodes_.push_back({i, ""});
         HTREEITEM root = tvwFolders.Insert(TVI_ROOT, text, -1, -1,
                                            static_cast<LPARAM>(nodes_.size() - 1));
         if (!first) first = root;
-        // Folders in name order: a parent is always listed before its children.
-        std::vector<std::pair<std::string, HTREEITEM>> made{{"", root}};
+        // Every folder that holds a copy, also where an archive keeps no entry of its own,
+        // each made after its parent.
+        std::vector<std::string> folders;
         for (const RestoreEntry& e : item.entries) {
-            if (!e.folder) continue;
-            const std::string parent = FolderOf(e.relative);
+            std::string f = e.folder ? e.relative : FolderOf(e.relative);
+            for (; !f.empty(); f = FolderOf(f))
+                if (std::none_of(folders.begin(), folders.end(),
+                                 [&](const std::string& k) { return EqualsNoCase(k, f); }))
+                    folders.push_back(f);
+        }
+        std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+            return CompareNoCase(a, b) < 0;
+        });
+        std::vector<std::pair<std::string, HTREEITEM>> made{{"", root}};
+        for (const std::string& f : folders) {
+            const std::string parent = FolderOf(f);
             HTREEITEM under = root;
             for (const auto& [name, handle] : made)
                 if (EqualsNoCase(name, parent)) under = handle;
-            nodes_.push_back({i, e.relative});
-            made.emplace_back(e.relative,
-                              tvwFolders.Insert(under, LastPart(e.relative), -1, -1,
-                                                static_cast<LPARAM>(nodes_.size() - 1)));
+            nodes_.push_back({i, f});
+            made.emplace_back(f, tvwFolders.Insert(under, LastPart(f), -1, -1,
+                                                   static_cast<LPARAM>(nodes_.size() - 1)));
         }
         tvwFolders.Expand(root);
     }

@@ -200,6 +200,37 @@ inline constexpr std::string_view kDropAtEndText =
 // The uninstaller.
 
 // The preview and the restore windows.
+// The preview window. %s: the project's Name.
+inline constexpr std::string_view kPreviewCaption = "実行内容の確認 - %s";
+inline constexpr std::string_view kPreviewWorking = "ソースとディスティネーションを比較しています...";
+// %s: the run mode's name.
+inline constexpr std::string_view kPreviewHeading = "次の%s実行で行われる処理です (まだ何も変更されていません)";
+inline constexpr std::string_view kPreviewFilterLabel = "表示(&V):";
+inline constexpr std::string_view kPreviewFilters[] = {
+    "すべて", "コピーするファイル", "削除するファイル", "履歴に保存するファイル", "レジストリ",
+    "エラー"};
+inline constexpr std::string_view kPreviewColumnKind = "処理";
+inline constexpr std::string_view kPreviewColumnFile = "ファイル";
+inline constexpr std::string_view kPreviewColumnSize = "サイズ";
+inline constexpr std::string_view kPreviewColumnSourceTime = "ソースの更新日時";
+inline constexpr std::string_view kPreviewColumnTargetTime = "コピー先の更新日時";
+inline constexpr std::string_view kPreviewColumnTarget = "コピー先";
+inline constexpr std::string_view kPreviewColumnItem = "ソースアイテム";
+inline constexpr std::string_view kPreviewKinds[] = {"新規コピー", "更新コピー", "削除",
+                                                     "履歴に保存", "レジストリの保存"};
+inline constexpr std::string_view kPreviewKindProblem = "エラー";
+// %s: copies, their bytes, removals, history files.
+inline constexpr std::string_view kPreviewTotals =
+    "コピー %s 個 (%s バイト)   削除 %s 個   履歴 %s 個";
+inline constexpr std::string_view kPreviewNothing = "変更はありません";
+inline constexpr std::string_view kPreviewRunNow = "今すぐ実行(&R)";
+inline constexpr std::string_view kPreviewRunNowHint = "このプロジェクトを今すぐ実行します";
+inline constexpr std::string_view kPreviewClose = "閉じる(&C)";
+inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
+// %s: the reason the engine gave.
+inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
+inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
+
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";
