@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
+    TrayHooks.selectProject = [this] { ExecuteProject(this); };
 }
 
 TfrmMain::~TfrmMain() {
@@ -460,10 +461,12 @@ void TfrmMain::CancelRuns(bool allWithoutAsking) {
 
 void TfrmMain::ExecuteProject(void*) {
     if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
-    if (!manager_ || !services_.modalRunner) return;
+    if (!manager_) return;
     // A copy: each run request rewrites its project file, which reloads the list.
     const TQProjectSections projects = manager_->ProjectSections;
-    editor::SelectAndRunProjects(projects, *services_.modalRunner, Handle(), services_.help,
+    ui::SystemModalRunner system;
+    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
+    editor::SelectAndRunProjects(projects, runner, Handle(), services_.help,
                                  helpFile_, [this](const TQProjectSection& project) {
                                      StartMirroring(this, project, "");
                                  });

@@ -34,13 +34,9 @@
 #include <string>
 
 namespace orv {
-namespace ui {
-class ModalRunner;
-}
 
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
-    ui::ModalRunner* modalRunner = nullptr; // every modal form runs through it
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
     // Makes the progress window; empty while the program has none.

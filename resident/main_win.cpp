@@ -6,7 +6,6 @@
 #include "resident/main_form_win.h"
 #include "ui/window.h"
 #include "strings/orvane_string.h"
-#include "ui/modal_runner.h"
 #include "ui/system_prompter.h"
 
 #include <windows.h>
@@ -34,12 +33,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string dir = program.substr(0, program.find_last_of('\\') + 1);
 
     ui::SystemPrompter prompter;
-    ui::SystemModalRunner modalRunner;
     platform::SystemShell shell;
     platform::HtmlHelpService help;
     MainFormServices services;
     services.prompter = &prompter;
-    services.modalRunner = &modalRunner;
     services.shell = &shell;
     services.help = &help;
     services.createProgressWindow = [](const ProgressHost& host) {

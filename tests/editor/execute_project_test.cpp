@@ -6,6 +6,7 @@
 #include "e2e/project_builder.h"
 #include "editor/select_project_win.h"
 #include "resident/main_form_win.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/modal_runner.h"
@@ -151,6 +152,12 @@ TEST_F(ExecuteProjectTest, NothingWhileTheAdministratorDisabledRuns) {
         IDOK);
     form.ExecuteProject(nullptr);
     EXPECT_EQ(runner.Runs(), 1);
+    // The tray menu's command is this one.
+    runner.Expect(
+        [](ui::ModalForm& f) { static_cast<editor::TfrmSelectProject&>(f).btnCancel.Click(); },
+        IDOK);
+    form.TrayCommand(kCmdSelectProject);
+    EXPECT_EQ(runner.Runs(), 2);
     EXPECT_EQ(runner.Verdict(), "");
     form.Destroy();
 }
