@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "common/win_text.h"
 #include "editor/shortcut_operation.h"
+#include "editor/select_project_win.h"
 #include "project/settings_lock.h"
 #include "resident/admin/admin_mode.h"
 #include "resident/internal_error.h"
@@ -54,6 +55,7 @@ TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
+    TrayHooks.selectProject = [this] { ExecuteProject(this); };
 }
 
 TfrmMain::~TfrmMain() {
@@ -526,6 +528,19 @@ void TfrmMain::CancelRuns(bool allWithoutAsking) {
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
     if (kernel_) kernel_->Cancel(all);
+}
+
+void TfrmMain::ExecuteProject(void*) {
+    if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
+    if (!manager_) return;
+    // A copy: each run request rewrites its project file, which reloads the list.
+    const TQProjectSections projects = manager_->ProjectSections;
+    ui::SystemModalRunner system;
+    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
+    editor::SelectAndRunProjects(projects, runner, Handle(), services_.help,
+                                 helpFile_, [this](const TQProjectSection& project) {
+                                     StartMirroring(this, project, "");
+                                 });
 }
 
 void TfrmMain::mnuTerminateClick() {

@@ -63,6 +63,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void SaveSettings();
     void StartMirroring(void* sender, TQProjectSection project, const std::string& realtimeFolder);
     void CancelRuns(bool allWithoutAsking);
+    // Select and run: the projects the user ticks in the dialog are queued in list order.
+    void ExecuteProject(void* sender);
     void mnuTerminateClick();
     // The administrator dialog, as the tray menu's item and the hotkey open it; nothing
     // happens while it is open.
