@@ -22,17 +22,6 @@
 #include <optional>
 
 namespace orv {
-namespace {
-
-// The destination sub-folder as a relative folder name: one trailing "\" and two leading ones
-// are dropped.
-std::string NormaliseSubFolder(std::string s) {
-    if (HasTrailingDelimiter(s)) s.pop_back();
-    if (s.rfind("\\\\", 0) == 0) s.erase(0, 2);
-    return s;
-}
-
-} // namespace
 
 void TQOrvaneEngine::ForEachFileReport(
     size_t count, const std::function<std::pair<std::string, std::string>(size_t)>& texts,
