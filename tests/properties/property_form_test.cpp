@@ -1,1 +1,519 @@
+// The properties dialog created for real under Wine in each of its three modes, driven through
+// its handlers and controls with the prompts scripted; what it hands back is read from its
+// records, the settings, the project list on disk and the controls.
+#include "properties/property_form.h"
+
+#include "common/file_io.h"
+#include "common/ini.h"
+#include "common/win_text.h"
+#include "harness/wine_env.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+
+namespace orv {
+namespace {
+
+using ui::PromptKind;
+using ui::ScriptStep;
+namespace code = ui::prompt_code;
+
+struct RecordingHelp : platform::Help {
+    std::vector<unsigned> contexts;
+    bool ShowContext(unsigned long, const std::string&, unsigned context) override {
+        contexts.push_back(context);
+        return true;
+    }
+    void CloseAll() override {}
+};
+
+struct RecordingShell : platform::Shell {
+    std::vector<std::string> opened;
+    bool Open(const std::string& file, const std::string&) override {
+        opened.push_back(file);
+        return true;
+    }
+};
+
+struct RecordingSink : ui::ErrorSink {
+    std::vector<std::string> reports;
+    void Report(int code, const std::string& m) override {
+        reports.push_back(std::to_string(code) + " " + m);
+    }
+};
+
+TQTime At(int day, int h, int m, int s, std::initializer_list<int> days) {
+    TQTime t;
+    t.Day = static_cast<int8_t>(day);
+    CivilTime c;
+    c.hour = h;
+    c.minute = m;
+    c.second = s;
+    t.Time = FromCivil(c);
+    for (int d : days)
+        t.WeekDay[static_cast<size_t>(d)] = true;
+    return t;
+}
+
+// The schedule as the list shows it, for comparisons to the second.
+std::vector<props::ScheduleRow> Rows(const TQTimes& times) {
+    std::vector<props::ScheduleRow> rows;
+    for (const TQTime& t : times)
+        rows.push_back(props::RowOfTime(t));
+    return rows;
+}
+
+class PropertyFormTest : public ::testing::Test {
+  protected:
+    ui::ScriptedPrompter prompter;
+    RecordingHelp help;
+    RecordingShell shell;
+    RecordingSink sink;
+    ui::ScriptedModalRunner runner;
+    // Answers of the time-setting panel, in order: a new value, or nothing for its cancel.
+    std::deque<std::optional<TQTime>> timeAnswers;
+    std::vector<TQTime> timeAsked;
+    DateTime now = 46000.25; // 06:00:00
+
+    PropertyServices Services() {
+        PropertyServices s;
+        s.prompter = &prompter;
+        s.errors = &sink;
+        s.help = &help;
+        s.helpFile = "C:\\Orvane\\Orvane.chm";
+        s.shell = &shell;
+        s.now = [this] { return now; };
+        s.editTime = [this](HWND, TQTime& t) {
+            timeAsked.push_back(t);
+            EXPECT_FALSE(timeAnswers.empty()) << "time panel opened beyond the script";
+            if (timeAnswers.empty()) return false;
+            std::optional<TQTime> a = timeAnswers.front();
+            timeAnswers.pop_front();
+            if (!a) return false;
+            t = *a;
+            return true;
+        };
+        return s;
+    }
+    void TearDown() override {
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(runner.Verdict(), "");
+        EXPECT_TRUE(timeAnswers.empty());
+        EXPECT_TRUE(sink.reports.empty()) << sink.reports.front();
+    }
+    // Runs the form as a caller does and returns the result.
+    int Run(TfrmProperty& form, std::function<void(TfrmProperty&)> body, int result = IDCANCEL) {
+        runner.Expect([body](ui::ModalForm& f) { body(static_cast<TfrmProperty&>(f)); }, result);
+        return runner.Run(form, nullptr);
+    }
+};
+
+// ---- project mode --------------------------------------------------------------------------
+
+class ProjectModeTest : public PropertyFormTest {
+  protected:
+    TQProjectSection project;
+    TQExecuteSection execute;
+    void SetUp() override {
+        project.ProjectPath = "C:\\Orvane\\日次.ovp";
+        project.Active = true;
+        project.Version = 1;
+        project.Name = "日次バックアップ";
+        project.FirstCreatedDate = FromCivil({2025, 1, 3, 7, 8, 9});
+        project.UpdateDate = FromCivil({2025, 2, 4, 10, 11, 12});
+        project.PreviousExecuted = 45700.5;
+        project.LastExecutedDate = 0;
+        project.Destination = "V:\\backup\\";
+        project.HistoryDestination = "W:\\履歴\\";
+        project.SourceItems = 3;
+        project.Compression = true;
+        project.ConfirmFileCheck = false;
+        project.ConfirmDeleteFile = true;
+        project.CheckDestinationSerial = true;
+        project.DestinationSerial = "ORVTEST";
+        project.HistoryDestinationSerial = "";
+        project.RealtimeFolder = "C:\\watched\\";
+        project.ErrorRange = 3;
+        execute.Appointment = kAppointInterval | kAppointTime;
+        execute.Interval = 90;
+        execute.IdleTime = 5;
+        execute.Times = {At(0, 7, 8, 9, {1, 2, 3, 4, 5, 6, 7}), At(15, 23, 0, 30, {2, 6})};
+        execute.PerfectInterval = -1;
+        execute.NormalDone = 4;
+        execute.MaxHistory = 65535;
+        execute.ExecuteOnStarting = false;
+    }
+    std::unique_ptr<TfrmProperty> Make() {
+        auto form = std::make_unique<TfrmProperty>(Services());
+        form->Mode = kModeProject;
+        form->ProjectRecord = project;
+        form->ExecuteRecord = execute;
+        return form;
+    }
+};
+
+TEST_F(ProjectModeTest, ShowsEveryValueOnItsPageWithTypesInfoAndCaption) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        EXPECT_EQ(f.edtProjectName.Text(), "日次バックアップ");
+        EXPECT_EQ(f.edtDestination.Text(), "V:\\backup\\");
+        EXPECT_EQ(f.edtHistoryDestination.Text(), "W:\\履歴\\");
+        EXPECT_EQ(f.lblDestinationType.Text(), "固定ディスク");
+        EXPECT_EQ(f.lblHistoryDestinationType.Text(), "リムーバブルメディア");
+        EXPECT_EQ(f.spePerfectInterval.Value(), -1);
+        EXPECT_EQ(f.speMaxHistory.Value(), 65535);
+        EXPECT_TRUE(f.chkCompressProject.Checked());
+        EXPECT_FALSE(f.chkConfirmFileCheck.Checked());
+        EXPECT_TRUE(f.chkConfirmMirroring.Checked());
+        EXPECT_TRUE(f.chkActive.Checked());
+        EXPECT_FALSE(f.chkExecuteOnStarting.Checked());
+        EXPECT_TRUE(f.chkInterval.Checked());
+        EXPECT_TRUE(f.chkSetTime.Checked());
+        EXPECT_FALSE(f.chkOnIdle.Checked());
+        EXPECT_EQ(f.speInterval.Value(), 90);
+        EXPECT_EQ(f.speIdle.Value(), 5);
+        EXPECT_TRUE(f.chkCheckDestinationSerial.Checked());
+        EXPECT_EQ(f.edtDestinationSerial.Text(), "ORVTEST");
+        EXPECT_EQ(f.speErrorRange.Value(), 3);
+
+        ASSERT_EQ(f.lsvTimeSetting.Count(), 2);
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(0, 0), "0");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(0, 1), "7:08:09");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(0, 2), "日,月,火,水,木,金,土,");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 0), "15");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 2), "月,金,");
+
+        EXPECT_EQ(f.memInfo.Text(), "プロジェクトの形式: Orvane 1.00 互換形式\r\n"
+                                    "プロジェクトの保存先: C:\\Orvane\\日次.ovp\r\n\r\n"
+                                    "初回作成日時: 2025/01/03 07:08:09\r\n"
+                                    "最終更新日時: 2025/02/04 10:11:12\r\n"
+                                    "最終実行日時: まだ実行されていません\r\n\r\n"
+                                    "含まれるアイテム数: 3");
+        EXPECT_TRUE(f.memInfo.ReadOnly());
+
+        wchar_t caption[256];
+        GetWindowTextW(f.Handle(), caption, 256);
+        EXPECT_EQ(Narrow(caption), "プロジェクト [日次バックアップ] のプロパティ");
+
+        // The three project pages, "全般" active; the other modes' controls do not exist.
+        EXPECT_EQ(f.pgcProperty.Count(), 3);
+        EXPECT_EQ(f.pgcProperty.TabText(0), "全般");
+        EXPECT_EQ(f.pgcProperty.TabText(1), "トリガ");
+        EXPECT_EQ(f.pgcProperty.TabText(2), "高度");
+        EXPECT_EQ(f.ActivePage(), 1);
+        for (int p = 0; p < 7; ++p)
+            EXPECT_EQ(f.PageVisible(p), p >= 1 && p <= 3) << p;
+        EXPECT_TRUE(f.edtProjectName.Visible());
+        EXPECT_FALSE(f.chkActive.Visible());
+        EXPECT_EQ(f.cmbTiming.Handle(), nullptr);
+        EXPECT_EQ(f.chkAutomatic.Handle(), nullptr);
+        f.ShowPage(2);
+        EXPECT_FALSE(f.edtProjectName.Visible());
+        EXPECT_TRUE(f.chkActive.Visible());
+        EXPECT_TRUE(f.lsvTimeSetting.Visible());
+        f.ShowPage(4); // a page of another mode is not shown
+        EXPECT_EQ(f.ActivePage(), 2);
+
+        // Hints and help numbers as designed.
+        EXPECT_EQ(f.edtProjectName.HelpContext(), 10);
+        EXPECT_EQ(f.speIdle.HelpContext(), 28);
+        EXPECT_EQ(f.speErrorRange.HelpContext(), 32);
+        EXPECT_EQ(f.edtDestination.Hint(), "ディスティネーション(バックアップ先)を設定します");
+        EXPECT_EQ(f.speIdle.Hint(), "");
+    });
+}
+
+TEST_F(ProjectModeTest, NeverRunIsOnlyAnExactZeroAndUnknownFormatsAreNamed) {
+    project.LastExecutedDate = FromCivil({2026, 3, 1, 0, 0, 1});
+    project.Version = 3;
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        const std::string info = f.memInfo.Text();
+        EXPECT_NE(info.find("最終実行日時: 2026/03/01 00:00:01"), std::string::npos) << info;
+        EXPECT_NE(info.find("プロジェクトの形式: 未知の形式"), std::string::npos);
+    });
+}
+
+TEST_F(ProjectModeTest, TriggerBoxesEnableTheirControlsExactly) {
+    execute.Appointment = 0;
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        struct Box {
+            ui::CheckBox& box;
+            std::vector<ui::Control*> dependents;
+        };
+        Box boxes[] = {
+            {f.chkInterval, {&f.speInterval, &f.lblInterval}},
+            {f.chkSetTime, {&f.lsvTimeSetting, &f.btnAdd, &f.btnChange, &f.btnDelete}},
+            {f.chkOnIdle, {&f.speIdle, &f.lblIdle}},
+        };
+        for (Box& b : boxes) {
+            for (ui::Control* c : b.dependents)
+                EXPECT_FALSE(c->Enabled());
+            b.box.Click();
+            for (ui::Control* c : b.dependents)
+                EXPECT_TRUE(c->Enabled());
+        }
+        // Each box governs only its own controls.
+        f.chkSetTime.Click();
+        EXPECT_FALSE(f.btnAdd.Enabled());
+        EXPECT_TRUE(f.speInterval.Enabled());
+        EXPECT_TRUE(f.speIdle.Enabled());
+    });
+}
+
+TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
+    auto form = Make();
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.edtProjectName.SetText("週次");
+        f.edtDestination.SetText("V:\\週次");
+        f.edtDestinationExit(0);
+        f.edtHistoryDestination.SetText("");
+        f.edtDestinationExit(1);
+        f.chkCompressProject.Click();
+        f.chkConfirmFileCheck.Click();
+        f.chkConfirmMirroring.Click();
+        f.chkActive.Click();
+        f.chkExecuteOnStarting.Click();
+        f.spePerfectInterval.SetValue(32767);
+        f.speMaxHistory.SetValue(0);
+        f.chkInterval.Click(); // off
+        f.chkOnIdle.Click();   // on, with a value of 0
+        f.speIdle.SetValue(0);
+        f.speInterval.SetValue(65535);
+        f.chkCheckDestinationSerial.Click();
+        f.edtDestinationSerial.SetText("ラベル");
+        f.edtHistoryDestinationSerial.SetText("HIST");
+        f.speErrorRange.SetValue(65535);
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    TQProjectSection p = project;
+    p.Name = "週次";
+    p.Active = false;
+    p.UpdateDate = now;
+    p.Destination = "V:\\週次\\";
+    p.HistoryDestination = "\\";
+    p.Compression = false;
+    p.ConfirmFileCheck = true;
+    p.ConfirmDeleteFile = false;
+    p.CheckDestinationSerial = false;
+    p.DestinationSerial = "ラベル";
+    p.HistoryDestinationSerial = "HIST";
+    p.ErrorRange = 65535;
+    EXPECT_EQ(form->ProjectRecord, p);
+    EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointTime | kAppointIdle);
+    EXPECT_EQ(form->ExecuteRecord.Interval, 65535);
+    EXPECT_EQ(form->ExecuteRecord.IdleTime, 0);
+    EXPECT_EQ(form->ExecuteRecord.PerfectInterval, 32767);
+    EXPECT_EQ(form->ExecuteRecord.MaxHistory, 0);
+    EXPECT_TRUE(form->ExecuteRecord.ExecuteOnStarting);
+    EXPECT_EQ(form->ExecuteRecord.NormalDone, 4); // travels through unchanged
+    EXPECT_EQ(Rows(form->ExecuteRecord.Times), Rows(execute.Times));
+}
+
+TEST_F(ProjectModeTest, ScheduleAddChangeDeleteAndAnEmptyListClearsTheTimeBit) {
+    auto form = Make();
+    const TQTime added = At(31, 5, 6, 7, {1, 7});
+    const TQTime changed = At(2, 12, 0, 59, {4});
+    timeAnswers = {added, std::nullopt, changed};
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.btnAddClick(0); // appended
+        ASSERT_EQ(f.lsvTimeSetting.Count(), 3);
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(2, 0), "31");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(2, 1), "5:06:07");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(2, 2), "日,土,");
+
+        f.lsvTimeSetting.ClearSelection();
+        f.btnAddClick(1); // change without a selection: nothing opens
+        f.lsvTimeSetting.SelectOnly(1);
+        f.btnAddClick(1); // the panel cancelled: the row stays
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 1), "23:00:30");
+        f.btnAddClick(1);
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 0), "2");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 1), "12:00:59");
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 2), "水,");
+
+        // The row that took the deleted one's place is selected, or the new last one.
+        f.btnDeleteClick();
+        EXPECT_EQ(f.lsvTimeSetting.Count(), 2);
+        EXPECT_EQ(f.lsvTimeSetting.Selected(), 1);
+        EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 0), "31");
+        f.btnDeleteClick();
+        EXPECT_EQ(f.lsvTimeSetting.Selected(), 0);
+        f.btnDeleteClick();
+        EXPECT_EQ(f.lsvTimeSetting.Count(), 0);
+        f.btnDeleteClick(); // nothing left, nothing happens
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    // Add opens the panel with day 0, the time of day now and every weekday; change with
+    // the row's values.
+    ASSERT_EQ(timeAsked.size(), 3u);
+    EXPECT_EQ(timeAsked[0].Day, 0);
+    EXPECT_EQ(props::LongTimeText(timeAsked[0].Time), "6:00:00");
+    EXPECT_EQ(timeAsked[0].WeekDay, (std::array<bool, 8>{false, true, true, true, true, true,
+                                                         true, true}));
+    EXPECT_EQ(props::RowOfTime(timeAsked[1]), props::RowOfTime(execute.Times[1]));
+    EXPECT_TRUE(form->ExecuteRecord.Times.empty());
+    EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointInterval); // bit 2 cleared
+}
+
+TEST_F(ProjectModeTest, SavedScheduleFollowsTheRowOrder) {
+    auto form = Make();
+    Run(
+        *form,
+        [&](TfrmProperty& f) {
+            f.lsvTimeSetting.MoveItem(1, 0); // as a drop at the top does
+            f.btnOkClick();
+        },
+        IDOK);
+    ASSERT_EQ(form->ExecuteRecord.Times.size(), 2u);
+    EXPECT_EQ(props::RowOfTime(form->ExecuteRecord.Times[0]), props::RowOfTime(execute.Times[1]));
+    EXPECT_EQ(props::RowOfTime(form->ExecuteRecord.Times[1]), props::RowOfTime(execute.Times[0]));
+}
+
+TEST_F(ProjectModeTest, CancelLeavesBothRecordsAsTheyWere) {
+    auto form = Make();
+    timeAnswers = {At(1, 1, 1, 1, {1})};
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.edtProjectName.SetText("changed");
+        f.chkActive.Click();
+        f.btnAddClick(0);
+        f.lsvTimeSetting.SelectOnly(0);
+        f.btnDeleteClick();
+        f.chkSetTime.Click();
+        f.btnCancelClick();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(form->ProjectRecord, project);
+    EXPECT_EQ(form->ExecuteRecord, execute);
+
+    // The close box is a cancel too.
+    auto second = Make();
+    Run(*second, [&](TfrmProperty& f) {
+        f.edtProjectName.SetText("changed");
+        f.Send(WM_CLOSE);
+        EXPECT_TRUE(f.ModalEnded());
+        EXPECT_EQ(f.ModalResult(), IDCANCEL);
+    });
+    EXPECT_EQ(second->ProjectRecord, project);
+}
+
+TEST_F(ProjectModeTest, TrailingSeparatorDriveTypesOfEachFieldAndTheFolderPickers) {
+    project.Destination = "\\\\server\\share\\backup\\";
+    project.HistoryDestination = "V:\\h\\";
+    auto form = Make();
+    prompter.Expect({PromptKind::Folder, std::string(str::kPropPickDestination), {}, {},
+                     {code::kOk, "W:\\選んだ"}});
+    prompter.Expect({PromptKind::Folder, std::string(str::kPropPickHistoryDestination), {}, {},
+                     {code::kCancel, ""}});
+    Run(*form, [&](TfrmProperty& f) {
+        // A network destination and a local history destination: each label its own root.
+        const std::string unc =
+            props::DriveTypeText(GetDriveTypeW(L"\\\\server\\share\\"));
+        EXPECT_EQ(f.lblDestinationType.Text(), unc);
+        EXPECT_EQ(f.lblHistoryDestinationType.Text(), "固定ディスク");
+
+        struct Case {
+            const char* typed;
+            const char* left;
+        };
+        const Case cases[] = {
+            {"D:", "D:\\"},
+            {"D:\\backup\\", "D:\\backup\\"},
+            {"", "\\"},
+            {"V:\\表", "V:\\表\\"}, // a double-byte last character still gets its "\"
+            {"V:\\ソ", "V:\\ソ\\"},  // 0x835C in code page 932: its second byte is "\"
+        };
+        for (const Case& c : cases) {
+            f.edtDestination.SetText(c.typed);
+            f.edtDestinationExit(0);
+            EXPECT_EQ(f.edtDestination.Text(), c.left) << c.typed;
+        }
+        // The type label follows every change of its own field.
+        f.edtDestination.SetText("W:\\x");
+        EXPECT_EQ(f.lblDestinationType.Text(), "リムーバブルメディア");
+        EXPECT_EQ(f.lblHistoryDestinationType.Text(), "固定ディスク");
+        f.edtHistoryDestination.SetText("Q:\\none\\");
+        EXPECT_EQ(f.lblHistoryDestinationType.Text(), "ドライブが存在しません");
+
+        f.edtDestinationButtonClick(0);
+        EXPECT_EQ(f.edtDestination.Text(), "W:\\選んだ\\");
+        f.edtDestinationButtonClick(1); // cancelled: the field keeps its text
+        EXPECT_EQ(f.edtHistoryDestination.Text(), "Q:\\none\\");
+        // The [...] button reaches the same handler.
+        EXPECT_NE(f.edtDestination.Ellipsis.Handle(), nullptr);
+    });
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_EQ(prompter.Requests()[0].initial, ""); // not started at the field's folder
+}
+
+TEST_F(ProjectModeTest, VolumeLabelFillFromEachDestinationsRoot) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        f.edtDestination.SetText("W:\\deep\\folder\\");
+        f.edtHistoryDestination.SetText("V:\\");
+        f.edtDestinationSerial.Ellipsis.Click();
+        EXPECT_EQ(f.edtDestinationSerial.Text(), test::wine::kRemovableLabelUtf8);
+        f.edtHistoryDestinationSerial.Ellipsis.Click();
+        EXPECT_EQ(f.edtHistoryDestinationSerial.Text(), test::wine::kFixedLabelUtf8);
+        f.edtDestination.SetText("Q:\\missing\\");
+        f.edtSerialButtonClick(0);
+        EXPECT_EQ(f.edtDestinationSerial.Text(), ""); // a failed query empties the field
+    });
+}
+
+TEST_F(ProjectModeTest, OkRefusesADestinationInsideASourceOrHistoryInsideTheDestination) {
+    auto form = Make();
+    TQItem source = DefaultItem();
+    source.Category = kCategoryFolder;
+    source.Address = "V:\\data";
+    form->ProjectItems = {source};
+    prompter.ExpectMessage("プロジェクト設定エラー",
+                           props::Format(str::kPropDestinationInSourceText, {"V:\\data"}),
+                           MB_OK | MB_ICONERROR, code::kOk);
+    prompter.ExpectMessage("プロジェクト設定エラー", std::string(str::kPropHistoryInDestinationText),
+                           MB_OK | MB_ICONERROR, code::kOk);
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.edtDestination.SetText("V:\\data\\backup\\");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.edtDestination.Text(), "V:\\data\\backup\\"); // kept for correcting
+        f.edtDestination.SetText("V:\\backup\\");
+        f.edtHistoryDestination.SetText("V:\\backup\\history\\");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        f.edtHistoryDestination.SetText("V:\\history\\");
+        f.btnOkClick();
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(form->ProjectRecord.HistoryDestination, "V:\\history\\");
+}
+
+TEST_F(ProjectModeTest, HelpButtonAndContextHelpOpenTheirTopics) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        f.BitBtn4Click();
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.hItemHandle = f.chkConfirmMirroring.Handle();
+        f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        info.hItemHandle = f.edtHistoryDestinationSerial.Ellipsis.Handle();
+        f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        info.hItemHandle = f.memInfo.Handle(); // no number: nothing opens
+        f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    });
+    EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31}));
+}
+
+} // namespace
+} // namespace orv
