@@ -515,5 +515,226 @@ TEST_F(ProjectModeTest, HelpButtonAndContextHelpOpenTheirTopics) {
     EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31}));
 }
 
+// ---- item mode -----------------------------------------------------------------------------
+
+class ItemModeTest : public PropertyFormTest {
+  protected:
+    TQItem item;
+    test::TempDir dir;
+    void SetUp() override {
+        item.Category = kCategoryFolder;
+        item.Timing = kTimingCompleteOnly;
+        item.Address = dir.path();
+        item.SubFolder = true;
+        item.FileMask = "*.doc;*.xls";
+        item.ExcludeMask = "~*.*";
+        item.Synchronize = true;
+        item.UseTable = true;
+        item.Compression = false;
+        item.DestinationSubFolder = "書類";
+    }
+    std::unique_ptr<TfrmProperty> Make() {
+        auto form = std::make_unique<TfrmProperty>(Services());
+        form->Mode = kModeItem;
+        form->ItemRecord = item;
+        form->DestinationSubFolders = {"書類", "写真"};
+        form->ProjectDestination = "V:\\backup\\";
+        return form;
+    }
+    static std::string Caption(const TfrmProperty& f) {
+        wchar_t caption[512];
+        GetWindowTextW(f.Handle(), caption, 512);
+        return Narrow(caption);
+    }
+};
+
+TEST_F(ItemModeTest, FolderItemShowsEveryValueAndItsFolderControlsEnabled) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        ASSERT_EQ(f.cmbTiming.Count(), 4);
+        EXPECT_EQ(f.cmbTiming.ItemText(0), "常時");
+        EXPECT_EQ(f.cmbTiming.ItemText(3), "しない");
+        EXPECT_EQ(f.cmbTiming.ItemIndex(), 1);
+        EXPECT_EQ(f.edtAddress.Text(), dir.path());
+        EXPECT_EQ(f.cmbDestinationSubFolder.Text(), "書類");
+        ASSERT_EQ(f.cmbDestinationSubFolder.Count(), 2);
+        EXPECT_FALSE(f.chkCompress.Checked());
+        EXPECT_TRUE(f.chkCompress.Enabled());
+        EXPECT_TRUE(f.chkSubFolder.Checked());
+        EXPECT_TRUE(f.chkSynchronize.Checked());
+        EXPECT_TRUE(f.chkUseTable.Checked());
+        EXPECT_EQ(f.edtFileMask.Text(), "*.doc;*.xls");
+        EXPECT_EQ(f.edtExcludeMask.Text(), "~*.*");
+        for (ui::Control* c : std::initializer_list<ui::Control*>{&f.grpFolderSetting, &f.chkSubFolder,
+                               &f.edtFileMask, &f.edtExcludeMask, &f.chkSynchronize, &f.chkUseTable,
+                               &f.lblFileMask, &f.lblExcludeMask})
+            EXPECT_TRUE(c->Enabled());
+        EXPECT_EQ(Caption(f), "アイテム [" + dir.path() + "] のプロパティ");
+        EXPECT_EQ(f.pgcProperty.Count(), 1);
+        EXPECT_EQ(f.pgcProperty.TabText(0), "アイテム");
+        EXPECT_EQ(f.ActivePage(), 0);
+        EXPECT_TRUE(f.cmbTiming.Visible());
+        EXPECT_EQ(f.edtProjectName.Handle(), nullptr);
+        EXPECT_EQ(f.cmbTiming.HelpContext(), 1);
+        EXPECT_EQ(f.edtExcludeMask.HelpContext(), 9);
+        f.BitBtn4Click();
+    });
+    EXPECT_EQ(help.contexts, std::vector<unsigned>{5});
+}
+
+TEST_F(ItemModeTest, FileItemKeepsItsStoredFolderValuesThroughTheDialog) {
+    item.Category = kCategoryFile;
+    item.Address = "C:\\report.txt";
+    item.DestinationSubFolder = "";
+    auto form = Make();
+    int result = Run(*form, [&](TfrmProperty& f) {
+        // Design values, disabled: the stored ones are not shown.
+        EXPECT_FALSE(f.chkSubFolder.Checked());
+        EXPECT_EQ(f.edtFileMask.Text(), "");
+        EXPECT_FALSE(f.grpFolderSetting.Enabled());
+        EXPECT_FALSE(f.edtFileMask.Enabled());
+        EXPECT_TRUE(f.chkCompress.Enabled());
+        f.chkCompress.Click();
+        f.cmbTiming.SetItemIndex(kTimingRealtime);
+        f.btnOkClick(); // a file item needs no sub-folder
+    });
+    EXPECT_EQ(result, IDOK);
+    TQItem expected = item;
+    expected.Compression = true;
+    expected.Timing = kTimingRealtime;
+    EXPECT_EQ(form->ItemRecord, expected);
+}
+
+TEST_F(ItemModeTest, RegistryItemSetToRealTimeIsAskedAboutBothWays) {
+    struct Case {
+        int answer;
+        uint8_t timing;
+    };
+    for (Case c : {Case{code::kYes, kTimingAlways}, Case{code::kNo, kTimingCompleteOnly}}) {
+        item.Category = kCategoryRegistry;
+        item.Address = "HKEY_CURRENT_USER\\Software\\Tarvix";
+        item.DestinationSubFolder = "hkcu.reg";
+        item.Timing = kTimingAlways;
+        auto form = Make();
+        prompter.ExpectMessage("アイテム設定エラー", std::string(str::kPropRegistryRealtimeText),
+                               MB_YESNO | MB_ICONQUESTION, c.answer);
+        int result = Run(*form, [&](TfrmProperty& f) {
+            EXPECT_FALSE(f.chkCompress.Enabled());
+            EXPECT_FALSE(f.grpFolderSetting.Enabled());
+            f.cmbTiming.SetItemIndex(kTimingRealtime);
+            f.btnOkClick();
+            EXPECT_EQ(f.cmbTiming.ItemIndex(), c.timing);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(form->ItemRecord.Timing, c.timing);
+        EXPECT_EQ(form->ItemRecord.Category, kCategoryRegistry);
+    }
+    // Other timings are not asked about.
+    auto form = Make();
+    Run(
+        *form,
+        [&](TfrmProperty& f) {
+            f.cmbTiming.SetItemIndex(kTimingNever);
+            f.btnOkClick();
+        },
+        IDOK);
+    EXPECT_EQ(form->ItemRecord.Timing, kTimingNever);
+}
+
+TEST_F(ItemModeTest, FolderItemWithoutSubFolderStaysOpenUntilOneIsGiven) {
+    auto form = Make();
+    for (int n = 0; n < 2; ++n)
+        prompter.ExpectMessage("フォルダアイテム設定エラー",
+                               std::string(str::kPropFolderNeedsSubFolderText),
+                               MB_OK | MB_ICONERROR, code::kOk);
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.cmbDestinationSubFolder.SetText("");
+        f.edtFileMask.SetText("*.txt");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        f.btnOkClick(); // asked each time
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.edtFileMask.Text(), "*.txt"); // every entered value kept
+        EXPECT_EQ(form->ItemRecord, item);         // nothing written yet
+        f.cmbDestinationSubFolder.SetText("   "); // blanks pass
+        f.btnOkClick();
+        EXPECT_TRUE(f.ModalEnded());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(form->ItemRecord.DestinationSubFolder, "   ");
+    EXPECT_EQ(form->ItemRecord.FileMask, "*.txt");
+}
+
+TEST_F(ItemModeTest, SubFolderLeadingOutOfTheDestinationOrAFolderHoldingItIsRefused) {
+    auto form = Make();
+    prompter.ExpectMessage("アイテム設定エラー", std::string(str::kPropSubFolderOutsideText),
+                           MB_OK | MB_ICONERROR, code::kOk);
+    prompter.ExpectMessage("アイテム設定エラー",
+                           props::Format(str::kPropDestinationInSourceText, {"V:"}),
+                           MB_OK | MB_ICONERROR, code::kOk);
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.cmbDestinationSubFolder.SetText("..\\..\\Windows");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        f.cmbDestinationSubFolder.SetText("docs");
+        f.edtAddress.SetText("V:\\");
+        f.btnOkClick(); // V: holds the destination V:\backup\.
+        EXPECT_FALSE(f.ModalEnded());
+        f.edtAddress.SetText("V:\\data\\");
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(form->ItemRecord.Address, "V:\\data");
+    EXPECT_EQ(form->ItemRecord.DestinationSubFolder, "docs");
+}
+
+TEST_F(ItemModeTest, AddressButtonFollowsWhatTheTextNamesOnDisk) {
+    auto form = Make();
+    prompter.Expect({PromptKind::Folder, std::string("Select Folder Address"), {}, {},
+                     {code::kOk, "C:\\"}});
+    prompter.Expect({PromptKind::OpenFile, std::string("Select File Address"), {}, {},
+                     {code::kOk, "C:\\windows\\win.ini"}});
+    prompter.Expect({PromptKind::OpenFile, std::string("Select File Address"), {}, {},
+                     {code::kCancel, ""}});
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.edtAddress.Ellipsis.Click(); // an existing folder: the folder picker
+        EXPECT_EQ(f.edtAddress.Text(), "C:\\");
+        f.edtAddress.SetText(dir / "gone");
+        f.edtAddressButtonClick(); // no longer on disk: the file dialog, even for a folder item
+        EXPECT_EQ(f.edtAddress.Text(), "C:\\windows\\win.ini");
+        f.edtAddressButtonClick(); // cancelled
+        EXPECT_EQ(f.edtAddress.Text(), "C:\\windows\\win.ini");
+        f.edtAddress.SetText("C:\\");
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(prompter.Requests()[1].filter, "All Files(*.*)|*.*");
+    EXPECT_EQ(form->ItemRecord.Address, "C:"); // the one trailing separator goes at OK
+    EXPECT_TRUE(shell.opened.empty());
+
+    // A registry item's button starts the registry editor and leaves the field alone.
+    item.Category = kCategoryRegistry;
+    item.Address = "HKEY_CURRENT_USER\\Software";
+    auto reg = Make();
+    Run(*reg, [&](TfrmProperty& f) {
+        f.edtAddressButtonClick();
+        EXPECT_EQ(f.edtAddress.Text(), "HKEY_CURRENT_USER\\Software");
+    });
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"regedit"});
+}
+
+TEST_F(ItemModeTest, CancelCopiesNothingBack) {
+    auto form = Make();
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.cmbTiming.SetItemIndex(3);
+        f.chkSubFolder.Click();
+        f.edtExcludeMask.SetText("*.tmp");
+        f.cmbDestinationSubFolder.SetText("写真");
+        f.btnCancelClick();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(form->ItemRecord, item);
+}
+
 } // namespace
 } // namespace orv
