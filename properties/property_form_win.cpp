@@ -575,6 +575,9 @@ void TfrmProperty::BuildControls() {
         SendMessageW(trbKernelPriority.Handle(), TBM_SETPAGESIZE, 0, 1);
         trbAllowableErrorRange.SetRange(0, 255);
         trbAllowableErrorRange.SetTickFrequency(20);
+        // The radio group ends with the CPU button: the controls after it are no part of it.
+        SetWindowLongW(lblIdleCPU.Handle(), GWL_STYLE,
+                       GetWindowLongW(lblIdleCPU.Handle(), GWL_STYLE) | WS_GROUP);
         speIdleCPU.SetRange(0, 100);
         speDelay.SetRange(0, 127);
         EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail,

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <tuple>
 #include <optional>
 
 namespace orv {
@@ -734,6 +735,389 @@ TEST_F(ItemModeTest, CancelCopiesNothingBack) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(form->ItemRecord, item);
+}
+
+// ---- program mode --------------------------------------------------------------------------
+
+class ProgramModeTest : public PropertyFormTest {
+  protected:
+    test::TempDir dir;
+    TQOrvaneProperty settings;
+    std::unique_ptr<TQOrvaneProjectManager> manager;
+    std::function<void()> onListUpdate; // the main form's slot
+    std::vector<std::string> calls;      // saves, tray updates and Startup operations in order
+    int32_t cpu = 7, oii = 0;
+    uint32_t tick = 0;
+    std::deque<std::optional<std::pair<TQProjectSection, TQExecuteSection>>> newProjects;
+
+    void SetUp() override {
+        settings = DefaultSettings("C:\\Orvane\\");
+        settings.Automatic = false;
+        settings.NoConfirmSaving = true;
+        settings.ProgressVisible = true;
+        settings.ProgressPosition = 3;
+        settings.ProgressShowInDetail = true;
+        settings.KernelPriority = 2;
+        settings.LogCreation = true;
+        settings.LogPath = "C:\\Orvane\\logfile.txt";
+        settings.LogAppend = false;
+        settings.IdleDecision = 0;
+        settings.IdleValue = 200;
+        settings.RealtimeDelay = 127;
+        manager = std::make_unique<TQOrvaneProjectManager>(dir / "_orvane.prj");
+        // As the main form does: every reload of the list calls the one listener.
+        manager->OnListChanged = [this](auto*) {
+            if (onListUpdate) onListUpdate();
+        };
+        for (const char* name : {"一", "二", "三"}) AddProject(name, std::string(name) != "二");
+    }
+    void AddProject(const std::string& name, bool active) {
+        TQProjectSection p;
+        p.ProjectPath = dir / (name + ".ovp");
+        p.Name = name;
+        p.Active = active;
+        p.Version = 1;
+        p.Destination = "V:\\" + name + "\\";
+        manager->WriteProjectSection(p);
+    }
+    PropertyServices ProgramServices() {
+        PropertyServices s = Services();
+        s.settings = &settings;
+        s.saveSettings = [this] { calls.push_back("save Automatic=" + std::to_string(settings.Automatic)); };
+        s.updateTrayIcon = [this] { calls.push_back("tray Automatic=" + std::to_string(settings.Automatic)); };
+        s.listUpdate = &onListUpdate;
+        s.manager = manager.get();
+        s.cpuUsage = [this] { return cpu; };
+        s.oiiValue = [this] { return oii; };
+        s.tickCount = [this] { return tick; };
+        s.registerStartup = [this] { calls.push_back("register"); };
+        s.unregisterStartup = [this] { calls.push_back("unregister"); };
+        s.newProject = [this](HWND, TQProjectSection& p, TQExecuteSection& e) {
+            EXPECT_FALSE(newProjects.empty());
+            if (newProjects.empty() || !newProjects.front()) {
+                if (!newProjects.empty()) newProjects.pop_front();
+                return false;
+            }
+            std::tie(p, e) = *newProjects.front();
+            newProjects.pop_front();
+            return true;
+        };
+        return s;
+    }
+    std::unique_ptr<TfrmProperty> Make() {
+        auto form = std::make_unique<TfrmProperty>(ProgramServices());
+        form->Mode = kModeProgram;
+        return form;
+    }
+    // The list file as the manager reads it back: names and active flags in order.
+    std::vector<std::pair<std::string, bool>> Listed() {
+        TQOrvaneProjectManager reader(manager->ListFile());
+        reader.LoadProjects();
+        std::vector<std::pair<std::string, bool>> rows;
+        for (const auto& p : reader.ProjectSections)
+            rows.emplace_back(p.Name, p.Active);
+        return rows;
+    }
+    static std::vector<std::pair<std::string, bool>> Shown(const TfrmProperty& f) {
+        std::vector<std::pair<std::string, bool>> rows;
+        for (int i = 0; i < f.clbProjectList.Count(); ++i)
+            rows.emplace_back(f.clbProjectList.ItemText(i), f.clbProjectList.Checked(i));
+        return rows;
+    }
+    using Rows = std::vector<std::pair<std::string, bool>>;
+};
+
+TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
+    settings.ProgressVisible = false;
+    auto form = Make();
+    int result = Run(*form, [&](TfrmProperty& f) {
+        EXPECT_FALSE(f.chkAutomatic.Checked());
+        EXPECT_TRUE(f.chkNoConfirmSaving.Checked());
+        EXPECT_FALSE(f.chkProgressVisible.Checked());
+        ASSERT_EQ(f.cmbProgressPosition.Count(), 5);
+        EXPECT_EQ(f.cmbProgressPosition.ItemText(4), "任意");
+        // Disabled while the progress window is off, but showing the stored values.
+        EXPECT_EQ(f.cmbProgressPosition.ItemIndex(), 3);
+        EXPECT_TRUE(f.chkProgressShowInDetail.Checked());
+        EXPECT_FALSE(f.cmbProgressPosition.Enabled());
+        EXPECT_FALSE(f.chkProgressShowInDetail.Enabled());
+        EXPECT_FALSE(f.lblProgressPosition.Enabled());
+        EXPECT_EQ(f.trbKernelPriority.Position(), 2);
+        EXPECT_EQ(f.lblPriority.Text(), "アイドル");
+        EXPECT_TRUE(f.chkLogCreation.Checked());
+        EXPECT_TRUE(f.edtLogPath.Enabled());
+        EXPECT_EQ(f.edtLogPath.Text(), "C:\\Orvane\\logfile.txt");
+        EXPECT_EQ(f.speDelay.Value(), 127);
+        EXPECT_TRUE(f.rdbOII.Checked());
+        EXPECT_EQ(f.trbAllowableErrorRange.Position(), 200);
+        EXPECT_TRUE(f.trbAllowableErrorRange.Enabled());
+        EXPECT_FALSE(f.speIdleCPU.Enabled());
+        EXPECT_FALSE(f.lblIdleCPUUnit.Enabled());
+        EXPECT_EQ(Shown(f), (Rows{{"一", true}, {"二", false}, {"三", true}}));
+        EXPECT_TRUE(static_cast<bool>(onListUpdate));
+
+        wchar_t caption[128];
+        GetWindowTextW(f.Handle(), caption, 128);
+        EXPECT_EQ(Narrow(caption), "Orvane のプロパティ");
+        EXPECT_EQ(f.pgcProperty.Count(), 3);
+        EXPECT_EQ(f.pgcProperty.TabText(1), "プロジェクトリスト");
+        for (int p = 0; p < 7; ++p)
+            EXPECT_EQ(f.PageVisible(p), p >= 4) << p;
+        EXPECT_EQ(f.ActivePage(), 4);
+        EXPECT_TRUE(f.tmrIdle.Running());
+        EXPECT_EQ(f.tmrIdle.Interval(), 1000u);
+        EXPECT_EQ(f.IdleStart(), 0u);
+        EXPECT_EQ(f.chkAutomatic.HelpContext(), 51);
+        EXPECT_EQ(f.speDelay.HelpContext(), 74);
+
+        // The governing controls.
+        f.chkProgressVisible.Click();
+        EXPECT_TRUE(f.cmbProgressPosition.Enabled());
+        EXPECT_TRUE(f.lblProgressPosition.Enabled());
+        f.chkLogCreation.Click();
+        EXPECT_FALSE(f.chkLogAppend.Enabled());
+        EXPECT_FALSE(f.edtLogPath.Enabled());
+        EXPECT_FALSE(f.lblLogPath.Enabled());
+        f.chkProgressVisible.Click();
+        f.chkLogCreation.Click();
+        f.BitBtn4Click();
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(help.contexts, std::vector<unsigned>{7});
+    // Unchanged values are written back unchanged, the disabled ones too.
+    EXPECT_EQ(settings.ProgressPosition, 3);
+    EXPECT_TRUE(settings.ProgressShowInDetail);
+    EXPECT_FALSE(settings.ProgressVisible);
+    EXPECT_EQ(settings.IdleValue, 200);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tray Automatic=0", "save Automatic=0"}));
+    form.reset();
+    EXPECT_FALSE(static_cast<bool>(onListUpdate)); // the slot is emptied with the window
+}
+
+TEST_F(ProgramModeTest, OkStoresEveryControlAndTheIdleChoice) {
+    auto form = Make();
+    const TQOrvaneProperty before = settings;
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.chkAutomatic.Click();
+        f.chkNoConfirmSaving.Click();
+        f.cmbProgressPosition.SetItemIndex(4);
+        f.chkProgressShowInDetail.Click();
+        f.trbKernelPriority.SetPosition(0);
+        f.Send(WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(f.trbKernelPriority.Handle()));
+        EXPECT_EQ(f.lblPriority.Text(), "優先");
+        f.chkLogAppend.Click();
+        f.edtLogPath.SetText("");
+        f.speDelay.SetValue(0);
+        f.trbAllowableErrorRange.SetPosition(37);
+        // Switching to CPU usage: the spin's value is stored, the tolerance is not kept.
+        f.ShowPage(6); // a user clicks what is shown
+        f.rdbCPU.Click();
+        EXPECT_EQ(f.lblIsIdle.Text(), "お待ち下さい");
+        EXPECT_TRUE(f.speIdleCPU.Enabled());
+        EXPECT_FALSE(f.trbAllowableErrorRange.Enabled());
+        f.speIdleCPU.SetValue(100);
+        f.btnOkClick();
+    });
+    EXPECT_EQ(result, IDOK);
+    TQOrvaneProperty expected = before;
+    expected.Automatic = true;
+    expected.NoConfirmSaving = false;
+    expected.ProgressPosition = 4;
+    expected.ProgressShowInDetail = false;
+    expected.KernelPriority = 0;
+    expected.LogAppend = true;
+    expected.LogPath = ""; // stored empty; the program falls back when loading
+    expected.RealtimeDelay = 0;
+    expected.IdleDecision = 1;
+    expected.IdleValue = 100;
+    EXPECT_EQ(settings, expected);
+    // The tray shows the new mode before the settings are saved.
+    EXPECT_EQ(calls, (std::vector<std::string>{"tray Automatic=1", "save Automatic=1"}));
+}
+
+TEST_F(ProgramModeTest, CancelLeavesTheSettingsButTheListAndStartupChangesStay) {
+    auto form = Make();
+    const TQOrvaneProperty before = settings;
+    int result = Run(*form, [&](TfrmProperty& f) {
+        f.chkAutomatic.Click();
+        f.ShowPage(6); // a user clicks what is shown
+        f.rdbCPU.Click();
+        f.speDelay.SetValue(3);
+        f.btnRegister.Click();
+        f.btnCancelRegisterClick();
+        f.clbProjectList.SetChecked(1, true); // acts at once
+        f.btnCancelClick();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(settings, before);
+    EXPECT_EQ(calls, (std::vector<std::string>{"register", "unregister"}));
+    EXPECT_EQ(Listed(), (Rows{{"一", true}, {"二", true}, {"三", true}}));
+}
+
+TEST_F(ProgramModeTest, ProjectListChangesActAtOnceAndRefillTheRows) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        // A check mark toggled.
+        f.clbProjectList.SetChecked(0, false);
+        EXPECT_EQ(Listed(), (Rows{{"一", false}, {"二", false}, {"三", true}}));
+        // Up and Down move the selected row with its mark; the refill leaves no selection.
+        f.clbProjectList.SetItemIndex(2);
+        f.btnUpProject.Click();
+        EXPECT_EQ(Listed(), (Rows{{"一", false}, {"三", true}, {"二", false}}));
+        EXPECT_EQ(Shown(f), Listed());
+        EXPECT_EQ(f.clbProjectList.Selected(), -1);
+        f.btnDownProject.Click(); // without a selection nothing happens
+        EXPECT_EQ(Listed(), (Rows{{"一", false}, {"三", true}, {"二", false}}));
+        f.clbProjectList.SetItemIndex(0);
+        f.btnMoveProjectClick(1); // Up on the first row rewrites the list as it is
+        EXPECT_EQ(Listed(), (Rows{{"一", false}, {"三", true}, {"二", false}}));
+        f.clbProjectList.SetItemIndex(0);
+        f.btnMoveProjectClick(0);
+        EXPECT_EQ(Listed(), (Rows{{"三", true}, {"一", false}, {"二", false}}));
+        // All active, all inactive.
+        f.btnAllProjectActive.Click();
+        EXPECT_EQ(Listed(), (Rows{{"三", true}, {"一", true}, {"二", true}}));
+        f.btnAllProjectDeActive.Click();
+        EXPECT_EQ(Listed(), (Rows{{"三", false}, {"一", false}, {"二", false}}));
+        EXPECT_EQ(Shown(f), Listed());
+    });
+}
+
+TEST_F(ProgramModeTest, DeleteAsksAndAddPutsTheFileBackAtTheEndActive) {
+    auto form = Make();
+    const std::string two = dir / "二.ovp";
+    prompter.ExpectMessage("プロジェクトの削除",
+                           "プロジェクト [二] を削除します\r\nこの操作では，実際のファイル自身は"
+                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
+                           MB_YESNO | MB_ICONINFORMATION, code::kNo);
+    prompter.ExpectMessage("プロジェクトの削除",
+                           "プロジェクト [二] を削除します\r\nこの操作では，実際のファイル自身は"
+                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
+                           MB_YESNO | MB_ICONINFORMATION, code::kYes);
+    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
+                     {code::kOk, two}});
+    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
+                     {code::kOk, dir / "一.ovp"}});
+    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
+                     {code::kCancel, ""}});
+    Run(*form, [&](TfrmProperty& f) {
+        f.btnDeleteProjectClick(); // no selection: no question
+        f.clbProjectList.SetItemIndex(1);
+        f.btnDeleteProject.Click(); // No
+        EXPECT_EQ(Listed().size(), 3u);
+        f.clbProjectList.SetItemIndex(1);
+        f.btnDeleteProject.Click(); // Yes: off the list, the file stays
+        EXPECT_EQ(Listed(), (Rows{{"一", true}, {"三", true}}));
+        EXPECT_TRUE(io::FileExists(two));
+        f.btnAddProject.Click();
+        EXPECT_EQ(Listed(), (Rows{{"一", true}, {"三", true}, {"二", true}}));
+        f.clbProjectList.SetChecked(0, false);
+        f.btnAddProjectClick(); // listed already: one entry, made active
+        EXPECT_EQ(Listed(), (Rows{{"一", true}, {"三", true}, {"二", true}}));
+        f.btnAddProjectClick(); // cancelled
+        EXPECT_EQ(Shown(f), Listed());
+    });
+    EXPECT_EQ(prompter.Requests()[2].filter,
+              "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*");
+}
+
+TEST_F(ProgramModeTest, NewProjectIsWrittenAndListedOnItsOkOnly) {
+    auto form = Make();
+    TQProjectSection p;
+    p.ProjectPath = dir / "新規.ovp";
+    p.Name = "新規";
+    p.Active = true;
+    p.Version = 1;
+    p.Destination = "V:\\新規\\";
+    TQExecuteSection e;
+    e.Appointment = kAppointInterval;
+    e.Interval = 30;
+    e.Times = {At(0, 12, 0, 0, {2})};
+    newProjects = {std::nullopt, std::make_pair(p, e)};
+    Run(*form, [&](TfrmProperty& f) {
+        f.btnNewProject.Click(); // cancelled
+        EXPECT_EQ(Listed().size(), 3u);
+        f.btnNewProjectClick();
+        EXPECT_EQ(Shown(f).back(), (std::pair<std::string, bool>{"新規", true}));
+    });
+    EXPECT_EQ(Listed().back(), (std::pair<std::string, bool>{"新規", true}));
+    TQOrvaneProjectManager reader(manager->ListFile());
+    reader.LoadProjects();
+    EXPECT_EQ(reader.ExecuteSections.back().Interval, 30);
+    ASSERT_EQ(reader.ExecuteSections.back().Times.size(), 1u);
+}
+
+TEST_F(ProgramModeTest, LiveMeasurementOnEveryTimerTick) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        tick = 120000;
+        oii = 0;
+        cpu = 7;
+        f.Send(WM_TIMER, 1);
+        EXPECT_EQ(f.lblOIIValue.Text(), "お待ち下さい");
+        EXPECT_EQ(f.lblIsIdle.Text(), "お待ち下さい");
+        EXPECT_EQ(f.lblCPUUsage.Text(), "7%");
+        oii = 150; // 150 away from 0, within the tolerance of 200: no reset
+        tick = 180000;
+        f.tmrIdleTimer();
+        EXPECT_EQ(f.lblOIIValue.Text(), "150 (+- 200)");
+        EXPECT_EQ(f.lblIsIdle.Text(), "3.00 分間アイドル"); // from the tick origin
+        f.trbAllowableErrorRange.SetPosition(10);
+        oii = 200;
+        tick = 190000;
+        f.tmrIdleTimer();
+        EXPECT_EQ(f.IdleStart(), 190000u);
+        EXPECT_EQ(f.lblIsIdle.Text(), "0.00 分間アイドル");
+        // CPU usage chosen: a usage above the spin is activity.
+        f.ShowPage(6); // a user clicks what is shown
+        f.rdbCPU.Click();
+        f.speIdleCPU.SetValue(10);
+        cpu = 10;
+        tick = 250000;
+        f.tmrIdleTimer();
+        EXPECT_EQ(f.IdleStart(), 190000u);
+        EXPECT_EQ(f.lblIsIdle.Text(), "1.00 分間アイドル");
+        cpu = -1;
+        f.tmrIdleTimer();
+        EXPECT_EQ(f.lblCPUUsage.Text(), "利用できません");
+        EXPECT_FALSE(f.lblCPUUsage.Enabled());
+        cpu = 4;
+        f.tmrIdleTimer();
+        EXPECT_EQ(f.lblCPUUsage.Text(), "4%");
+        EXPECT_FALSE(f.lblCPUUsage.Enabled()); // not enabled again
+    });
+}
+
+TEST_F(ProgramModeTest, LogPathButtonTakesTheChosenFile) {
+    auto form = Make();
+    prompter.Expect({PromptKind::OpenFile, std::string("Select Log File"), {}, {},
+                     {code::kOk, "V:\\logs\\orvane.log"}});
+    prompter.Expect({PromptKind::OpenFile, std::string("Select Log File"), {}, {},
+                     {code::kCancel, ""}});
+    Run(*form, [&](TfrmProperty& f) {
+        f.edtLogPath.Ellipsis.Click();
+        EXPECT_EQ(f.edtLogPath.Text(), "V:\\logs\\orvane.log");
+        f.edtLogPathButtonClick();
+        EXPECT_EQ(f.edtLogPath.Text(), "V:\\logs\\orvane.log");
+    });
+    EXPECT_EQ(prompter.Requests()[0].filter, "All Files(*.*)|*.*");
+}
+
+TEST_F(ProgramModeTest, ToleranceOf200RoundTripsThroughTheDialog) {
+    settings.IdleValue = 17;
+    auto form = Make();
+    Run(
+        *form,
+        [&](TfrmProperty& f) {
+            f.trbAllowableErrorRange.SetPosition(200);
+            f.btnOkClick();
+        },
+        IDOK);
+    EXPECT_EQ(settings.IdleDecision, 0);
+    EXPECT_EQ(settings.IdleValue, 200);
+    auto again = Make();
+    Run(*again, [&](TfrmProperty& f) { EXPECT_EQ(f.trbAllowableErrorRange.Position(), 200); });
 }
 
 } // namespace
