@@ -24,7 +24,7 @@ using ui::ControlKind;
 using K = ControlKind;
 using LRow = ui::LayoutRow<TfrmProperty>;
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 473, kClientHeight = 371;
 constexpr UINT_PTR kTimerIdle = 1;
@@ -532,6 +532,10 @@ void TfrmProperty::BuildControls() {
             if (r.kind == K::GroupBox)
                 SetWindowPos(c.Handle(), HWND_BOTTOM, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            // A label's "(&N)" marks the key of the field after it, as on the buttons.
+            if (r.kind == K::Label && std::string_view(r.caption).find('&') != std::string::npos)
+                SetWindowLongW(c.Handle(), GWL_STYLE,
+                               GetWindowLongW(c.Handle(), GWL_STYLE) & ~SS_NOPREFIX);
             c.Show(false);
         }
     };
@@ -579,6 +583,7 @@ void TfrmProperty::BuildControls() {
         SetWindowLongW(lblIdleCPU.Handle(), GWL_STYLE,
                        GetWindowLongW(lblIdleCPU.Handle(), GWL_STYLE) | WS_GROUP);
         speIdleCPU.SetRange(0, 100);
+        speIdleCPU.SetValue(0); // the design value, shown while OII is chosen
         speDelay.SetRange(0, 127);
         EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail,
                    &chkLogAppend, &lblLogPath, &edtLogPath, &trbAllowableErrorRange,
@@ -1138,6 +1143,13 @@ LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
         OnHelp(*reinterpret_cast<const HELPINFO*>(lParam));
         return TRUE;
+    case WM_ERASEBKGND: {
+        // Group boxes paint no inside: the form's face shows through them.
+        RECT r{};
+        GetClientRect(Handle(), &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     case WM_CLOSE: btnCancelClick(); return 0;
     case WM_DESTROY:
         tmrIdle.Stop();
