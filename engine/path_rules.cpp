@@ -30,12 +30,6 @@ bool HasControlCharacter(std::string_view text) {
     return false;
 }
 
-std::string NormaliseSubFolder(std::string s) {
-    if (HasTrailingDelimiter(s)) s.pop_back();
-    if (s.rfind("\\\\", 0) == 0) s.erase(0, 2);
-    return s;
-}
-
 bool StaysBelow(std::string_view r) {
     if (!r.empty() && IsDelimiter(r[0])) return false;
     if (r.find(':') != std::string_view::npos) return false;

@@ -15,9 +15,6 @@ bool HasControlCharacter(std::string_view text);
 // A path that stays below the folder it is appended to: no leading "\" or "/", no drive or
 // stream (":"), no ".." part.
 bool StaysBelow(std::string_view relative);
-// The destination sub-folder of a file or folder item as a relative folder name: one trailing
-// "\" and two leading ones are dropped (what the engine appends to the destination).
-std::string NormaliseSubFolder(std::string subFolder);
 // `path` is `folder` itself or lies below it (`folder` with or without its trailing "\").
 bool IsAtOrBelow(std::string_view path, std::string_view folder);
 // `path` lies below `folder`, not at it.

@@ -8,6 +8,7 @@
 #error "Win32 only"
 #endif
 
+#include "editor/dnd_lists_win.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/shell.h"
@@ -56,7 +57,9 @@ struct PropertyServices {
     platform::Help* help = nullptr;
     std::string helpFile;
     platform::Shell* shell = nullptr; // starts the registry editor
-    // The time-setting panel: edits `time` (day, time of day, weekdays); true on its OK.
+    // Runs the nested dialogs (the time-setting panel of the select dialog).
+    ui::ModalRunner* runner = nullptr;
+    // Instead of that panel: edits `time` (day, time of day, weekdays); true on its OK.
     std::function<bool(HWND owner, TQTime& time)> editTime;
     std::function<DateTime()> now; // the local time (NowLocal when empty)
 
@@ -150,7 +153,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     ui::SpinEdit spePerfectInterval, speMaxHistory, speInterval, speIdle, speErrorRange;
     ui::CheckBox chkCompressProject, chkConfirmFileCheck, chkConfirmMirroring, chkActive,
         chkExecuteOnStarting, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial;
-    ui::ListView lsvTimeSetting;
+    editor::TQDnDListView lsvTimeSetting;
     ui::Button btnAdd, btnChange, btnDelete;
 
     // Program pages.
@@ -166,7 +169,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     EllipsisEdit edtLogPath;
     ui::Button btnRegister, btnCancelRegister, btnUpProject, btnDownProject, btnNewProject,
         btnAddProject, btnDeleteProject, btnAllProjectActive, btnAllProjectDeActive;
-    ui::CheckListBox clbProjectList;
+    editor::TQDnDCheckListBox clbProjectList;
     ui::RadioButton rdbOII, rdbCPU;
     ui::SpinEdit speIdleCPU, speDelay;
     Bevel bvlMeasure;
@@ -196,6 +199,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     std::string PickFolder(const std::string& title);
     std::string PickFile(const std::string& title, const std::string& filter);
     DateTime Now() const;
+    bool EditTime(TQTime& time);
 
     PropertyServices services_;
     int dpi_ = 96;

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/select_project_win.h"
 #include "project/record_fields.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
@@ -566,6 +567,11 @@ void TfrmProperty::BuildControls() {
         lsvTimeSetting.AddColumn(std::string(s::kPropColDay), ui::ScaleForDpi(25, dpi_));
         lsvTimeSetting.AddColumn(std::string(s::kPropColTime), ui::ScaleForDpi(60, dpi_));
         lsvTimeSetting.AddColumn(std::string(s::kPropColWeekDay), ui::ScaleForDpi(150, dpi_));
+        lsvTimeSetting.AcceptDnD = true;
+        lsvTimeSetting.DnDThreshold = 0;
+        lsvTimeSetting.SetTimerInterval(150);
+        lsvTimeSetting.SetPrompter(services_.prompter);
+        lsvTimeSetting.SetErrorSink(services_.errors);
         LONG style = GetWindowLongW(lsvTimeSetting.Handle(), GWL_STYLE);
         SetWindowLongW(lsvTimeSetting.Handle(), GWL_STYLE,
                        style | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS);
@@ -574,6 +580,10 @@ void TfrmProperty::BuildControls() {
                    &speIdle, &lblIdle},
                   false);
     } else if (Mode == kModeProgram) {
+        clbProjectList.AcceptDnD = true;
+        clbProjectList.SetPrompter(services_.prompter);
+        clbProjectList.SetErrorSink(services_.errors);
+        clbProjectList.OnDnDSuccess = [this] { clbProjectListChanged(); };
         trbKernelPriority.SetRange(0, 2);
         trbKernelPriority.SetTickFrequency(1);
         SendMessageW(trbKernelPriority.Handle(), TBM_SETPAGESIZE, 0, 1);
@@ -735,9 +745,39 @@ void TfrmProperty::btnAddClick(int tag) {
         for (int w = 1; w <= 7; ++w)
             time.WeekDay[static_cast<size_t>(w)] = true;
     }
-    if (!services_.editTime || !services_.editTime(Handle(), time)) return;
+    if (!EditTime(time)) return;
+    lsvTimeSetting.InitDrag(); // the press that closed the panel starts no drag
     if (index < 0) index = lsvTimeSetting.InsertItem(-1, "");
     SetRow(index, props::RowOfTime(time));
+}
+
+bool TfrmProperty::EditTime(TQTime& time) {
+    if (services_.editTime) return services_.editTime(Handle(), time);
+    if (!services_.runner) return false;
+    editor::TfrmSelectProject panel({}, services_.help, services_.helpFile);
+    if (!panel.CreateForm(Handle())) return false;
+    panel.TimeSetting = true; // after its creation, which starts on the project choice
+    const CivilTime c = ToCivil(time.Time);
+    editor::TfrmSelectProject::TimeValues v;
+    v.Day = time.Day;
+    v.Hour = c.hour;
+    v.Minute = c.minute;
+    for (int w = 1; w <= 7; ++w)
+        v.WeekDays[static_cast<size_t>(w - 1)] = time.WeekDay[static_cast<size_t>(w)];
+    panel.PresetTime(v);
+    panel.dtpTime.SetHourMinute(c.hour, c.minute, c.second); // the seconds are kept too
+    if (services_.runner->Run(panel, Handle()) != IDOK) return false;
+    v = panel.ReadTime();
+    const SYSTEMTIME picked = panel.dtpTime.Time();
+    CivilTime t;
+    t.hour = v.Hour;
+    t.minute = v.Minute;
+    t.second = picked.wSecond;
+    time.Time = FromCivil(t);
+    time.Day = static_cast<int8_t>(v.Day);
+    for (int w = 1; w <= 7; ++w)
+        time.WeekDay[static_cast<size_t>(w)] = v.WeekDays[static_cast<size_t>(w - 1)];
+    return true;
 }
 
 void TfrmProperty::btnDeleteClick() {

@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/win_text.h"
+#include "editor/select_project_win.h"
 #include "harness/wine_env.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
@@ -364,6 +365,64 @@ TEST_F(ProjectModeTest, ScheduleAddChangeDeleteAndAnEmptyListClearsTheTimeBit) {
     EXPECT_EQ(props::RowOfTime(timeAsked[1]), props::RowOfTime(execute.Times[1]));
     EXPECT_TRUE(form->ExecuteRecord.Times.empty());
     EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointInterval); // bit 2 cleared
+}
+
+TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
+    PropertyServices services = Services();
+    services.editTime = nullptr;
+    services.runner = &runner;
+    TfrmProperty form(services);
+    form.Mode = kModeProject;
+    form.ProjectRecord = project;
+    form.ExecuteRecord = execute;
+    using Panel = editor::TfrmSelectProject;
+    runner.Expect(
+        [&](ui::ModalForm& m) {
+            auto& f = static_cast<TfrmProperty&>(m);
+            f.lsvTimeSetting.SelectOnly(1);
+            f.btnChange.Click();
+            EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 0), "3");
+            EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 1), "4:05:06");
+            EXPECT_EQ(f.lsvTimeSetting.ItemText(1, 2), "日,");
+            f.btnAdd.Click(); // cancelled: no row
+            EXPECT_EQ(f.lsvTimeSetting.Count(), 2);
+            f.btnOkClick();
+        },
+        IDCANCEL);
+    runner.Expect(
+        [&](ui::ModalForm& m) {
+            auto& panel = static_cast<Panel&>(m);
+            EXPECT_TRUE(panel.TimeSetting);
+            Panel::TimeValues shown = panel.ReadTime();
+            EXPECT_EQ(shown.Day, 15);
+            EXPECT_EQ(shown.Hour, 23);
+            EXPECT_EQ(shown.Minute, 0);
+            EXPECT_EQ(panel.dtpTime.Time().wSecond, 30);
+            EXPECT_EQ(shown.WeekDays,
+                      (std::array<bool, 7>{false, true, false, false, false, true, false}));
+            Panel::TimeValues v;
+            v.Day = 3;
+            v.Hour = 4;
+            v.Minute = 5;
+            v.WeekDays[0] = true;
+            panel.PresetTime(v);
+            panel.dtpTime.SetHourMinute(4, 5, 6);
+            panel.btnOkClick();
+        },
+        IDCANCEL);
+    runner.Expect(
+        [&](ui::ModalForm& m) {
+            auto& panel = static_cast<Panel&>(m);
+            Panel::TimeValues shown = panel.ReadTime();
+            EXPECT_EQ(shown.Day, 0);
+            EXPECT_EQ(shown.Hour, 6); // now
+            EXPECT_EQ(shown.WeekDays, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+        },
+        IDCANCEL);
+    EXPECT_EQ(runner.Run(form, nullptr), IDOK);
+    ASSERT_EQ(form.ExecuteRecord.Times.size(), 2u);
+    EXPECT_EQ(props::LongTimeText(form.ExecuteRecord.Times[1].Time), "4:05:06");
+    EXPECT_EQ(form.ExecuteRecord.Times[1].Day, 3);
 }
 
 TEST_F(ProjectModeTest, SavedScheduleFollowsTheRowOrder) {
@@ -981,6 +1040,14 @@ TEST_F(ProgramModeTest, ProjectListChangesActAtOnceAndRefillTheRows) {
         f.btnAllProjectDeActive.Click();
         EXPECT_EQ(Listed(), (Rows{{"三", false}, {"一", false}, {"二", false}}));
         EXPECT_EQ(Shown(f), Listed());
+        // A row dropped at a new place by dragging.
+        f.clbProjectList.SetChecked(2, true);
+        f.clbProjectList.MoveItem(2, 0);
+        ASSERT_TRUE(static_cast<bool>(f.clbProjectList.OnDnDSuccess));
+        f.clbProjectList.OnDnDSuccess();
+        EXPECT_EQ(Listed(), (Rows{{"二", true}, {"三", false}, {"一", false}}));
+        EXPECT_TRUE(f.clbProjectList.AcceptDnD);
+        EXPECT_TRUE(f.clbProjectList.Checked(0));
     });
 }
 
