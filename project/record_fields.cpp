@@ -77,8 +77,8 @@ void ReadFields(const IniDocument& d, std::string_view s, std::span<const Record
                 } else if constexpr (std::is_same_v<T, bool>) {
                     record.*member = IniBool(d, s, f.key, f.def != 0);
                 } else if constexpr (std::is_same_v<T, DateTime>) {
-                    record.*member = IniDateTime(
-                        d, s, f.key, f.rule == FieldRule::DefaultNow ? now : f.def);
+                    record.*member =
+                        IniDateTime(d, s, f.key, f.rule == FieldRule::DefaultNow ? now : f.def);
                 } else {
                     const int32_t v = IniInteger(d, s, f.key, f.def);
                     record.*member = f.rule == FieldRule::AppointmentSet
@@ -103,8 +103,9 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
                 } else if constexpr (std::is_same_v<T, bool>) {
                     d.Set(s, f.key, IniBoolText(v));
                 } else if constexpr (std::is_same_v<T, DateTime>) {
-                    d.Set(s, f.key,
-                          FormatDateTime(f.rule == FieldRule::ZeroIsNow && v == 0 ? NowLocal() : v));
+                    d.Set(
+                        s, f.key,
+                        FormatDateTime(f.rule == FieldRule::ZeroIsNow && v == 0 ? NowLocal() : v));
                 } else {
                     int64_t n = static_cast<int64_t>(v);
                     if (f.rule == FieldRule::AlwaysOne) n = 1;
@@ -116,12 +117,9 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
     }
 }
 
-template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<P>>,
-                         P&);
-template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<E>>,
-                         E&);
-template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<I>>,
-                         I&);
+template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<P>>, P&);
+template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<E>>, E&);
+template void ReadFields(const IniDocument&, std::string_view, std::span<const RecordField<I>>, I&);
 template void WriteFields(IniDocument&, std::string_view, std::span<const RecordField<P>>,
                           const P&);
 template void WriteFields(IniDocument&, std::string_view, std::span<const RecordField<E>>,

@@ -23,17 +23,17 @@ using FieldRef = std::variant<std::string R::*, bool R::*, int32_t R::*, int16_t
 // How a field's stored value differs from the record's.
 enum class FieldRule : uint8_t {
     Plain,
-    AlwaysOne,       // written as 1 whatever the record holds (the format's version)
-    ZeroIsNow,       // a zero date-time is written as the time of writing
-    AppointmentSet,  // read greedily into the trigger set, written as its low three bits
-    DefaultNow,      // read as the time of reading when the key is missing
+    AlwaysOne,      // written as 1 whatever the record holds (the format's version)
+    ZeroIsNow,      // a zero date-time is written as the time of writing
+    AppointmentSet, // read greedily into the trigger set, written as its low three bits
+    DefaultNow,     // read as the time of reading when the key is missing
 };
 
 template <class R> struct RecordField {
     const char* key;
     FieldRef<R> ref;
-    int32_t def = 0;              // numbers and flags
-    const char* defText = "";     // texts
+    int32_t def = 0;          // numbers and flags
+    const char* defText = ""; // texts
     FieldRule rule = FieldRule::Plain;
 };
 
@@ -80,7 +80,7 @@ template <class R> std::string FieldText(const R& record, const FieldRef<R>& ref
     return {};
 }
 template <class R> void SetFieldText(R& record, const FieldRef<R>& ref, std::string value) {
-    if (auto p = std::get_if<std::string R::*>(&ref)) record.**p = std::move(value);
+    if (auto p = std::get_if<std::string R::*>(&ref)) record.** p = std::move(value);
 }
 
 // Reads every row of `table` from `section` of `doc` into `record` (missing keys give the
@@ -89,7 +89,7 @@ template <class R>
 void ReadFields(const IniDocument& doc, std::string_view section,
                 std::span<const RecordField<R>> table, R& record);
 template <class R>
-void WriteFields(IniDocument& doc, std::string_view section,
-                 std::span<const RecordField<R>> table, const R& record);
+void WriteFields(IniDocument& doc, std::string_view section, std::span<const RecordField<R>> table,
+                 const R& record);
 
 } // namespace orv

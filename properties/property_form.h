@@ -69,8 +69,8 @@ struct PropertyServices {
     std::function<void()> updateTrayIcon;
     std::function<void()>* listUpdate = nullptr; // the main form's OnListUpdate slot
     TQOrvaneProjectManager* manager = nullptr;
-    std::function<int32_t()> cpuUsage; // -1 when the system offers none
-    std::function<int32_t()> oiiValue; // 0 while none was measured
+    std::function<int32_t()> cpuUsage;   // -1 when the system offers none
+    std::function<int32_t()> oiiValue;   // 0 while none was measured
     std::function<uint32_t()> tickCount; // GetTickCount when empty
     // The new-project dialog: fills both records of a new project; true on its OK.
     std::function<bool(HWND owner, TQProjectSection& project, TQExecuteSection& execute)>
@@ -121,7 +121,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     void edtLogPathButtonClick();
     void btnRegisterClick();
     void btnCancelRegisterClick();
-    void clbProjectListChanged(); // a check mark toggled or a row dropped at a new place
+    void clbProjectListChanged();      // a check mark toggled or a row dropped at a new place
     void btnMoveProjectClick(int tag); // 1 up, 0 down
     void btnNewProjectClick();
     void btnAddProjectClick();

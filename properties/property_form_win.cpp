@@ -316,9 +316,15 @@ bool TfrmProperty::OpenModal(HWND owner) {
         SetWindowPos(Handle(), nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         BuildControls();
         switch (Mode) {
-        case kModeItem: FormShowItem(); break;
-        case kModeProgram: FormShowProgram(); break;
-        default: FormShowProject(); break;
+        case kModeItem:
+            FormShowItem();
+            break;
+        case kModeProgram:
+            FormShowProgram();
+            break;
+        default:
+            FormShowProject();
+            break;
         }
         ShowWindow(Handle(), SW_SHOW);
     });
@@ -336,6 +342,8 @@ void TfrmProperty::BuildControls() {
     }};
     ui::CreateFromLayout<TfrmProperty>(*this, Handle(), frame, dpi_, font_.Get(), &tips_);
 
+    // One row per control, as laid out.
+    // clang-format off
     namespace s = str;
     const std::vector<LRow> item{
         {K::GroupBox, &F::grpItemBasic, {12, 32, 364, 170}, C(s::kPropGrpItemBasic)},
@@ -518,6 +526,8 @@ void TfrmProperty::BuildControls() {
         {K::Label, &F::lblDelayUnit, {256, 318, 40, 14}, C(s::kPropLblSeconds)},
     };
 
+    // clang-format on
+
     // Each mode makes only its own pages; the others stay empty and hidden.
     pages_.assign(kPageCount, {});
     auto make = [&](int page, const std::vector<LRow>& rows) {
@@ -541,7 +551,9 @@ void TfrmProperty::BuildControls() {
         }
     };
     switch (Mode) {
-    case kModeItem: make(kPageItem, item); break;
+    case kModeItem:
+        make(kPageItem, item);
+        break;
     case kModeProgram:
         make(kPageGeneral, program);
         make(kPageActiveList, list);
@@ -664,17 +676,21 @@ void TfrmProperty::FormShowProject() {
                                        : p == kPageProjectTrigger ? str::kPropTabProjectTrigger
                                                                   : str::kPropTabProjectHigh));
     ShowPage(kPageProjectGeneral);
-    SetWindowTextW(Handle(), Wide(props::Format(str::kPropProjectCaption, {ProjectRecord.Name}))
-                                 .c_str());
+    SetWindowTextW(Handle(),
+                   Wide(props::Format(str::kPropProjectCaption, {ProjectRecord.Name})).c_str());
 }
 
 void TfrmProperty::chkTriggerClick(int tag) {
     switch (tag) {
-    case 0: EnableAll({&speInterval, &lblInterval}, chkInterval.Checked()); break;
+    case 0:
+        EnableAll({&speInterval, &lblInterval}, chkInterval.Checked());
+        break;
     case 1:
         EnableAll({&lsvTimeSetting, &btnAdd, &btnChange, &btnDelete}, chkSetTime.Checked());
         break;
-    default: EnableAll({&speIdle, &lblIdle}, chkOnIdle.Checked()); break;
+    default:
+        EnableAll({&speIdle, &lblIdle}, chkOnIdle.Checked());
+        break;
     }
 }
 
@@ -713,8 +729,8 @@ std::string TfrmProperty::PickFile(const std::string& title, const std::string& 
 }
 
 void TfrmProperty::edtDestinationButtonClick(int tag) {
-    std::string folder = PickFolder(std::string(tag == 1 ? str::kPropPickHistoryDestination
-                                                         : str::kPropPickDestination));
+    std::string folder = PickFolder(
+        std::string(tag == 1 ? str::kPropPickHistoryDestination : str::kPropPickDestination));
     if (folder.empty()) return;
     (tag == 1 ? edtHistoryDestination : edtDestination)
         .SetText(AdjustTrailingDelimiter(folder, true));
@@ -814,8 +830,8 @@ void TfrmProperty::OkProject() {
 // ---- item mode -----------------------------------------------------------------------------
 
 void TfrmProperty::FormShowItem() {
-    for (auto name : {str::kTimingAlways, str::kTimingCompleteOnly, str::kTimingRealtime,
-                      str::kTimingNever})
+    for (auto name :
+         {str::kTimingAlways, str::kTimingCompleteOnly, str::kTimingRealtime, str::kTimingNever})
         cmbTiming.Add(std::string(name));
     for (const std::string& sub : DestinationSubFolders)
         cmbDestinationSubFolder.Add(sub);
@@ -846,8 +862,8 @@ void TfrmProperty::edtAddressButtonClick() {
         if (!folder.empty()) edtAddress.SetText(AdjustTrailingDelimiter(folder, true));
         return;
     }
-    std::string file = PickFile(std::string(str::kPropPickFileAddress),
-                                std::string(str::kPropAllFilesFilter));
+    std::string file =
+        PickFile(std::string(str::kPropPickFileAddress), std::string(str::kPropAllFilesFilter));
     if (!file.empty()) edtAddress.SetText(file);
 }
 
@@ -1011,8 +1027,8 @@ void TfrmProperty::btnNewProjectClick() {
 }
 
 void TfrmProperty::btnAddProjectClick() {
-    std::string file = PickFile(std::string(str::kPropAddProjectTitle),
-                                std::string(str::kPropProjectFileFilter));
+    std::string file =
+        PickFile(std::string(str::kPropAddProjectTitle), std::string(str::kPropProjectFileFilter));
     if (!file.empty() && services_.manager) services_.manager->AddToList(file);
 }
 
@@ -1063,9 +1079,15 @@ void TfrmProperty::OkProgram() {
 
 void TfrmProperty::btnOkClick() {
     switch (Mode) {
-    case kModeItem: OkItem(); break;
-    case kModeProgram: OkProgram(); break;
-    default: OkProject(); break;
+    case kModeItem:
+        OkItem();
+        break;
+    case kModeProgram:
+        OkProgram();
+        break;
+    default:
+        OkProject();
+        break;
     }
 }
 
@@ -1097,19 +1119,38 @@ void TfrmProperty::Command(int id, int code) {
     const int button = id - EllipsisEdit::kButtonIdOffset;
     if (code == BN_CLICKED) {
         switch (button) {
-        case kEdtDestination: edtDestinationButtonClick(0); return;
-        case kEdtHistoryDestination: edtDestinationButtonClick(1); return;
-        case kEdtDestinationSerial: edtSerialButtonClick(0); return;
-        case kEdtHistoryDestinationSerial: edtSerialButtonClick(1); return;
-        case kEdtAddress: edtAddressButtonClick(); return;
-        case kEdtLogPath: edtLogPathButtonClick(); return;
-        default: break;
+        case kEdtDestination:
+            edtDestinationButtonClick(0);
+            return;
+        case kEdtHistoryDestination:
+            edtDestinationButtonClick(1);
+            return;
+        case kEdtDestinationSerial:
+            edtSerialButtonClick(0);
+            return;
+        case kEdtHistoryDestinationSerial:
+            edtSerialButtonClick(1);
+            return;
+        case kEdtAddress:
+            edtAddressButtonClick();
+            return;
+        case kEdtLogPath:
+            edtLogPathButtonClick();
+            return;
+        default:
+            break;
         }
     }
     switch (id) {
-    case kBtnOk: btnOkClick(); break;
-    case kBtnCancel: btnCancelClick(); break;
-    case kBitBtn4: BitBtn4Click(); break;
+    case kBtnOk:
+        btnOkClick();
+        break;
+    case kBtnCancel:
+        btnCancelClick();
+        break;
+    case kBitBtn4:
+        BitBtn4Click();
+        break;
     case kEdtDestination:
     case kEdtHistoryDestination: {
         const int tag = id == kEdtHistoryDestination ? 1 : 0;
@@ -1117,45 +1158,90 @@ void TfrmProperty::Command(int id, int code) {
         if (code == EN_KILLFOCUS) edtDestinationExit(tag);
         break;
     }
-    case kChkInterval: chkTriggerClick(0); break;
-    case kChkSetTime: chkTriggerClick(1); break;
-    case kChkOnIdle: chkTriggerClick(2); break;
-    case kBtnAdd: btnAddClick(0); break;
-    case kBtnChange: btnAddClick(1); break;
-    case kBtnDelete: btnDeleteClick(); break;
+    case kChkInterval:
+        chkTriggerClick(0);
+        break;
+    case kChkSetTime:
+        chkTriggerClick(1);
+        break;
+    case kChkOnIdle:
+        chkTriggerClick(2);
+        break;
+    case kBtnAdd:
+        btnAddClick(0);
+        break;
+    case kBtnChange:
+        btnAddClick(1);
+        break;
+    case kBtnDelete:
+        btnDeleteClick();
+        break;
     case kChkProgressVisible:
-    case kChkLogCreation: chkGoverningClick(); break;
-    case kRdbOII: rdbIdleClick(0); break;
-    case kRdbCPU: rdbIdleClick(1); break;
-    case kBtnRegister: btnRegisterClick(); break;
-    case kBtnCancelRegister: btnCancelRegisterClick(); break;
-    case kBtnUpProject: btnMoveProjectClick(1); break;
-    case kBtnDownProject: btnMoveProjectClick(0); break;
-    case kBtnNewProject: btnNewProjectClick(); break;
-    case kBtnAddProject: btnAddProjectClick(); break;
-    case kBtnDeleteProject: btnDeleteProjectClick(); break;
-    case kBtnAllProjectActive: btnAllProjectClick(0); break;
-    case kBtnAllProjectDeActive: btnAllProjectClick(1); break;
-    default: break;
+    case kChkLogCreation:
+        chkGoverningClick();
+        break;
+    case kRdbOII:
+        rdbIdleClick(0);
+        break;
+    case kRdbCPU:
+        rdbIdleClick(1);
+        break;
+    case kBtnRegister:
+        btnRegisterClick();
+        break;
+    case kBtnCancelRegister:
+        btnCancelRegisterClick();
+        break;
+    case kBtnUpProject:
+        btnMoveProjectClick(1);
+        break;
+    case kBtnDownProject:
+        btnMoveProjectClick(0);
+        break;
+    case kBtnNewProject:
+        btnNewProjectClick();
+        break;
+    case kBtnAddProject:
+        btnAddProjectClick();
+        break;
+    case kBtnDeleteProject:
+        btnDeleteProjectClick();
+        break;
+    case kBtnAllProjectActive:
+        btnAllProjectClick(0);
+        break;
+    case kBtnAllProjectDeActive:
+        btnAllProjectClick(1);
+        break;
+    default:
+        break;
     }
 }
 
 int TfrmProperty::HandlerCode(UINT msg, WPARAM, LPARAM) const {
     switch (msg) {
-    case WM_COMMAND: return kErrCommand;
-    case WM_NOTIFY: return kErrNotify;
-    case WM_TIMER: return kErrTimer;
-    case WM_HELP: return kErrHelp;
-    default: return kErrCreate;
+    case WM_COMMAND:
+        return kErrCommand;
+    case WM_NOTIFY:
+        return kErrNotify;
+    case WM_TIMER:
+        return kErrTimer;
+    case WM_HELP:
+        return kErrHelp;
+    default:
+        return kErrCreate;
     }
 }
 
 LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
-        if (lParam) Command(LOWORD(wParam), HIWORD(wParam));
-        else if (LOWORD(wParam) == IDOK) btnOkClick(); // Enter through the dialog manager
-        else if (LOWORD(wParam) == IDCANCEL) btnCancelClick(); // Esc
+        if (lParam)
+            Command(LOWORD(wParam), HIWORD(wParam));
+        else if (LOWORD(wParam) == IDOK)
+            btnOkClick(); // Enter through the dialog manager
+        else if (LOWORD(wParam) == IDCANCEL)
+            btnCancelClick(); // Esc
         return 0;
     case WM_NOTIFY: {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -1174,8 +1260,7 @@ LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_HSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == trbKernelPriority.Handle())
-            trbKernelPriorityChange();
+        if (reinterpret_cast<HWND>(lParam) == trbKernelPriority.Handle()) trbKernelPriorityChange();
         return 0;
     case WM_TIMER:
         if (wParam == kTimerIdle) tmrIdleTimer();
@@ -1190,12 +1275,15 @@ LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
         return 1;
     }
-    case WM_CLOSE: btnCancelClick(); return 0;
+    case WM_CLOSE:
+        btnCancelClick();
+        return 0;
     case WM_DESTROY:
         tmrIdle.Stop();
         if (Mode == kModeProgram && services_.listUpdate) *services_.listUpdate = nullptr;
         return 0;
-    default: return Default(msg, wParam, lParam);
+    default:
+        return Default(msg, wParam, lParam);
     }
 }
 

@@ -118,8 +118,8 @@ std::string InfoStamp(DateTime value) {
 
 std::vector<std::string> ProjectInfoLines(const TQProjectSection& p) {
     std::vector<std::string> lines;
-    lines.push_back(Str(str::kPropInfoFormat) + Str(p.Version == 1 ? str::kPropInfoFormat100
-                                                                   : str::kPropInfoFormatUnknown));
+    lines.push_back(Str(str::kPropInfoFormat) +
+                    Str(p.Version == 1 ? str::kPropInfoFormat100 : str::kPropInfoFormatUnknown));
     lines.push_back(Format(str::kPropInfoPath, {p.ProjectPath}));
     lines.emplace_back();
     lines.push_back(Str(str::kPropInfoCreated) + InfoStamp(p.FirstCreatedDate));

@@ -16,8 +16,8 @@
 #include <windows.h>
 
 #include <deque>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 namespace orv {
 namespace {
@@ -360,8 +360,8 @@ TEST_F(ProjectModeTest, ScheduleAddChangeDeleteAndAnEmptyListClearsTheTimeBit) {
     ASSERT_EQ(timeAsked.size(), 3u);
     EXPECT_EQ(timeAsked[0].Day, 0);
     EXPECT_EQ(props::LongTimeText(timeAsked[0].Time), "6:00:00");
-    EXPECT_EQ(timeAsked[0].WeekDay, (std::array<bool, 8>{false, true, true, true, true, true,
-                                                         true, true}));
+    EXPECT_EQ(timeAsked[0].WeekDay,
+              (std::array<bool, 8>{false, true, true, true, true, true, true, true}));
     EXPECT_EQ(props::RowOfTime(timeAsked[1]), props::RowOfTime(execute.Times[1]));
     EXPECT_TRUE(form->ExecuteRecord.Times.empty());
     EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointInterval); // bit 2 cleared
@@ -416,7 +416,8 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
             Panel::TimeValues shown = panel.ReadTime();
             EXPECT_EQ(shown.Day, 0);
             EXPECT_EQ(shown.Hour, 6); // now
-            EXPECT_EQ(shown.WeekDays, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+            EXPECT_EQ(shown.WeekDays,
+                      (std::array<bool, 7>{true, true, true, true, true, true, true}));
         },
         IDCANCEL);
     EXPECT_EQ(runner.Run(form, nullptr), IDOK);
@@ -470,14 +471,19 @@ TEST_F(ProjectModeTest, TrailingSeparatorDriveTypesOfEachFieldAndTheFolderPicker
     project.Destination = "\\\\server\\share\\backup\\";
     project.HistoryDestination = "V:\\h\\";
     auto form = Make();
-    prompter.Expect({PromptKind::Folder, std::string(str::kPropPickDestination), {}, {},
+    prompter.Expect({PromptKind::Folder,
+                     std::string(str::kPropPickDestination),
+                     {},
+                     {},
                      {code::kOk, "W:\\選んだ"}});
-    prompter.Expect({PromptKind::Folder, std::string(str::kPropPickHistoryDestination), {}, {},
+    prompter.Expect({PromptKind::Folder,
+                     std::string(str::kPropPickHistoryDestination),
+                     {},
+                     {},
                      {code::kCancel, ""}});
     Run(*form, [&](TfrmProperty& f) {
         // A network destination and a local history destination: each label its own root.
-        const std::string unc =
-            props::DriveTypeText(GetDriveTypeW(L"\\\\server\\share\\"));
+        const std::string unc = props::DriveTypeText(GetDriveTypeW(L"\\\\server\\share\\"));
         EXPECT_EQ(f.lblDestinationType.Text(), unc);
         EXPECT_EQ(f.lblHistoryDestinationType.Text(), "固定ディスク");
 
@@ -486,11 +492,9 @@ TEST_F(ProjectModeTest, TrailingSeparatorDriveTypesOfEachFieldAndTheFolderPicker
             const char* left;
         };
         const Case cases[] = {
-            {"D:", "D:\\"},
-            {"D:\\backup\\", "D:\\backup\\"},
-            {"", "\\"},
+            {"D:", "D:\\"},         {"D:\\backup\\", "D:\\backup\\"}, {"", "\\"},
             {"V:\\表", "V:\\表\\"}, // a double-byte last character still gets its "\"
-            {"V:\\ソ", "V:\\ソ\\"},  // 0x835C in code page 932: its second byte is "\"
+            {"V:\\ソ", "V:\\ソ\\"}, // 0x835C in code page 932: its second byte is "\"
         };
         for (const Case& c : cases) {
             f.edtDestination.SetText(c.typed);
@@ -539,8 +543,9 @@ TEST_F(ProjectModeTest, OkRefusesADestinationInsideASourceOrHistoryInsideTheDest
     prompter.ExpectMessage("プロジェクト設定エラー",
                            props::Format(str::kPropDestinationInSourceText, {"V:\\data"}),
                            MB_OK | MB_ICONERROR, code::kOk);
-    prompter.ExpectMessage("プロジェクト設定エラー", std::string(str::kPropHistoryInDestinationText),
-                           MB_OK | MB_ICONERROR, code::kOk);
+    prompter.ExpectMessage("プロジェクト設定エラー",
+                           std::string(str::kPropHistoryInDestinationText), MB_OK | MB_ICONERROR,
+                           code::kOk);
     int result = Run(*form, [&](TfrmProperty& f) {
         f.edtDestination.SetText("V:\\data\\backup\\");
         f.btnOkClick();
@@ -625,9 +630,9 @@ TEST_F(ItemModeTest, FolderItemShowsEveryValueAndItsFolderControlsEnabled) {
         EXPECT_TRUE(f.chkUseTable.Checked());
         EXPECT_EQ(f.edtFileMask.Text(), "*.doc;*.xls");
         EXPECT_EQ(f.edtExcludeMask.Text(), "~*.*");
-        for (ui::Control* c : std::initializer_list<ui::Control*>{&f.grpFolderSetting, &f.chkSubFolder,
-                               &f.edtFileMask, &f.edtExcludeMask, &f.chkSynchronize, &f.chkUseTable,
-                               &f.lblFileMask, &f.lblExcludeMask})
+        for (ui::Control* c : std::initializer_list<ui::Control*>{
+                 &f.grpFolderSetting, &f.chkSubFolder, &f.edtFileMask, &f.edtExcludeMask,
+                 &f.chkSynchronize, &f.chkUseTable, &f.lblFileMask, &f.lblExcludeMask})
             EXPECT_TRUE(c->Enabled());
         EXPECT_EQ(Caption(f), "アイテム [" + dir.path() + "] のプロパティ");
         EXPECT_EQ(f.pgcProperty.Count(), 1);
@@ -715,7 +720,7 @@ TEST_F(ItemModeTest, FolderItemWithoutSubFolderStaysOpenUntilOneIsGiven) {
         f.btnOkClick(); // asked each time
         EXPECT_FALSE(f.ModalEnded());
         EXPECT_EQ(f.edtFileMask.Text(), "*.txt"); // every entered value kept
-        EXPECT_EQ(form->ItemRecord, item);         // nothing written yet
+        EXPECT_EQ(form->ItemRecord, item);        // nothing written yet
         f.cmbDestinationSubFolder.SetText("   "); // blanks pass
         f.btnOkClick();
         EXPECT_TRUE(f.ModalEnded());
@@ -750,12 +755,15 @@ TEST_F(ItemModeTest, SubFolderLeadingOutOfTheDestinationOrAFolderHoldingItIsRefu
 
 TEST_F(ItemModeTest, AddressButtonFollowsWhatTheTextNamesOnDisk) {
     auto form = Make();
-    prompter.Expect({PromptKind::Folder, std::string("Select Folder Address"), {}, {},
-                     {code::kOk, "C:\\"}});
-    prompter.Expect({PromptKind::OpenFile, std::string("Select File Address"), {}, {},
+    prompter.Expect(
+        {PromptKind::Folder, std::string("Select Folder Address"), {}, {}, {code::kOk, "C:\\"}});
+    prompter.Expect({PromptKind::OpenFile,
+                     std::string("Select File Address"),
+                     {},
+                     {},
                      {code::kOk, "C:\\windows\\win.ini"}});
-    prompter.Expect({PromptKind::OpenFile, std::string("Select File Address"), {}, {},
-                     {code::kCancel, ""}});
+    prompter.Expect(
+        {PromptKind::OpenFile, std::string("Select File Address"), {}, {}, {code::kCancel, ""}});
     int result = Run(*form, [&](TfrmProperty& f) {
         f.edtAddress.Ellipsis.Click(); // an existing folder: the folder picker
         EXPECT_EQ(f.edtAddress.Text(), "C:\\");
@@ -804,7 +812,7 @@ class ProgramModeTest : public PropertyFormTest {
     TQOrvaneProperty settings;
     std::unique_ptr<TQOrvaneProjectManager> manager;
     std::function<void()> onListUpdate; // the main form's slot
-    std::vector<std::string> calls;      // saves, tray updates and Startup operations in order
+    std::vector<std::string> calls;     // saves, tray updates and Startup operations in order
     int32_t cpu = 7, oii = 0;
     uint32_t tick = 0;
     std::deque<std::optional<std::pair<TQProjectSection, TQExecuteSection>>> newProjects;
@@ -828,7 +836,8 @@ class ProgramModeTest : public PropertyFormTest {
         manager->OnListChanged = [this](auto*) {
             if (onListUpdate) onListUpdate();
         };
-        for (const char* name : {"一", "二", "三"}) AddProject(name, std::string(name) != "二");
+        for (const char* name : {"一", "二", "三"})
+            AddProject(name, std::string(name) != "二");
     }
     void AddProject(const std::string& name, bool active) {
         TQProjectSection p;
@@ -842,8 +851,12 @@ class ProgramModeTest : public PropertyFormTest {
     PropertyServices ProgramServices() {
         PropertyServices s = Services();
         s.settings = &settings;
-        s.saveSettings = [this] { calls.push_back("save Automatic=" + std::to_string(settings.Automatic)); };
-        s.updateTrayIcon = [this] { calls.push_back("tray Automatic=" + std::to_string(settings.Automatic)); };
+        s.saveSettings = [this] {
+            calls.push_back("save Automatic=" + std::to_string(settings.Automatic));
+        };
+        s.updateTrayIcon = [this] {
+            calls.push_back("tray Automatic=" + std::to_string(settings.Automatic));
+        };
         s.listUpdate = &onListUpdate;
         s.manager = manager.get();
         s.cpuUsage = [this] { return cpu; };
@@ -1062,12 +1075,15 @@ TEST_F(ProgramModeTest, DeleteAsksAndAddPutsTheFileBackAtTheEndActive) {
                            "プロジェクト [二] を削除します\r\nこの操作では，実際のファイル自身は"
                            "削除されません\r\n\r\nリストから削除してよろしいですか？",
                            MB_YESNO | MB_ICONINFORMATION, code::kYes);
-    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
-                     {code::kOk, two}});
-    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
+    prompter.Expect(
+        {PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {}, {code::kOk, two}});
+    prompter.Expect({PromptKind::OpenFile,
+                     std::string("Add Orvane Project"),
+                     {},
+                     {},
                      {code::kOk, dir / "一.ovp"}});
-    prompter.Expect({PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {},
-                     {code::kCancel, ""}});
+    prompter.Expect(
+        {PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {}, {code::kCancel, ""}});
     Run(*form, [&](TfrmProperty& f) {
         f.btnDeleteProjectClick(); // no selection: no question
         f.clbProjectList.SetItemIndex(1);
@@ -1158,10 +1174,13 @@ TEST_F(ProgramModeTest, LiveMeasurementOnEveryTimerTick) {
 
 TEST_F(ProgramModeTest, LogPathButtonTakesTheChosenFile) {
     auto form = Make();
-    prompter.Expect({PromptKind::OpenFile, std::string("Select Log File"), {}, {},
+    prompter.Expect({PromptKind::OpenFile,
+                     std::string("Select Log File"),
+                     {},
+                     {},
                      {code::kOk, "V:\\logs\\orvane.log"}});
-    prompter.Expect({PromptKind::OpenFile, std::string("Select Log File"), {}, {},
-                     {code::kCancel, ""}});
+    prompter.Expect(
+        {PromptKind::OpenFile, std::string("Select Log File"), {}, {}, {code::kCancel, ""}});
     Run(*form, [&](TfrmProperty& f) {
         f.edtLogPath.Ellipsis.Click();
         EXPECT_EQ(f.edtLogPath.Text(), "V:\\logs\\orvane.log");

@@ -130,8 +130,7 @@ TEST(PathGuards, ProjectDestinationInsideASourceOrHistoryInsideTheDestination) {
         const char* history;
         const char* refused; // the source named in the message, "history", or "" for accepted
     };
-    const TQItems items{Folder("C:\\data"), Folder("C:\\Work\\"),
-                        [] {
+    const TQItems items{Folder("C:\\data"), Folder("C:\\Work\\"), [] {
                             TQItem f = DefaultItem();
                             f.Address = "C:\\file.txt";
                             return f;
@@ -139,14 +138,14 @@ TEST(PathGuards, ProjectDestinationInsideASourceOrHistoryInsideTheDestination) {
     const Case cases[] = {
         {"D:\\backup\\", "D:\\history\\", ""},
         {"C:\\data\\backup\\", "", "C:\\data"},
-        {"c:\\DATA\\", "", "C:\\data"},          // the folder itself, other case
+        {"c:\\DATA\\", "", "C:\\data"}, // the folder itself, other case
         {"C:\\work\\deep\\er\\", "", "C:\\Work\\"},
-        {"C:\\database\\", "", ""},              // a longer name is no sub-folder
-        {"C:\\file.txt\\x\\", "", ""},           // file items hold no tree
+        {"C:\\database\\", "", ""},    // a longer name is no sub-folder
+        {"C:\\file.txt\\x\\", "", ""}, // file items hold no tree
         {"D:\\backup\\", "D:\\backup\\hist\\", "history"},
         {"D:\\backup\\", "d:\\BACKUP", "history"},
         {"D:\\backup\\", "D:\\backup2\\", ""},
-        {"\\", "D:\\x\\", ""},                   // an emptied field is not checked here
+        {"\\", "D:\\x\\", ""}, // an emptied field is not checked here
         {"relative\\", "relative\\h\\", ""},
     };
     for (const Case& c : cases) {
@@ -176,14 +175,18 @@ TEST(PathGuards, ItemSubFolderMustStayInsideTheDestination) {
         bool refused;
     };
     const Case cases[] = {
-        {kCategoryFolder, "docs", false},       {kCategoryFolder, "docs\\2024\\", false},
-        {kCategoryFolder, "..", true},          {kCategoryFolder, "a\\..\\..\\b", true},
-        {kCategoryFolder, "a\\.. \\b", true},   {kCategoryFolder, "C:\\x", true},
-        {kCategoryFolder, "\\\\docs", false},   // two leading delimiters are dropped
-        {kCategoryFile, "\\docs", true},        {kCategoryFile, "", false},
+        {kCategoryFolder, "docs", false},
+        {kCategoryFolder, "docs\\2024\\", false},
+        {kCategoryFolder, "..", true},
+        {kCategoryFolder, "a\\..\\..\\b", true},
+        {kCategoryFolder, "a\\.. \\b", true},
+        {kCategoryFolder, "C:\\x", true},
+        {kCategoryFolder, "\\\\docs", false}, // two leading delimiters are dropped
+        {kCategoryFile, "\\docs", true},
+        {kCategoryFile, "", false},
         {kCategoryRegistry, "reg\\hkcu.reg", false},
         {kCategoryRegistry, "..\\hkcu.reg", true},
-        {kCategoryFolder, "   ", false},        // blanks pass, as the folder check allows
+        {kCategoryFolder, "   ", false}, // blanks pass, as the folder check allows
         {kCategoryFolder, "a..b", false},
     };
     for (const Case& c : cases) {
