@@ -426,6 +426,26 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
     EXPECT_EQ(form.ExecuteRecord.Times[1].Day, 3);
 }
 
+TEST_F(ProjectModeTest, ProjectFileReadThroughTheDialogAndStoredAgainChangesOnlyItsDate) {
+    test::TempDir dir;
+    TQOrvaneProjectManager manager(dir / "_orvane.prj");
+    project.ProjectPath = dir / "往復.ovp";
+    manager.WriteProjectSection(project);
+    manager.WriteExecuteSection(execute, project);
+    const std::string before = test::ReadFile(project.ProjectPath);
+    ASSERT_EQ(manager.ProjectSections.size(), 1u);
+
+    auto form = std::make_unique<TfrmProperty>(Services());
+    form->Mode = kModeProject;
+    form->ProjectRecord = manager.ProjectSections[0];
+    form->ExecuteRecord = manager.ExecuteSections[0];
+    now = project.UpdateDate; // OK stamps the time of the change
+    Run(*form, [](TfrmProperty& f) { f.btnOkClick(); });
+    manager.WriteProjectSection(form->ProjectRecord);
+    manager.WriteExecuteSection(form->ExecuteRecord, form->ProjectRecord);
+    EXPECT_EQ(test::ReadFile(project.ProjectPath), before);
+}
+
 TEST_F(ProjectModeTest, SavedScheduleFollowsTheRowOrder) {
     auto form = Make();
     Run(
