@@ -21,8 +21,12 @@
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "resident/tray_win.h"
+#include "resident/version_box.h"
+#include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
+#include "ui/tray_icon_win.h"
 #include "ui/window.h"
 
 #include <functional>
@@ -40,6 +44,9 @@ struct MainFormServices {
     std::string programDir;  // ends with "\"
     std::string programFile; // the program's own path
     std::string settingsKey = kSettingsKey;
+    ui::NotifyShell* notifyShell = nullptr; // null: the system's notification area
+    ui::ModalRunner* modalRunner = nullptr; // null: the system's
+    std::string updateEntryKey = kUpdateEntryKey;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
@@ -82,6 +89,30 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::function<void()> OnListUpdate;
     ui::Timer tmrCheckTime;
 
+    // The tray icon and its menu.
+    ui::TrayIcon triTray;
+    void UpdateTrayIcon();
+    // Shown unless the administrator withdrew it (at start and after the administrator's OK).
+    void UpdateTrayVisibility();
+    void triTrayMouseMove();
+    ui::PopupMenu ppmMenuPopup();
+    void TrayCommand(unsigned command);
+    void mnuProjectEditorClick();
+    void mnuAutomaticClick();
+    void mnuOrvanePorpertyClick();
+    void mnuAboutClick();
+    // What the tray's commands open that other windows of the program provide; an empty one
+    // leaves its command without effect. The restrictions are checked before they are called.
+    struct {
+        std::function<void()> projectEditor;
+        std::function<void()> programProperties;
+        std::function<void()> selectProject; // ExecuteProject
+        std::function<void()> adminMode;     // the administrator dialog, as its hotkey opens it
+    } TrayHooks;
+    const TrayFailures& Failures() const { return failures_; }
+    const TrayImages& TrayPictures() const { return trayImages_; }
+    bool Batching() const { return kernel_ != nullptr; }
+
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Report(int code, const std::string& message) override { ShowInternalError(code, message); }
@@ -120,6 +151,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     IdleMeter idle_;
     CpuUsage cpu_;
     Font font_;
+    TrayImages trayImages_;
+    TrayFailures failures_;
+    std::string RunningName() const;
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
 };
