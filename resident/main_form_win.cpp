@@ -7,7 +7,9 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"
+#include "editor/shortcut_operation.h"
 #include "project/settings_lock.h"
+#include "resident/admin/admin_mode.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
 #include "resident/schedule/due_rules.h"
@@ -60,7 +62,10 @@ bool TfrmMain::CreateForm() {
     SetErrorSink(this);
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
-    if (!Create(cls, Wide(str::kMainFormCaption), WS_OVERLAPPEDWINDOW)) return false;
+    // Shown, it is the administrator dialog: a fixed dialog frame with the help button.
+    if (!Create(cls, Wide(str::kMainFormCaption), WS_CAPTION | WS_SYSMENU,
+                WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP))
+        return false;
     FormCreate();
     return true;
 }
@@ -99,6 +104,21 @@ void TfrmMain::FormCreate() {
                 window->PopupMenuAt(at.x, at.y);
         };
         triTray.OnCommand = [this](UINT command) { TrayCommand(command); };
+        AdminDialogHost admin;
+        admin.settings = &Settings;
+        admin.prompter = services_.prompter;
+        admin.modalRunner = services_.modalRunner;
+        admin.help = services_.help;
+        admin.helpFile = helpFile_;
+        admin.saveSettings = [this] { SaveSettings(); };
+        admin.registerHotkey = [this] { RegisterAdminHotkey(); };
+        admin.setTrayIconVisible = [this](bool visible) {
+            UpdateTrayVisibility();
+            if (OnTrayIconVisible) OnTrayIconVisible(visible);
+        };
+        admin.storePassword = [this](const std::string& stored) { StoreAdminPassword(stored); };
+        admin_.SetHost(std::move(admin));
+        admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
         LoadSettings();
         // The update checker's entry is no reason to stop the start.
         try {
@@ -233,6 +253,7 @@ void TfrmMain::ListLoaded() {
 }
 
 void TfrmMain::LoadSettings() {
+    if (!platform::TQRegEx().KeyExists(services_.settingsKey)) FirstStart();
     Settings = LoadRegistrySettings(services_.settingsKey, services_.programDir);
     {
         SettingsLockGuard lock;
@@ -240,6 +261,25 @@ void TfrmMain::LoadSettings() {
         int err = UpdateIniFile(IniPath(), [&](IniDocument& doc) { TakeAdminSection(doc, s); });
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
     }
+    RegisterAdminHotkey();
+    if (OnTrayIconVisible) OnTrayIconVisible(TrayIconVisible(Settings));
+}
+
+void TfrmMain::FirstStart() {
+    try {
+        RegisterProjectFileType(services_.programFile);
+    } catch (...) {
+        // Without the file type the program still works: said, and the start goes on.
+        ReportCurrentFailure(kErrFormCreate);
+    }
+    if (services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                    std::string(str::kStartupQuestionCaption),
+                                    std::string(str::kStartupQuestionText),
+                                    MB_ICONQUESTION | MB_YESNO) == IDYES)
+        CreateStartupShortCut(services_.programFile);
+}
+
+void TfrmMain::RegisterAdminHotkey() {
     unsigned modifiers = 0, key = 0;
     ShortcutToHotkey(Settings.AdminHotkey, modifiers, key);
     adminHotkey_.Unregister();
@@ -247,6 +287,17 @@ void TfrmMain::LoadSettings() {
     adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
     UpdateTrayVisibility();
     UpdateTrayIcon();
+}
+
+void TfrmMain::StoreAdminPassword(const std::string& stored) {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey, true))
+        throw platform::RegistryError("cannot open " + services_.settingsKey, ERROR_ACCESS_DENIED);
+    reg.WriteString("AdminPassword", stored);
+}
+
+void TfrmMain::hhkAdminHotKey(void* sender, int index) {
+    admin_.hhkAdminHotKey(sender, index);
 }
 
 void TfrmMain::SaveSettings() {
@@ -571,7 +622,16 @@ void TfrmMain::triTrayMouseMove() {
 }
 
 ui::PopupMenu TfrmMain::ppmMenuPopup() {
-    return BuildTrayMenu(TrayMenuRows(Settings));
+    // Menu captions show "&" as an access key: a project's own "&" is doubled.
+    restoreNames_.clear();
+    if (manager_)
+        for (const TQProjectSection& p : manager_->ProjectSections) {
+            std::string name;
+            for (char c : p.Name.empty() ? ExtractFileName(p.ProjectPath) : p.Name)
+                name += c == '&' ? std::string("&&") : std::string(1, c);
+            restoreNames_.push_back(std::move(name));
+        }
+    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_));
 }
 
 void TfrmMain::TrayCommand(unsigned command) {
@@ -608,6 +668,12 @@ void TfrmMain::TrayCommand(unsigned command) {
         mnuTerminateClick();
         break;
     default:
+        if (command >= kCmdRestoreFirst && command <= kCmdRestoreLast && manager_ &&
+            !SettingsRestricted(Settings) && !ExecuteRestricted(Settings)) {
+            const size_t i = command - kCmdRestoreFirst;
+            if (i < manager_->ProjectSections.size())
+                ShowRestore(manager_->ProjectSections[i].ProjectPath);
+        }
         break;
     }
 }
@@ -685,6 +751,19 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kReleaseRetired:
         retired_.reset();
         return 0;
+    case WM_HOTKEY:
+        // Brought forward first, so that the dialog it opens gets the keyboard.
+        if (!admin_.Shown()) SetForegroundWindow(Handle());
+        hhkAdminHotKey(this, static_cast<int>(wParam));
+        return 0;
+    case WM_COMMAND:
+        if (admin_.OnCommand(wParam, lParam)) return 0;
+        return Default(msg, wParam, lParam);
+    case WM_HELP:
+        if (admin_.OnHelp(*reinterpret_cast<const HELPINFO*>(lParam))) return TRUE;
+        return Default(msg, wParam, lParam);
+    case DM_GETDEFID: // Enter in the administrator dialog is OK
+        return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_TIMER:
         if (wParam == kTimerCheckTime) {
             tmrCheckTimeTimer();

@@ -176,6 +176,45 @@ inline constexpr std::string_view kVersionBoxEngineMissing =
 inline constexpr std::string_view kVersionBoxOk = "OK";
 
 // The administrator mode, the file association and the start-up shortcut.
+// The file type of project files, as the shell lists it.
+inline constexpr std::string_view kProjectFileTypeDescription = "Orvane プロジェクトファイル";
+// Asked at the first start of a user.
+inline constexpr std::string_view kStartupQuestionCaption = "スタートアップへの登録";
+inline constexpr std::string_view kStartupQuestionText =
+    "Orvane を Windows 起動時に同時に起動するようにしますか？\r\n後で [Orvane のプロパティ] "
+    "で登録/登録解除することが出来ます";
+
+// The administrator dialog (the main form shown).
+inline constexpr std::string_view kAdminCaption = "Orvane Administrator Mode Configuration";
+inline constexpr std::string_view kAdminWarning =
+    "**Warning**  Clicking [X] button at the title bar will close Orvane itself. To close this "
+    "dialog, press [OK] or [Cancel] button.";
+inline constexpr std::string_view kAdminPasswordGroup = "Password";
+inline constexpr std::string_view kAdminPasswordLabel = "&Password:";
+inline constexpr std::string_view kAdminConfirmLabel = "Password (&Confirm):";
+inline constexpr std::string_view kAdminSetPassword = "&Set Password";
+inline constexpr std::string_view kAdminSettingGroup = "Administrator Mode Setting";
+inline constexpr std::string_view kAdminDisabledSetting = "Disabled to change all &Settings";
+inline constexpr std::string_view kAdminDisabledExecute = "Disabled to &Execute manually && Exit";
+inline constexpr std::string_view kAdminDisabledTaskTray = "Disabled to stay in &Task tray";
+inline constexpr std::string_view kAdminHotkeyLabel = "Admin Config &Hotkey:";
+inline constexpr std::string_view kAdminHotkeyHint =
+    "This setting will popup this window for administrator";
+inline constexpr std::string_view kAdminModeCheck = "&Administrator Mode";
+inline constexpr std::string_view kAdminChangePassword = "Change passwo&rd";
+inline constexpr std::string_view kAdminOk = "OK";
+inline constexpr std::string_view kAdminCancel = "Cancel";
+inline constexpr std::string_view kAdminHelp = "Help";
+inline constexpr std::string_view kAdminNoPasswordCaption = "Administrator Password";
+inline constexpr std::string_view kAdminNoPasswordText =
+    "Administrator password has not inputed yet.\r\nAdministrator Mode will enable after "
+    "setting your password.\r\n\r\n(You can change it after by choosing [Change Password])";
+inline constexpr std::string_view kAdminPasswordsDifferCaption = "Password Not Agree";
+inline constexpr std::string_view kAdminPasswordsDifferText =
+    "Password is not correct.\r\nPlease retry to input both boxes.";
+inline constexpr std::string_view kAdminPasswordWrongCaption = "Password Incorrect";
+inline constexpr std::string_view kAdminPasswordWrongText =
+    "Password is incorrect.\r\nPlease input again.";
 
 // The select-and-run dialog and its time panel.
 inline constexpr std::string_view kSelectCaption = "実行するプロジェクトの選択";
@@ -525,6 +564,8 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
 
+// The tray menu's submenu of the listed projects whose files can be restored.
+inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";
