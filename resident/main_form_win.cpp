@@ -9,11 +9,12 @@
 #include "common/win_text.h"
 #include "editor/shortcut_operation.h"
 #include "project/settings_lock.h"
-#include "resident/admin/admin_mode.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
 #include "resident/schedule/due_rules.h"
 #include "resident/settings_win.h"
+#include "resident/tray_menu.h"
+#include "resident/version_box_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -46,7 +47,7 @@ std::string LogNow() {
 }
 
 TfrmMain::TfrmMain(MainFormServices services)
-    : services_(std::move(services)),
+    : triTray(services.notifyShell), services_(std::move(services)),
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
 }
@@ -85,6 +86,23 @@ void TfrmMain::FormCreate() {
         helpFile_ = ChangeFileExt(services_.programFile, ".chm");
         font_ = ui::CreateFormFont(ui::DpiOf(Handle()));
         SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+        trayImages_.Load(Instance());
+        triTray.SetErrorSink(this);
+        if (!triTray.Create())
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "triTray");
+        triTray.SetTip(std::string(str::kTrayStartingTip));
+        triTray.OnMouseMove = [this] { triTrayMouseMove(); };
+        triTray.OnDblClick = [this] { mnuProjectEditorClick(); };
+        triTray.OnRightButtonDown = [this](POINT at) {
+            ui::PopupMenu menu = ppmMenuPopup();
+            menu.Track(triTray.Handle(), at.x, at.y);
+        };
+        triTray.OnLeftButtonDown = [this](POINT at) {
+            if (auto* window = dynamic_cast<ProgressWindow*>(progress_.get()))
+                window->PopupMenuAt(at.x, at.y);
+        };
+        triTray.OnCommand = [this](UINT command) { TrayCommand(command); };
         AdminDialogHost admin;
         admin.settings = &Settings;
         admin.prompter = services_.prompter;
@@ -93,13 +111,19 @@ void TfrmMain::FormCreate() {
         admin.helpFile = helpFile_;
         admin.saveSettings = [this] { SaveSettings(); };
         admin.registerHotkey = [this] { RegisterAdminHotkey(); };
-        admin.setTrayIconVisible = [this](bool visible) {
-            if (OnTrayIconVisible) OnTrayIconVisible(visible);
-        };
+        admin.updateTrayVisibility = [this] { UpdateTrayVisibility(); };
         admin.storePassword = [this](const std::string& stored) { StoreAdminPassword(stored); };
         admin_.SetHost(std::move(admin));
         admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
+        if (!TrayHooks.adminMode) TrayHooks.adminMode = [this] { ShowAdminDialog(); };
         LoadSettings();
+        // The update checker's entry is no reason to stop the start.
+        try {
+            WriteUpdateEntry(MakeUpdateEntry(BuiltVersion(), services_.programFile),
+                             services_.updateEntryKey);
+        } catch (...) {
+            ReportCurrentFailure(kErrFormCreate);
+        }
         settingsLoaded_ = true;
 
         rtmRealtime = std::make_unique<TQRealTimeManager>(static_cast<ui::ErrorSink*>(this));
@@ -167,6 +191,12 @@ int32_t TfrmMain::GetCpuUsage() {
 }
 
 void TfrmMain::tmrCheckTimeTimer() {
+    // Brings the icon back after the shell has restarted without telling.
+    try {
+        triTray.Refresh();
+    } catch (...) {
+        ReportCurrentFailure(kErrTrayRefresh);
+    }
     int code = kErrIdleBefore;
     try {
         if (Settings.IdleDecision == 0) {
@@ -229,7 +259,8 @@ void TfrmMain::LoadSettings() {
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
     }
     RegisterAdminHotkey();
-    if (OnTrayIconVisible) OnTrayIconVisible(TrayIconVisible(Settings));
+    UpdateTrayVisibility();
+    UpdateTrayIcon();
 }
 
 void TfrmMain::FirstStart() {
@@ -239,10 +270,9 @@ void TfrmMain::FirstStart() {
         // Without the file type the program still works: said, and the start goes on.
         ReportCurrentFailure(kErrFormCreate);
     }
-    if (services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                                    std::string(str::kStartupQuestionCaption),
-                                    std::string(str::kStartupQuestionText),
-                                    MB_ICONQUESTION | MB_YESNO) == IDYES)
+    if (services_.prompter->Message(
+            reinterpret_cast<uintptr_t>(Handle()), std::string(str::kStartupQuestionCaption),
+            std::string(str::kStartupQuestionText), MB_ICONQUESTION | MB_YESNO) == IDYES)
         CreateStartupShortCut(services_.programFile);
 }
 
@@ -356,6 +386,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         manager_->WriteProjectSection(copy);
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
+        if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
     } catch (...) {
         ReportCurrentFailure(kErrStartMirroring);
     }
@@ -405,6 +436,7 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
 
 void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const std::string& second) {
     try {
+        failures_.FileEnded(RunningName(), code);
         UnderLogLock([&] { log_.FileOperation(code, first, second); });
     } catch (...) {
         ReportCurrentFailure(kErrEndFileOperation);
@@ -413,6 +445,7 @@ void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const st
 
 void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
     try {
+        failures_.ProjectEnded(RunningName(), endCode);
         UnderLogLock([&] { log_.ProjectEnd(endCode, reason); });
         if (manager_) manager_->Reload();
     } catch (...) {
@@ -436,6 +469,10 @@ void TfrmMain::EndMirroring() {
             retired_ = std::move(kernel_);
             if (Handle()) PostMessageW(Handle(), kReleaseRetired, 0, 0);
         }
+        triTray.StopAnimation();
+        UpdateTrayIcon();
+        if (std::optional<TrayBalloon> b = failures_.BatchEnded())
+            triTray.ShowBalloon(b->title, b->text, NIIF_WARNING);
         UnderLogLock([&] {
             if (!log_.Active()) return;
             const std::string bytes = log_.FileBytes();
@@ -542,6 +579,10 @@ void TfrmMain::AppendToLog(const std::vector<std::string>& lines) {
 }
 
 void TfrmMain::mnuDisplayLogClick() {
+    // The user has come to see what failed: the icon returns to its mode, whether or not a
+    // log exists to be shown.
+    failures_.LogOpened();
+    UpdateTrayIcon();
     if (io::FileExists(Settings.LogPath)) {
         services_.shell->Open(Settings.LogPath, ExtractFilePath(Settings.LogPath));
         return;
@@ -549,6 +590,110 @@ void TfrmMain::mnuDisplayLogClick() {
     services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
                                 std::string(str::kLogMissingCaption),
                                 std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
+}
+
+std::string TfrmMain::RunningName() const {
+    if (!kernel_ || !kernel_->Queue().current()) return {};
+    return kernel_->Queue().current()->Name;
+}
+
+void TfrmMain::UpdateTrayIcon() {
+    triTray.SetIcon(trayImages_.Get(TrayStaticImage(Settings.Automatic, failures_)));
+    triTrayMouseMove();
+}
+
+void TfrmMain::UpdateTrayVisibility() {
+    triTray.SetVisible(TrayIconShown(Settings));
+}
+
+void TfrmMain::triTrayMouseMove() {
+    TrayTipState tip;
+    tip.batch = kernel_ != nullptr;
+    tip.runningName = RunningName();
+    tip.waiting = kernel_ ? kernel_->Queue().queue().size() : 0;
+    tip.automatic = Settings.Automatic;
+    tip.failures = &failures_;
+    triTray.SetTip(TrayTip(tip));
+}
+
+ui::PopupMenu TfrmMain::ppmMenuPopup() {
+    // Menu captions show "&" as an access key: a project's own "&" is doubled.
+    restoreNames_.clear();
+    if (manager_)
+        for (const TQProjectSection& p : manager_->ProjectSections) {
+            std::string name;
+            for (char c : p.Name.empty() ? ExtractFileName(p.ProjectPath) : p.Name)
+                name += c == '&' ? std::string("&&") : std::string(1, c);
+            restoreNames_.push_back(std::move(name));
+        }
+    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_));
+}
+
+void TfrmMain::TrayCommand(unsigned command) {
+    const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
+    switch (command) {
+    case kCmdProjectEditor:
+        mnuProjectEditorClick();
+        break;
+    case kCmdAutomatic:
+        mnuAutomaticClick();
+        break;
+    case kCmdSelectProject:
+        if (!ExecuteRestricted(Settings) && TrayHooks.selectProject) TrayHooks.selectProject();
+        break;
+    case kCmdAdminMode:
+        if (TrayHooks.adminMode) TrayHooks.adminMode();
+        break;
+    case kCmdOrvanePorperty:
+        mnuOrvanePorpertyClick();
+        break;
+    case kCmdDisplayLog:
+        mnuDisplayLogClick();
+        break;
+    case kCmdOrvaneHelp:
+        if (services_.help) services_.help->ShowContext(owner, helpFile_, 1);
+        break;
+    case kCmdTrayIconHelp:
+        if (services_.help) services_.help->ShowContext(owner, helpFile_, 3);
+        break;
+    case kCmdAbout:
+        mnuAboutClick();
+        break;
+    case kCmdTerminate:
+        mnuTerminateClick();
+        break;
+    default:
+        if (command >= kCmdRestoreFirst && command <= kCmdRestoreLast && manager_ &&
+            !SettingsRestricted(Settings) && !ExecuteRestricted(Settings)) {
+            const size_t i = command - kCmdRestoreFirst;
+            if (i < manager_->ProjectSections.size())
+                ShowRestore(manager_->ProjectSections[i].ProjectPath);
+        }
+        break;
+    }
+}
+
+void TfrmMain::mnuProjectEditorClick() {
+    if (SettingsRestricted(Settings)) return;
+    if (TrayHooks.projectEditor) TrayHooks.projectEditor();
+}
+
+void TfrmMain::mnuAutomaticClick() {
+    Settings.Automatic = !Settings.Automatic;
+    UpdateTrayIcon();
+}
+
+void TfrmMain::mnuOrvanePorpertyClick() {
+    if (TrayHooks.programProperties) TrayHooks.programProperties();
+}
+
+void TfrmMain::mnuAboutClick() {
+    TfrmVersion box(ReadVersionBoxTexts(ThisProgramFile(), services_.programDir + "orvengine.exe"),
+                    trayImages_.Large());
+    box.SetErrorSink(this);
+    ui::SystemModalRunner system;
+    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
+    runner.Run(box, Handle());
 }
 
 bool TfrmMain::FormCloseQuery() const {
@@ -559,6 +704,7 @@ void TfrmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     tmrCheckTime.Stop();
+    triTray.SetVisible(false);
     rtmRealtime.reset(); // no change is reported to a form on its way out
     manager_.reset();
     kernel_.reset(); // ends a running engine and finishes the batch

@@ -11,20 +11,23 @@
 #include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "preview/preview_window_win.h"
 #include "progress/progress_window.h"
-#include "resident/admin/admin_dialog_win.h"
 #include "project/project_manager.h"
+#include "resident/admin/admin_dialog_win.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
-#include "preview/preview_window_win.h"
-#include "restore/restore_window_win.h"
 #include "resident/run_log.h"
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "resident/tray_win.h"
+#include "resident/version_box.h"
+#include "restore/restore_window_win.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
+#include "ui/tray_icon_win.h"
 #include "ui/window.h"
 
 #include <functional>
@@ -35,7 +38,6 @@ namespace orv {
 
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
-    ui::ModalRunner* modalRunner = nullptr;
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
     // Makes the progress window; empty while the program has none.
@@ -43,6 +45,9 @@ struct MainFormServices {
     std::string programDir;  // ends with "\"
     std::string programFile; // the program's own path
     std::string settingsKey = kSettingsKey;
+    ui::NotifyShell* notifyShell = nullptr; // null: the system's notification area
+    ui::ModalRunner* modalRunner = nullptr; // null: the system's
+    std::string updateEntryKey = kUpdateEntryKey;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
@@ -89,10 +94,31 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
     std::function<void()> OnListUpdate;
-    // Shows or hides the tray icon (set by the tray icon's owner): at start and after the
-    // administrator dialog's OK, hidden while AdminMode and AdminDisabledTaskTray are on.
-    std::function<void(bool visible)> OnTrayIconVisible;
     ui::Timer tmrCheckTime;
+
+    // The tray icon and its menu.
+    ui::TrayIcon triTray;
+    void UpdateTrayIcon();
+    // Shown unless the administrator withdrew it (at start and after the administrator's OK).
+    void UpdateTrayVisibility();
+    void triTrayMouseMove();
+    ui::PopupMenu ppmMenuPopup();
+    void TrayCommand(unsigned command);
+    void mnuProjectEditorClick();
+    void mnuAutomaticClick();
+    void mnuOrvanePorpertyClick();
+    void mnuAboutClick();
+    // What the tray's commands open that other windows of the program provide; an empty one
+    // leaves its command without effect. The restrictions are checked before they are called.
+    struct {
+        std::function<void()> projectEditor;
+        std::function<void()> programProperties;
+        std::function<void()> selectProject; // ExecuteProject
+        std::function<void()> adminMode;     // the administrator dialog, as its hotkey opens it
+    } TrayHooks;
+    const TrayFailures& Failures() const { return failures_; }
+    const TrayImages& TrayPictures() const { return trayImages_; }
+    bool Batching() const { return kernel_ != nullptr; }
 
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -131,12 +157,16 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<ProgressView> progress_;
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
+    std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     AdminDialog admin_;
     IdleMeter idle_;
     CpuUsage cpu_;
     Font font_;
+    TrayImages trayImages_;
+    TrayFailures failures_;
+    std::string RunningName() const;
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
 };

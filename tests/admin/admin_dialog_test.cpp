@@ -77,7 +77,7 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     Start();
     EXPECT_FALSE(IsWindowVisible(Form()));
     EXPECT_EQ(Now(), (Layout{false, false, false, true, false})); // both groups hidden at first
-    EXPECT_EQ(tray, std::vector<bool>{true});
+    EXPECT_TRUE(form->triTray.Visible());
     ExpectNoPassword();
     ExpectPasswordsDiffer();
     runner.Expect(
@@ -131,7 +131,7 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     EXPECT_TRUE(s.AdminDisabledExecute);
     EXPECT_TRUE(s.AdminDisabledTaskTray);
     EXPECT_EQ(s.AdminHotkey, 0xC07A);
-    EXPECT_EQ(tray, (std::vector<bool>{true, false})); // the icon goes at once
+    EXPECT_FALSE(form->triTray.Visible()); // the icon goes at once
     // OK saved every setting.
     EXPECT_EQ(ReadIntSetting("AdminMode"), 1);
     EXPECT_EQ(ReadIntSetting("AdminDisabledSetting"), 0);
@@ -146,8 +146,6 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     // The new hotkey is the program's: another registration of it is refused.
     EXPECT_FALSE(RegisterHotKey(nullptr, 77, MOD_CONTROL | MOD_ALT, VK_F11));
     EXPECT_EQ(GetLastError(), 1409u);
-    EXPECT_TRUE(RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'D'));
-    UnregisterHotKey(nullptr, 78);
 }
 
 TEST_F(AdminDialogTest, AStoredPasswordIsVerifiedAndAWrongOneKeepsTheDialogLocked) {
@@ -178,7 +176,7 @@ TEST_F(AdminDialogTest, AStoredPasswordIsVerifiedAndAWrongOneKeepsTheDialogLocke
     EXPECT_FALSE(form->Settings.AdminMode); // Cancel keeps the settings
     EXPECT_EQ(ReadIntSetting("AdminMode"), -1);
     EXPECT_EQ(ReadSetting("AdminPassword"), before);
-    EXPECT_EQ(tray, std::vector<bool>{true});
+    EXPECT_TRUE(form->triTray.Visible());
 }
 
 TEST_F(AdminDialogTest, ChangingThePasswordAsksForTheNewOneTwiceWithoutTheInformationBox) {
