@@ -7,6 +7,7 @@
 #include "harness/wine_env.h"
 #include "resident/admin/admin_password.h"
 #include "resident/admin/admin_password_win.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 
@@ -233,6 +234,10 @@ TEST_F(AdminDialogTest, TheHotkeyOpensTheDialogOnlyWhenItIsHidden) {
         IDCANCEL);
     form->mnuAdminModeClick();
     EXPECT_EQ(runner.Runs(), 2);
+    // The tray menu's item opens it the same way.
+    runner.Expect([&](ui::ModalForm&) { EXPECT_EQ(Now(), kVerifyLayout); }, IDCANCEL);
+    form->TrayCommand(kCmdAdminMode);
+    EXPECT_EQ(runner.Runs(), 3);
     Verdicts();
 }
 

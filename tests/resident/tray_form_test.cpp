@@ -102,6 +102,10 @@ class TrayFormTest : public ::testing::Test {
         platform::TQRegEx reg;
         reg.DeleteKey(key);
         reg.DeleteKey(updateKey);
+        // Not the first start: the program's key is there (empty, so every value is its
+        // default), and no first-start question is asked.
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.CloseKey();
     }
     void TearDown() override {
         form.reset();
@@ -133,11 +137,6 @@ class TrayFormTest : public ::testing::Test {
     }
 
     void StartForm() {
-        {
-            // A user who has run the program before: no first-start question.
-            platform::TQRegEx reg;
-            ASSERT_TRUE(reg.OpenKey(key, true));
-        }
         MainFormServices s;
         s.prompter = &prompter;
         s.shell = &opened;
