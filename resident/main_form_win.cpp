@@ -13,7 +13,6 @@
 #include "editor/shortcut_operation.h"
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
-#include "resident/admin/admin_mode.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
 #include "resident/schedule/due_rules.h"
@@ -117,13 +116,11 @@ void TfrmMain::FormCreate() {
         admin.helpFile = helpFile_;
         admin.saveSettings = [this] { SaveSettings(); };
         admin.registerHotkey = [this] { RegisterAdminHotkey(); };
-        admin.setTrayIconVisible = [this](bool visible) {
-            UpdateTrayVisibility();
-            if (OnTrayIconVisible) OnTrayIconVisible(visible);
-        };
+        admin.updateTrayVisibility = [this] { UpdateTrayVisibility(); };
         admin.storePassword = [this](const std::string& stored) { StoreAdminPassword(stored); };
         admin_.SetHost(std::move(admin));
         admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
+        if (!TrayHooks.adminMode) TrayHooks.adminMode = [this] { ShowAdminDialog(); };
         LoadSettings();
         // The update checker's entry is no reason to stop the start.
         try {
@@ -284,7 +281,8 @@ void TfrmMain::LoadSettings() {
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
     }
     RegisterAdminHotkey();
-    if (OnTrayIconVisible) OnTrayIconVisible(TrayIconVisible(Settings));
+    UpdateTrayVisibility();
+    UpdateTrayIcon();
 }
 
 void TfrmMain::FirstStart() {
@@ -294,10 +292,9 @@ void TfrmMain::FirstStart() {
         // Without the file type the program still works: said, and the start goes on.
         ReportCurrentFailure(kErrFormCreate);
     }
-    if (services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                                    std::string(str::kStartupQuestionCaption),
-                                    std::string(str::kStartupQuestionText),
-                                    MB_ICONQUESTION | MB_YESNO) == IDYES)
+    if (services_.prompter->Message(
+            reinterpret_cast<uintptr_t>(Handle()), std::string(str::kStartupQuestionCaption),
+            std::string(str::kStartupQuestionText), MB_ICONQUESTION | MB_YESNO) == IDYES)
         CreateStartupShortCut(services_.programFile);
 }
 
@@ -307,8 +304,6 @@ void TfrmMain::RegisterAdminHotkey() {
     adminHotkey_.Unregister();
     // Another program holding the combination leaves the program without its hotkey.
     adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
-    UpdateTrayVisibility();
-    UpdateTrayIcon();
 }
 
 void TfrmMain::StoreAdminPassword(const std::string& stored) {

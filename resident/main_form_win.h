@@ -11,19 +11,19 @@
 #include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "preview/preview_window_win.h"
 #include "progress/progress_window.h"
-#include "resident/admin/admin_dialog_win.h"
 #include "project/project_manager.h"
+#include "resident/admin/admin_dialog_win.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
-#include "preview/preview_window_win.h"
-#include "restore/restore_window_win.h"
 #include "resident/run_log.h"
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
 #include "resident/tray_win.h"
 #include "resident/version_box.h"
+#include "restore/restore_window_win.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
@@ -96,9 +96,6 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
     std::function<void()> OnListUpdate;
-    // Shows or hides the tray icon (set by the tray icon's owner): at start and after the
-    // administrator dialog's OK, hidden while AdminMode and AdminDisabledTaskTray are on.
-    std::function<void(bool visible)> OnTrayIconVisible;
     ui::Timer tmrCheckTime;
 
     // The tray icon and its menu.

@@ -178,7 +178,8 @@ void AdminDialog::hhkAdminHotKey(const void*, int index) {
     if (Shown() || index != 1) return;
     SetWindowTextW(form_, Wide(str::kAdminCaption).c_str());
     btnChangePasswordClick(this);
-    if (host_.modalRunner) host_.modalRunner->Run(*this, nullptr);
+    ui::SystemModalRunner system;
+    (host_.modalRunner ? *host_.modalRunner : system).Run(*this, nullptr);
 }
 
 void AdminDialog::btnChangePasswordClick(const void* sender) {
@@ -265,7 +266,7 @@ void AdminDialog::btnOKClick() {
     s.AdminDisabledTaskTray = chkDisabledTaskTray.Checked();
     s.AdminHotkey = htkAdmin.Shortcut();
     if (host_.registerHotkey) host_.registerHotkey();
-    if (host_.setTrayIconVisible) host_.setTrayIconVisible(TrayIconVisible(s));
+    if (host_.updateTrayVisibility) host_.updateTrayVisibility();
     if (host_.saveSettings) host_.saveSettings();
     Hide();
     EndModal(IDOK);

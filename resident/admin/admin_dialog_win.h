@@ -28,14 +28,14 @@ namespace orv {
 struct AdminDialogHost {
     TQOrvaneProperty* settings = nullptr;
     ui::Prompter* prompter = nullptr;
-    ui::ModalRunner* modalRunner = nullptr;
-    platform::Help* help = nullptr; // none: help is not offered
+    ui::ModalRunner* modalRunner = nullptr; // null: the system's
+    platform::Help* help = nullptr;         // none: help is not offered
     std::string helpFile;
     std::function<void()> saveSettings;
     // Registers the administrator hotkey anew from the settings.
     std::function<void()> registerHotkey;
-    // Shows or hides the tray icon (none while the program has no tray icon).
-    std::function<void(bool visible)> setTrayIconVisible;
+    // Shows or hides the tray icon as the settings now ask.
+    std::function<void()> updateTrayVisibility;
     // Writes AdminPassword to the registry at once: an earlier version's scrambled value
     // must not outlive the first right password.
     std::function<void(const std::string& stored)> storePassword;

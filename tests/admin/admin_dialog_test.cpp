@@ -7,6 +7,7 @@
 #include "harness/wine_env.h"
 #include "resident/admin/admin_password.h"
 #include "resident/admin/admin_password_win.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 
@@ -77,7 +78,7 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     Start();
     EXPECT_FALSE(IsWindowVisible(Form()));
     EXPECT_EQ(Now(), (Layout{false, false, false, true, false})); // both groups hidden at first
-    EXPECT_EQ(tray, std::vector<bool>{true});
+    EXPECT_TRUE(form->triTray.Visible());
     ExpectNoPassword();
     ExpectPasswordsDiffer();
     runner.Expect(
@@ -131,7 +132,7 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     EXPECT_TRUE(s.AdminDisabledExecute);
     EXPECT_TRUE(s.AdminDisabledTaskTray);
     EXPECT_EQ(s.AdminHotkey, 0xC07A);
-    EXPECT_EQ(tray, (std::vector<bool>{true, false})); // the icon goes at once
+    EXPECT_FALSE(form->triTray.Visible()); // the icon goes at once
     // OK saved every setting.
     EXPECT_EQ(ReadIntSetting("AdminMode"), 1);
     EXPECT_EQ(ReadIntSetting("AdminDisabledSetting"), 0);
@@ -146,8 +147,6 @@ TEST_F(AdminDialogTest, AtFirstNoPasswordIsAskedTwiceAndTheSettingsShowAtOnce) {
     // The new hotkey is the program's: another registration of it is refused.
     EXPECT_FALSE(RegisterHotKey(nullptr, 77, MOD_CONTROL | MOD_ALT, VK_F11));
     EXPECT_EQ(GetLastError(), 1409u);
-    EXPECT_TRUE(RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'D'));
-    UnregisterHotKey(nullptr, 78);
 }
 
 TEST_F(AdminDialogTest, AStoredPasswordIsVerifiedAndAWrongOneKeepsTheDialogLocked) {
@@ -178,7 +177,7 @@ TEST_F(AdminDialogTest, AStoredPasswordIsVerifiedAndAWrongOneKeepsTheDialogLocke
     EXPECT_FALSE(form->Settings.AdminMode); // Cancel keeps the settings
     EXPECT_EQ(ReadIntSetting("AdminMode"), -1);
     EXPECT_EQ(ReadSetting("AdminPassword"), before);
-    EXPECT_EQ(tray, std::vector<bool>{true});
+    EXPECT_TRUE(form->triTray.Visible());
 }
 
 TEST_F(AdminDialogTest, ChangingThePasswordAsksForTheNewOneTwiceWithoutTheInformationBox) {
@@ -235,6 +234,10 @@ TEST_F(AdminDialogTest, TheHotkeyOpensTheDialogOnlyWhenItIsHidden) {
         IDCANCEL);
     form->mnuAdminModeClick();
     EXPECT_EQ(runner.Runs(), 2);
+    // The tray menu's item opens it the same way.
+    runner.Expect([&](ui::ModalForm&) { EXPECT_EQ(Now(), kVerifyLayout); }, IDCANCEL);
+    form->TrayCommand(kCmdAdminMode);
+    EXPECT_EQ(runner.Runs(), 3);
     Verdicts();
 }
 

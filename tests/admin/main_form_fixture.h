@@ -97,7 +97,6 @@ class MainFormTest : public ::testing::Test {
         s.programFile = ProgramFile();
         s.settingsKey = key;
         form = std::make_unique<TfrmMain>(s);
-        form->OnTrayIconVisible = [this](bool v) { tray.push_back(v); };
         ASSERT_TRUE(form->CreateForm());
     }
 
@@ -108,7 +107,6 @@ class MainFormTest : public ::testing::Test {
     ui::ModalRunner* modal = nullptr; // another runner than the script
     RecordingHelp help;
     NoShell shell;
-    std::vector<bool> tray; // what the tray icon was told, in order
     std::unique_ptr<TfrmMain> form;
 };
 

@@ -769,7 +769,8 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     const std::string src = work / "src1";
     for (int i = 0; i < 2000; ++i)
         MakeFile(src + "\\many_" + std::to_string(i) + ".txt", std::string(2000, 'm'));
-    ASSERT_TRUE(program.WaitFor(p, [&] { return !EnginesOf(p.id()).empty(); }, boxes, 30000))
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return !EnginesOf(p.id()).empty(); }, boxes, 30000))
         << "no real-time run";
     // Changes while it runs, spread over more than the quiet time.
     int during = 0;
@@ -840,6 +841,103 @@ TEST_F(ResidentTest, AForeignHelpFileEndsTheProgramUntouched) {
         EXPECT_EQ(RegistryValues(), settingsBefore);
         EXPECT_FALSE(Exists(work / "dst1"));
     }
+}
+
+// The administrator dialog of the running program, opened by its hotkey message and used
+// as an administrator would: the password set, the administrator mode and the exit
+// restriction chosen, OK. Closing is then refused until the session ends; the next opening
+// asks for the password and refuses a wrong one.
+struct AdminControls {
+    HWND form = nullptr;
+    std::vector<HWND> edits;
+    std::map<std::string, HWND> byText;
+};
+
+AdminControls ReadAdminControls(HWND form) {
+    AdminControls c{form, {}, {}};
+    for (HWND w = GetWindow(form, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (_wcsicmp(cls, L"Edit") == 0)
+            c.edits.push_back(w);
+        else
+            c.byText[Text(w)] = w;
+    }
+    return c;
+}
+
+void Click(HWND w) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(w, BM_CLICK, 0, 0, SMTO_BLOCK, 10000, &r);
+}
+
+void SetText(HWND w, const std::string& text) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()), SMTO_BLOCK,
+                        10000, &r);
+}
+
+TEST_F(ResidentTest, TheAdministratorLocksTheExitWithAPasswordAndTheProgramKeepsIt) {
+    MakeProjects(false, 1);
+    std::vector<Box> boxes;
+    auto openDialog = [&](platform::ChildProcess& p, const Resident::Answer& answer) {
+        HWND form = nullptr;
+        EXPECT_TRUE(program.WaitFor(
+            p, [&] { return (form = TopWindowOf(p.id(), L"TfrmMain")) != nullptr; }, boxes));
+        if (!form) return AdminControls{};
+        PostMessageW(form, WM_HOTKEY, 1, 0);
+        EXPECT_TRUE(program.WaitFor(
+            p, [&] { return IsWindowVisible(form) && BoxesOf(p.id()).empty(); }, boxes, answer));
+        return ReadAdminControls(form);
+    };
+    {
+        platform::ChildProcess p;
+        ASSERT_EQ(program.Start(p), 0u);
+        const AdminControls c = openDialog(p, [](const Box&) { return IDOK; });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Administrator Password");
+        EXPECT_EQ(Text(c.form), "Orvane Administrator Mode Configuration");
+        ASSERT_EQ(c.edits.size(), 2u);
+        SetText(c.edits[0], "e2e secret");
+        SetText(c.edits[1], "e2e secret");
+        Click(c.byText.at("&Set Password"));
+        EXPECT_TRUE(IsWindowEnabled(c.byText.at("&Administrator Mode")));
+        Click(c.byText.at("&Administrator Mode"));
+        Click(c.byText.at("Disabled to &Execute manually && Exit"));
+        Click(c.byText.at("OK"));
+        EXPECT_TRUE(program.WaitFor(
+            p, [&] { return !IsWindowVisible(c.form); }, boxes));
+
+        PostMessageW(c.form, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(p.Wait(1500)) << "closed although the exit is restricted";
+        ASSERT_TRUE(Resident::EndSession(p));
+    }
+    auto values = RegistryValues();
+    EXPECT_EQ(values["AdminMode"].second, "1");
+    EXPECT_EQ(values["AdminDisabledExecute"].second, "1");
+    EXPECT_EQ(values["AdminDisabledSetting"].second, "0");
+    const std::string stored = values["AdminPassword"].second;
+    EXPECT_EQ(stored.rfind("pbkdf2-sha256:", 0), 0u) << stored;
+    EXPECT_EQ(stored.find("secret"), std::string::npos);
+
+    boxes.clear();
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    const AdminControls c = openDialog(p, Resident::Dismiss);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(c.edits.size(), 2u);
+    EXPECT_FALSE(IsWindowVisible(c.edits[1])); // one password, no confirmation
+    SetText(c.edits[0], "e2e secreT");
+    PostMessageW(c.byText.at("&Set Password"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(program.WaitFor(
+        p, [&] { return !boxes.empty() && BoxesOf(p.id()).empty(); }, boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Password Incorrect");
+    EXPECT_FALSE(IsWindowEnabled(c.byText.at("&Administrator Mode")));
+    Click(c.byText.at("Cancel"));
+    EXPECT_FALSE(IsWindowVisible(c.form));
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(RegistryValues()["AdminPassword"].second, stored);
 }
 
 // A clean user's first start of the program folder: the ".ovp" type registered for the

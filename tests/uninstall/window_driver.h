@@ -52,15 +52,26 @@ inline DWORD FindProcess(const std::wstring& name, DWORD except) {
 // In the uninstaller's first window: checks the three boxes that start unchecked, presses
 // Uninstall and answers Yes to the last question. Returns the question's text, empty when
 // something was not there.
+// A button of `form` by its caption, waiting while the form is still being built (a loaded
+// machine shows the window before all its controls are there).
+inline HWND WaitButton(HWND form, std::string_view caption, DWORD ms = 20000) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
+        if (HWND b = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str())) return b;
+    return nullptr;
+}
+
 inline std::string ChooseAllAndConfirm(HWND form) {
     for (std::string_view caption : {str::kUninstallChoiceSettings, str::kUninstallChoiceRegistry,
                                      str::kUninstallChoiceProjects}) {
-        HWND box = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str());
+        HWND box = WaitButton(form, caption);
         if (!box) return {};
         SendMessageW(box, BM_CLICK, 0, 0);
     }
-    HWND uninstall = FindWindowExW(form, nullptr, L"Button", Wide(str::kUninstallButton).c_str());
+    HWND uninstall = WaitButton(form, str::kUninstallButton);
     if (!uninstall) return {};
+    // Enabled once the list has been read.
+    for (DWORD start = GetTickCount(); !IsWindowEnabled(uninstall) && GetTickCount() - start < 20000;)
+        Sleep(20);
     PostMessageW(uninstall, BM_CLICK, 0, 0);
     HWND box = WaitWindow(L"#32770", std::string(str::kFinalVerificationCaption));
     if (!box) return {};
