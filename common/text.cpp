@@ -256,4 +256,14 @@ std::optional<std::string> Utf8ToCp932Escaped(std::string_view utf8) {
     return Encode(utf8, true);
 }
 
+std::string GroupThousands(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 } // namespace orv

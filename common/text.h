@@ -43,6 +43,9 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // same text (a private-use character that looks like an escaped byte does not), UTF-8 after a
 // byte-order mark otherwise (also when the code page 932 bytes would begin with the mark's).
 std::string EncodeSharedText(std::string_view utf8);
+
+// A count with its thousands grouped by commas, as Explorer shows sizes: "1,234,567".
+std::string GroupThousands(uint64_t n);
 // Utf8ToCp932Escaped that refuses text which would not read back as itself.
 std::optional<std::string> Utf8ToCp932Exactly(std::string_view utf8);
 

@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "common/temporary_name.h"
+#include "common/text.h"
 #include "common/win_text.h"
 #include "engine/command_line.h"
 #include "report/report_messages.h"
@@ -30,15 +31,6 @@ enum : int {
 constexpr UINT kFinished = WM_APP + 40;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr int kWidth = 780, kHeight = 480;
-
-std::string Grouped(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 } // namespace
 
@@ -191,7 +183,7 @@ void TfrmPreview::FillList() {
         } else {
             const PlanEntry& e = plan_.entries[r.index];
             kind = std::string(str::kPreviewKinds[static_cast<size_t>(e.kind)]);
-            if (e.kind != PlanKind::Registry) size = Grouped(e.size);
+            if (e.kind != PlanKind::Registry) size = GroupThousands(e.size);
             if (e.sourceTime) sourceTime = FormatLocalTime(e.sourceTime);
             if (e.targetTime) targetTime = FormatLocalTime(e.targetTime);
             for (const PlanItem& p : plan_.items)
@@ -216,8 +208,8 @@ void TfrmPreview::FillList() {
         lblTotals.SetText(t.copies + t.removals + t.history + t.registry == 0
                               ? std::string(str::kPreviewNothing)
                               : str::FormatAll(str::kPreviewTotals,
-                                               {Grouped(t.copies), Grouped(t.copyBytes),
-                                                Grouped(t.removals), Grouped(t.history)}));
+                                               {GroupThousands(t.copies), GroupThousands(t.copyBytes),
+                                                GroupThousands(t.removals), GroupThousands(t.history)}));
 }
 
 void TfrmPreview::btnRunNowClick() {

@@ -1,6 +1,7 @@
 #include "restore/restore_window_win.h"
 
 #include "common/paths.h"
+#include "common/text.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
@@ -31,16 +32,6 @@ enum : int {
 };
 
 constexpr int kWidth = 660, kHeight = 460; // the client area at 96 DPI
-
-std::string SizeText(uint64_t size) {
-    // Grouped by thousands as Explorer shows sizes.
-    std::string digits = std::to_string(size), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 std::string LastPart(const std::string& relative) {
     const size_t p = relative.rfind('\\');
@@ -145,8 +136,9 @@ void TfrmRestore::SelectPlace(int index) {
                 ++files;
                 bytes += e.size;
             }
-    lblStatus.SetText(std::to_string(files) + " 個のファイル  " + SizeText(bytes) + " バイト  (" +
-                      places_[static_cast<size_t>(index)].root + ")");
+    lblStatus.SetText(str::FormatAll(str::kRestoreStatus,
+                                     {GroupThousands(files), GroupThousands(bytes),
+                                      places_[static_cast<size_t>(index)].root}));
 }
 
 void TfrmRestore::FillTree() {
@@ -227,7 +219,7 @@ void TfrmRestore::FillList() {
             if (e.folder || !EqualsNoCase(FolderOf(e.relative), n.relative)) continue;
             int row = lsvFiles.InsertItem(-1, LastPart(e.relative), -1,
                                           static_cast<LPARAM>(rows_.size()));
-            lsvFiles.SetItemText(row, 1, SizeText(e.size));
+            lsvFiles.SetItemText(row, 1, GroupThousands(e.size));
             lsvFiles.SetItemText(row, 2, FormatLocalTime(e.time));
             lsvFiles.SetItemText(row, 3, OriginalPath(item, e));
             rows_.push_back(&e);

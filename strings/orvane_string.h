@@ -635,6 +635,8 @@ inline constexpr std::string_view kRestoreToFolderHint =
 inline constexpr std::string_view kRestoreClose = "閉じる(&C)";
 inline constexpr std::string_view kRestoreHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kRestoreArchived = "(圧縮)";
+// %s: the count of files, their bytes, the place.
+inline constexpr std::string_view kRestoreStatus = "%s 個のファイル  %s バイト  (%s)";
 inline constexpr std::string_view kRestoreNothingHere = "このプロジェクトにはまだバックアップがありません";
 inline constexpr std::string_view kRestoreChooseFolder = "復元先のフォルダを選択して下さい";
 inline constexpr std::string_view kRestoreNoSelectionCaption = "復元";

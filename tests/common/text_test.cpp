@@ -116,5 +116,12 @@ TEST(Utf, SurrogatePairsAndMalformedInput) {
     EXPECT_TRUE(IsValidUtf8("日本語😀"));
 }
 
+TEST(GroupThousands, CommasEveryThreeDigitsFromTheRight) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(GroupThousands(n), text);
+}
+
 } // namespace
 } // namespace orv
