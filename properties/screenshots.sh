@@ -6,6 +6,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# shellcheck source-path=SCRIPTDIR
+source "$here/../tools/screen-env.sh"
 tools=$here/../tools
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
@@ -14,40 +16,17 @@ out=$(cd "$2" && pwd -P)
 demo=$build/properties/orvpropertydemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 
-if [[ -z ${ORV_IN_XVFB:-} ]]; then
-    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
+orv_screen_xvfb "$0" "$@"
+dpi=96
 root=$build/screens-properties
-export WINEPREFIX=$root/prefix HOME=$root/home TMPDIR=$root/tmp
-export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
-wine=/usr/lib/wine/wine64
-server=/usr/lib/wine/wineserver64
-mkdir -p "$HOME" "$TMPDIR"
-
-if [[ ! -f $root/prefix.done ]]; then
-    "$wine" wineboot -i </dev/null >"$root/prefix.log" 2>&1
-    {
-        grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
-            "$tools/wine-settings.reg"
-        printf '\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]\n"v:"="hd"\n"w:"="floppy"\n'
-    } |
-        { printf '\xff\xfe'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$root/settings.reg"
-    (cd "$root" && "$wine" regedit /s settings.reg </dev/null >>"$root/prefix.log" 2>&1)
-    "$server" -w
-    touch "$root/prefix.done"
-fi
+orv_screen_prefix "$root" "$dpi" $'[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]\n"v:"="hd"\n"w:"="floppy"'
 # The sample destinations name V: (fixed) and W: (removable), as in the test prefix.
 mkdir -p "$root/v" "$root/w"
 ln -sfn "$root/v" "$WINEPREFIX/dosdevices/v:"
 ln -sfn "$root/w" "$WINEPREFIX/dosdevices/w:"
 printf 'ORVTEST' >"$root/v/.windows-label"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+orv_screen_wm
 shoot() { # mode page title-pattern name
     "$wine" "$demo" "$1" "$2" 8 </dev/null >/dev/null 2>&1 &
     local app=$! win=""

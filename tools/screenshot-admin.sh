@@ -6,6 +6,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# shellcheck source-path=SCRIPTDIR
+source "$here/screen-env.sh"
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR [DPI]" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
@@ -13,35 +15,14 @@ out=$(cd "$2" && pwd -P)
 dpi=${3:-96}
 demo=$build/resident/admin/orvadmindemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
+# The main form starts only beside its own help file.
+cp "$build/engine/Orvane.chm" "$(dirname "$demo")/"
 
-if [[ -z ${ORV_IN_XVFB:-} ]]; then
-    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
+orv_screen_xvfb "$0" "$@"
 root=$build/screens-admin-$dpi
-export WINEPREFIX=$root/prefix HOME=$root/home TMPDIR=$root/tmp
-export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
-wine=/usr/lib/wine/wine64
-server=/usr/lib/wine/wineserver64
-mkdir -p "$HOME" "$TMPDIR"
+orv_screen_prefix "$root" "$dpi"
 
-if [[ ! -f $root/prefix.done ]]; then
-    "$wine" wineboot -i </dev/null >"$root/prefix.log" 2>&1
-    {
-        grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
-            "$here/wine-settings.reg"
-        printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$dpi"
-    } | { printf '\xff\xfe'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$root/settings.reg"
-    (cd "$root" && "$wine" regedit /s settings.reg </dev/null >>"$root/prefix.log" 2>&1)
-    "$server" -w
-    touch "$root/prefix.done"
-fi
-
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+orv_screen_wm
 suffix=""
 [[ $dpi == 96 ]] || suffix="-$dpi"
 shot() { # state, window title to wait for

@@ -10,6 +10,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# shellcheck source-path=SCRIPTDIR
+source "$here/screen-env.sh"
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
@@ -19,41 +21,17 @@ for exe in engine/Orvane.exe engine/orvengine.exe; do
     [[ -f $build/$exe ]] || { echo "screenshot: build $build/$exe first" >&2; exit 2; }
 done
 
-if [[ -z ${ORV_IN_XVFB:-} ]]; then
-    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
-fi
-
+ORV_SCREEN="-screen 0 800x600x24"
+orv_screen_xvfb "$0" "$@"
 root=$build/screens-tray-$dpi
-export WINEPREFIX=$root/prefix HOME=$root/home TMPDIR=$root/tmp
-export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
-wine=/usr/lib/wine/wine64
-server=/usr/lib/wine/wineserver64
-mkdir -p "$HOME" "$TMPDIR"
-
-reg_file() { # UTF-8 on stdin -> UTF-16LE .reg file $1
-    { printf '\xff\xfe'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$1"
-}
-
-if [[ ! -f $root/prefix.done ]]; then
-    "$wine" wineboot -i </dev/null >"$root/prefix.log" 2>&1
-    {
-        grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
-            "$here/wine-settings.reg"
-        printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$dpi"
-    } | reg_file "$root/settings.reg"
-    (cd "$root" && "$wine" regedit /s settings.reg </dev/null >>"$root/prefix.log" 2>&1)
-    "$server" -w
-    touch "$root/prefix.done"
-fi
+orv_screen_prefix "$root" "$dpi"
 
 # The program folder, D:\Orvane.
 fixture=$root/fixture
 program=$fixture/Orvane
 rm -rf "$fixture"
 mkdir -p "$program/source" "$program/backup/source/a.txt"
-cp "$build/engine/Orvane.exe" "$build/engine/orvengine.exe" "$program/"
+cp "$build/engine/Orvane.exe" "$build/engine/orvengine.exe" "$build/engine/Orvane.chm" "$program/"
 printf 'alpha\r\n' >"$program/source/a.txt"
 printf 'beta\r\n' >"$program/source/b.txt"
 ln -sfn "$fixture" "$WINEPREFIX/dosdevices/d:"
@@ -104,7 +82,7 @@ UseTable=0
 Compression=0
 DestinationSubFolder=source
 INI
-reg_file "$root/orvane.reg" <<'REG'
+orv_screen_reg_file "$root/orvane.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
 [-HKEY_CURRENT_USER\Software\Tarvix\Orvane]
@@ -244,7 +222,7 @@ sleep 0.5
 open_menu
 click_row 165
 wait "$app" || true
-reg_file "$root/admin.reg" <<'REG'
+orv_screen_reg_file "$root/admin.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Tarvix\Orvane]

@@ -8,6 +8,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# shellcheck source-path=SCRIPTDIR
+source "$here/screen-env.sh"
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
@@ -16,28 +18,10 @@ for f in orvremove.exe Orvane.exe Orvane.chm; do
     [[ -f $build/engine/$f ]] || { echo "screenshot: build $build/engine/$f first" >&2; exit 2; }
 done
 
-if [[ -z ${ORV_IN_XVFB:-} ]]; then
-    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
+orv_screen_xvfb "$0" "$@"
+dpi=96
 root=$build/screens-uninstall
-export WINEPREFIX=$root/prefix HOME=$root/home TMPDIR=$root/tmp
-export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
-wine=/usr/lib/wine/wine64
-server=/usr/lib/wine/wineserver64
-mkdir -p "$HOME" "$TMPDIR"
-
-if [[ ! -f $root/prefix.done ]]; then
-    "$wine" wineboot -i </dev/null >"$root/prefix.log" 2>&1
-    grep -v -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Drivers\]' -e '"Graphics"="null"' \
-        "$here/wine-settings.reg" |
-        { printf '\xff\xfe'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$root/settings.reg"
-    (cd "$root" && "$wine" regedit /s settings.reg </dev/null >>"$root/prefix.log" 2>&1)
-    "$server" -w
-    touch "$root/prefix.done"
-fi
+orv_screen_prefix "$root" "$dpi"
 
 # A program folder with Orvane's files, and the temporary folder the copy runs from.
 prog=$root/prog
@@ -47,9 +31,7 @@ cp "$build/engine/orvremove.exe" "$build/engine/Orvane.exe" "$build/engine/Orvan
 printf '[Lists]\r\n' >"$prog/_orvane.prj"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+orv_screen_wm
 
 # find NAME: the X window of that title, waiting up to 10 s.
 find() {

@@ -65,6 +65,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string dir = Narrow(tmp) + "orvadmindemo\\";
     CreateDirectoryW(Wide(dir).c_str(), nullptr);
     {
+        // The main form starts only beside its help file: the one beside the demo goes along.
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring own = self;
+        own = own.substr(0, own.find_last_of(L'\\') + 1) + L"Orvane.chm";
+        CopyFileW(own.c_str(), Wide(dir + "Orvane.chm").c_str(), FALSE);
+    }
+    {
         TQOrvaneProjectManager list(dir + "_orvane.prj");
         TQProjectSection p;
         p.ProjectPath = dir + "demo.ovp";
