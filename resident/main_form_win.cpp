@@ -5,6 +5,8 @@
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/new_project.h"
+#include "editor/new_project_dialog_win.h"
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
@@ -96,11 +98,11 @@ void TfrmMain::FormCreate() {
                                     "tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
-        if (io::FileExists(ListPath()) && !manager_->LoadProjects()) {
+        if (io::FileExists(ListPath()) && !manager_->LoadProjects())
             ProjectListMissing();
-            return;
-        }
-        manager_->OpenList("");
+        else
+            manager_->OpenList("");
+        if (terminating_) return;
         ShowWindow(Handle(), SW_HIDE);
         idle_.Start(GetTickCount());
 
@@ -219,28 +221,30 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::ProjectListMissing() {
     try {
         const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
-        ui::Prompter& p = *services_.prompter;
-        if (p.Message(owner, std::string(str::kListMissingCaption),
-                      std::string(str::kListMissingText), MB_ICONQUESTION | MB_YESNO) == IDYES) {
-            p.Message(owner, std::string(str::kHtmlHelpNoticeCaption),
-                      std::string(str::kHtmlHelpNoticeText), MB_ICONINFORMATION | MB_OK);
+        FirstStartServices first;
+        first.prompter = services_.prompter;
+        first.owner = owner;
+        first.showHelp = [&] {
             if (services_.help) services_.help->ShowContext(owner, helpFile_, 1);
-        }
-        // No new-project dialog yet: say so and end as when it is cancelled, except that a
-        // list file which held something stays as it is.
-        p.Message(owner, std::string(str::kListMissingCaption),
-                  str::Format1(str::kNoNewProjectDialogText, ListPath()),
-                  MB_ICONINFORMATION | MB_OK);
-        std::string bytes;
-        if (io::ReadWholeFile(ListPath(), bytes) == 0 && bytes == kListFileHeader)
-            io::RemoveFile(ListPath());
-        Terminate();
+        };
+        first.newProject = [&]() -> std::optional<NewProjectRecords> {
+            if (!services_.modalRunner) return std::nullopt;
+            NewProjectServices dialog;
+            dialog.prompter = services_.prompter;
+            dialog.help = services_.help;
+            dialog.errors = this;
+            dialog.programDir = services_.programDir;
+            dialog.helpFile = helpFile_;
+            return ShowNewProjectDialog(*services_.modalRunner, Handle(), dialog);
+        };
+        if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
     }
 }
 
 void TfrmMain::Terminate() {
+    terminating_ = true;
     PostQuitMessage(0);
 }
 

@@ -19,6 +19,7 @@
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
 #include "ui/window.h"
@@ -33,6 +34,7 @@ struct MainFormServices {
     ui::Prompter* prompter = nullptr;
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
+    ui::ModalRunner* modalRunner = nullptr; // every modal form of the program runs through it
     // Makes the progress window; empty while the program has none.
     std::function<std::unique_ptr<ProgressView>(const ProgressHost&)> createProgressWindow;
     std::string programDir;  // ends with "\"
@@ -108,6 +110,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     Font font_;
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
+    bool terminating_ = false; // the program is ending: the start goes no further
 };
 
 // The application window: hidden, no taskbar button, titled with the application title.

@@ -5,6 +5,7 @@
 #include "progress/progress_window.h"
 #include "resident/main_form_win.h"
 #include "strings/orvane_string.h"
+#include "ui/modal_runner.h"
 #include "ui/system_prompter.h"
 
 #include <windows.h>
@@ -34,10 +35,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::SystemPrompter prompter;
     platform::SystemShell shell;
     platform::HtmlHelpService help;
+    ui::SystemModalRunner modalRunner;
     MainFormServices services;
     services.prompter = &prompter;
     services.shell = &shell;
     services.help = &help;
+    services.modalRunner = &modalRunner;
     services.createProgressWindow = [](const ProgressHost& host) {
         return CreateProgressWindow(host);
     };

@@ -96,11 +96,6 @@ inline constexpr std::string_view kHtmlHelpNoticeCaption = "HTML Help エラー�
 inline constexpr std::string_view kHtmlHelpNoticeText =
     "このソフトウエアのヘルプは HTML Help で作成されています\r\n環境によっては表示できない"
     "ことがあります\r\n\r\nエラーメッセージが表示された場合は，添付の Readme.txt をご覧下さい";
-// Said while this build has no new-project dialog to offer.
-inline constexpr std::string_view kNoNewProjectDialogText =
-    "新規プロジェクトを作成する画面は，このバージョンにはまだありません\r\n\r\n"
-    "プロジェクトリスト \"%s\" にプロジェクトを登録してから，Orvane を起動し直して下さい\r\n"
-    "Orvane を終了します";
 
 inline constexpr std::string_view kStartupErrorCaption = "Orvane 起動エラー";
 // %s: the help file's path.
@@ -146,6 +141,98 @@ inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights
 // The properties dialog.
 
 // The new-project dialog, the add-item wizard and the first start.
+inline constexpr std::string_view kNewProjectCaption = "新規プロジェクト";
+inline constexpr std::string_view kNewProjectIntro =
+    "以下の必須のデータを入力して下さい。詳細なプロジェクトの設定は，[詳細設定] で行えます。"
+    "ここでしなくてもかまいませんが，後で変更しないとデフォルトのままとなってしまいます。また，"
+    "分からないことがあれば，ヘルプをご覧下さい。";
+inline constexpr std::string_view kNewProjectHeading = "プロジェクト基本設定";
+inline constexpr std::string_view kNewProjectDefaultName = "新規プロジェクト";
+inline constexpr std::string_view kNewProjectNameLabel = "名前(&N):";
+inline constexpr std::string_view kNewProjectNameHint =
+    "プロジェクトにつける名前を指定します(簡潔なものを推奨)";
+inline constexpr std::string_view kNewProjectSavePathLabel = "保存場所(&F):";
+inline constexpr std::string_view kNewProjectSavePathHint =
+    "プロジェクトファイル(OVP)を保存する場所を指定します";
+inline constexpr std::string_view kNewProjectSelectPathHint =
+    "プロジェクトファイル(OVP)を保存するパスを指定します";
+inline constexpr std::string_view kNewProjectActiveLabel = "アクティブとして追加(&A)";
+inline constexpr std::string_view kNewProjectActiveHint =
+    "初めからアクティブとして追加するかどうかを指定します";
+inline constexpr std::string_view kNewProjectDetailLabel = "詳細設定(&D)...";
+inline constexpr std::string_view kNewProjectDetailHint =
+    "プロジェクトのプロパティを設定します(推奨)";
+// The save dialog behind the save path's [...] button.
+inline constexpr std::string_view kNewProjectSaveDialogTitle = "プロジェクトファイルの保存場所";
+inline constexpr std::string_view kProjectFileFilter =
+    "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
+// The name pattern of proposed project files; %s: 1, 2, 3 ...
+inline constexpr std::string_view kProposedProjectFile = "Project%s.ovp";
+inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
+inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
+
+inline constexpr std::string_view kButtonOk = "OK";
+inline constexpr std::string_view kButtonCancel = "キャンセル";
+inline constexpr std::string_view kButtonHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kButtonEllipsis = "...";
+
+inline constexpr std::string_view kNewItemCaption = "ソースアイテムの追加ウィザード";
+inline constexpr std::string_view kNewItemPathPage = "アイテムの指定";
+inline constexpr std::string_view kNewItemPathHeading = "新規アイテムの指定";
+inline constexpr std::string_view kNewItemPathText =
+    "新規に追加するアイテムのパスを入力します。ファイルを指定するには [...] からダイアログを開き"
+    "ます。ファイル・フォルダを指定するにはエクスプローラからドロップします。";
+inline constexpr std::string_view kNewItemPathsHint =
+    "追加するアイテムのパスを指定します(φるまたはフォルダのフルパス)";
+inline constexpr std::string_view kNewItemSelectFilesHint = "追加するファイルを参照します";
+inline constexpr std::string_view kNewItemOpenTitle = "追加するアイテムの指定";
+inline constexpr std::string_view kNewItemOpenFilter = "全てのファイル(*.*)|*.*";
+inline constexpr std::string_view kNewItemPropertyPage = "プロパティ";
+inline constexpr std::string_view kNewItemPropertyHeading = "追加アイテムのデフォルトプロパティ";
+inline constexpr std::string_view kNewItemPropertyText =
+    "アイテムのプロパティを指定します。ここで指定した情報が，全ての追加アイテムにデフォルトとして"
+    "設定されます。(既存のアイテムとは無関係)";
+inline constexpr std::string_view kNewItemTimingLabel = "実行タイミング(&X):";
+inline constexpr std::string_view kNewItemTimingHint = "実行するタイミングを指定します";
+inline constexpr std::string_view kNewItemCompressLabel = "圧縮して保存する(&C)";
+inline constexpr std::string_view kNewItemCompressHint = "圧縮して保存するかどうかを指定します";
+inline constexpr std::string_view kNewItemSubFolderLabel = "サブフォルダも検索する(&B)";
+inline constexpr std::string_view kNewItemSubFolderHint =
+    "サブフォルダを検索するかどうかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemSynchronizeLabel = "同期(&R)";
+inline constexpr std::string_view kNewItemSynchronizeHint =
+    "同期/保持のどちらのモードで実行するかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemUseTableLabel = "テーブルを使用(&T)";
+inline constexpr std::string_view kNewItemUseTableHint =
+    "テーブル機能を利用するかどうかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemFileMaskLabel = "検索マスク(&M):";
+inline constexpr std::string_view kNewItemFileMaskHint =
+    "検索マスクを指定します(詳細はヘルプを; フォルダのみ)";
+inline constexpr std::string_view kNewItemExcludeMaskLabel = "除外マスク(&E):";
+inline constexpr std::string_view kNewItemExcludeMaskHint =
+    "除外マスクを指定します(詳細はヘルプを; フォルダのみ)";
+inline constexpr std::string_view kNewItemDefaultFileMask = "*.*";
+inline constexpr std::string_view kNewItemRegistryPage = "レジストリアイテム";
+inline constexpr std::string_view kNewItemRegistryHeading = "レジストリアイテムの追加";
+inline constexpr std::string_view kNewItemRegistryText =
+    "追加するレジストリアイテムのキー名を指定します。探すには，レジストリエディタを使う必要があり"
+    "ます。(レジストリエディタを操作する権限がないユーザの方は，御利用いただけません。)";
+inline constexpr std::string_view kNewItemRegKeyLabel = "キーの名前(&K):";
+inline constexpr std::string_view kNewItemRegKeyHint = "追加するレジストリアイテムのキー名を指定します";
+inline constexpr std::string_view kNewItemRegKeys[] = {
+    "HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\SOFTWARE",
+    "HKEY_CURRENT_USER\\Control Panel", "HKEY_CURRENT_USER\\AppEvents"};
+inline constexpr std::string_view kNewItemRegFileLabel = "書き出すファイル名(&F):";
+inline constexpr std::string_view kNewItemRegFileHint =
+    "追加するレジストリアイテムの保存先を指定します";
+inline constexpr std::string_view kNewItemDefaultRegFile = "HKCU_Software.reg";
+inline constexpr std::string_view kNewItemRegEditLabel = "レジストリエディタ(&R)...";
+inline constexpr std::string_view kNewItemRegEditHint = "レジストリエディタを起動します";
+inline constexpr std::string_view kRegistryEditorProgram = "regedit";
+inline constexpr std::string_view kNewItemPrevious = "< 前へ(&B)";
+inline constexpr std::string_view kNewItemNext = "次へ(&N) >";
+// Raised when a file drop target has no window to install itself on.
+inline constexpr std::string_view kFileDropNoWindow = "Invalidate Window Handle in FileDrop";
 
 // The uninstaller.
 
