@@ -1,8 +1,15 @@
 #include "editor/new_item.h"
 
+#include "common/file_io.h"
 #include "common/paths.h"
 
 namespace orv {
+
+PathKind ProbePath(const std::string& path) {
+    if (io::DirectoryExists(path)) return PathKind::Folder;
+    if (io::FileExists(path)) return PathKind::File;
+    return PathKind::Missing;
+}
 
 std::vector<TQItem> ItemsFromPaths(const NewItemInput& in, bool dropped,
                                    const NewItemRules& rules) {

@@ -27,8 +27,11 @@ struct NewItemInput {
 // What a line names on disk.
 enum class PathKind { Missing, File, Folder };
 
+// What `path` names on disk now.
+PathKind ProbePath(const std::string& path);
+
 struct NewItemRules {
-    std::function<PathKind(const std::string&)> probe;
+    std::function<PathKind(const std::string&)> probe = ProbePath;
     // The destination sub-folder a new item gets from its path (the item rows' rule).
     std::function<std::string(const std::string& path, bool isFolder)> defaultSubFolder;
 };

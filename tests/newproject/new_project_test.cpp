@@ -1,0 +1,344 @@
+// A new project's records, the files its caller writes, the first start of a folder without a
+// project list, and the items the add-item wizard's input turns into.
+#include "editor/new_item.h"
+#include "editor/new_project.h"
+
+#include "common/datetime.h"
+#include "common/file_io.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+namespace orv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+namespace pc = ui::prompt_code;
+
+std::string Cp932(const std::string& utf8) {
+    return Utf8ToCp932(utf8).value();
+}
+
+TEST(ProposedSavePath, TakesTheFirstNumberWithoutAFile) {
+    TempDir dir;
+    const std::string folder = dir.path() + TempDir::Sep();
+    EXPECT_EQ(ProposedSavePath(folder, io::FileExists), folder + "Project1.ovp");
+    WriteFile(dir / "Project1.ovp", "");
+    WriteFile(dir / "Project2.ovp", "");
+    WriteFile(dir / "Project4.ovp", "");
+    EXPECT_EQ(ProposedSavePath(folder, io::FileExists), folder + "Project3.ovp");
+    // A folder of that name is no project file, but it is taken all the same.
+    io::CreateDirectories(dir / "Project3.ovp");
+    EXPECT_EQ(ProposedSavePath(folder, io::FileExists), folder + "Project3.ovp");
+}
+
+TEST(DefaultNewProject, HoldsEveryDefaultWithTheDestinationsBesideTheSavePath) {
+    const DateTime now = 46000.25;
+    const NewProjectRecords r = DefaultNewProject("C:\\Program Files\\Orvane\\Project3.ovp", now);
+    TQProjectSection p;
+    p.ProjectPath = "C:\\Program Files\\Orvane\\Project3.ovp";
+    p.Active = true;
+    p.Name = "新規プロジェクト";
+    p.Version = 1;
+    p.FirstCreatedDate = p.UpdateDate = now;
+    p.Destination = "C:\\Program Files\\Orvane\\Backup\\";
+    p.HistoryDestination = "C:\\Program Files\\Orvane\\History\\";
+    p.ErrorRange = 3;
+    EXPECT_EQ(r.project, p);
+    TQExecuteSection e;
+    e.Appointment = kAppointInterval;
+    e.Interval = 30;
+    e.IdleTime = 5;
+    e.PerfectInterval = 5;
+    e.MaxHistory = 3;
+    EXPECT_EQ(r.execute, e);
+}
+
+// The project file the caller writes, with "<created>" and "<previous>" for the two times;
+// `folder` is the save path's folder (empty for a POSIX path, which has no "\").
+std::string ExpectedProjectFile(const std::string& folder) {
+    return std::string(kProjectFileHeader) +
+           "[Project]\r\n"
+           "Name=新規プロジェクト\r\n"
+           "Version=1\r\n"
+           "FirstCreatedDate=<created>\r\n"
+           "UpdateDate=<created>\r\n"
+           "PreviousExecuted=<previous>\r\n"
+           "LastExecutedDate=0\r\n"
+           "Destination=" +
+           folder +
+           "Backup\\\r\n"
+           "HistoryDestination=" +
+           folder +
+           "History\\\r\n"
+           "SourceItems=0\r\n"
+           "Compression=0\r\n"
+           "ConfirmFileCheck=0\r\n"
+           "ConfirmDeleteFile=0\r\n"
+           "CheckDestinationSerial=0\r\n"
+           "DestinationSerial=\r\n"
+           "HistoryDestinationSerial=\r\n"
+           "ErrorRange=3\r\n"
+           "[ExecuteOption]\r\n"
+           "Appointment=1\r\n"
+           "Interval=30\r\n"
+           "IdleTime=5\r\n"
+           "PerfectInterval=5\r\n"
+           "NormalDone=0\r\n"
+           "MaxHistory=3\r\n"
+           "ExecuteOnStarting=0\r\n";
+}
+
+// The file's text with the two times put back as placeholders; the time the manager stamps (a
+// PreviousExecuted of 0 is written as now) must lie in [from, to].
+std::string Placeheld(std::string bytes, DateTime created, DateTime from, DateTime to) {
+    std::string text = DecodeSharedText(bytes);
+    const std::regex previous("PreviousExecuted=([0-9.E+-]+)\r\n");
+    std::smatch m;
+    if (std::regex_search(text, m, previous)) {
+        const DateTime stamped = ParseDateTime(m[1].str()).value_or(-1);
+        const DateTime slack = 2.0 / 86400;
+        EXPECT_GE(stamped, from - slack);
+        EXPECT_LE(stamped, to + slack);
+        text.replace(m.position(1), m.length(1), "<previous>");
+    }
+    for (size_t at; (at = text.find(FormatDateTime(created))) != std::string::npos;)
+        text.replace(at, FormatDateTime(created).size(), "<created>");
+    return text;
+}
+
+struct FirstStartFixture : ::testing::Test {
+    TempDir dir;
+    std::string folder = dir.path() + TempDir::Sep();
+    std::string list = folder + "_orvane.prj";
+    TQOrvaneProjectManager manager{list};
+    ui::ScriptedPrompter prompter;
+    int helpShown = 0, dialogShown = 0, changed = 0;
+    std::optional<NewProjectRecords> dialogResult;
+    FirstStartServices services;
+
+    void SetUp() override {
+        manager.OnListChanged = [this](auto*) { ++changed; };
+        services.prompter = &prompter;
+        services.owner = 0x1234;
+        services.showHelp = [this] { ++helpShown; };
+        services.newProject = [this] {
+            ++dialogShown;
+            EXPECT_EQ(prompter.Remaining(), 0u) << "the dialog comes after the questions";
+            return dialogResult;
+        };
+    }
+    void ExpectQuestion(int answer) {
+        prompter.ExpectMessage(std::string(str::kListMissingCaption),
+                               std::string(str::kListMissingText),
+                               pc::kIconQuestion | pc::kBoxYesNo, answer);
+        if (answer == pc::kYes)
+            prompter.ExpectMessage(std::string(str::kHtmlHelpNoticeCaption),
+                                   std::string(str::kHtmlHelpNoticeText),
+                                   pc::kIconInformation | pc::kBoxOk, pc::kOk);
+    }
+    // The list as the manager leaves it when it finds none.
+    void ListJustCreated() { WriteFile(list, kListFileHeader); }
+};
+
+TEST_F(FirstStartFixture, TheQuestionBothWaysThenTheDialog) {
+    for (int answer : {pc::kYes, pc::kNo}) {
+        SCOPED_TRACE(answer);
+        helpShown = dialogShown = 0;
+        ListJustCreated();
+        ExpectQuestion(answer);
+        EXPECT_EQ(RunFirstStart(services, manager), FirstStartResult::Cancelled);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(helpShown, answer == pc::kYes ? 1 : 0);
+        EXPECT_EQ(dialogShown, 1);
+        for (const ui::PromptRequest& r : prompter.Requests())
+            EXPECT_EQ(r.owner, 0x1234u);
+    }
+}
+
+TEST_F(FirstStartFixture, CancelledDeletesTheListTheManagerMadeAndNothingElse) {
+    WriteFile(folder + "Orvane.ini", "[Admin]\r\n");
+    WriteFile(folder + "Project1.ovp", "keep");
+    ListJustCreated();
+    ExpectQuestion(pc::kNo);
+    EXPECT_EQ(RunFirstStart(services, manager), FirstStartResult::Cancelled);
+    EXPECT_FALSE(io::FileExists(list));
+    EXPECT_EQ(ReadFile(folder + "Orvane.ini"), "[Admin]\r\n");
+    EXPECT_EQ(ReadFile(folder + "Project1.ovp"), "keep");
+    EXPECT_FALSE(io::FileExists(folder + "Project2.ovp"));
+}
+
+TEST_F(FirstStartFixture, CancelledKeepsAListThatHeldMoreThanTheHeader) {
+    // A list whose entries a user removed by hand: what is left is the user's.
+    const std::string kept = std::string(kListFileHeader) + "[Lists]\r\n";
+    WriteFile(list, kept);
+    ExpectQuestion(pc::kNo);
+    EXPECT_EQ(RunFirstStart(services, manager), FirstStartResult::Cancelled);
+    EXPECT_EQ(ReadFile(list), kept);
+}
+
+TEST_F(FirstStartFixture, CompletedWritesTheProjectAndListsIt) {
+    ListJustCreated();
+    ExpectQuestion(pc::kNo);
+    const DateTime created = 46012.5;
+    const std::string path = ProposedSavePath(folder, io::FileExists);
+    dialogResult = DefaultNewProject(path, created);
+    dialogResult->project.Active = false; // "アクティブとして追加" unchecked: listed, not active
+    const DateTime before = NowLocal();
+    EXPECT_EQ(RunFirstStart(services, manager), FirstStartResult::Created);
+    const DateTime after = NowLocal();
+    EXPECT_EQ(prompter.Verdict(), "");
+
+    EXPECT_EQ(ReadFile(list), std::string(kListFileHeader) + "[Lists]\r\n" + path + "=0\r\n");
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(Placeheld(bytes, created, before, after), ExpectedProjectFile(ExtractFilePath(path)));
+    EXPECT_EQ(bytes.find("新規"), std::string::npos) << "the name is stored in code page 932";
+    EXPECT_NE(bytes.find(Cp932("新規プロジェクト")), std::string::npos);
+
+    ASSERT_EQ(manager.ProjectSections.size(), 1u);
+    EXPECT_EQ(manager.ProjectSections[0].Name, "新規プロジェクト");
+    EXPECT_FALSE(manager.ProjectSections[0].Active);
+    EXPECT_EQ(manager.ExecuteSections[0], dialogResult->execute);
+    EXPECT_EQ(changed, 2) << "each of the two writes reloads the list";
+}
+
+TEST_F(FirstStartFixture, AnExistingProjectFileAtTheSavePathIsReusedWithoutItsItems) {
+    ListJustCreated();
+    ExpectQuestion(pc::kNo);
+    const std::string path = folder + "old.ovp";
+    WriteFile(path,
+              "[Project]\r\nName=古い\r\nSourceItems=2\r\nOwnKey=x\r\n[Item0]\r\nAddress=C:\\a\r\n"
+              "[ExecuteOption]\r\nInterval=90\r\nTime0=0.5\r\n");
+    dialogResult = DefaultNewProject(path, 46012.5);
+    EXPECT_EQ(RunFirstStart(services, manager), FirstStartResult::Created);
+    ASSERT_EQ(manager.ProjectSections.size(), 1u);
+    EXPECT_EQ(manager.ProjectSections[0].SourceItems, 0);
+    EXPECT_EQ(manager.ProjectSections[0].Name, "新規プロジェクト");
+    EXPECT_TRUE(manager.ExecuteSections[0].Times.empty());
+    EXPECT_EQ(manager.ExecuteSections[0].Interval, 30);
+}
+
+// The wizard's input turned into items. Paths are written plainly; the probe knows which
+// name a folder and which a file.
+struct PathCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool dropped;
+    std::vector<std::pair<std::string, uint8_t>> items; // address, category
+    // DefaultSubFolder's arguments, in order.
+    std::vector<std::pair<std::string, bool>> asked;
+};
+
+class ItemsFromPathsTest : public ::testing::TestWithParam<PathCase> {};
+
+const std::map<std::string, PathKind> kDisk{
+    {"C:\\Data\\Docs", PathKind::Folder}, {"C:\\Data\\Docs\\", PathKind::Folder},
+    {"C:\\Data\\a.txt", PathKind::File},  {"C:\\Data\\a.txt\\", PathKind::File},
+    {"C:\\", PathKind::Folder},
+};
+
+TEST_P(ItemsFromPathsTest, FollowsTheRules) {
+    const PathCase& c = GetParam();
+    NewItemInput in;
+    in.paths = c.lines;
+    std::vector<std::pair<std::string, bool>> asked;
+    NewItemRules rules;
+    rules.probe = [](const std::string& p) {
+        auto it = kDisk.find(p);
+        return it == kDisk.end() ? PathKind::Missing : it->second;
+    };
+    rules.defaultSubFolder = [&](const std::string& p, bool folder) {
+        asked.emplace_back(p, folder);
+        return "sub:" + p;
+    };
+    const std::vector<TQItem> items = ItemsFromPaths(in, c.dropped, rules);
+    std::vector<std::pair<std::string, uint8_t>> got;
+    for (const TQItem& i : items)
+        got.emplace_back(i.Address, i.Category);
+    EXPECT_EQ(got, c.items);
+    EXPECT_EQ(asked, c.asked);
+    for (size_t n = 0; n < items.size() && n < asked.size(); ++n)
+        EXPECT_EQ(items[n].DestinationSubFolder, "sub:" + asked[n].first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ItemsFromPathsTest,
+    ::testing::Values(
+        PathCase{"FolderFileEmptyMissing",
+                 {"C:\\Data\\Docs", "C:\\Data\\a.txt", "", "C:\\Gone", "C:\\Data\\*.txt"},
+                 false,
+                 {{"C:\\Data\\Docs\\", kCategoryFolder}, {"C:\\Data\\a.txt", kCategoryFile}},
+                 {{"C:\\Data\\Docs", true}, {"C:\\Data\\a.txt", false}}},
+        PathCase{"TypedTrailingDelimitersAreMadeUniform",
+                 {"C:\\Data\\Docs\\", "C:\\Data\\a.txt\\", "C:\\"},
+                 false,
+                 {{"C:\\Data\\Docs\\", kCategoryFolder},
+                  {"C:\\Data\\a.txt", kCategoryFile},
+                  {"C:\\", kCategoryFolder}},
+                 {{"C:\\Data\\Docs\\", true}, {"C:\\Data\\a.txt\\", false}, {"C:\\", true}}},
+        PathCase{
+            "DroppedNamesKeepTheirText",
+            {"C:\\Data\\Docs", "C:\\Data\\Docs\\", "C:\\Data\\a.txt"},
+            true,
+            {{"C:\\Data\\Docs", kCategoryFolder},
+             {"C:\\Data\\Docs\\", kCategoryFolder},
+             {"C:\\Data\\a.txt", kCategoryFile}},
+            {{"C:\\Data\\Docs", true}, {"C:\\Data\\Docs\\", true}, {"C:\\Data\\a.txt", false}}},
+        PathCase{"NothingUsable", {"", "C:\\Gone"}, false, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemsFromPaths, TheChosenPropertiesGoToFoldersAndTheirShareToFiles) {
+    NewItemInput in;
+    in.paths = {"F", "f"};
+    in.timing = kTimingRealtime;
+    in.subFolder = in.useTable = in.compress = true;
+    in.synchronize = false;
+    in.fileMask = "*.doc *.txt";
+    in.excludeMask = "*.bak";
+    NewItemRules rules;
+    rules.probe = [](const std::string& p) { return p == "F" ? PathKind::Folder : PathKind::File; };
+    rules.defaultSubFolder = [](const std::string&, bool) { return std::string("s"); };
+    const auto items = ItemsFromPaths(in, true, rules);
+    ASSERT_EQ(items.size(), 2u);
+    TQItem folder{kCategoryFolder, kTimingRealtime, "F",  true, "*.doc *.txt",
+                  "*.bak",         false,           true, true, "s"};
+    TQItem file{kCategoryFile, kTimingRealtime, "f", false, "", "", false, false, true, "s"};
+    EXPECT_EQ(items[0], folder);
+    EXPECT_EQ(items[1], file);
+}
+
+TEST(RegistryItemFrom, TheDefaultsGiveTheCurrentUsersSoftwareKey) {
+    const TQItem item = RegistryItemFrom(NewItemInput{});
+    const TQItem expected{kCategoryRegistry,
+                          kTimingAlways,
+                          "HKEY_CURRENT_USER\\Software",
+                          false,
+                          "",
+                          "",
+                          false,
+                          false,
+                          false,
+                          "HKCU_Software.reg"};
+    EXPECT_EQ(item, expected);
+}
+
+TEST(TextLines, SplitsAtEveryLineEnd) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(TextLines(""), V{});
+    EXPECT_EQ(TextLines("a\r\nb\r\n"), (V{"a", "b"}));
+    EXPECT_EQ(TextLines("a\r\n\r\nb"), (V{"a", "", "b"}));
+    EXPECT_EQ(TextLines("a\nb\rc"), (V{"a", "b", "c"}));
+    EXPECT_EQ(TextLines("\r\n"), (V{""}));
+}
+
+} // namespace
+} // namespace orv
