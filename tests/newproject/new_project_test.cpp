@@ -2,6 +2,7 @@
 // project list, and the items the add-item wizard's input turns into.
 #include "editor/new_item.h"
 #include "editor/new_project.h"
+#include "newproject/expected_files.h"
 
 #include "common/datetime.h"
 #include "common/file_io.h"
@@ -61,59 +62,6 @@ TEST(DefaultNewProject, HoldsEveryDefaultWithTheDestinationsBesideTheSavePath) {
     e.PerfectInterval = 5;
     e.MaxHistory = 3;
     EXPECT_EQ(r.execute, e);
-}
-
-// The project file the caller writes, with "<created>" and "<previous>" for the two times;
-// `folder` is the save path's folder (empty for a POSIX path, which has no "\").
-std::string ExpectedProjectFile(const std::string& folder) {
-    return std::string(kProjectFileHeader) +
-           "[Project]\r\n"
-           "Name=新規プロジェクト\r\n"
-           "Version=1\r\n"
-           "FirstCreatedDate=<created>\r\n"
-           "UpdateDate=<created>\r\n"
-           "PreviousExecuted=<previous>\r\n"
-           "LastExecutedDate=0\r\n"
-           "Destination=" +
-           folder +
-           "Backup\\\r\n"
-           "HistoryDestination=" +
-           folder +
-           "History\\\r\n"
-           "SourceItems=0\r\n"
-           "Compression=0\r\n"
-           "ConfirmFileCheck=0\r\n"
-           "ConfirmDeleteFile=0\r\n"
-           "CheckDestinationSerial=0\r\n"
-           "DestinationSerial=\r\n"
-           "HistoryDestinationSerial=\r\n"
-           "ErrorRange=3\r\n"
-           "[ExecuteOption]\r\n"
-           "Appointment=1\r\n"
-           "Interval=30\r\n"
-           "IdleTime=5\r\n"
-           "PerfectInterval=5\r\n"
-           "NormalDone=0\r\n"
-           "MaxHistory=3\r\n"
-           "ExecuteOnStarting=0\r\n";
-}
-
-// The file's text with the two times put back as placeholders; the time the manager stamps (a
-// PreviousExecuted of 0 is written as now) must lie in [from, to].
-std::string Placeheld(std::string bytes, DateTime created, DateTime from, DateTime to) {
-    std::string text = DecodeSharedText(bytes);
-    const std::regex previous("PreviousExecuted=([0-9.E+-]+)\r\n");
-    std::smatch m;
-    if (std::regex_search(text, m, previous)) {
-        const DateTime stamped = ParseDateTime(m[1].str()).value_or(-1);
-        const DateTime slack = 2.0 / 86400;
-        EXPECT_GE(stamped, from - slack);
-        EXPECT_LE(stamped, to + slack);
-        text.replace(m.position(1), m.length(1), "<previous>");
-    }
-    for (size_t at; (at = text.find(FormatDateTime(created))) != std::string::npos;)
-        text.replace(at, FormatDateTime(created).size(), "<created>");
-    return text;
 }
 
 struct FirstStartFixture : ::testing::Test {
