@@ -19,6 +19,7 @@
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
 #include "ui/window.h"
@@ -28,6 +29,11 @@
 #include <string>
 
 namespace orv {
+
+namespace editor {
+class TfrmProject;
+struct EditorHost;
+} // namespace editor
 
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
@@ -55,6 +61,12 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void CancelRuns(bool allWithoutAsking);
     void mnuTerminateClick();
     void mnuDisplayLogClick();
+    // The project editor, shown modally; while it is open a second call only brings the
+    // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
+    // that other parts of the program build).
+    void ShowProjectEditor();
+    std::function<void(editor::EditorHost&)> PrepareEditor;
+    bool EditorOpen() const { return editor_ != nullptr; }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
     int32_t GetCpuUsage();
@@ -101,6 +113,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TQOrvaneKernel> kernel_;
     std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    editor::TfrmProject* editor_ = nullptr; // while it is open
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     IdleMeter idle_;
