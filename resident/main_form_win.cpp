@@ -9,6 +9,7 @@
 #include "common/win_text.h"
 #include "editor/new_project.h"
 #include "editor/new_project_dialog_win.h"
+#include "editor/project_editor_win.h"
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
@@ -503,6 +504,40 @@ void TfrmMain::mnuDisplayLogClick() {
     services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
                                 std::string(str::kLogMissingCaption),
                                 std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
+}
+
+void TfrmMain::ShowProjectEditor() {
+    if (editor_) {
+        HWND w = editor_->Handle();
+        if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+        SetForegroundWindow(w);
+        return;
+    }
+    if (!manager_) return;
+    editor::EditorHost host;
+    host.manager = manager_.get();
+    host.prompter = services_.prompter;
+    host.shell = services_.shell;
+    host.help = services_.help;
+    host.helpFile = helpFile_;
+    host.settings = &Settings;
+    host.listUpdateSlot = &OnListUpdate;
+    host.applicationWindow = FindWindowW(L"TApplication", Wide(str::kApplicationTitle).c_str());
+    host.layoutKey = services_.settingsKey;
+    host.errors = this;
+    host.stopRealtime = [this] {
+        if (rtmRealtime) rtmRealtime->ClearFolders();
+    };
+    host.terminate = [this] { mnuTerminateClick(); };
+    if (PrepareEditor) PrepareEditor(host);
+    editor::TfrmProject form(std::move(host));
+    editor_ = &form;
+    struct Clear {
+        editor::TfrmProject*& p;
+        ~Clear() { p = nullptr; }
+    } clear{editor_};
+    ui::SystemModalRunner runner;
+    runner.Run(form, nullptr);
 }
 
 bool TfrmMain::FormCloseQuery() const {

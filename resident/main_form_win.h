@@ -32,6 +32,11 @@
 
 namespace orv {
 
+namespace editor {
+class TfrmProject;
+struct EditorHost;
+} // namespace editor
+
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
     platform::Shell* shell = nullptr;
@@ -69,6 +74,12 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // only when some are given (false: not listed).
     bool ShowPreview(const std::string& projectPath, std::vector<std::string> addresses = {});
     TfrmPreview* PreviewWindow() const { return preview_.get(); }
+    // The project editor, shown modally; while it is open a second call only brings the
+    // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
+    // that other parts of the program build).
+    void ShowProjectEditor();
+    std::function<void(editor::EditorHost&)> PrepareEditor;
+    bool EditorOpen() const { return editor_ != nullptr; }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
     int32_t GetCpuUsage();
@@ -117,6 +128,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<ProgressView> progress_;
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
+    editor::TfrmProject* editor_ = nullptr; // while it is open
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     IdleMeter idle_;

@@ -187,6 +187,135 @@ inline constexpr std::string_view kDropAtEndText =
     "一番最後の項目です\r\nこの項目の後ろに追加しますか(一番最後にしますか)？";
 
 // The project editor.
+inline constexpr std::string_view kEditorCaption = "Orvane プロジェクト編集";
+inline constexpr std::string_view kEditorMainBand = "メイン";
+inline constexpr std::string_view kEditorItemBand = "編集";
+inline constexpr std::string_view kEditorFolderPage = "アドレス指定";
+inline constexpr std::string_view kEditorProjectListPage = "プロジェクトリスト";
+inline constexpr std::string_view kEditorSaveAsFilter =
+    "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
+inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名前を付けて保存";
+// %s: the project's name; %d: the number of rows.
+inline constexpr std::string_view kEditorProjectStatus =
+    "プロジェクト [%s] を開いています - %d 件含まれています";
+// %s: the address of the selected row; %d: the number of rows.
+inline constexpr std::string_view kEditorSelectionStatus = "[%s] を選択中 - %d 件含まれています";
+inline constexpr std::string_view kMeaninglessCaption = "無意味な設定を検出";
+// %s: the row's address.
+inline constexpr std::string_view kMeaninglessText =
+    "%s は完全のみアイテムですが，テーブル機能も設定されています\r\nこの利用法では効率があがりま"
+    "せん(テーブルは標準時に効果あり)\r\n\r\nテーブル機能を使用しないように設定します";
+inline constexpr std::string_view kSaveProjectCaption = "プロジェクトの保存";
+inline constexpr std::string_view kSaveProjectText =
+    "プロジェクトが変更されています\r\n保存しますか？";
+inline constexpr std::string_view kRevertCaption = "読込時の状態に戻す確認";
+inline constexpr std::string_view kRevertText =
+    "現在編集中のプロジェクトを前回保存した状態に戻します\r\nこの操作はやり直しがききません\r\n"
+    "\r\n実行してよろしいですか？";
+inline constexpr std::string_view kCheckSourceCaption = "ソースアイテムのチェック実行の確認";
+inline constexpr std::string_view kCheckSourceText =
+    "現在編集中のプロジェクトのソースアイテムを全てチェックします\r\n登録されたアドレスが存在しない"
+    "アイテムは，自動的に削除されます\r\n\r\n実行してよろしいですか？";
+inline constexpr std::string_view kClearLogCaption = "ログクリアの確認";
+inline constexpr std::string_view kClearLogText = "ログをクリアします。よろしいですか？";
+
+// The editor's actions: caption and hint (short part, "|", long part).
+inline constexpr std::string_view kActNewProject = "新規プロジェクト(&N)...";
+inline constexpr std::string_view kActNewProjectHint =
+    "新規プロジェクト|新規プロジェクト作成ダイアログを表示します";
+inline constexpr std::string_view kActSaveProject = "プロジェクトの保存(&S)";
+inline constexpr std::string_view kActSaveProjectHint =
+    "プロジェクトの保存|現在編集中のプロジェクトを保存します";
+inline constexpr std::string_view kActSaveAs = "プロジェクトを別名で保存(&A)...";
+inline constexpr std::string_view kActSaveAsHint =
+    "別名で保存|現在編集中のプロジェクトに名前を付けて保存します(リストには影響ありません)";
+inline constexpr std::string_view kActCopy = "コピー(&C)";
+inline constexpr std::string_view kActCopyHint = "コピー|選択しているアイテムをコピーします";
+inline constexpr std::string_view kActCut = "切り取り(&T)";
+inline constexpr std::string_view kActCutHint = "切り取り|選択指定あるアイテムを切り取ります";
+inline constexpr std::string_view kActPaste = "貼り付け(&P)";
+inline constexpr std::string_view kActPasteHint =
+    "貼り付け|編集中のプロジェクトにアイテムを貼り付けます";
+inline constexpr std::string_view kActDelete = "削除(&D)";
+inline constexpr std::string_view kActDeleteHint = "削除|選択しているアイテムを削除します";
+inline constexpr std::string_view kActSelectAll = "全て選択(&A)";
+inline constexpr std::string_view kActSelectAllHint =
+    "全て選択|編集中のプロジェクトのアイテムを全て選択します";
+inline constexpr std::string_view kActItemProperty = "プロパティ(&R)";
+inline constexpr std::string_view kActItemPropertyHint =
+    "アイテムのプロパティ|選択アイテムのプロパティを設定します";
+inline constexpr std::string_view kActAddSourceItem = "ファイル/フォルダ アイテムの追加(&S)...";
+inline constexpr std::string_view kActAddSourceItemHint =
+    "ファイル/フォルダ アイテムの追加|ファイルまたはフォルダアイテムをリストへ追加します";
+inline constexpr std::string_view kActAddRegItem = "レジストリ アイテムの追加(&G)...";
+inline constexpr std::string_view kActAddRegItemHint =
+    "レジストリアイテムの追加|レジストリアイテムをリストへ追加します";
+inline constexpr std::string_view kActUndo = "読込時の状態に戻す(&U)";
+inline constexpr std::string_view kActUndoHint = "アンドゥ|読込時の状態へと戻します(アンドゥ相当)";
+inline constexpr std::string_view kActCheckSource = "無効なソースを削除(&C)";
+inline constexpr std::string_view kActCheckSourceHint =
+    "無効なソースをチェック|無効なソースをチェックして，不要なアイテムを消去します";
+inline constexpr std::string_view kActActive = "アクティブ(&A)";
+inline constexpr std::string_view kActActiveHint =
+    "アクティブ|編集中のプロジェクトについてのアクティブ設定を切り替えます";
+inline constexpr std::string_view kActProjectProperty = "プロパティ(&R)";
+inline constexpr std::string_view kActProjectPropertyHint =
+    "プロジェクトのプロパティ|プロジェクトのプロパティを編集します";
+inline constexpr std::string_view kActAutomatic = "自動実行モード(&A)";
+inline constexpr std::string_view kActAutomaticHint =
+    "自動実行モード|全てのプロジェクトについて自動実行するかどうかを設定します";
+inline constexpr std::string_view kActOrvaneProperty = "Orvane のプロパティ(&R)...";
+inline constexpr std::string_view kActOrvanePropertyHint =
+    "Orvane のプロパティ|Orvane 全体のプロパティを設定します";
+inline constexpr std::string_view kActHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kActHelpHint = "ヘルプ|ヘルプの目次を表示します";
+
+// The editor's menus: the menu titles, then the entries that are not actions.
+inline constexpr std::string_view kMenuFile = "ファイル(&F)";
+inline constexpr std::string_view kMenuItem = "アイテム(&I)";
+inline constexpr std::string_view kMenuProject = "プロジェクト(&P)";
+inline constexpr std::string_view kMenuTool = "ツール(&T)";
+inline constexpr std::string_view kMenuHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kMenuClose = "閉じる(&X)";
+inline constexpr std::string_view kMenuCloseHint = "プロジェクト編集を閉じます";
+inline constexpr std::string_view kMenuQuit = "Orvane の終了(&Q)";
+inline constexpr std::string_view kMenuQuitHint = "Orvane 自身を終了させます";
+inline constexpr std::string_view kMenuAccess = "アクセス(&S)";
+inline constexpr std::string_view kMenuAccessHint = "選択アイテムにアクセスします";
+inline constexpr std::string_view kMenuOpenSource = "ソースを開く(&O)";
+inline constexpr std::string_view kMenuOpenSourceHint = "選択アイテムのソース側を開きます";
+inline constexpr std::string_view kMenuOpenDestination = "ディスティネーションを開く(&D)";
+inline constexpr std::string_view kMenuOpenDestinationHint =
+    "選択アイテムのディスティネーションを開きます";
+inline constexpr std::string_view kMenuSelectProject = "プロジェクトを選択して実行(&S)...";
+inline constexpr std::string_view kMenuSelectProjectHint = "プロジェクトを選択して手動実行します";
+inline constexpr std::string_view kMenuClearLog = "ログファイルをクリア(&L)...";
+inline constexpr std::string_view kMenuClearLogHint =
+    "ログファイルをクリアします。追記時はたまにこのコマンドを実行して下さい";
+inline constexpr std::string_view kMenuRegisterAssociation = "関連付けの再登録(&L)";
+inline constexpr std::string_view kMenuRegisterAssociationHint =
+    "プロジェクトファイルの関連づけを再度登録します";
+inline constexpr std::string_view kMenuOrvaneHelp = "Orvane のヘルプ(&H)";
+inline constexpr std::string_view kMenuEditorHelp = "Orvane プロジェクト編集 のヘルプ(&S)...";
+inline constexpr std::string_view kMenuAbout = "バージョン情報(&A)...";
+
+// The item tool bar's buttons, by timing code and then the four flags.
+inline constexpr std::string_view kTlbExecAlwaysHint =
+    "常時|選択しているアイテムを常時実行に設定します";
+inline constexpr std::string_view kTlbExecPerfectHint =
+    "完全のみ|選択しているアイテムを完全のみ実行に設定します";
+inline constexpr std::string_view kTlbExecRealtimeHint =
+    "リアルタイム|選択しているアイテムをリアルタイム実行に設定します";
+inline constexpr std::string_view kTlbExecNoneHint =
+    "しない|選択しているアイテムを実行しないようにします";
+inline constexpr std::string_view kTlbSubFolderHint =
+    "サブフォルダ検索|選択しているアイテムをサブフォルダ検索にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbSyncHint =
+    "同期|選択しているアイテムを同期にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbUseTableHint =
+    "テーブル使用|選択しているアイテムをテーブル使用にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbCompressHint =
+    "圧縮|選択しているアイテムを圧縮指定にします(レジストリアイテム以外)";
 
 // The properties dialog.
 
