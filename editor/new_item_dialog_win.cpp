@@ -210,9 +210,9 @@ void TfrmNewItem::AppendPaths(const std::vector<std::string>& names) {
     memAddItems.AppendLines(names);
 }
 
-NewItemInput TfrmNewItem::Input() const {
-    NewItemInput in;
-    in.paths = TextLines(memAddItems.Text());
+editor::NewItemInput TfrmNewItem::Input() const {
+    editor::NewItemInput in;
+    in.lines = TextLines(memAddItems.Text());
     in.timing = cmbTiming.ItemIndex();
     in.subFolder = chkSubFolder.Checked();
     in.synchronize = chkSynchronize.Checked();
@@ -325,6 +325,21 @@ LRESULT TfrmNewItem::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     }
     return Default(msg, wParam, lParam);
+}
+
+std::optional<editor::NewItemInput> ShowNewItemWizard(ui::ModalRunner& runner, HWND owner,
+                                                      editor::NewItemPage page,
+                                                      const std::vector<std::string>& dropped,
+                                                      const NewItemServices& services) {
+    TfrmNewItem wizard(services);
+    wizard.SetActivePage(page == editor::NewItemPage::Registry ? wizard.tbsRegItem
+                                                               : wizard.tbsItemPath);
+    if (!dropped.empty()) {
+        wizard.AppendPaths(dropped);
+        if (owner) SetForegroundWindow(owner);
+    }
+    if (runner.Run(wizard, owner) != IDOK) return std::nullopt;
+    return wizard.Input();
 }
 
 } // namespace orv

@@ -2,7 +2,8 @@
 // TfrmNewItem: the add-item wizard. A path page (paths typed, chosen in a file dialog or
 // dropped from the shell), a property page whose values every item made from those paths
 // starts with, and a registry page for one registry item. It only collects: the editor makes
-// the items from Input() when the wizard closed with OK.
+// the items from Input() when the wizard closed with OK (editor::ItemsFromPaths,
+// editor::RegistryItemFrom).
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -22,6 +23,7 @@
 #include "ui/tooltips.h"
 #include "ui/window.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,7 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
     // Appends names to the path box, one line each.
     void AppendPaths(const std::vector<std::string>& names);
     // The controls as the editor reads them on OK.
-    NewItemInput Input() const;
+    editor::NewItemInput Input() const;
 
     void btnNextClick();
     void btnPreviousClick();
@@ -113,5 +115,13 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
     Font font_, bold_;
     ui::Tooltips tips_;
 };
+
+// The wizard as the editor uses it: opened on `page`, with names dropped on the editor's list
+// already in its path box (the program is brought forward first, since the drop came from
+// another program); its input when it closed with OK.
+std::optional<editor::NewItemInput> ShowNewItemWizard(ui::ModalRunner& runner, HWND owner,
+                                                      editor::NewItemPage page,
+                                                      const std::vector<std::string>& dropped,
+                                                      const NewItemServices& services);
 
 } // namespace orv

@@ -369,37 +369,40 @@ TEST_F(WizardFixture, StartsFromTheDefaultsAndTheRegistryPageGivesTheSoftwareKey
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\SOFTWARE",
                         "HKEY_CURRENT_USER\\Control Panel", "HKEY_CURRENT_USER\\AppEvents"}));
-    const NewItemInput in = w.Input();
-    const NewItemInput defaults;
-    EXPECT_TRUE(in.paths.empty());
+    const editor::NewItemInput in = w.Input();
+    const editor::NewItemInput defaults;
+    EXPECT_TRUE(in.lines.empty());
     EXPECT_EQ(in.timing, 0);
     EXPECT_EQ(in.subFolder, defaults.subFolder);
     EXPECT_TRUE(in.synchronize);
     EXPECT_FALSE(in.useTable || in.compress || in.subFolder);
     EXPECT_EQ(in.fileMask, "*.*");
     EXPECT_EQ(in.excludeMask, "");
-    const TQItem reg = RegistryItemFrom(in);
+    const TQItem reg = editor::RegistryItemFrom(in);
     EXPECT_EQ(reg, (TQItem{kCategoryRegistry, kTimingAlways, "HKEY_CURRENT_USER\\Software", false,
                            "", "", false, false, false, "HKCU_Software.reg"}));
     w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Control Panel\\Desktop");
     w.edtRegFile.SetText("desk.reg");
-    EXPECT_EQ(RegistryItemFrom(w.Input()).Address, "HKEY_CURRENT_USER\\Control Panel\\Desktop");
-    EXPECT_EQ(RegistryItemFrom(w.Input()).DestinationSubFolder, "desk.reg");
+    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address,
+              "HKEY_CURRENT_USER\\Control Panel\\Desktop");
+    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).DestinationSubFolder, "desk.reg");
 }
 
 struct DiskFixture : WizardFixture {
     TempDir dir;
     std::string docs = dir / "Docs";
     std::string file = dir / "a.txt";
-    std::vector<std::pair<std::string, bool>> asked;
-    NewItemRules rules;
+    editor::PathProbe probe = [](const std::string& p) {
+        if (io::DirectoryExists(p)) return editor::PathKind::Folder;
+        return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
+    };
     void SetUp() override {
         io::CreateDirectories(docs);
         WriteFile(file, "a");
-        rules.defaultSubFolder = [this](const std::string& p, bool folder) {
-            asked.emplace_back(p, folder);
-            return std::string(folder ? "folder" : "file");
-        };
+    }
+    // The sub-folder a new item gets is named after the folders the item sits in.
+    static std::string Last(const std::string& path) {
+        return path.substr(path.find_last_of('\\') + 1);
     }
     static std::vector<std::string> Addresses(const std::vector<TQItem>& items) {
         std::vector<std::string> out;
@@ -419,16 +422,16 @@ TEST_F(DiskFixture, DroppedFolderFileSeveralAndMissingBecomeItemsByTheRules) {
     w.chkSubFolder.Click();
     w.cmbTiming.SetItemIndex(kTimingCompleteOnly);
     w.edtFileMask.SetText("*.txt");
-    const std::vector<TQItem> items = ItemsFromPaths(w.Input(), true, rules);
+    const std::vector<TQItem> items = editor::ItemsFromPaths(w.Input(), true, probe);
     EXPECT_EQ(Addresses(items),
               (std::vector<std::string>{"1:" + docs, "0:" + file, "1:" + docs + "\\"}));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0], (TQItem{kCategoryFolder, kTimingCompleteOnly, docs, true, "*.txt", "", true,
-                                false, false, "folder"}));
+                                false, false, Last(dir.path()) + "\\Docs"}));
     EXPECT_EQ(items[1], (TQItem{kCategoryFile, kTimingCompleteOnly, file, false, "", "", true,
-                                false, false, "file"}));
+                                false, false, Last(dir.path())}));
     // The same lines typed: a folder gets its delimiter, so both lines name one address.
-    const std::vector<TQItem> typed = ItemsFromPaths(w.Input(), false, rules);
+    const std::vector<TQItem> typed = editor::ItemsFromPaths(w.Input(), false, probe);
     EXPECT_EQ(Addresses(typed),
               (std::vector<std::string>{"1:" + docs + "\\", "0:" + file, "1:" + docs + "\\"}));
     EXPECT_TRUE(errors.codes.empty());
@@ -448,7 +451,7 @@ TEST_F(DiskFixture, ChosenFilesAreAppendedOneLineEach) {
     w.btnSelectFiles.Click();
     w.btnSelectFiles.Click();
     EXPECT_EQ(prompter.Verdict(), "");
-    EXPECT_EQ(w.Input().paths, (std::vector<std::string>{docs, file, dir / "b.txt"}));
+    EXPECT_EQ(w.Input().lines, (std::vector<std::string>{docs, file, dir / "b.txt"}));
     const ui::PromptRequest& r = prompter.Requests().at(0);
     EXPECT_EQ(r.filter, "全てのファイル(*.*)|*.*");
     const unsigned want = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
@@ -473,6 +476,35 @@ TEST_F(WizardFixture, TheRegistryEditorAndHelpButtons) {
     for (auto& [chm, context] : help.shown)
         contexts.push_back(context);
     EXPECT_EQ(contexts, (std::vector<unsigned>{9, 171, 172, 173, 151, 152, 167, 9}));
+}
+
+TEST_F(WizardFixture, AsTheEditorOpensItOnAPageWithTheDroppedNames) {
+    ui::ScriptedModalRunner runner;
+    const std::vector<std::string> dropped{"C:\\one", "C:\\two\\"};
+    runner
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& w = static_cast<TfrmNewItem&>(f);
+                EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+                w.btnNext.Click();
+                w.chkCompress.Click();
+                w.btnNext.Click();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& w = static_cast<TfrmNewItem&>(f);
+                EXPECT_EQ(w.ActivePage(), &w.tbsRegItem);
+                // An editable combo box gives the focus to its edit.
+                EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
+            },
+            IDCANCEL);
+    auto in = ShowNewItemWizard(runner, nullptr, editor::NewItemPage::Path, dropped, services);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->lines, dropped);
+    EXPECT_TRUE(in->compress);
+    EXPECT_FALSE(ShowNewItemWizard(runner, nullptr, editor::NewItemPage::Registry, {}, services));
+    EXPECT_EQ(runner.Verdict(), "");
 }
 
 // ---- the file drop on its own

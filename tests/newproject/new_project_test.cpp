@@ -1,5 +1,5 @@
 // A new project's records, the files its caller writes, the first start of a folder without a
-// project list, and the items the add-item wizard's input turns into.
+// project list, and the lines of the add-item wizard's path box.
 #include "editor/new_item.h"
 #include "editor/new_project.h"
 #include "newproject/expected_files.h"
@@ -175,110 +175,7 @@ TEST_F(FirstStartFixture, AnExistingProjectFileAtTheSavePathIsReusedWithoutItsIt
     EXPECT_EQ(manager.ExecuteSections[0].Interval, 30);
 }
 
-// The wizard's input turned into items. Paths are written plainly; the probe knows which
-// name a folder and which a file.
-struct PathCase {
-    const char* name;
-    std::vector<std::string> lines;
-    bool dropped;
-    std::vector<std::pair<std::string, uint8_t>> items; // address, category
-    // DefaultSubFolder's arguments, in order.
-    std::vector<std::pair<std::string, bool>> asked;
-};
-
-class ItemsFromPathsTest : public ::testing::TestWithParam<PathCase> {};
-
-const std::map<std::string, PathKind> kDisk{
-    {"C:\\Data\\Docs", PathKind::Folder}, {"C:\\Data\\Docs\\", PathKind::Folder},
-    {"C:\\Data\\a.txt", PathKind::File},  {"C:\\Data\\a.txt\\", PathKind::File},
-    {"C:\\", PathKind::Folder},
-};
-
-TEST_P(ItemsFromPathsTest, FollowsTheRules) {
-    const PathCase& c = GetParam();
-    NewItemInput in;
-    in.paths = c.lines;
-    std::vector<std::pair<std::string, bool>> asked;
-    NewItemRules rules;
-    rules.probe = [](const std::string& p) {
-        auto it = kDisk.find(p);
-        return it == kDisk.end() ? PathKind::Missing : it->second;
-    };
-    rules.defaultSubFolder = [&](const std::string& p, bool folder) {
-        asked.emplace_back(p, folder);
-        return "sub:" + p;
-    };
-    const std::vector<TQItem> items = ItemsFromPaths(in, c.dropped, rules);
-    std::vector<std::pair<std::string, uint8_t>> got;
-    for (const TQItem& i : items)
-        got.emplace_back(i.Address, i.Category);
-    EXPECT_EQ(got, c.items);
-    EXPECT_EQ(asked, c.asked);
-    for (size_t n = 0; n < items.size() && n < asked.size(); ++n)
-        EXPECT_EQ(items[n].DestinationSubFolder, "sub:" + asked[n].first);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ItemsFromPathsTest,
-    ::testing::Values(
-        PathCase{"FolderFileEmptyMissing",
-                 {"C:\\Data\\Docs", "C:\\Data\\a.txt", "", "C:\\Gone", "C:\\Data\\*.txt"},
-                 false,
-                 {{"C:\\Data\\Docs\\", kCategoryFolder}, {"C:\\Data\\a.txt", kCategoryFile}},
-                 {{"C:\\Data\\Docs", true}, {"C:\\Data\\a.txt", false}}},
-        PathCase{"TypedTrailingDelimitersAreMadeUniform",
-                 {"C:\\Data\\Docs\\", "C:\\Data\\a.txt\\", "C:\\"},
-                 false,
-                 {{"C:\\Data\\Docs\\", kCategoryFolder},
-                  {"C:\\Data\\a.txt", kCategoryFile},
-                  {"C:\\", kCategoryFolder}},
-                 {{"C:\\Data\\Docs\\", true}, {"C:\\Data\\a.txt\\", false}, {"C:\\", true}}},
-        PathCase{
-            "DroppedNamesKeepTheirText",
-            {"C:\\Data\\Docs", "C:\\Data\\Docs\\", "C:\\Data\\a.txt"},
-            true,
-            {{"C:\\Data\\Docs", kCategoryFolder},
-             {"C:\\Data\\Docs\\", kCategoryFolder},
-             {"C:\\Data\\a.txt", kCategoryFile}},
-            {{"C:\\Data\\Docs", true}, {"C:\\Data\\Docs\\", true}, {"C:\\Data\\a.txt", false}}},
-        PathCase{"NothingUsable", {"", "C:\\Gone"}, false, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ItemsFromPaths, TheChosenPropertiesGoToFoldersAndTheirShareToFiles) {
-    NewItemInput in;
-    in.paths = {"F", "f"};
-    in.timing = kTimingRealtime;
-    in.subFolder = in.useTable = in.compress = true;
-    in.synchronize = false;
-    in.fileMask = "*.doc *.txt";
-    in.excludeMask = "*.bak";
-    NewItemRules rules;
-    rules.probe = [](const std::string& p) { return p == "F" ? PathKind::Folder : PathKind::File; };
-    rules.defaultSubFolder = [](const std::string&, bool) { return std::string("s"); };
-    const auto items = ItemsFromPaths(in, true, rules);
-    ASSERT_EQ(items.size(), 2u);
-    TQItem folder{kCategoryFolder, kTimingRealtime, "F",  true, "*.doc *.txt",
-                  "*.bak",         false,           true, true, "s"};
-    TQItem file{kCategoryFile, kTimingRealtime, "f", false, "", "", false, false, true, "s"};
-    EXPECT_EQ(items[0], folder);
-    EXPECT_EQ(items[1], file);
-}
-
-TEST(RegistryItemFrom, TheDefaultsGiveTheCurrentUsersSoftwareKey) {
-    const TQItem item = RegistryItemFrom(NewItemInput{});
-    const TQItem expected{kCategoryRegistry,
-                          kTimingAlways,
-                          "HKEY_CURRENT_USER\\Software",
-                          false,
-                          "",
-                          "",
-                          false,
-                          false,
-                          false,
-                          "HKCU_Software.reg"};
-    EXPECT_EQ(item, expected);
-}
-
+// The path box of the add-item wizard, line by line.
 TEST(TextLines, SplitsAtEveryLineEnd) {
     using V = std::vector<std::string>;
     EXPECT_EQ(TextLines(""), V{});
