@@ -334,12 +334,18 @@ std::optional<editor::NewItemInput> ShowNewItemWizard(ui::ModalRunner& runner, H
     TfrmNewItem wizard(services);
     wizard.SetActivePage(page == editor::NewItemPage::Registry ? wizard.tbsRegItem
                                                                : wizard.tbsItemPath);
-    if (!dropped.empty()) {
-        wizard.AppendPaths(dropped);
-        if (owner) SetForegroundWindow(owner);
-    }
+    if (!dropped.empty()) wizard.AppendPaths(dropped);
     if (runner.Run(wizard, owner) != IDOK) return std::nullopt;
     return wizard.Input();
+}
+
+std::function<std::optional<editor::NewItemInput>(HWND, editor::NewItemPage,
+                                                  const std::vector<std::string>&)>
+NewItemWizardHook(ui::ModalRunner& runner, NewItemServices services) {
+    return [&runner, services](HWND owner, editor::NewItemPage page,
+                               const std::vector<std::string>& dropped) {
+        return ShowNewItemWizard(runner, owner, page, dropped, services);
+    };
 }
 
 } // namespace orv

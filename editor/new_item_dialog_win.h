@@ -23,6 +23,7 @@
 #include "ui/tooltips.h"
 #include "ui/window.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,11 +118,15 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
 };
 
 // The wizard as the editor uses it: opened on `page`, with names dropped on the editor's list
-// already in its path box (the program is brought forward first, since the drop came from
-// another program); its input when it closed with OK.
+// already in its path box; its input when it closed with OK.
 std::optional<editor::NewItemInput> ShowNewItemWizard(ui::ModalRunner& runner, HWND owner,
                                                       editor::NewItemPage page,
                                                       const std::vector<std::string>& dropped,
                                                       const NewItemServices& services);
+
+// The same as the editor's add-item hook.
+std::function<std::optional<editor::NewItemInput>(HWND owner, editor::NewItemPage page,
+                                                  const std::vector<std::string>& dropped)>
+NewItemWizardHook(ui::ModalRunner& runner, NewItemServices services);
 
 } // namespace orv

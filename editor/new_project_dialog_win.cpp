@@ -236,4 +236,15 @@ std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, H
     return form.Records();
 }
 
+std::function<bool(HWND, TQProjectSection&, TQExecuteSection&)>
+NewProjectHook(ui::ModalRunner& runner, NewProjectServices services) {
+    return [&runner, services](HWND owner, TQProjectSection& project, TQExecuteSection& execute) {
+        std::optional<NewProjectRecords> r = ShowNewProjectDialog(runner, owner, services);
+        if (!r) return false;
+        project = r->project;
+        execute = r->execute;
+        return true;
+    };
+}
+
 } // namespace orv

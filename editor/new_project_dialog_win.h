@@ -80,4 +80,9 @@ class TfrmNewProject : public ui::Window, public ui::ModalForm {
 std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, HWND owner,
                                                       const NewProjectServices& services);
 
+// The dialog as the editor's and the program properties' new-project hook: both records
+// filled and true when it closed with OK (the caller then writes them).
+std::function<bool(HWND owner, TQProjectSection& project, TQExecuteSection& execute)>
+NewProjectHook(ui::ModalRunner& runner, NewProjectServices services);
+
 } // namespace orv

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/win_text.h"
 #include "editor/new_project.h"
+#include "editor/new_item_dialog_win.h"
 #include "editor/new_project_dialog_win.h"
 #include "editor/project_editor_win.h"
 #include "project/settings_lock.h"
@@ -233,18 +234,23 @@ void TfrmMain::ProjectListMissing() {
         };
         first.newProject = [&]() -> std::optional<NewProjectRecords> {
             if (!services_.modalRunner) return std::nullopt;
-            NewProjectServices dialog;
-            dialog.prompter = services_.prompter;
-            dialog.help = services_.help;
-            dialog.errors = this;
-            dialog.programDir = services_.programDir;
-            dialog.helpFile = helpFile_;
-            return ShowNewProjectDialog(*services_.modalRunner, Handle(), dialog);
+            return ShowNewProjectDialog(*services_.modalRunner, Handle(),
+                                        NewProjectDialogServices());
         };
         if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
     }
+}
+
+NewProjectServices TfrmMain::NewProjectDialogServices() {
+    NewProjectServices dialog;
+    dialog.prompter = services_.prompter;
+    dialog.help = services_.help;
+    dialog.errors = this;
+    dialog.programDir = services_.programDir;
+    dialog.helpFile = helpFile_;
+    return dialog;
 }
 
 void TfrmMain::Terminate() {
@@ -529,6 +535,12 @@ void TfrmMain::ShowProjectEditor() {
         if (rtmRealtime) rtmRealtime->ClearFolders();
     };
     host.terminate = [this] { mnuTerminateClick(); };
+    if (services_.modalRunner) {
+        host.newProject = NewProjectHook(*services_.modalRunner, NewProjectDialogServices());
+        host.addItemWizard = NewItemWizardHook(
+            *services_.modalRunner,
+            NewItemServices{services_.prompter, services_.help, services_.shell, this, helpFile_});
+    }
     if (PrepareEditor) PrepareEditor(host);
     editor::TfrmProject form(std::move(host));
     editor_ = &form;

@@ -32,6 +32,7 @@
 
 namespace orv {
 
+struct NewProjectServices;
 namespace editor {
 class TfrmProject;
 struct EditorHost;
@@ -108,6 +109,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool FormCloseQuery() const;
     void FormDestroy();
     void ProjectListMissing();
+    // What the new-project dialog needs of the program, wherever it is opened from.
+    NewProjectServices NewProjectDialogServices();
     void Terminate();
 
     void ProgressUpdate(const RunProgress& state);

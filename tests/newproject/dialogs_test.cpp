@@ -291,6 +291,36 @@ TEST_F(NewProjectFixture, EachControlCarriesItsCaptionAndHint) {
         IDCANCEL);
 }
 
+TEST_F(NewProjectFixture, AsAHookItFillsTheCallersRecordsOnlyOnOk) {
+    ui::ScriptedModalRunner runner;
+    runner.Expect(
+        [](ui::ModalForm& f) {
+            auto& d = static_cast<TfrmNewProject&>(f);
+            d.edtName.SetText("フック");
+            d.btnOk.Click();
+        },
+        IDCANCEL);
+    runner.Expect(
+        [](ui::ModalForm& f) {
+            auto& d = static_cast<TfrmNewProject&>(f);
+            d.edtName.SetText("捨てる");
+            d.btnCancel.Click();
+        },
+        IDOK);
+    auto hook = NewProjectHook(runner, services);
+    TQProjectSection project;
+    TQExecuteSection execute;
+    ASSERT_TRUE(hook(nullptr, project, execute));
+    TQProjectSection expected = DefaultNewProject(folder + "Project3.ovp", clock).project;
+    expected.Name = "フック";
+    EXPECT_EQ(project, expected);
+    EXPECT_EQ(execute.Interval, 30);
+    project.Name = "kept";
+    EXPECT_FALSE(hook(nullptr, project, execute));
+    EXPECT_EQ(project.Name, "kept");
+    EXPECT_EQ(runner.Verdict(), "");
+}
+
 // ---- the add-item wizard
 
 struct WizardFixture : ::testing::Test {
