@@ -1,5 +1,7 @@
 #include "project/project_manager.h"
 
+#include "project/record_fields.h"
+
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/ini.h"
@@ -65,33 +67,11 @@ bool IsNotFoundRecord(const TQProjectSection& p) {
 }
 
 void ReadProject(const IniDocument& d, TQProjectSection& p) {
-    const DateTime now = NowLocal();
-    p.Name = d.GetString(kProject, "Name");
-    p.Version = IniInteger(d, kProject, "Version", 1);
-    p.FirstCreatedDate = IniDateTime(d, kProject, "FirstCreatedDate", now);
-    p.UpdateDate = IniDateTime(d, kProject, "UpdateDate", now);
-    p.PreviousExecuted = IniDateTime(d, kProject, "PreviousExecuted", 0);
-    p.LastExecutedDate = IniDateTime(d, kProject, "LastExecutedDate", now);
-    p.Destination = d.GetString(kProject, "Destination");
-    p.HistoryDestination = d.GetString(kProject, "HistoryDestination");
-    p.SourceItems = IniInteger(d, kProject, "SourceItems", 0);
-    p.Compression = IniBool(d, kProject, "Compression", false);
-    p.ConfirmFileCheck = IniBool(d, kProject, "ConfirmFileCheck", false);
-    p.ConfirmDeleteFile = IniBool(d, kProject, "ConfirmDeleteFile", false);
-    p.CheckDestinationSerial = IniBool(d, kProject, "CheckDestinationSerial", false);
-    p.DestinationSerial = d.GetString(kProject, "DestinationSerial");
-    p.HistoryDestinationSerial = d.GetString(kProject, "HistoryDestinationSerial");
-    p.ErrorRange = IniInteger(d, kProject, "ErrorRange", 3);
+    ReadFields(d, kProject, ProjectFields(), p);
 }
 
 void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
-    e.Appointment = DecodeAppointment(IniInteger(d, kExecute, "Appointment", 0));
-    e.Interval = static_cast<uint16_t>(IniInteger(d, kExecute, "Interval", 90));
-    e.IdleTime = static_cast<uint8_t>(IniInteger(d, kExecute, "IdleTime", 5));
-    e.PerfectInterval = static_cast<int16_t>(IniInteger(d, kExecute, "PerfectInterval", 5));
-    e.NormalDone = static_cast<int16_t>(IniInteger(d, kExecute, "NormalDone", 0));
-    e.MaxHistory = IniInteger(d, kExecute, "MaxHistory", 0);
-    e.ExecuteOnStarting = IniBool(d, kExecute, "ExecuteOnStarting", false);
+    ReadFields(d, kExecute, ExecuteFields(), e);
     e.Times.clear();
     for (int n = 0; d.KeyExists(kExecute, "Time" + Num(n)); ++n) {
         TQTime t;
@@ -104,18 +84,8 @@ void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
 }
 
 TQItem ReadItem(const IniDocument& d, size_t n) {
-    const std::string s = ItemSection(n);
     TQItem item;
-    item.Category = static_cast<uint8_t>(IniInteger(d, s, "Category", 0));
-    item.Timing = static_cast<uint8_t>(IniInteger(d, s, "Timing", 0));
-    item.Address = d.GetString(s, "Address");
-    item.SubFolder = IniBool(d, s, "SubFolder", false);
-    item.FileMask = d.GetString(s, "FileMask", "*.*");
-    item.ExcludeMask = d.GetString(s, "ExcludeMask");
-    item.Synchronize = IniBool(d, s, "Synchronize", true);
-    item.UseTable = IniBool(d, s, "UseTable", false);
-    item.Compression = IniBool(d, s, "Compression", false);
-    item.DestinationSubFolder = d.GetString(s, "DestinationSubFolder");
+    ReadFields(d, ItemSection(n), ItemFields(), item);
     return item;
 }
 } // namespace
@@ -211,23 +181,7 @@ void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     Update(listFile_, kListFileHeader,
            [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
     Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
-        d.Set(kProject, "Name", p.Name);
-        d.Set(kProject, "Version", "1");
-        d.Set(kProject, "FirstCreatedDate", FormatDateTime(p.FirstCreatedDate));
-        d.Set(kProject, "UpdateDate", FormatDateTime(p.UpdateDate));
-        d.Set(kProject, "PreviousExecuted",
-              FormatDateTime(p.PreviousExecuted == 0 ? NowLocal() : p.PreviousExecuted));
-        d.Set(kProject, "LastExecutedDate", FormatDateTime(p.LastExecutedDate));
-        d.Set(kProject, "Destination", p.Destination);
-        d.Set(kProject, "HistoryDestination", p.HistoryDestination);
-        d.Set(kProject, "SourceItems", Num(p.SourceItems));
-        d.Set(kProject, "Compression", IniBoolText(p.Compression));
-        d.Set(kProject, "ConfirmFileCheck", IniBoolText(p.ConfirmFileCheck));
-        d.Set(kProject, "ConfirmDeleteFile", IniBoolText(p.ConfirmDeleteFile));
-        d.Set(kProject, "CheckDestinationSerial", IniBoolText(p.CheckDestinationSerial));
-        d.Set(kProject, "DestinationSerial", p.DestinationSerial);
-        d.Set(kProject, "HistoryDestinationSerial", p.HistoryDestinationSerial);
-        d.Set(kProject, "ErrorRange", Num(p.ErrorRange));
+        WriteFields(d, kProject, ProjectFields(), p);
     });
     Reload();
 }
@@ -246,13 +200,7 @@ void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateT
 void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
     Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
-        d.Set(kExecute, "Appointment", Num(e.Appointment & 7));
-        d.Set(kExecute, "Interval", Num(e.Interval));
-        d.Set(kExecute, "IdleTime", Num(e.IdleTime));
-        d.Set(kExecute, "PerfectInterval", Num(e.PerfectInterval));
-        d.Set(kExecute, "NormalDone", Num(e.NormalDone));
-        d.Set(kExecute, "MaxHistory", Num(e.MaxHistory));
-        d.Set(kExecute, "ExecuteOnStarting", IniBoolText(e.ExecuteOnStarting));
+        WriteFields(d, kExecute, ExecuteFields(), e);
         for (size_t n = 0; n < e.Times.size(); ++n) {
             const TQTime& t = e.Times[n];
             d.Set(kExecute, "Time" + Num(n), FormatDateTime(t.Time));
@@ -275,18 +223,7 @@ void TQOrvaneProjectManager::WriteItemSections(TQItems items, TQProjectSection p
     Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
         d.Set(kProject, "SourceItems", Num(static_cast<int64_t>(items.size())));
         for (size_t n = 0; n < items.size(); ++n) {
-            const TQItem& it = items[n];
-            const std::string s = ItemSection(n);
-            d.Set(s, "Category", Num(it.Category));
-            d.Set(s, "Timing", Num(it.Timing));
-            d.Set(s, "Address", it.Address);
-            d.Set(s, "SubFolder", IniBoolText(it.SubFolder));
-            d.Set(s, "FileMask", it.FileMask);
-            d.Set(s, "ExcludeMask", it.ExcludeMask);
-            d.Set(s, "Synchronize", IniBoolText(it.Synchronize));
-            d.Set(s, "UseTable", IniBoolText(it.UseTable));
-            d.Set(s, "Compression", IniBoolText(it.Compression));
-            d.Set(s, "DestinationSubFolder", it.DestinationSubFolder);
+            WriteFields(d, ItemSection(n), ItemFields(), items[n]);
         }
         for (size_t n = items.size(); d.SectionExists(ItemSection(n)); ++n)
             d.EraseSection(ItemSection(n));

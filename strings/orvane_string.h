@@ -318,6 +318,263 @@ inline constexpr std::string_view kTlbCompressHint =
     "圧縮|選択しているアイテムを圧縮指定にします(レジストリアイテム以外)";
 
 // The properties dialog.
+inline constexpr std::string_view kPropFontFace = "MS UI Gothic";
+inline constexpr std::string_view kPropOk = "OK";
+inline constexpr std::string_view kPropCancel = "キャンセル";
+inline constexpr std::string_view kPropHelp = "ヘルプ";
+inline constexpr std::string_view kPropEllipsis = "...";
+// Page tabs.
+inline constexpr std::string_view kPropTabItem = "アイテム";
+inline constexpr std::string_view kPropTabProjectGeneral = "全般";
+inline constexpr std::string_view kPropTabProjectTrigger = "トリガ";
+inline constexpr std::string_view kPropTabProjectHigh = "高度";
+inline constexpr std::string_view kPropTabGeneral = "全般";
+inline constexpr std::string_view kPropTabActiveList = "プロジェクトリスト";
+inline constexpr std::string_view kPropTabIdle = "高度";
+// Captions; %s: the project's name, the item's address.
+inline constexpr std::string_view kPropProjectCaption = "プロジェクト [%s] のプロパティ";
+inline constexpr std::string_view kPropItemCaption = "アイテム [%s] のプロパティ";
+inline constexpr std::string_view kPropProgramCaption = "Orvane のプロパティ";
+
+// Project, page "全般".
+inline constexpr std::string_view kPropGrpProjectGeneral = "プロジェクト全般の設定";
+inline constexpr std::string_view kPropGrpConfirm = "確認";
+inline constexpr std::string_view kPropLblProjectName = "名前(&N):";
+inline constexpr std::string_view kPropHintProjectName =
+    "プロジェクトの名前を設定します(他と重ならないようにして下さい)";
+inline constexpr std::string_view kPropLblDestination = "ディスティネーション(&D):";
+inline constexpr std::string_view kPropHintDestination =
+    "ディスティネーション(バックアップ先)を設定します";
+inline constexpr std::string_view kPropLblHistoryDestination = "履歴ディスティネーション(&T):";
+inline constexpr std::string_view kPropHintHistoryDestination =
+    "履歴ディスティネーション(履歴バックアップ先)を指定します";
+inline constexpr std::string_view kPropLblPerfectInterval = "完全実行の間隔(&P):";
+inline constexpr std::string_view kPropHintPerfectInterval =
+    "完全実行の間隔を指定します(0で完全無し/1で毎回完全)";
+inline constexpr std::string_view kPropLblMaxHistory = "履歴の最大数(&M):";
+inline constexpr std::string_view kPropHintMaxHistory =
+    "履歴の最大数を指定します(0で履歴は作りません)";
+inline constexpr std::string_view kPropChkCompressProject = "履歴は全て圧縮する(&C)";
+inline constexpr std::string_view kPropHintCompressProject = "履歴は全て圧縮するようにします";
+inline constexpr std::string_view kPropChkConfirmFileCheck =
+    "プロジェクトを実行する前に確認する(&V)";
+inline constexpr std::string_view kPropHintConfirmFileCheck =
+    "プロジェクトを実行する前に確認するようにします。また，ボリュームチェックと併用すると，"
+    "メディアが挿入されてから実行するように出来ます";
+inline constexpr std::string_view kPropChkConfirmMirroring =
+    "ディスティネーションのファイル削除時に確認する(&R)";
+inline constexpr std::string_view kPropHintConfirmMirroring =
+    "ディスティネーション側のファイル削除時に毎回尋ねるようにします";
+// The drive types of GetDriveType, 0 to 6.
+inline constexpr std::string_view kPropDriveTypes[7] = {
+    "不明なドライブ", "ドライブが存在しません", "リムーバブルメディア", "固定ディスク",
+    "ネットワークドライブ", "CD-ROM ドライブ", "RAM ディスク"};
+inline constexpr std::string_view kPropPickDestination =
+    "ディスティネーションのフォルダを選択して下さい";
+inline constexpr std::string_view kPropPickHistoryDestination =
+    "履歴ディスティネーションのフォルダを選択して下さい";
+
+// Project, page "トリガ".
+inline constexpr std::string_view kPropGrpBasicTrigger = "基本トリガ";
+inline constexpr std::string_view kPropGrpAutoTrigger = "自動実行トリガ";
+inline constexpr std::string_view kPropChkActive = "アクティブ(&V)";
+inline constexpr std::string_view kPropHintActive =
+    "プロジェクトをアクティブにするかどうかを指定します";
+inline constexpr std::string_view kPropChkExecuteOnStarting = "起動直後にも実行する(&T)";
+inline constexpr std::string_view kPropHintExecuteOnStarting = "起動直後も実行するようにします";
+inline constexpr std::string_view kPropChkInterval = "間隔指定(&I)";
+inline constexpr std::string_view kPropHintInterval =
+    "トリガとして間隔指定を使います(詳細はヘルプを)";
+inline constexpr std::string_view kPropLblInterval = "分おきに実行(&N)";
+inline constexpr std::string_view kPropHintSpeInterval = "時間間隔を指定します";
+inline constexpr std::string_view kPropChkSetTime = "時間指定(&S)";
+inline constexpr std::string_view kPropHintSetTime =
+    "トリガとして時間指定を使います(詳細はヘルプを)";
+inline constexpr std::string_view kPropColDay = "日";
+inline constexpr std::string_view kPropColTime = "時間";
+inline constexpr std::string_view kPropColWeekDay = "曜日";
+inline constexpr std::string_view kPropHintTimeSetting =
+    "設定している時間を表示します(選択してから右のボタンで操作できます)";
+inline constexpr std::string_view kPropBtnAdd = "追加(&A)";
+inline constexpr std::string_view kPropHintAdd = "新しい時間を追加します";
+inline constexpr std::string_view kPropBtnChange = "変更(&C)";
+inline constexpr std::string_view kPropHintChange = "選択している時間を変更します";
+inline constexpr std::string_view kPropBtnDelete = "削除(&D)";
+inline constexpr std::string_view kPropHintDelete = "選択している時間を消します";
+inline constexpr std::string_view kPropChkOnIdle = "アイドル時指定(&E)";
+inline constexpr std::string_view kPropHintOnIdle =
+    "トリガとしてアイドル時指定を使います(詳細はヘルプを)";
+inline constexpr std::string_view kPropLblIdle = "分アイドル状態が続いたとき(&L)";
+// The short weekday names, Sunday first.
+inline constexpr std::string_view kPropWeekDays[7] = {"日", "月", "火", "水", "木", "金", "土"};
+
+// Project, page "高度".
+inline constexpr std::string_view kPropGrpDestinationCheck = "ディスティネーションのチェック";
+inline constexpr std::string_view kPropGrpProjectInfo = "プロジェクトの情報";
+inline constexpr std::string_view kPropChkCheckDestinationSerial =
+    "ボリュームラベルを調べてから実行する(&V)";
+inline constexpr std::string_view kPropHintCheckDestinationSerial =
+    "ボリュームラベルを調べてから実行するようにします(詳細はヘルプを)";
+inline constexpr std::string_view kPropLblDestinationSerial = "ディスティネーションのラベル(&D):";
+inline constexpr std::string_view kPropHintDestinationSerial =
+    "ディスティネーションのラベルを設定します([...]を押すと，自動で挿入します)";
+inline constexpr std::string_view kPropLblHistoryDestinationSerial =
+    "履歴ディスティネーションのラベル(&T):";
+inline constexpr std::string_view kPropHintHistoryDestinationSerial =
+    "履歴ディスティネーションのラベルを設定します([...]を押すと，自動で挿入します)";
+inline constexpr std::string_view kPropLblErrorRange = "タイムスタンプ誤差許容(&P):";
+inline constexpr std::string_view kPropLblSeconds = "秒";
+inline constexpr std::string_view kPropHintErrorRange =
+    "タイムスタンプの誤差をどこまで許容するかを指定します";
+inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
+inline constexpr std::string_view kPropInfoFormat100 = "Orvane 1.00 互換形式";
+inline constexpr std::string_view kPropInfoFormatUnknown = "未知の形式";
+inline constexpr std::string_view kPropInfoPath = "プロジェクトの保存先: %s";
+inline constexpr std::string_view kPropInfoCreated = "初回作成日時: ";
+inline constexpr std::string_view kPropInfoUpdated = "最終更新日時: ";
+inline constexpr std::string_view kPropInfoExecuted = "最終実行日時: ";
+inline constexpr std::string_view kPropInfoNeverExecuted = "最終実行日時: まだ実行されていません";
+inline constexpr std::string_view kPropInfoItems = "含まれるアイテム数: %d";
+
+// What the dialog refuses at OK to keep a run from mirroring into its own sources.
+inline constexpr std::string_view kPropProjectErrorCaption = "プロジェクト設定エラー";
+// %s: the source folder.
+inline constexpr std::string_view kPropDestinationInSourceText =
+    "ディスティネーションがソースのフォルダ [%s] の中にあります\r\n"
+    "ミラーリングのたびにディスティネーション自身がコピーされてしまいます\r\n\r\n"
+    "ソースの外のフォルダを指定して下さい";
+inline constexpr std::string_view kPropHistoryInDestinationText =
+    "履歴ディスティネーションがディスティネーションの中にあります\r\n"
+    "同期するアイテムが履歴を削除してしまいます\r\n\r\n"
+    "ディスティネーションの外のフォルダを指定して下さい";
+inline constexpr std::string_view kPropSubFolderOutsideText =
+    "ディスティネーションサブフォルダがディスティネーションの外を指しています\r\n"
+    "\"..\" やドライブ名，先頭の \"\\\" は使えません\r\n\r\n"
+    "ディスティネーションの中のフォルダを指定して下さい";
+
+// Item mode.
+inline constexpr std::string_view kPropGrpItemBasic = "アイテムの基本設定";
+inline constexpr std::string_view kPropGrpFolderSetting = "フォルダアイテムの設定";
+inline constexpr std::string_view kPropLblTiming = "実行タイミング(&X):";
+inline constexpr std::string_view kPropHintTiming = "実行するタイミングを指定します";
+inline constexpr std::string_view kPropLblAddress = "対象アドレス(&A):";
+inline constexpr std::string_view kPropHintAddress = "アドレスを指定します(変更はお勧めできません)";
+inline constexpr std::string_view kPropLblDestinationSubFolder =
+    "ディスティネーションサブフォルダ(&S):";
+inline constexpr std::string_view kPropHintDestinationSubFolder =
+    "ディスティネーションのサブフォルダを指定します(詳細はヘルプを)";
+inline constexpr std::string_view kPropChkCompress = "圧縮して保存する(&C)";
+inline constexpr std::string_view kPropHintCompress =
+    "圧縮して保存するかどうかを指定します(レジストリアイテムは利用できません)";
+inline constexpr std::string_view kPropChkSubFolder = "サブフォルダも検索する(&B)";
+inline constexpr std::string_view kPropHintSubFolder =
+    "サブフォルダも検索するようにします(フォルダのみ)";
+inline constexpr std::string_view kPropChkSynchronize = "同期(&R)";
+inline constexpr std::string_view kPropHintSynchronize = "同期/保持のいずれにするかを指定します";
+inline constexpr std::string_view kPropChkUseTable = "テーブルを使用(&T)";
+inline constexpr std::string_view kPropHintUseTable = "テーブルを利用するかどうかを指定します";
+inline constexpr std::string_view kPropLblFileMask = "検索マスク(&M):";
+inline constexpr std::string_view kPropHintFileMask = "検索マスクを指定します(詳細はヘルプを)";
+inline constexpr std::string_view kPropLblExcludeMask = "除外マスク(&E):";
+inline constexpr std::string_view kPropHintExcludeMask = "除外マスクを指定します(詳細はヘルプを)";
+inline constexpr std::string_view kPropPickFolderAddress = "Select Folder Address";
+inline constexpr std::string_view kPropPickFileAddress = "Select File Address";
+inline constexpr std::string_view kPropAllFilesFilter = "All Files(*.*)|*.*";
+inline constexpr std::string_view kPropItemErrorCaption = "アイテム設定エラー";
+inline constexpr std::string_view kPropRegistryRealtimeText =
+    "レジストリアイテムはリアルタイムに出来ません\r\n常時指定にしますか？ ([いいえ] で完全のみ"
+    "指定にします)";
+inline constexpr std::string_view kPropFolderItemErrorCaption = "フォルダアイテム設定エラー";
+inline constexpr std::string_view kPropFolderNeedsSubFolderText =
+    "フォルダには必ずディスティネーションサブフォルダを指定する必要があります\r\n"
+    "ディスティネーションサブフォルダを指定して下さい";
+
+// Program mode, page "全般".
+inline constexpr std::string_view kPropGrpCommon = "一般的な設定";
+inline constexpr std::string_view kPropGrpLog = "ログ";
+inline constexpr std::string_view kPropGrpStartup = "スタートアップへの登録/削除";
+inline constexpr std::string_view kPropChkAutomatic = "自動実行モードにする(&A)";
+inline constexpr std::string_view kPropHintAutomatic = "自動実行モードにします";
+inline constexpr std::string_view kPropChkNoConfirmSaving = "確認せずにプロジェクトを保存する(&C)";
+inline constexpr std::string_view kPropHintNoConfirmSaving =
+    "プロジェクトの保存を確認しないように出来ます";
+inline constexpr std::string_view kPropChkProgressVisible = "実行中に進行状況を表示する(&M)";
+inline constexpr std::string_view kPropHintProgressVisible = "進行状況を表示するかどうかを指定します";
+inline constexpr std::string_view kPropLblProgressPosition = "表示位置(&S):";
+inline constexpr std::string_view kPropHintProgressPosition = "進行状況の表示位置を指定する";
+inline constexpr std::string_view kPropProgressPositions[5] = {"右下", "左下", "左上", "右上",
+                                                               "任意"};
+inline constexpr std::string_view kPropChkProgressShowInDetail = "詳細を表示する(&D)";
+inline constexpr std::string_view kPropHintProgressShowInDetail =
+    "詳細を表示するかどうかを指定します";
+inline constexpr std::string_view kPropLblKernelPriority = "カーネルのプライオリティ(&P):";
+inline constexpr std::string_view kPropHintKernelPriority =
+    "カーネルのプライオリティを設定しますが，通常はこのままでお使い下さい";
+inline constexpr std::string_view kPropPriorities[3] = {"優先", "標準", "アイドル"};
+inline constexpr std::string_view kPropChkLogCreation = "処理のログを記録する(&L)";
+inline constexpr std::string_view kPropHintLogCreation = "ログを残すか指定します";
+inline constexpr std::string_view kPropChkLogAppend = "追記(&N)";
+inline constexpr std::string_view kPropHintLogAppend = "ログを追記するかどうかを指定します";
+inline constexpr std::string_view kPropLblLogPath = "パス(&F):";
+inline constexpr std::string_view kPropHintLogPath = "ミラーリングログファイルのパスを記入します";
+inline constexpr std::string_view kPropPickLogFile = "Select Log File";
+inline constexpr std::string_view kPropBtnRegister = "登録する(&R)";
+inline constexpr std::string_view kPropHintRegister = "スタートアップへ登録・上書き";
+inline constexpr std::string_view kPropBtnCancelRegister = "登録を削除する(&E)";
+inline constexpr std::string_view kPropHintCancelRegister = "スタートアップへの登録を削除";
+
+// Program mode, page "プロジェクトリスト".
+inline constexpr std::string_view kPropGrpProjectList = "プロジェクトリストの設定";
+inline constexpr std::string_view kPropLblProjectList =
+    "プロジェクトリスト(&L): - 変更は直ぐに反映されます";
+inline constexpr std::string_view kPropHintProjectList = "プロジェクトリストを設定します";
+inline constexpr std::string_view kPropBtnUpProject = "上へ(&U)";
+inline constexpr std::string_view kPropHintUpProject = "選択プロジェクトを上へ移動します";
+inline constexpr std::string_view kPropBtnDownProject = "下へ(&D)";
+inline constexpr std::string_view kPropHintDownProject = "選択プロジェクトを下へ移動します";
+inline constexpr std::string_view kPropBtnNewProject = "新規(&N)";
+inline constexpr std::string_view kPropHintNewProject = "新規プロジェクトを追加します";
+inline constexpr std::string_view kPropBtnAddProject = "追加(&A)";
+inline constexpr std::string_view kPropHintAddProject = "既存のプロジェクトを追加します";
+inline constexpr std::string_view kPropBtnDeleteProject = "削除(&E)";
+inline constexpr std::string_view kPropHintDeleteProject = "選択しているプロジェクトを削除します";
+inline constexpr std::string_view kPropBtnAllActive = "全てアクティブ(&C)";
+inline constexpr std::string_view kPropHintAllActive = "全てのプロジェクトをアクティブします";
+inline constexpr std::string_view kPropBtnAllDeActive = "全て非アクティブ(&T)";
+inline constexpr std::string_view kPropHintAllDeActive = "全てのプロジェクトを非アクティブにします";
+inline constexpr std::string_view kPropProjectFileFilter =
+    "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*";
+inline constexpr std::string_view kPropAddProjectTitle = "Add Orvane Project";
+inline constexpr std::string_view kPropDeleteProjectCaption = "プロジェクトの削除";
+// %s: the project's name.
+inline constexpr std::string_view kPropDeleteProjectText =
+    "プロジェクト [%s] を削除します\r\nこの操作では，実際のファイル自身は削除されません\r\n\r\n"
+    "リストから削除してよろしいですか？";
+
+// Program mode, page "高度".
+inline constexpr std::string_view kPropGrpIdleDecision = "アイドル判定基準";
+inline constexpr std::string_view kPropRdbOii = "OII (Orvane Idle Indicator) を用いる(&D) - 推奨";
+inline constexpr std::string_view kPropHintOii = "OS空転率を元にミラーリングを実行";
+inline constexpr std::string_view kPropLblAllowableErrorRange = "許容誤差レベル(&O):";
+inline constexpr std::string_view kPropHintAllowableErrorRange =
+    "OII の値のぶれをどこまで許容するかを設定します";
+inline constexpr std::string_view kPropRdbCpu = "CPU 使用率を用いる(&C) - Win9x only";
+inline constexpr std::string_view kPropHintCpu = "CPU使用率を元にミラーリングを実行";
+inline constexpr std::string_view kPropLblIdleCpu = "アイドルと見なす数値(&P):";
+inline constexpr std::string_view kPropLblPercentBelow = "% 以下";
+inline constexpr std::string_view kPropHintIdleCpu =
+    "CPU 使用率がいくら以下の場合にアイドルと見なすかを設定します";
+inline constexpr std::string_view kPropGrpMeasure = "値の実測";
+inline constexpr std::string_view kPropLblOiiNow = "現在の OII 値:";
+inline constexpr std::string_view kPropLblCpuNow = "現在の CPU 使用率:";
+inline constexpr std::string_view kPropLblIsIdleNow = "アイドル判定:";
+inline constexpr std::string_view kPropPleaseWait = "お待ち下さい";
+inline constexpr std::string_view kPropIdleMinutes = "%f 分間アイドル";
+inline constexpr std::string_view kPropNotAvailable = "利用できません";
+inline constexpr std::string_view kPropGrpRealtime = "リアルタイム";
+inline constexpr std::string_view kPropLblDelay = "リアルタイムの遅延(&L):";
+inline constexpr std::string_view kPropHintDelay =
+    "リアルタイムアイテムが変更後，何秒後に実行するかを設定します";
 
 // The new-project dialog, the add-item wizard and the first start.
 inline constexpr std::string_view kNewProjectCaption = "新規プロジェクト";

@@ -1,0 +1,93 @@
+#include "project/record_fields.h"
+
+#include "common/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orv {
+namespace {
+
+// Every key once per table, every member once: a row copied and not renamed would bind two
+// controls or two keys to one value.
+template <class R> void ExpectDistinct(std::span<const RecordField<R>> table) {
+    std::set<std::string> keys;
+    std::set<size_t> members;
+    for (const auto& f : table) {
+        EXPECT_TRUE(keys.insert(f.key).second) << f.key;
+        // Distinct members of one record give distinct offsets.
+        R probe{};
+        size_t offset = std::visit(
+            [&](auto member) {
+                return static_cast<size_t>(reinterpret_cast<const char*>(&(probe.*member)) -
+                                           reinterpret_cast<const char*>(&probe));
+            },
+            f.ref);
+        EXPECT_TRUE(members.insert(offset).second) << f.key;
+    }
+}
+
+TEST(RecordFields, KeysAndMembersAreDistinct) {
+    ExpectDistinct(ProjectFields());
+    ExpectDistinct(ExecuteFields());
+    ExpectDistinct(ItemFields());
+}
+
+TEST(RecordFields, MissingKeysGiveTheFormatsDefaults) {
+    IniDocument empty;
+    TQItem item;
+    ReadFields(empty, "Item0", ItemFields(), item);
+    EXPECT_EQ(item, DefaultItem());
+    TQExecuteSection e;
+    ReadFields(empty, "ExecuteOption", ExecuteFields(), e);
+    EXPECT_EQ(e.Interval, 90);
+    EXPECT_EQ(e.IdleTime, 5);
+    EXPECT_EQ(e.PerfectInterval, 5);
+    TQProjectSection p;
+    const DateTime before = NowLocal();
+    ReadFields(empty, "Project", ProjectFields(), p);
+    EXPECT_EQ(p.Version, 1);
+    EXPECT_EQ(p.ErrorRange, 3);
+    EXPECT_EQ(p.PreviousExecuted, 0);
+    EXPECT_GE(p.FirstCreatedDate, before);
+    EXPECT_EQ(p.FirstCreatedDate, p.UpdateDate); // one time for the whole record
+    EXPECT_EQ(p.FirstCreatedDate, p.LastExecutedDate);
+}
+
+TEST(RecordFields, RulesOfTheStoredValues) {
+    TQProjectSection p;
+    p.Version = 7;
+    p.PreviousExecuted = 0;
+    TQExecuteSection e;
+    e.Appointment = 0xFF;
+    IniDocument d;
+    WriteFields(d, "Project", ProjectFields(), p);
+    WriteFields(d, "ExecuteOption", ExecuteFields(), e);
+    EXPECT_EQ(d.GetString("Project", "Version"), "1");
+    EXPECT_GT(IniDateTime(d, "Project", "PreviousExecuted", 0), 40000); // written as now
+    EXPECT_EQ(d.GetString("ExecuteOption", "Appointment"), "7");
+    // A stored 6 reads greedily as idle and time.
+    d.Set("ExecuteOption", "Appointment", "6");
+    TQExecuteSection back;
+    ReadFields(d, "ExecuteOption", ExecuteFields(), back);
+    EXPECT_EQ(back.Appointment, kAppointIdle | kAppointTime);
+}
+
+TEST(RecordFields, GenericAccessReadsAndWritesThroughTheRows) {
+    TQExecuteSection e;
+    const auto* f = FindField(ExecuteFields(), "PerfectInterval");
+    ASSERT_NE(f, nullptr);
+    SetFieldNumber(e, f->ref, -1);
+    EXPECT_EQ(e.PerfectInterval, -1);
+    EXPECT_EQ(FieldNumber(e, f->ref), -1);
+    TQItem i;
+    SetFieldText(i, FindField(ItemFields(), "FileMask")->ref, "*.txt");
+    EXPECT_EQ(i.FileMask, "*.txt");
+    SetFieldNumber(i, FindField(ItemFields(), "UseTable")->ref, 5);
+    EXPECT_TRUE(i.UseTable);
+    EXPECT_EQ(FindField(ItemFields(), "NoSuchKey"), nullptr);
+}
+
+} // namespace
+} // namespace orv
