@@ -10,6 +10,7 @@
 #include "editor/new_project_controls_win.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
+#include "properties/property_form.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/edit.h"
@@ -84,5 +85,10 @@ std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, H
 // filled and true when it closed with OK (the caller then writes them).
 std::function<bool(HWND owner, TQProjectSection& project, TQExecuteSection& execute)>
 NewProjectHook(ui::ModalRunner& runner, NewProjectServices services);
+
+// The details as the dialog opens them: the properties dialog in project mode on copies of
+// both records, through `runner`; OK there copies them back.
+std::function<bool(HWND owner, NewProjectRecords& records)>
+ProjectPropertiesDetails(ui::ModalRunner& runner, PropertyServices services);
 
 } // namespace orv

@@ -250,6 +250,15 @@ NewProjectServices TfrmMain::NewProjectDialogServices() {
     dialog.errors = this;
     dialog.programDir = services_.programDir;
     dialog.helpFile = helpFile_;
+    if (services_.modalRunner) {
+        PropertyServices details;
+        details.prompter = services_.prompter;
+        details.errors = this;
+        details.help = services_.help;
+        details.helpFile = helpFile_;
+        details.shell = services_.shell;
+        dialog.projectProperties = ProjectPropertiesDetails(*services_.modalRunner, details);
+    }
     return dialog;
 }
 

@@ -321,6 +321,57 @@ TEST_F(NewProjectFixture, AsAHookItFillsTheCallersRecordsOnlyOnOk) {
     EXPECT_EQ(runner.Verdict(), "");
 }
 
+// The details button on the real properties dialog in project mode.
+TEST_F(NewProjectFixture, DetailsOpenTheProjectPropertiesOnTheRecords) {
+    ui::ScriptedModalRunner runner;
+    PropertyServices props;
+    props.prompter = &prompter;
+    props.help = &help;
+    services.projectProperties = ProjectPropertiesDetails(runner, props);
+    runner
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& d = static_cast<TfrmNewProject&>(f);
+                d.edtName.SetText("入力した名前");
+                d.btnDetailSetting.Click(); // OK there
+                EXPECT_EQ(d.edtName.Text(), "詳細で決めた名前");
+                EXPECT_FALSE(d.chkActiveOVP.Checked());
+                d.btnDetailSetting.Click(); // Cancel there
+                EXPECT_EQ(d.edtName.Text(), "詳細で決めた名前");
+                d.btnOk.Click();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& p = static_cast<TfrmProperty&>(f);
+                EXPECT_EQ(p.Mode, kModeProject);
+                EXPECT_EQ(p.edtProjectName.Text(), "入力した名前");
+                EXPECT_EQ(p.edtDestination.Text(), folder + "Backup\\");
+                EXPECT_EQ(p.speInterval.Value(), 30);
+                p.edtProjectName.SetText("詳細で決めた名前");
+                p.chkActive.SetChecked(false);
+                p.speInterval.SetValue(45);
+                p.btnOkClick();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& p = static_cast<TfrmProperty&>(f);
+                EXPECT_EQ(p.edtProjectName.Text(), "詳細で決めた名前");
+                p.edtProjectName.SetText("捨てる名前");
+                p.btnCancelClick();
+            },
+            IDOK);
+    auto r = ShowNewProjectDialog(runner, nullptr, services);
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.Name, "詳細で決めた名前");
+    EXPECT_FALSE(r->project.Active);
+    EXPECT_EQ(r->execute.Interval, 45);
+    EXPECT_EQ(r->project.Destination, folder + "Backup\\");
+}
+
 // ---- the add-item wizard
 
 struct WizardFixture : ::testing::Test {
