@@ -316,6 +316,24 @@ TEST_F(FirstStart, WhatTheUserTypesIsWhatIsWritten) {
     EXPECT_EQ(m.ProjectSections[0].Destination, folder + "Backup\\");
 }
 
+TEST_F(FirstStart, ASavePathInAMissingFolderIsReportedAndTheProgramGoesOn) {
+    platform::ChildProcess p;
+    ASSERT_EQ(Start(p), 0u);
+    HWND dialog = WaitForDialog(p, IDNO);
+    ASSERT_NE(dialog, nullptr);
+    const std::string path = folder + "missing\\first.ovp";
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(GetDlgItem(dialog, TfrmNewProject::kIdSavePath), WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(Wide(path).c_str()), SMTO_BLOCK, 5000, &r);
+    Press(dialog, IDOK);
+    ASSERT_TRUE(Until(
+        p, [&] { return boxes.size() == 2; }, IDNO));
+    EXPECT_EQ(boxes[1].caption, str::kInternalErrorCaption);
+    EXPECT_NE(boxes[1].text.find("コード: 486\r\n"), std::string::npos) << boxes[1].text;
+    ASSERT_TRUE(EndSession(p)) << "the program runs on after the report";
+    EXPECT_FALSE(io::FileExists(path));
+}
+
 TEST_F(FirstStart, AnEmptyListThatWasThereIsKeptWhenCancelled) {
     const std::string kept = std::string(kListFileHeader) + "[Lists]\r\n";
     WriteFile(list, kept);
