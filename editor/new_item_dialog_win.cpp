@@ -62,7 +62,7 @@ TfrmNewItem::TfrmNewItem(NewItemServices services)
         {K::Button,
          &F::btnSelectFiles,
          {404, 82, 24, 23},
-         str::kButtonEllipsis.data(),
+         str::kNewProjectEllipsis.data(),
          str::kNewItemSelectFilesHint.data(),
          152,
          kIdSelectFiles},
@@ -151,7 +151,7 @@ TfrmNewItem::TfrmNewItem(NewItemServices services)
         {K::Button,
          &F::btnHelp,
          {12, 290, 80, 25},
-         str::kButtonHelp.data(),
+         str::kNewProjectHelp.data(),
          "",
          kHelpContext,
          kIdHelp},
@@ -163,7 +163,13 @@ TfrmNewItem::TfrmNewItem(NewItemServices services)
          0,
          kIdPrevious},
         {K::DefaultButton, &F::btnNext, {268, 290, 78, 25}, str::kNewItemNext.data(), "", 0, IDOK},
-        {K::Button, &F::btnCancel, {350, 290, 78, 25}, str::kButtonCancel.data(), "", 0, IDCANCEL},
+        {K::Button,
+         &F::btnCancel,
+         {350, 290, 78, 25},
+         str::kNewProjectCancel.data(),
+         "",
+         0,
+         IDCANCEL},
     }};
     ui::CreateFromLayout<TfrmNewItem>(*this, Handle(), rows, dpi, font_.Get(), &tips_);
     for (PrefixLabel* heading : {&lblPathHeading, &lblPropertyHeading, &lblRegHeading})
@@ -274,7 +280,7 @@ void TfrmNewItem::btnSelectFilesClick() {
 }
 
 void TfrmNewItem::btnRegEditClick() {
-    if (services_.shell) services_.shell->Open(S(str::kRegistryEditorProgram), "");
+    if (services_.shell) services_.shell->Open(S(str::kNewItemRegEditProgram), "");
 }
 
 void TfrmNewItem::btnHelpClick() {

@@ -12,7 +12,8 @@ namespace orv {
 std::string ProposedSavePath(const std::string& programDir,
                              const std::function<bool(const std::string&)>& exists) {
     for (unsigned long long n = 1;; ++n) {
-        std::string path = programDir + str::Format1(str::kProposedProjectFile, std::to_string(n));
+        std::string path =
+            programDir + str::Format1(str::kNewProjectProposedFile, std::to_string(n));
         if (!exists(path)) return path;
     }
 }

@@ -91,7 +91,7 @@ TfrmNewProject::TfrmNewProject(NewProjectServices services) : services_(std::mov
         {K::Button,
          &F::btnSelectPath,
          {384, 133, 24, 23},
-         str::kButtonEllipsis.data(),
+         str::kNewProjectEllipsis.data(),
          str::kNewProjectSelectPathHint.data(),
          103,
          kIdSelectPath},
@@ -112,12 +112,18 @@ TfrmNewProject::TfrmNewProject(NewProjectServices services) : services_(std::mov
         {K::Button,
          &F::btnHelp,
          {10, 220, 86, 25},
-         str::kButtonHelp.data(),
+         str::kNewProjectHelp.data(),
          "",
          kHelpContext,
          kIdHelp},
-        {K::DefaultButton, &F::btnOk, {232, 220, 86, 25}, str::kButtonOk.data(), "", 0, IDOK},
-        {K::Button, &F::btnCancel, {322, 220, 86, 25}, str::kButtonCancel.data(), "", 0, IDCANCEL},
+        {K::DefaultButton, &F::btnOk, {232, 220, 86, 25}, str::kNewProjectOk.data(), "", 0, IDOK},
+        {K::Button,
+         &F::btnCancel,
+         {322, 220, 86, 25},
+         str::kNewProjectCancel.data(),
+         "",
+         0,
+         IDCANCEL},
     }};
     ui::CreateFromLayout<TfrmNewProject>(*this, Handle(), rows, dpi, font_.Get(), &tips_);
     lblHeading.SetFont(bold_.Get());
@@ -175,7 +181,7 @@ void TfrmNewProject::btnSelectPathClick() {
     r.kind = ui::PromptKind::SaveFile;
     r.owner = reinterpret_cast<uintptr_t>(Handle());
     r.caption = S(str::kNewProjectSaveDialogTitle);
-    r.filter = S(str::kProjectFileFilter);
+    r.filter = S(str::kNewProjectFileFilter);
     r.initial = edtSavePath.Text();
     ui::PromptAnswer a = services_.prompter->Ask(r);
     if (a.button != IDOK || a.value.empty()) return;

@@ -600,17 +600,17 @@ inline constexpr std::string_view kNewProjectDetailHint =
     "プロジェクトのプロパティを設定します(推奨)";
 // The save dialog behind the save path's [...] button.
 inline constexpr std::string_view kNewProjectSaveDialogTitle = "プロジェクトファイルの保存場所";
-inline constexpr std::string_view kProjectFileFilter =
+inline constexpr std::string_view kNewProjectFileFilter =
     "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
 // The name pattern of proposed project files; %s: 1, 2, 3 ...
-inline constexpr std::string_view kProposedProjectFile = "Project%s.ovp";
+inline constexpr std::string_view kNewProjectProposedFile = "Project%s.ovp";
 inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
 inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
 
-inline constexpr std::string_view kButtonOk = "OK";
-inline constexpr std::string_view kButtonCancel = "キャンセル";
-inline constexpr std::string_view kButtonHelp = "ヘルプ(&H)";
-inline constexpr std::string_view kButtonEllipsis = "...";
+inline constexpr std::string_view kNewProjectOk = "OK";
+inline constexpr std::string_view kNewProjectCancel = "キャンセル";
+inline constexpr std::string_view kNewProjectHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kNewProjectEllipsis = "...";
 
 inline constexpr std::string_view kNewItemCaption = "ソースアイテムの追加ウィザード";
 inline constexpr std::string_view kNewItemPathPage = "アイテムの指定";
@@ -664,7 +664,7 @@ inline constexpr std::string_view kNewItemRegFileHint =
 inline constexpr std::string_view kNewItemDefaultRegFile = "HKCU_Software.reg";
 inline constexpr std::string_view kNewItemRegEditLabel = "レジストリエディタ(&R)...";
 inline constexpr std::string_view kNewItemRegEditHint = "レジストリエディタを起動します";
-inline constexpr std::string_view kRegistryEditorProgram = "regedit";
+inline constexpr std::string_view kNewItemRegEditProgram = "regedit";
 inline constexpr std::string_view kNewItemPrevious = "< 前へ(&B)";
 inline constexpr std::string_view kNewItemNext = "次へ(&N) >";
 // Raised when a file drop target has no window to install itself on.

@@ -239,7 +239,7 @@ TEST_F(NewProjectFixture, TheSavePathButtonOffersASaveDialogForAProjectFile) {
     EXPECT_EQ(prompter.Verdict(), "");
     ASSERT_EQ(prompter.Requests().size(), 2u);
     EXPECT_EQ(prompter.Requests()[0].initial, folder + "Project3.ovp");
-    EXPECT_EQ(prompter.Requests()[0].filter, S(str::kProjectFileFilter));
+    EXPECT_EQ(prompter.Requests()[0].filter, S(str::kNewProjectFileFilter));
     EXPECT_EQ(prompter.Requests()[1].initial, "V:\\mine\\my project.ovp");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->project.ProjectPath, "V:\\mine\\my project.ovp");
