@@ -1230,7 +1230,7 @@ LRESULT TfrmProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (mnbMenu.HandleCommand(id)) return 0;
+        if (mnbMenu.HandleCommand(id, lParam == 0)) return 0;
         if (id == IDOK || id == IDCANCEL) return 0; // Enter and Esc of the dialog loop
         Execute(id);
         return 0;
@@ -1243,7 +1243,7 @@ LRESULT TfrmProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((wParam & 0xFFF0) == SC_KEYMENU) {
             if (lParam && mnbMenu.HandleKeyMenu(static_cast<wchar_t>(lParam))) return 0;
             if (!lParam) {
-                mnbMenu.Open(0);
+                mnbMenu.Open(0, true);
                 return 0;
             }
         }
@@ -1357,10 +1357,22 @@ LRESULT CALLBACK TfrmProject::KeyHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE && self && self->Handle() && self->accelerators_) {
         auto* msg = reinterpret_cast<MSG*>(lParam);
         HWND form = self->Handle();
-        if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-            (msg->hwnd == form || IsChild(form, msg->hwnd)) && IsWindowEnabled(form) &&
-            TranslateAcceleratorW(form, self->accelerators_, msg))
+        const bool ours = (msg->hwnd == form || IsChild(form, msg->hwnd)) && IsWindowEnabled(form);
+        if (ours && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+            TranslateAcceleratorW(form, self->accelerators_, msg)) {
             msg->message = WM_NULL;
+        } else if (ours && msg->message == WM_SYSCHAR) {
+            // Alt with a menu title's letter. The system would hand it to the focused control's
+            // own handling, which knows no menu bar in a band.
+            int id = self->mnbMenu.MapAccelerator(static_cast<wchar_t>(msg->wParam));
+            if (id) {
+                PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                msg->message = WM_NULL;
+            }
+        } else if (ours && msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
+            PostMessageW(form, WM_COMMAND, MAKEWPARAM(kMenuTitleFirst, 0), 0);
+            msg->message = WM_NULL;
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

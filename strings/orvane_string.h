@@ -304,6 +304,15 @@ inline constexpr std::string_view kMenuOrvaneHelp = "Orvane のヘルプ(&H)";
 inline constexpr std::string_view kMenuEditorHelp = "Orvane プロジェクト編集 のヘルプ(&S)...";
 inline constexpr std::string_view kMenuAbout = "バージョン情報(&A)...";
 
+// The editor's demonstration program, which stands in simple questions for the windows that
+// it does not carry (the add-item wizard, the new-project dialog).
+inline constexpr std::string_view kDemoAddItemCaption = "アイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddItemPrompt = "追加するファイルまたはフォルダのパス:";
+inline constexpr std::string_view kDemoAddRegCaption = "レジストリアイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddRegPrompt = "追加するレジストリキーの名前:";
+inline constexpr std::string_view kDemoNewProjectCaption = "新規プロジェクト (デモ)";
+inline constexpr std::string_view kDemoNewProjectPrompt = "新しいプロジェクトの名前:";
+
 // The item tool bar's buttons, by timing code and then the four flags.
 inline constexpr std::string_view kTlbExecAlwaysHint =
     "常時|選択しているアイテムを常時実行に設定します";
