@@ -66,18 +66,19 @@ std::vector<RestoreItem> ListRestorePlace(const RestorePlace& place,
         r.storedFolder = StoredFolderOf(place, item);
         r.compressed = item.Compression || (place.generation > 0 && project.Compression);
         const std::string fileName = ExtractFileName(item.Address);
-        if (r.compressed) {
-            const std::string archive = r.storedFolder + std::string(str::kArchiveName);
-            for (StoredFile& f : storage.ListArchive(archive)) {
-                if (HasTrailingDelimiter(f.relative)) f.relative.pop_back();
-                if (f.relative.empty()) continue;
-                if (!isFolder && !EqualsNoCase(f.relative, fileName)) continue;
-                r.entries.push_back(
-                    {f.relative, f.size, f.time, f.attributes, f.folder, archive, true});
-            }
-        } else if (isFolder) {
-            // The folders of other items below this one are theirs, and so is an archive of
-            // a compressed item that shares the folder.
+        // What the place holds, whatever the item's settings are now: a compression switched
+        // on or off later leaves copies of the other kind behind, and they are copies all the
+        // same. Where both kinds hold a file, the kind the item uses now wins.
+        std::vector<RestoreEntry> archived, plain;
+        const std::string archive = r.storedFolder + std::string(str::kArchiveName);
+        for (StoredFile& f : storage.ListArchive(archive)) {
+            if (HasTrailingDelimiter(f.relative)) f.relative.pop_back();
+            if (f.relative.empty()) continue;
+            if (!isFolder && !EqualsNoCase(f.relative, fileName)) continue;
+            archived.push_back({f.relative, f.size, f.time, f.attributes, f.folder, archive, true});
+        }
+        if (isFolder) {
+            // The folders of other items below this one are theirs.
             const std::vector<std::string> others = TreesInside(r.storedFolder, folders);
             for (const StoredFile& f : storage.ListTree(r.storedFolder)) {
                 const std::string path = r.storedFolder + f.relative;
@@ -85,19 +86,21 @@ std::vector<RestoreItem> ListRestorePlace(const RestorePlace& place,
                                 [&](const std::string& o) { return IsAtOrBelow(path, o); }))
                     continue;
                 if (IsTemporaryName(ExtractFileName(f.relative))) continue;
-                if (!f.folder && EqualsNoCase(f.relative, str::kArchiveName)) {
-                    bool shared = false;
-                    for (const TQItem& o : items)
-                        shared |= o.Compression && Restorable(o) &&
-                                  EqualsNoCase(StoredFolderOf(place, o), r.storedFolder);
-                    if (shared) continue;
-                }
-                r.entries.push_back({f.relative, f.size, f.time, f.attributes, f.folder,
-                                     path, false});
+                if (!f.folder && EqualsNoCase(f.relative, str::kArchiveName)) continue;
+                plain.push_back({f.relative, f.size, f.time, f.attributes, f.folder, path, false});
             }
         } else if (auto f = storage.Stat(r.storedFolder + fileName); f && !f->folder) {
-            r.entries.push_back({fileName, f->size, f->time, f->attributes, false,
-                                 r.storedFolder + fileName, false});
+            plain.push_back({fileName, f->size, f->time, f->attributes, false,
+                             r.storedFolder + fileName, false});
+        }
+        auto& first = r.compressed ? archived : plain;
+        auto& second = r.compressed ? plain : archived;
+        r.entries = first;
+        for (RestoreEntry& e : second) {
+            const bool known = std::any_of(first.begin(), first.end(), [&](const RestoreEntry& k) {
+                return EqualsNoCase(k.relative, e.relative);
+            });
+            if (!known) r.entries.push_back(std::move(e));
         }
         Sort(r.entries);
         out.push_back(std::move(r));

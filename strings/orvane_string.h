@@ -137,6 +137,43 @@ inline constexpr std::string_view kLogMissingText =
 inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights reserved.";
 
 // The tray icon, its menu and the version box.
+// Tooltips; the notification area keeps the first 62 characters. %s: a project's Name,
+// %d: a count.
+inline constexpr std::string_view kTrayStartingTip = "起動中 - Orvane";
+inline constexpr std::string_view kTrayRunningTip = "[%s] を実行中";
+inline constexpr std::string_view kTrayWaitingTip = " (%d 件待機)";
+inline constexpr std::string_view kTrayAutomaticTip = "自動実行モードで待機中です - Orvane";
+inline constexpr std::string_view kTrayManualTip = "手動実行モードで待機中です - Orvane";
+// Failures of runs, shown until the log is opened from the tray menu. %s: the project(s).
+inline constexpr std::string_view kTrayFailureTip = "[%s] の実行で %d 件失敗しました - Orvane";
+inline constexpr std::string_view kTrayFailureBalloonTitle = "Orvane 実行エラー";
+inline constexpr std::string_view kTrayFailureBalloonText =
+    "%s の実行で %d 件の失敗がありました\r\nトレイメニューの [ログ表示] で内容を確認して下さい";
+// Joins the names of several failed projects in the balloon.
+inline constexpr std::string_view kTrayProjectSeparator = "，";
+
+// The tray menu.
+inline constexpr std::string_view kMnuProjectEditor = "プロジェクト編集(&P)...";
+inline constexpr std::string_view kMnuAutomatic = "自動実行モード(&A)";
+inline constexpr std::string_view kMnuSelectProject = "プロジェクトを選択して実行(&S)...";
+inline constexpr std::string_view kMnuAdminMode = "管理者モード(&D)...";
+inline constexpr std::string_view kMnuOrvanePorperty = "Orvane のプロパティ(&R)...";
+inline constexpr std::string_view kMnuDisplayLog = "ログ表示(&G)";
+inline constexpr std::string_view kMnuHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kMnuTerminate = "終了(&X)";
+inline constexpr std::string_view kMnuOrvaneHelp = "Orvane のヘルプ(&H)";
+inline constexpr std::string_view kMnuTrayIconHelp = "タスクトレイのアイコン(&T)";
+inline constexpr std::string_view kMnuAbout = "バージョン情報(&A)";
+
+// The version box. %s: a version such as "1.0.0", then a build number.
+inline constexpr std::string_view kVersionBoxCaption = "バージョン情報";
+inline constexpr std::string_view kVersionBoxProduct = "Orvane for Windows 9x/NT";
+inline constexpr std::string_view kVersionBoxResident = "常駐プログラム  バージョン %s (ビルド %s)";
+inline constexpr std::string_view kVersionBoxEngine =
+    "ミラーリングエンジン  バージョン %s (ビルド %s)";
+inline constexpr std::string_view kVersionBoxEngineMissing =
+    "ミラーリングエンジン  バージョン情報を読めません";
+inline constexpr std::string_view kVersionBoxOk = "OK";
 
 // The administrator mode, the file association and the start-up shortcut.
 
@@ -338,6 +375,39 @@ inline constexpr std::string_view kTlbCompressHint =
 // The uninstaller.
 
 // The preview and the restore windows.
+// The preview window. %s: the project's Name.
+inline constexpr std::string_view kPreviewCaption = "実行内容の確認 - %s";
+inline constexpr std::string_view kPreviewWorking = "ソースとディスティネーションを比較しています...";
+// %s: the run mode's name.
+inline constexpr std::string_view kPreviewHeading = "次の%s実行で行われる処理です (まだ何も変更されていません)";
+inline constexpr std::string_view kPreviewFilterLabel = "表示(&V):";
+inline constexpr std::string_view kPreviewFilters[] = {
+    "すべて", "コピーするファイル", "削除するファイル", "履歴に保存するファイル", "レジストリ",
+    "エラー"};
+inline constexpr std::string_view kPreviewColumnKind = "処理";
+inline constexpr std::string_view kPreviewColumnFile = "ファイル";
+inline constexpr std::string_view kPreviewColumnSize = "サイズ";
+inline constexpr std::string_view kPreviewColumnSourceTime = "ソースの更新日時";
+inline constexpr std::string_view kPreviewColumnTargetTime = "コピー先の更新日時";
+inline constexpr std::string_view kPreviewColumnTarget = "コピー先";
+inline constexpr std::string_view kPreviewColumnItem = "ソースアイテム";
+inline constexpr std::string_view kPreviewKinds[] = {"新規コピー", "更新コピー", "削除",
+                                                     "履歴に保存", "レジストリの保存"};
+inline constexpr std::string_view kPreviewKindProblem = "エラー";
+// %s: copies, their bytes, removals, history files.
+inline constexpr std::string_view kPreviewTotals =
+    "コピー %s 個 (%s バイト)   削除 %s 個   履歴 %s 個";
+inline constexpr std::string_view kPreviewNothing = "変更はありません";
+inline constexpr std::string_view kPreviewRunNow = "今すぐ実行(&R)";
+inline constexpr std::string_view kPreviewRunNowHint = "このプロジェクトを今すぐ実行します";
+inline constexpr std::string_view kPreviewClose = "閉じる(&C)";
+inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
+// %s: the reason the engine gave.
+inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
+inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
+
+// The tray menu's submenu of the listed projects whose files can be restored.
+inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";

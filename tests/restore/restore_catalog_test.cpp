@@ -120,17 +120,26 @@ TEST(RestoreCatalog, EachItemShowsItsOwnCopiesAndWhereTheyCameFrom) {
     EXPECT_EQ(FilesUnder(listed[0], "a.txt").size(), 1u);
 }
 
-TEST(RestoreCatalog, HistoryOfACompressingProjectIsInArchives) {
+TEST(RestoreCatalog, ArchivedAndPlainCopiesAreBothShownTheItemsKindFirst) {
+    // A compression switched on after the first cycle: generation 2 is plain, generation 1
+    // archived, and each keeps a leftover of the other kind.
     MemoryStorage s;
-    s.File("D:\\h\\1\\docs\\plain.txt"); // not what a compressing project stores
-    s.archives["D:\\h\\1\\docs\\Orvane.lzh"] = {{"a.txt", 1, 10, 0x20, false}};
+    s.File("D:\\h\\2\\docs\\a.txt", 7, 10);
+    s.File("D:\\h\\1\\docs\\a.txt", 8, 20);
+    s.File("D:\\h\\1\\docs\\plain.txt");
+    s.archives["D:\\h\\1\\docs\\Orvane.lzh"] = {{"a.txt", 9, 30, 0x20, false}};
     TQProjectSection p;
     p.HistoryDestination = "D:\\h\\";
     p.Compression = true;
     const TQItems items{Item(kCategoryFolder, "C:\\src", "docs")};
-    auto listed = ListRestorePlace({1, "D:\\h\\1\\"}, p, items, s);
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(Names(listed[0]), std::vector<std::string>{"a.txt"});
+    auto newest = ListRestorePlace({1, "D:\\h\\1\\"}, p, items, s);
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(Names(newest[0]), (std::vector<std::string>{"a.txt", "plain.txt"}));
+    EXPECT_TRUE(newest[0].entries[0].inArchive) << "the archive's a.txt wins";
+    EXPECT_EQ(newest[0].entries[0].size, 9u);
+    auto older = ListRestorePlace({2, "D:\\h\\2\\"}, p, items, s);
+    EXPECT_EQ(Names(older[0]), std::vector<std::string>{"a.txt"});
+    EXPECT_FALSE(older[0].entries[0].inArchive);
 }
 
 TEST(RestoreCatalog, WhatRestoringOntoAnExistingFileMeans) {
