@@ -91,7 +91,10 @@ void DnDList::FinishDrag(HWND hwnd, POINT client, bool drop) {
     bool wasDragging = gesture_.Dragging();
     gesture_.End();
     if (GetCapture() == hwnd) ReleaseCapture();
-    if (!wasDragging) return;
+    if (!wasDragging) {
+        PressEnded();
+        return;
+    }
     POINT at{};
     DnDList* target = drop ? TargetAt(hwnd, client, at) : nullptr;
     if (target && target->DragOver(self_, at.x, at.y)) target->DragDrop(self_, at.x, at.y);
@@ -133,7 +136,10 @@ bool DnDList::OnMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT& result
         return true; // no marquee or drag of the control's own while this one runs
     }
     case WM_LBUTTONUP: {
-        if (!gesture_.Pending() && !gesture_.Dragging()) return false;
+        if (!gesture_.Pending() && !gesture_.Dragging()) {
+            PressEnded();
+            return false;
+        }
         // The control ends its press first, so the drop's selection is the last word; the
         // capture it lets go of on the way is no cancel.
         releasing_ = true;
@@ -189,9 +195,13 @@ void TQDnDListView::MouseDown(Button button, int x, int y) {
                                         Clock(), GetDoubleClickTime(), DnDThreshold);
     if (press == DragGesture::Press::Ignored) return;
     if (press == DragGesture::Press::Cancelled && GetCapture() == Handle()) ReleaseCapture();
-    // Also after the second click of a double click, as the list always did: the timer
-    // then runs until a later drag ends, scrolling only with the pointer above or below.
+    // Also after the second click of a double click; it stops when the button goes up
+    // without a drag, so that the list never scrolls by itself outside a drag.
     StartScrollTimer();
+}
+
+void TQDnDListView::PressEnded() {
+    DoEndDrag();
 }
 
 bool TQDnDListView::DragOver(ui::Control* source, int, int) {

@@ -51,6 +51,8 @@ class DnDList {
     LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     virtual bool OnMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT& result);
     virtual void MouseDown(Button button, int x, int y) = 0;
+    // The button went up after a press that started no drag.
+    virtual void PressEnded() {}
     // Ends a drag: over the list under the pointer (drop) or nowhere (cancelled).
     void FinishDrag(HWND hwnd, POINT client, bool drop);
 
@@ -99,6 +101,7 @@ class TQDnDListView : public ui::ListView, public DnDList {
 
   protected:
     bool OnMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT& result) override;
+    void PressEnded() override;
 
   private:
     void StartScrollTimer();

@@ -54,8 +54,6 @@ enum : int {
     kErrSize = 5109,
 };
 
-constexpr int kStandardColumnWidth = 50;
-
 const char* const kBandTexts[3] = {"", str::kEditorMainBand.data(), str::kEditorItemBand.data()};
 
 thread_local TfrmProject* keyTarget = nullptr;
@@ -82,51 +80,6 @@ class KeepFocus {
 };
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// The rows of the list view.
-
-ItemRow ListViewRows::Row(size_t index) const {
-    ItemRow row;
-    int i = static_cast<int>(index);
-    row.Caption = list_.ItemText(i, 0);
-    for (int k = 0; k < kItemSubItemCount; ++k)
-        row.SubItems[static_cast<size_t>(k)] = list_.ItemText(i, k + 1);
-    row.ImageIndex = list_.ItemImage(i);
-    return row;
-}
-
-void ListViewRows::SetRow(size_t index, const ItemRow& row) {
-    int i = static_cast<int>(index);
-    list_.SetItemText(i, 0, row.Caption);
-    for (int k = 0; k < kItemSubItemCount; ++k)
-        list_.SetItemText(i, k + 1, row.SubItems[static_cast<size_t>(k)]);
-    list_.SetItemImage(i, row.ImageIndex);
-}
-
-size_t ListViewRows::AddRow() {
-    int at = list_.InsertItem(-1, "");
-    for (int k = 0; k < kItemSubItemCount; ++k)
-        list_.SetItemText(at, k + 1, "");
-    return static_cast<size_t>(at);
-}
-
-void ListViewRows::Reorder(const std::vector<size_t>& order) {
-    std::vector<ItemRow> rows;
-    std::vector<bool> selected;
-    for (size_t i = 0; i < Count(); ++i) {
-        rows.push_back(Row(i));
-        selected.push_back(list_.IsSelected(static_cast<int>(i)));
-    }
-    for (size_t k = 0; k < order.size() && k < rows.size(); ++k) {
-        SetRow(k, rows[order[k]]);
-        list_.Select(static_cast<int>(k), selected[order[k]]);
-    }
-}
-
-unsigned long ListViewRows::Owner() const {
-    return reinterpret_cast<uintptr_t>(list_.Handle());
-}
 
 // ---------------------------------------------------------------------------------------
 
@@ -219,12 +172,16 @@ void TfrmProject::CreateControls() {
     SetWindowSubclass(tbcProjectEditor.Handle(), &TfrmProject::TabSubclass, 1,
                       reinterpret_cast<DWORD_PTR>(this));
 
+    lsvFileList.AcceptDnD = true;
+    lsvFileList.DnDThreshold = 3;
+    lsvFileList.SetPrompter(host_.prompter);
+    lsvFileList.SetErrorSink(host_.errors);
     lsvFileList.CreateKind(w, ui::ControlKind::ListView, kIdFileList, {0, 0, 100, 100}, L"");
+    lsvFileList.SetTimerInterval(150);
+    lsvFileList.OnDnDSuccess = [this] { SetChanged(true); };
     lsvFileList.SetFont(font_.Get());
     lsvFileList.SetImageList(listImages_.Get());
-    for (const ItemColumnSpec& c : kItemListColumns)
-        lsvFileList.AddColumn(std::string(c.Header),
-                              scaled(c.Width > 0 ? c.Width : kStandardColumnWidth));
+    AddItemListColumns(lsvFileList, dpi_);
     SetWindowSubclass(lsvFileList.Handle(), &TfrmProject::ListSubclass, 1,
                       reinterpret_cast<DWORD_PTR>(this));
     DragAcceptFiles(lsvFileList.Handle(), TRUE);
@@ -255,8 +212,13 @@ void TfrmProject::CreateControls() {
         if (target == lsvFileList.Handle() || IsChild(lsvFileList.Handle(), target))
             FileDrop1FileDrop({path});
     };
+    clbProjectList.AcceptDnD = true;
+    clbProjectList.SetPrompter(host_.prompter);
+    clbProjectList.SetErrorSink(host_.errors);
     clbProjectList.CreateKind(w, ui::ControlKind::CheckListBox, kIdProjectList, {0, 0, 100, 100},
                               L"");
+    // After the move has been made and its notification is done: the list is rewritten.
+    clbProjectList.OnDnDSuccess = [this] { PostMessageW(Handle(), kProjectListChanged, 0, 0); };
     clbProjectList.SetFont(font_.Get());
     for (HWND page : {ftvTree.Handle(), clbProjectList.Handle()})
         SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -1230,7 +1192,7 @@ LRESULT TfrmProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (mnbMenu.HandleCommand(id)) return 0;
+        if (mnbMenu.HandleCommand(id, lParam == 0)) return 0;
         if (id == IDOK || id == IDCANCEL) return 0; // Enter and Esc of the dialog loop
         Execute(id);
         return 0;
@@ -1243,7 +1205,7 @@ LRESULT TfrmProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((wParam & 0xFFF0) == SC_KEYMENU) {
             if (lParam && mnbMenu.HandleKeyMenu(static_cast<wchar_t>(lParam))) return 0;
             if (!lParam) {
-                mnbMenu.Open(0);
+                mnbMenu.Open(0, true);
                 return 0;
             }
         }
@@ -1357,10 +1319,22 @@ LRESULT CALLBACK TfrmProject::KeyHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE && self && self->Handle() && self->accelerators_) {
         auto* msg = reinterpret_cast<MSG*>(lParam);
         HWND form = self->Handle();
-        if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-            (msg->hwnd == form || IsChild(form, msg->hwnd)) && IsWindowEnabled(form) &&
-            TranslateAcceleratorW(form, self->accelerators_, msg))
+        const bool ours = (msg->hwnd == form || IsChild(form, msg->hwnd)) && IsWindowEnabled(form);
+        if (ours && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+            TranslateAcceleratorW(form, self->accelerators_, msg)) {
             msg->message = WM_NULL;
+        } else if (ours && msg->message == WM_SYSCHAR) {
+            // Alt with a menu title's letter. The system would hand it to the focused control's
+            // own handling, which knows no menu bar in a band.
+            int id = self->mnbMenu.MapAccelerator(static_cast<wchar_t>(msg->wParam));
+            if (id) {
+                PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                msg->message = WM_NULL;
+            }
+        } else if (ours && msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
+            PostMessageW(form, WM_COMMAND, MAKEWPARAM(kMenuTitleFirst, 0), 0);
+            msg->message = WM_NULL;
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -7,9 +7,11 @@
 #error "Win32 only"
 #endif
 
+#include "editor/dnd_lists_win.h"
 #include "editor/editor_commands.h"
 #include "editor/folder_tree_win.h"
 #include "editor/item_rows.h"
+#include "editor/item_rows_win.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/shell.h"
@@ -69,21 +71,6 @@ struct EditorHost {
         addItemWizard;
 };
 
-// The rows of a list view as the placement rules see them.
-class ListViewRows : public ItemRowList {
-  public:
-    explicit ListViewRows(const ui::ListView& list) : list_(list) {}
-    size_t Count() const override { return static_cast<size_t>(list_.Count()); }
-    ItemRow Row(size_t index) const override;
-    void SetRow(size_t index, const ItemRow& row) override;
-    size_t AddRow() override;
-    void Reorder(const std::vector<size_t>& order) override;
-    unsigned long Owner() const override;
-
-  private:
-    const ui::ListView& list_;
-};
-
 class TfrmProject : public ui::Window, public ui::ModalForm {
   public:
     explicit TfrmProject(EditorHost host);
@@ -116,7 +103,7 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     std::optional<TQProjectSection> CurrentProject() const;
     int CurrentTab() const { return tbcProjectEditor.Index(); }
     const TQItems& ClipItems() const { return ClipItems_; }
-    ListViewRows& Rows() { return rows_; }
+    ListViewRowList& Rows() { return rows_; }
     // The menu bar's menus and the pop-up menu (tests read captions and states from them).
     HMENU MainMenuHandle(int index) const { return mnbMenu.Menu(index); }
     HMENU ItemPopupHandle() const { return ppmItemRight ? ppmItemRight->Get() : nullptr; }
@@ -128,11 +115,11 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     ui::ToolBar tlbMain;
     ui::ToolBar tlbItemEdit;
     ui::TabControl tbcProjectEditor;
-    ui::ListView lsvFileList;
+    TQDnDListView lsvFileList;
     ui::Splitter Splitter1;
     ui::TabControl PageControl1;
     FolderTree ftvTree;
-    ui::CheckListBox clbProjectList;
+    TQDnDCheckListBox clbProjectList;
     ui::StatusBar stbStatus;
 
   protected:
@@ -194,7 +181,7 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam);
 
     EditorHost host_;
-    ListViewRows rows_{lsvFileList};
+    ListViewRowList rows_{lsvFileList};
     TQItems ClipItems_;
     ColumnSortState sort_;
     std::map<int, bool> enabled_;

@@ -133,14 +133,6 @@ bool TfrmSelectProject::CreateForm(HWND owner) {
          C(str::kTimeWeekDayHint),
          203,
          kIdWeekDay},
-        {K::DefaultButton, &F::btnTimeOk, {280, 8, 88, 25}, C(str::kSelectOkButton), "", 0, IDOK},
-        {K::Button,
-         &F::btnTimeCancel,
-         {280, 37, 88, 25},
-         C(str::kSelectCancelButton),
-         "",
-         0,
-         IDCANCEL},
         {K::Button,
          &F::btnSelectAll,
          {280, 88, 88, 25},
@@ -155,6 +147,14 @@ bool TfrmSelectProject::CreateForm(HWND owner) {
          C(str::kWeekDayReleaseHint),
          205,
          kIdSelectRelease},
+        {K::DefaultButton, &F::btnTimeOk, {280, 8, 88, 25}, C(str::kSelectOkButton), "", 0, IDOK},
+        {K::Button,
+         &F::btnTimeCancel,
+         {280, 37, 88, 25},
+         C(str::kSelectCancelButton),
+         "",
+         0,
+         IDCANCEL},
         {K::Button, &F::btnHelp, {280, 148, 88, 25}, C(str::kSelectHelpButton), "", 0, kIdHelp},
     }};
     ui::CreateFromLayout<F>(*this, pnlSelect.Handle(), select, dpi_, font_.Get(), &tips_);
@@ -206,6 +206,14 @@ bool TfrmSelectProject::OpenModal(HWND owner) {
     if (!CreateForm(owner)) return false;
     FormShow();
     ShowWindow(Handle(), SW_SHOW);
+    // Wine's list view measures its columns again at its first paint, which undoes the two
+    // columns of the weekday list: paint now, then fit them again (through a change of size,
+    // so that the scroll bar is worked out again too).
+    UpdateWindow(Handle());
+    RECT b = clbWeekDay.Bounds();
+    const int w = b.right - b.left, h = b.bottom - b.top;
+    clbWeekDay.Place({b.left, b.top, w, h - 1});
+    clbWeekDay.Place({b.left, b.top, w, h});
     return true;
 }
 
@@ -292,7 +300,9 @@ LRESULT TfrmSelectProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         const ui::Control* controls[] = {&clbProjectList, &speDay,       &dtpTime,
                                          &clbWeekDay,     &btnSelectAll, &btnSelectRelease};
         for (const ui::Control* c : controls)
-            if (info && info->hItemHandle == c->Handle() && c->HelpContext() > 0) {
+            if (info && c->HelpContext() > 0 &&
+                (info->hItemHandle == c->Handle() ||
+                 (c == &speDay && info->hItemHandle == speDay.UpDown()))) {
                 ShowHelp(static_cast<unsigned>(c->HelpContext()));
                 return TRUE;
             }

@@ -20,6 +20,7 @@ enum InternalErrorCode : int {
     kErrIdleSample = 641,
     kErrIdleAfterSample = 642,
     kErrIdleCpu = 643,
+    kErrTrayRefresh = 714,
     kErrModeTest = 715,
     kErrDueCheck = 716,
     kErrLogLockTick = 717,

@@ -21,9 +21,12 @@
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
+#include "resident/tray_win.h"
+#include "resident/version_box.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
+#include "ui/tray_icon_win.h"
 #include "ui/window.h"
 
 #include <functional>
@@ -42,12 +45,14 @@ struct MainFormServices {
     ui::Prompter* prompter = nullptr;
     platform::Shell* shell = nullptr;
     platform::Help* help = nullptr;
-    ui::ModalRunner* modalRunner = nullptr; // every modal form of the program runs through it
     // Makes the progress window; empty while the program has none.
     std::function<std::unique_ptr<ProgressView>(const ProgressHost&)> createProgressWindow;
     std::string programDir;  // ends with "\"
     std::string programFile; // the program's own path
     std::string settingsKey = kSettingsKey;
+    ui::NotifyShell* notifyShell = nullptr; // null: the system's notification area
+    ui::ModalRunner* modalRunner = nullptr; // null: the system's
+    std::string updateEntryKey = kUpdateEntryKey;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
@@ -63,8 +68,16 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void SaveSettings();
     void StartMirroring(void* sender, TQProjectSection project, const std::string& realtimeFolder);
     void CancelRuns(bool allWithoutAsking);
+    // Select and run: the projects the user ticks in the dialog are queued in list order.
+    void ExecuteProject(void* sender);
     void mnuTerminateClick();
     void mnuDisplayLogClick();
+    // The project editor, shown modally; while it is open a second call only brings the
+    // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
+    // that other parts of the program build).
+    void ShowProjectEditor();
+    std::function<void(editor::EditorHost&)> PrepareEditor;
+    bool EditorOpen() const { return editor_ != nullptr; }
     // Opens the restore window of the listed project at `projectPath` (false: not listed).
     bool ShowRestore(const std::string& projectPath);
     // Adds lines to the log when the program keeps one: to the running batch's log, or else
@@ -75,12 +88,6 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // only when some are given (false: not listed).
     bool ShowPreview(const std::string& projectPath, std::vector<std::string> addresses = {});
     TfrmPreview* PreviewWindow() const { return preview_.get(); }
-    // The project editor, shown modally; while it is open a second call only brings the
-    // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
-    // that other parts of the program build).
-    void ShowProjectEditor();
-    std::function<void(editor::EditorHost&)> PrepareEditor;
-    bool EditorOpen() const { return editor_ != nullptr; }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
     int32_t GetCpuUsage();
@@ -95,6 +102,30 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // properties dialog).
     std::function<void()> OnListUpdate;
     ui::Timer tmrCheckTime;
+
+    // The tray icon and its menu.
+    ui::TrayIcon triTray;
+    void UpdateTrayIcon();
+    // Shown unless the administrator withdrew it (at start and after the administrator's OK).
+    void UpdateTrayVisibility();
+    void triTrayMouseMove();
+    ui::PopupMenu ppmMenuPopup();
+    void TrayCommand(unsigned command);
+    void mnuProjectEditorClick();
+    void mnuAutomaticClick();
+    void mnuOrvanePorpertyClick();
+    void mnuAboutClick();
+    // What the tray's commands open that other windows of the program provide; an empty one
+    // leaves its command without effect. The restrictions are checked before they are called.
+    struct {
+        std::function<void()> projectEditor;
+        std::function<void()> programProperties;
+        std::function<void()> selectProject; // ExecuteProject
+        std::function<void()> adminMode;     // the administrator dialog, as its hotkey opens it
+    } TrayHooks;
+    const TrayFailures& Failures() const { return failures_; }
+    const TrayImages& TrayPictures() const { return trayImages_; }
+    bool Batching() const { return kernel_ != nullptr; }
 
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -129,17 +160,25 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TQOrvaneKernel> kernel_;
     std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    editor::TfrmProject* editor_ = nullptr; // while it is open
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
-    editor::TfrmProject* editor_ = nullptr; // while it is open
+    std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     IdleMeter idle_;
     CpuUsage cpu_;
     Font font_;
+    TrayImages trayImages_;
+    TrayFailures failures_;
+    std::string RunningName() const;
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further
+    ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
+    ui::ModalRunner& Runner() {
+        return services_.modalRunner ? *services_.modalRunner : systemRunner_;
+    }
 };
 
 // The application window: hidden, no taskbar button, titled with the application title.

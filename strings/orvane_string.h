@@ -132,6 +132,43 @@ inline constexpr std::string_view kLogMissingText =
 inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights reserved.";
 
 // The tray icon, its menu and the version box.
+// Tooltips; the notification area keeps the first 62 characters. %s: a project's Name,
+// %d: a count.
+inline constexpr std::string_view kTrayStartingTip = "起動中 - Orvane";
+inline constexpr std::string_view kTrayRunningTip = "[%s] を実行中";
+inline constexpr std::string_view kTrayWaitingTip = " (%d 件待機)";
+inline constexpr std::string_view kTrayAutomaticTip = "自動実行モードで待機中です - Orvane";
+inline constexpr std::string_view kTrayManualTip = "手動実行モードで待機中です - Orvane";
+// Failures of runs, shown until the log is opened from the tray menu. %s: the project(s).
+inline constexpr std::string_view kTrayFailureTip = "[%s] の実行で %d 件失敗しました - Orvane";
+inline constexpr std::string_view kTrayFailureBalloonTitle = "Orvane 実行エラー";
+inline constexpr std::string_view kTrayFailureBalloonText =
+    "%s の実行で %d 件の失敗がありました\r\nトレイメニューの [ログ表示] で内容を確認して下さい";
+// Joins the names of several failed projects in the balloon.
+inline constexpr std::string_view kTrayProjectSeparator = "，";
+
+// The tray menu.
+inline constexpr std::string_view kMnuProjectEditor = "プロジェクト編集(&P)...";
+inline constexpr std::string_view kMnuAutomatic = "自動実行モード(&A)";
+inline constexpr std::string_view kMnuSelectProject = "プロジェクトを選択して実行(&S)...";
+inline constexpr std::string_view kMnuAdminMode = "管理者モード(&D)...";
+inline constexpr std::string_view kMnuOrvanePorperty = "Orvane のプロパティ(&R)...";
+inline constexpr std::string_view kMnuDisplayLog = "ログ表示(&G)";
+inline constexpr std::string_view kMnuHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kMnuTerminate = "終了(&X)";
+inline constexpr std::string_view kMnuOrvaneHelp = "Orvane のヘルプ(&H)";
+inline constexpr std::string_view kMnuTrayIconHelp = "タスクトレイのアイコン(&T)";
+inline constexpr std::string_view kMnuAbout = "バージョン情報(&A)";
+
+// The version box. %s: a version such as "1.0.0", then a build number.
+inline constexpr std::string_view kVersionBoxCaption = "バージョン情報";
+inline constexpr std::string_view kVersionBoxProduct = "Orvane for Windows 9x/NT";
+inline constexpr std::string_view kVersionBoxResident = "常駐プログラム  バージョン %s (ビルド %s)";
+inline constexpr std::string_view kVersionBoxEngine =
+    "ミラーリングエンジン  バージョン %s (ビルド %s)";
+inline constexpr std::string_view kVersionBoxEngineMissing =
+    "ミラーリングエンジン  バージョン情報を読めません";
+inline constexpr std::string_view kVersionBoxOk = "OK";
 
 // The administrator mode, the file association and the start-up shortcut.
 
@@ -298,6 +335,15 @@ inline constexpr std::string_view kMenuRegisterAssociationHint =
 inline constexpr std::string_view kMenuOrvaneHelp = "Orvane のヘルプ(&H)";
 inline constexpr std::string_view kMenuEditorHelp = "Orvane プロジェクト編集 のヘルプ(&S)...";
 inline constexpr std::string_view kMenuAbout = "バージョン情報(&A)...";
+
+// The editor's demonstration program, which stands in simple questions for the windows that
+// it does not carry (the add-item wizard, the new-project dialog).
+inline constexpr std::string_view kDemoAddItemCaption = "アイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddItemPrompt = "追加するファイルまたはフォルダのパス:";
+inline constexpr std::string_view kDemoAddRegCaption = "レジストリアイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddRegPrompt = "追加するレジストリキーの名前:";
+inline constexpr std::string_view kDemoNewProjectCaption = "新規プロジェクト (デモ)";
+inline constexpr std::string_view kDemoNewProjectPrompt = "新しいプロジェクトの名前:";
 
 // The item tool bar's buttons, by timing code and then the four flags.
 inline constexpr std::string_view kTlbExecAlwaysHint =
@@ -704,6 +750,8 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
 
+// The tray menu's submenu of the listed projects whose files can be restored.
+inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";

@@ -24,9 +24,9 @@ void MenuBar::AddMenu(const std::string& title, PopupMenu&& menu) {
     AddButton(firstId_ + index, -1, ToolButtonKind::Push, title, true);
 }
 
-bool MenuBar::HandleCommand(int id) {
+bool MenuBar::HandleCommand(int id, bool keyboard) {
     if (id < firstId_ || id >= firstId_ + MenuCount()) return false;
-    Open(id - firstId_);
+    Open(id - firstId_, keyboard);
     return true;
 }
 
@@ -42,7 +42,7 @@ bool MenuBar::HandleNotify(const NMHDR* hdr, LRESULT& result) {
 bool MenuBar::HandleKeyMenu(wchar_t ch) {
     int id = MapAccelerator(ch);
     if (id < firstId_ || id >= firstId_ + MenuCount()) return false;
-    Open(id - firstId_);
+    Open(id - firstId_, true);
     return true;
 }
 
@@ -52,7 +52,7 @@ void MenuBar::MenuSelect(WPARAM wParam, LPARAM lParam) {
     inSubmenu_ = reinterpret_cast<HMENU>(lParam) != Menu(open_);
 }
 
-void MenuBar::Open(int index) {
+void MenuBar::Open(int index, bool keyboard) {
     int n = MenuCount();
     while (index >= 0 && index < n) {
         open_ = index;
@@ -67,6 +67,8 @@ void MenuBar::Open(int index) {
         filterHook =
             SetWindowsHookExW(WH_MSGFILTER, &MenuBar::FilterHook, nullptr, GetCurrentThreadId());
         TPMPARAMS exclude{sizeof exclude, r};
+        // The menu's own loop takes this key first: the first entry lights up.
+        if (keyboard) PostMessageW(owner_, WM_KEYDOWN, VK_DOWN, 0);
         TrackPopupMenuEx(Menu(index), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL, r.left, r.bottom,
                          owner_, &exclude);
         if (filterHook) UnhookWindowsHookEx(filterHook);
@@ -75,6 +77,7 @@ void MenuBar::Open(int index) {
         SetPressed(id, false);
         open_ = -1;
         index = next_;
+        keyboard = nextByKeyboard_; // a neighbour reached by the arrows opens highlighted
     }
 }
 
@@ -93,6 +96,7 @@ bool MenuBar::Filter(const MSG& msg) {
         if (msg.wParam == VK_RIGHT && !onPopupItem_) to = (open_ + 1) % n;
         if (to < 0) return false;
         next_ = to;
+        nextByKeyboard_ = true;
         SendMessageW(owner_, WM_CANCELMODE, 0, 0);
         return true;
     }
@@ -105,6 +109,7 @@ bool MenuBar::Filter(const MSG& msg) {
         int at = HitTestIndex(client);
         if (at >= 0 && at < n && at != open_ && IdAt(at) == firstId_ + at) {
             next_ = at;
+            nextByKeyboard_ = false;
             SendMessageW(owner_, WM_CANCELMODE, 0, 0);
             return true;
         }

@@ -20,10 +20,11 @@ class MenuBar : public ToolBar {
     HMENU Menu(int index) const { return menus_.at(static_cast<size_t>(index)).Get(); }
     std::string Title(int index) const { return titles_.at(static_cast<size_t>(index)); }
 
-    // Opens menu `index` under its button and returns when the user has chosen or left.
-    void Open(int index);
+    // Opens menu `index` under its button and returns when the user has chosen or left; from
+    // the keyboard its first entry is highlighted, as in a window menu.
+    void Open(int index, bool keyboard = false);
     // A WM_COMMAND id of a title button: opens its menu; false for other ids.
-    bool HandleCommand(int id);
+    bool HandleCommand(int id, bool keyboard = false);
     // TBN_DROPDOWN and the like from the bar; true when handled (the result is in `result`).
     bool HandleNotify(const NMHDR* hdr, LRESULT& result);
     // Alt with a letter (WM_SYSCOMMAND SC_KEYMENU): opens the menu of that letter; true then.
@@ -42,7 +43,8 @@ class MenuBar : public ToolBar {
     std::vector<PopupMenu> menus_;
     std::vector<std::string> titles_;
     int open_ = -1;
-    int next_ = -1;            // the menu to open once the open one has closed
+    int next_ = -1; // the menu to open once the open one has closed
+    bool nextByKeyboard_ = false;
     bool onPopupItem_ = false; // the highlighted entry opens a submenu
     bool inSubmenu_ = false;   // the highlight is in a submenu
     POINT lastMouse_{-1, -1};

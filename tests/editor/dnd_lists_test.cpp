@@ -181,6 +181,7 @@ TEST_F(DnDLists, NothingMovesWithoutAMoveToAnotherRow) {
     EXPECT_TRUE(l.ScrollTimerOn());
     Release(l, RowPoint(l, 1));
     EXPECT_FALSE(l.DragPending());
+    EXPECT_FALSE(l.ScrollTimerOn()) << "no scrolling outside a drag";
     // Moved two pixels only, then released over another row.
     now += 10000;
     Press(l, RowPoint(l, 1));
@@ -208,8 +209,10 @@ TEST_F(DnDLists, TheSecondClickOfADoubleClickStartsNoDrag) {
     Press(l, RowPoint(l, 1), WM_LBUTTONDBLCLK);
     EXPECT_FALSE(l.DragPending());
     EXPECT_FALSE(l.Dragging());
+    EXPECT_TRUE(l.ScrollTimerOn());
     MoveTo(l, RowPoint(l, 3));
     Release(l, RowPoint(l, 3));
+    EXPECT_FALSE(l.ScrollTimerOn());
     EXPECT_EQ(Rows(l), "01234");
     EXPECT_EQ(moves, 0);
     // The control's own double click still reaches the owner (the editor opens the item).

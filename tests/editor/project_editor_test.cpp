@@ -508,6 +508,74 @@ TEST_F(ProjectEditorTest, AReloadDropsUnsavedRowsWithoutAQuestion) {
     ExpectUnchanged("photo.ovp");
 }
 
+// --- dragging ---------------------------------------------------------------------------------
+
+POINT RowPoint(const ui::ListView& list, int row, int dy = 0) {
+    RECT r = list.ItemRect(row, LVIR_LABEL);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2 + dy};
+}
+void Mouse(const ui::Control& c, UINT msg, POINT p) {
+    SendMessageW(c.Handle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+}
+void DragRow(const ui::ListView& list, int from, int to) {
+    Mouse(list, WM_LBUTTONDOWN, RowPoint(list, from));
+    Mouse(list, WM_MOUSEMOVE, RowPoint(list, from, 4)); // past the threshold of 3
+    Mouse(list, WM_MOUSEMOVE, RowPoint(list, to));
+    Mouse(list, WM_LBUTTONUP, RowPoint(list, to));
+}
+
+TEST_F(ProjectEditorTest, ARowDraggedOntoAnotherIsSavedInItsNewPlace) {
+    TfrmProject& f = Open();
+    EXPECT_EQ(f.lsvFileList.DnDThreshold, 3);
+    EXPECT_EQ(f.lsvFileList.TimerInterval(), 150);
+    f.lsvFileList.SelectOnly(2);
+    DragRow(f.lsvFileList, 2, 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Registry", "Folder", "File"}));
+    EXPECT_TRUE(f.Changed());
+    // Onto the last row: asked where; No puts it before that row.
+    prompter.ExpectMessage(std::string(str::kDropAtEndCaption), std::string(str::kDropAtEndText),
+                           pc::kIconQuestion | pc::kBoxYesNo, pc::kNo);
+    Sleep(GetDoubleClickTime() + 50); // a new press, not the second click of a double click
+    f.lsvFileList.SelectOnly(0);
+    DragRow(f.lsvFileList, 0, 2);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Folder", "Registry", "File"}));
+    f.Execute(actSaveProject);
+    ExpectFile("work.ovp", "work-reordered.ovp");
+}
+
+TEST_F(ProjectEditorTest, DoubleClickOnARowOpensItsPropertiesAndStartsNoDrag) {
+    EditorHost h = Host();
+    std::vector<std::string> opened;
+    h.itemProperties = [&](HWND, TQItem& item, const std::vector<std::string>&) {
+        opened.push_back(item.Address);
+        return false;
+    };
+    TfrmProject& f = Open(std::move(h));
+    const POINT p = RowPoint(f.lsvFileList, 1);
+    Mouse(f.lsvFileList, WM_LBUTTONDOWN, p);
+    Mouse(f.lsvFileList, WM_LBUTTONUP, p);
+    Mouse(f.lsvFileList, WM_LBUTTONDBLCLK, p);
+    Mouse(f.lsvFileList, WM_LBUTTONUP, p);
+    EXPECT_EQ(opened, (std::vector<std::string>{"C:\\データ\\メモ.txt"}));
+    EXPECT_FALSE(f.lsvFileList.Dragging());
+    EXPECT_FALSE(f.Changed());
+}
+
+TEST_F(ProjectEditorTest, AnEntryDraggedInTheProjectListPanelReordersTheList) {
+    TfrmProject& f = Open();
+    auto& c = f.clbProjectList;
+    Mouse(c, WM_LBUTTONDOWN, RowPoint(c, 0));
+    Mouse(c, WM_MOUSEMOVE, RowPoint(c, 0, 4));
+    Mouse(c, WM_MOUSEMOVE, RowPoint(c, 2));
+    Mouse(c, WM_LBUTTONUP, RowPoint(c, 2));
+    Pump();
+    ASSERT_EQ(manager->ProjectSections.size(), 4u);
+    EXPECT_EQ(manager->ProjectSections[0].Name, "写真の保存");
+    EXPECT_EQ(manager->ProjectSections[2].Name, "仕事の書類");
+    EXPECT_EQ(f.tbcProjectEditor.TabText(2), "仕事の書類") << "the tabs follow the new order";
+    EXPECT_EQ(f.tbcProjectEditor.TabText(0), "写真の保存");
+}
+
 // --- commands that open other windows --------------------------------------------------------
 
 TEST_F(ProjectEditorTest, EmptyHooksLeaveTheirCommandsHarmless) {

@@ -258,11 +258,27 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
             const char* days[] = {"日曜日", "月曜日", "火曜日", "水曜日",
                                   "木曜日", "金曜日", "土曜日"};
             std::set<LONG> columns;
+            RECT weekClient{};
+            GetClientRect(d.clbWeekDay.Handle(), &weekClient);
             for (int i = 0; i < 7; ++i) {
                 EXPECT_EQ(d.clbWeekDay.ItemText(i), days[i]);
-                columns.insert(d.clbWeekDay.ItemRect(i).left);
+                RECT item = d.clbWeekDay.ItemRect(i);
+                columns.insert(item.left);
+                EXPECT_LE(item.right, weekClient.right) << days[i] << " is seen whole";
+                EXPECT_LE(item.bottom, weekClient.bottom) << days[i] << " is seen whole";
             }
             EXPECT_EQ(columns.size(), 2u) << "the weekdays stand in two columns";
+
+            // Tab walks the panel from the day to the help button.
+            EXPECT_EQ(GetFocus(), d.speDay.Handle());
+            const ui::Control* order[] = {&d.dtpTime,          &d.clbWeekDay, &d.btnSelectAll,
+                                          &d.btnSelectRelease, &d.btnTimeOk,  &d.btnTimeCancel,
+                                          &d.btnHelp};
+            HWND at = d.speDay.Handle();
+            for (const ui::Control* next : order) {
+                at = GetNextDlgTabItem(d.Handle(), at, FALSE);
+                EXPECT_EQ(at, next->Handle());
+            }
 
             d.btnSelectRelease.Click();
             EXPECT_TRUE(d.clbWeekDay.CheckedIndexes().empty());

@@ -1,0 +1,46 @@
+// Shows the select-and-run dialog on sample projects, for looking at it (and for the
+// screenshots): orvselectdemo.exe [select|time] [seconds]. It closes itself after the time.
+#include "editor/select_project_win.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+HWND g_dialog = nullptr;
+
+void CALLBACK CloseDialog(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_dialog) PostMessageW(g_dialog, WM_CLOSE, 0, 0);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace orv;
+    const bool time = argc > 1 && std::wcscmp(argv[1], L"time") == 0;
+    const UINT seconds = argc > 2 ? static_cast<UINT>(std::wcstoul(argv[2], nullptr, 10)) : 6;
+    TQProjectSections projects;
+    const std::pair<const char*, bool> samples[] = {
+        {"毎日のバックアップ", true}, {"写真とビデオ", false}, {"仕事の書類", true},
+        {"レジストリの設定", true},   {"メールの保存", false},
+    };
+    for (auto [name, active] : samples) {
+        TQProjectSection p;
+        p.Name = name;
+        p.Active = active;
+        projects.push_back(p);
+    }
+    editor::TfrmSelectProject dialog(projects, nullptr, "");
+    if (!dialog.CreateForm(nullptr)) return 1;
+    g_dialog = dialog.Handle();
+    if (time) {
+        dialog.TimeSetting = true;
+        dialog.PresetTime({15, 9, 30, {false, true, false, true, false, true, false}});
+    }
+    dialog.clbProjectList.SetItemIndex(0);
+    SetTimer(nullptr, 0, seconds * 1000, &CloseDialog);
+    ui::SystemModalRunner runner;
+    return runner.Run(dialog, nullptr) == IDCANCEL ? 0 : 1;
+}

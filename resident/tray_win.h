@@ -1,0 +1,44 @@
+#pragma once
+// The Win32 side of the resident program's tray: the pictures from the program's resources
+// at the size the notification area asks for, and the menu built from its rows.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "resident/tray_menu.h"
+#include "resident/tray_state.h"
+#include "ui/popup_menu.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace orv {
+
+class TrayImages {
+  public:
+    TrayImages() = default;
+    TrayImages(const TrayImages&) = delete;
+    TrayImages& operator=(const TrayImages&) = delete;
+    ~TrayImages() { Free(); }
+
+    // Loads the two mode images, the failure image and the seven frames from `module` at the
+    // small-icon size of the system's DPI, and the program's icon at 48 pixels scaled alike.
+    // False when one is missing (the others stay loaded).
+    bool Load(HINSTANCE module);
+    HICON Get(TrayImage image) const;
+    const std::vector<HICON>& Frames() const { return frames_; }
+    HICON Large() const { return large_; }
+    int Size() const { return size_; }
+
+  private:
+    void Free();
+    HICON automatic_ = nullptr, manual_ = nullptr, failure_ = nullptr, large_ = nullptr;
+    std::vector<HICON> frames_;
+    int size_ = 0;
+};
+
+// ppmMenu with the rows given, each item with its command id; the default item bold.
+ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows);
+
+} // namespace orv

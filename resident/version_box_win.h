@@ -1,0 +1,57 @@
+#pragma once
+// The version box (TfrmVersion): the product, the resident program's version and build and
+// the engine's version, read from the programs' version resources; shown modally from the
+// tray menu and released when it closes. Also the update-notice entry in the registry.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "platform/gdi.h"
+#include "resident/version_box.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/modal_runner.h"
+#include "ui/paint_box.h"
+#include "ui/window.h"
+
+#include <optional>
+#include <string>
+
+namespace orv {
+
+// The file version of a program's version resource; none when it has none.
+std::optional<FileVersion> ReadFileVersion(const std::string& path);
+// The path of the running program.
+std::string ThisProgramFile();
+// The texts for the resident program `residentFile` and the engine `engineFile`; the
+// resident's own version falls back to the version it was built as when its file has none.
+VersionBoxTexts ReadVersionBoxTexts(const std::string& residentFile, const std::string& engineFile);
+
+// Writes the update-notice entry under `key` (below HKEY_CURRENT_USER); throws on failure.
+void WriteUpdateEntry(const UpdateEntry& entry, const std::string& key = kUpdateEntryKey);
+
+class TfrmVersion : public ui::Window, public ui::ModalForm {
+  public:
+    // `icon`, not owned, is drawn at the left (may be null).
+    TfrmVersion(VersionBoxTexts texts, HICON icon);
+    bool OpenModal(HWND owner) override;
+    HWND FormHandle() const override { return Handle(); }
+    const VersionBoxTexts& Texts() const { return texts_; }
+
+    ui::PaintBox imgIcon;
+    ui::Label lblProduct;
+    ui::Label lblResident;
+    ui::Label lblEngine;
+    ui::Label lblCopyright;
+    ui::Button btnOK;
+
+  private:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    VersionBoxTexts texts_;
+    HICON icon_;
+    Font font_;
+    Font bold_;
+};
+
+} // namespace orv

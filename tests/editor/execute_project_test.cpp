@@ -1,0 +1,166 @@
+// The resident program's select-and-run command in a main form of its own: the dialog is
+// answered by the modal script and every project it hands over reaches the launcher, in list
+// order. The program folder holds no engine, so each run ends at once in the launcher's
+// "engine missing" box, whose words name the project: the boxes tell which projects ran.
+#include "common/win_text.h"
+#include "e2e/project_builder.h"
+#include "editor/select_project_win.h"
+#include "resident/main_form_win.h"
+#include "resident/tray_menu.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/modal_runner.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+class NoShell : public platform::Shell {
+  public:
+    bool Open(const std::string&, const std::string&) override { return true; }
+};
+
+class ExecuteProjectTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        settingsKey =
+            "\\Software\\Tarvix\\OrvaneExecuteTest" + std::to_string(GetCurrentProcessId());
+        TQOrvaneProjectManager list(dir / "_orvane.prj");
+        for (const char* name : {"一番目", "二番目", "三番目"}) {
+            test::ProjectDraft d =
+                test::NewProject(dir / (std::string(name) + ".ovp"), dir / "dst");
+            d.project.Name = name;
+            d.execute.ExecuteOnStarting = false;
+            test::WriteProject(d);
+            list.AddToList(d.project.ProjectPath);
+        }
+        TQProjectSection second = list.ProjectSections.at(1);
+        second.Active = false;
+        list.WriteProjectSection(second);
+
+        services.prompter = &prompter;
+        services.modalRunner = &runner;
+        services.shell = &shell;
+        services.programDir = dir.path() + "\\";
+        services.programFile = dir / "Orvane.exe";
+        services.settingsKey = settingsKey;
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide(settingsKey.substr(1)).c_str());
+    }
+
+    // Pumps messages until `count` runs have ended in the launcher's box (or 10 s passed);
+    // returns the projects named by the boxes, in order.
+    std::vector<std::string> RunsEnded(size_t count) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            if (Ran().size() >= count) break;
+            Sleep(5);
+        }
+        return Ran();
+    }
+    std::vector<std::string> Ran() const {
+        std::vector<std::string> names;
+        for (const ui::PromptRequest& r : prompter.Requests()) {
+            if (r.caption != str::kEngineMissingCaption) continue;
+            for (const char* name : {"一番目", "二番目", "三番目"})
+                if (r.text.find(std::string("名前:\t") + name) != std::string::npos)
+                    names.push_back(name);
+        }
+        return names;
+    }
+    void ExpectRuns(int n) {
+        for (int i = 0; i < n; ++i) {
+            ui::ScriptStep step;
+            step.caption = std::string(str::kEngineMissingCaption);
+            step.answer.button = IDOK;
+            prompter.Expect(step);
+        }
+    }
+
+    test::TempDir dir;
+    std::string settingsKey;
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedModalRunner runner;
+    NoShell shell;
+    MainFormServices services;
+};
+
+TEST_F(ExecuteProjectTest, OkRunsTheTickedProjectsInListOrder) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    ExpectRuns(2);
+    runner.Expect(
+        [](ui::ModalForm& f) {
+            auto& d = static_cast<editor::TfrmSelectProject&>(f);
+            ASSERT_EQ(d.clbProjectList.Count(), 3);
+            EXPECT_EQ(d.CheckedProjects(), (std::vector<int>{0, 2})) << "the active ones";
+            d.clbProjectList.SetChecked(0, false);
+            d.clbProjectList.SetChecked(1, true);
+            d.btnOk.Click();
+        },
+        IDCANCEL);
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(Ran().size(), 1u) << "the first request reaches the launcher inside the call";
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(RunsEnded(2), (std::vector<std::string>{"二番目", "三番目"}));
+    EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+TEST_F(ExecuteProjectTest, AllRunsEveryProjectAndCancelNone) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    runner.Expect(
+        [](ui::ModalForm& f) { static_cast<editor::TfrmSelectProject&>(f).btnCancel.Click(); },
+        IDOK);
+    runner.Expect([](ui::ModalForm& f) { SendMessageW(f.FormHandle(), WM_CLOSE, 0, 0); }, IDOK);
+    form.ExecuteProject(nullptr);
+    form.ExecuteProject(nullptr);
+    // A request reaches the launcher at once (its first box comes inside the call).
+    EXPECT_EQ(RunsEnded(0), std::vector<std::string>{}) << "nothing after Cancel and the close box";
+
+    ExpectRuns(3);
+    runner.Expect(
+        [](ui::ModalForm& f) { static_cast<editor::TfrmSelectProject&>(f).btnAll.Click(); },
+        IDCANCEL);
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(RunsEnded(3), (std::vector<std::string>{"一番目", "二番目", "三番目"}));
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+TEST_F(ExecuteProjectTest, NothingWhileTheAdministratorDisabledRuns) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    form.Settings.AdminMode = true;
+    form.Settings.AdminDisabledExecute = true;
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(runner.Runs(), 0) << "no dialog";
+    // Administrator mode alone does not stop it.
+    form.Settings.AdminDisabledExecute = false;
+    runner.Expect(
+        [](ui::ModalForm& f) { static_cast<editor::TfrmSelectProject&>(f).btnCancel.Click(); },
+        IDOK);
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(runner.Runs(), 1);
+    // The tray menu's command is this one.
+    runner.Expect(
+        [](ui::ModalForm& f) { static_cast<editor::TfrmSelectProject&>(f).btnCancel.Click(); },
+        IDOK);
+    form.TrayCommand(kCmdSelectProject);
+    EXPECT_EQ(runner.Runs(), 2);
+    EXPECT_EQ(runner.Verdict(), "");
+    form.Destroy();
+}
+
+} // namespace
+} // namespace orv

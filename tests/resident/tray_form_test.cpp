@@ -1,0 +1,433 @@
+// The resident program's tray as the main form runs it, in this process, with real engine
+// runs: the icon's image through a batch, the failure state a failed copy turns on and the
+// log's opening turns off, one balloon per batch, the menu and the double click under the
+// administrator's restrictions, the shell's restart, the version box and the update entry.
+#include "e2e/fs_fixture.h"
+#include "e2e/project_builder.h"
+#include "platform/registry.h"
+#include "project/settings_lock.h"
+#include "resident/main_form_win.h"
+#include "resident/tray_test_support.h"
+#include "resident/version_box_win.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace orv::test {
+namespace {
+
+std::string FromBuild(std::string p) {
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return p;
+}
+
+struct OpenedFile {
+    std::string file, folder;
+};
+class RecordingOpen : public platform::Shell {
+  public:
+    bool Open(const std::string& file, const std::string& folder) override {
+        opened.push_back({file, folder});
+        return true;
+    }
+    std::vector<OpenedFile> opened;
+};
+
+struct HelpRequest {
+    std::string file;
+    unsigned context;
+};
+class RecordingHelp : public platform::Help {
+  public:
+    bool ShowContext(unsigned long, const std::string& chm, unsigned context) override {
+        requests.push_back({chm, context});
+        return true;
+    }
+    void CloseAll() override {}
+    std::vector<HelpRequest> requests;
+};
+
+// One menu entry as the system holds it: its id, or 0 for a separator, -1 for a submenu.
+std::vector<int> MenuIds(HMENU menu) {
+    std::vector<int> out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW mi{};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_ID | MIIM_FTYPE | MIIM_SUBMENU;
+        GetMenuItemInfoW(menu, i, TRUE, &mi);
+        out.push_back(mi.hSubMenu ? -1 : (mi.fType & MFT_SEPARATOR) ? 0 : int(mi.wID));
+    }
+    return out;
+}
+
+// The progress window as far as the tray sees it: whether its menu was opened.
+class FakeProgress : public ProgressWindow {
+  public:
+    explicit FakeProgress(std::vector<POINT>& menus) : menus_(menus) {}
+    void SetCurrentPath(const std::string&) override {}
+    void SetProjectName(const std::string&) override {}
+    void SetRunMode(uint8_t) override {}
+    void SetItemCount(int32_t) override {}
+    void SetItemNumber(int32_t) override {}
+    void SetItemName(const std::string&) override {}
+    void SetStep(uint32_t s) override { step_ = s; }
+    void SetStepPosition(int32_t) override {}
+    void SetStepTotal(int32_t) override {}
+    uint32_t Step() const override { return step_; }
+    void SetShowInDetail(bool) override {}
+    void SetDisplayPosition(uint8_t) override {}
+    void SetShown(bool) override {}
+    void PopupMenuAt(int x, int y) override { menus_.push_back({x, y}); }
+    unsigned long WindowHandle() const override { return 0; }
+
+  private:
+    std::vector<POINT>& menus_;
+    uint32_t step_ = 0;
+};
+
+class TrayFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_ENGINE_EXE)).c_str(),
+                              WinPath(program / "orvengine.exe").c_str(), FALSE));
+        SetEnvironmentVariableW(
+            kSettingsLockNameVariable,
+            (L"OrvaneTrayTest" + std::to_wstring(GetCurrentProcessId())).c_str());
+        platform::TQRegEx reg;
+        reg.DeleteKey(key);
+        reg.DeleteKey(updateKey);
+    }
+    void TearDown() override {
+        form.reset();
+        platform::TQRegEx reg;
+        reg.DeleteKey(key);
+        reg.DeleteKey(updateKey);
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+
+    void Setting(const std::string& name, int32_t value) {
+        platform::TQRegEx reg;
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.WriteInteger(name, value);
+    }
+
+    // A project of one folder with a.txt and b.txt, listed in the program's list.
+    // Another project (`file` other than tray.ovp) copies the same sources elsewhere.
+    void MakeProject(bool runAtStart, const std::string& file = "tray.ovp") {
+        MakeFile(src + "\\a.txt", "alpha");
+        MakeFile(src + "\\b.txt", "beta");
+        const std::string path = work / file;
+        ProjectDraft d = NewProject(path, work / ("dst-" + file));
+        d.execute.ExecuteOnStarting = runAtStart;
+        d.items = {FolderItem(src, "docs")};
+        WriteProject(d);
+        TQOrvaneProjectManager list(program / "_orvane.prj");
+        list.AddToList(path);
+        if (path == projectPath) projectName = d.project.Name;
+    }
+
+    void StartForm() {
+        MainFormServices s;
+        s.prompter = &prompter;
+        s.shell = &opened;
+        s.help = &help;
+        s.programDir = program.path() + "\\";
+        s.programFile = program / "Orvane.exe";
+        s.settingsKey = key;
+        s.notifyShell = &notify;
+        s.modalRunner = &modal;
+        s.updateEntryKey = updateKey;
+        s.createProgressWindow = [this](const ProgressHost&) -> std::unique_ptr<ProgressView> {
+            return std::make_unique<FakeProgress>(progressMenus);
+        };
+        form = std::make_unique<TfrmMain>(s);
+        ASSERT_TRUE(form->CreateForm());
+    }
+
+    bool WaitForBatchEnd() {
+        return PumpUntil([&] { return !form->Batching(); }, 120000);
+    }
+    void RunBatch() {
+        form->StartMirroring(form.get(), ReadProject(projectPath).project, "");
+        ASSERT_TRUE(form->Batching());
+        ASSERT_TRUE(WaitForBatchEnd());
+    }
+
+    HICON Image(TrayImage i) const { return form->TrayPictures().Get(i); }
+    // The image the shell shows now, from the calls it was sent.
+    HICON ShownIcon() const {
+        for (auto c = notify.calls.rbegin(); c != notify.calls.rend(); ++c)
+            if (c->flags & NIF_ICON) return c->icon;
+        return nullptr;
+    }
+    int Balloons() const {
+        return static_cast<int>(
+            std::count_if(notify.calls.begin(), notify.calls.end(),
+                          [](const NotifyCall& c) { return c.flags & NIF_INFO; }));
+    }
+    std::string LastBalloon() const {
+        for (auto c = notify.calls.rbegin(); c != notify.calls.rend(); ++c)
+            if (c->flags & NIF_INFO) return c->info;
+        return {};
+    }
+
+    TempDir program;
+    TempDir work;
+    const std::string src = work / "src";
+    const std::string projectPath = work / "tray.ovp";
+    std::string projectName;
+    const std::string key =
+        "\\Software\\Tarvix\\OrvaneTrayTest" + std::to_string(GetCurrentProcessId());
+    const std::string updateKey =
+        "\\Software\\Tarvix\\OrvaneTrayUpdateTest" + std::to_string(GetCurrentProcessId());
+    RecordingShell notify;
+    ui::ScriptedPrompter prompter;
+    RecordingOpen opened;
+    RecordingHelp help;
+    ui::ScriptedModalRunner modal;
+    std::vector<POINT> progressMenus; // where the progress window's menu was opened
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(TrayFormTest, AFailedCopyShowsTheFailureUntilTheLogIsOpenedWithOneBalloonPerBatch) {
+    MakeProject(true);
+    Setting("Automatic", 1);
+    Setting("LogCreation", 1);
+    // Held without sharing, as a program writing it would: its copy fails.
+    HANDLE held = CreateFileW(WinPath(src + "\\a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    StartForm();
+    ASSERT_TRUE(form->Batching()) << "the project runs at start";
+    ASSERT_FALSE(notify.calls.empty());
+    EXPECT_EQ(notify.calls[0].message, DWORD(NIM_ADD));
+    EXPECT_EQ(ShownIcon(), form->TrayPictures().Frames()[0]) << "the batch animates the icon";
+    EXPECT_TRUE(form->triTray.Animating());
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\docs\\b.txt"));
+    EXPECT_FALSE(Exists(work / "dst-tray.ovp\\docs\\a.txt"));
+
+    // Batch 1 ended with one failed copy.
+    EXPECT_FALSE(form->triTray.Animating());
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
+    EXPECT_EQ(Balloons(), 1);
+    EXPECT_EQ(LastBalloon(), "[" + projectName +
+                                 "] の実行で 1 件の失敗がありました\r\n"
+                                 "トレイメニューの [ログ表示] で内容を確認して下さい");
+    // The tooltip a mouse move sets says the same.
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
+
+    // The log opened from the tray menu: the mode image is back.
+    form->TrayCommand(kCmdDisplayLog);
+    ASSERT_EQ(opened.opened.size(), 1u);
+    EXPECT_EQ(opened.opened[0].file, program / "logfile.txt");
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
+    EXPECT_EQ(form->triTray.Tip(), "自動実行モードで待機中です - Orvane");
+
+    // Batch 2 fails again: one more balloon, the failure again.
+    RunBatch();
+    EXPECT_EQ(Balloons(), 2);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+
+    // Batch 3 copies everything: no balloon, and the failure of batch 2 stays until it is seen.
+    CloseHandle(held);
+    RunBatch();
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\docs\\a.txt"));
+    EXPECT_EQ(Balloons(), 2);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    EXPECT_EQ(form->Failures().Count(), 1);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
+    EXPECT_EQ(Balloons(), 2);
+}
+
+TEST_F(TrayFormTest, DuringABatchTheTipNamesTheRunAndTheLeftButtonOpensTheProgressMenu) {
+    MakeProject(true);
+    MakeProject(true, "second.ovp");
+    Setting("Automatic", 1);
+    StartForm();
+    ASSERT_TRUE(form->Batching());
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] を実行中 (1 件待機)");
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_LBUTTONDOWN);
+    EXPECT_EQ(progressMenus.size(), 1u);
+
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(Exists(work / "dst-second.ovp\\docs\\a.txt"));
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_LBUTTONDOWN);
+    EXPECT_EQ(progressMenus.size(), 1u) << "no progress window, no menu for the left button";
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "自動実行モードで待機中です - Orvane");
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
+    EXPECT_EQ(Balloons(), 0);
+}
+
+TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
+    MakeProject(false);
+    StartForm();
+    int editorOpened = 0, adminOpened = 0, propertiesOpened = 0;
+    form->TrayHooks.projectEditor = [&] { ++editorOpened; };
+    form->TrayHooks.adminMode = [&] { ++adminOpened; };
+    form->TrayHooks.programProperties = [&] { ++propertiesOpened; };
+
+    const int P = kCmdProjectEditor, A = kCmdAutomatic, S = kCmdSelectProject, D = kCmdAdminMode,
+              R = kCmdOrvanePorperty, G = kCmdDisplayLog, X = kCmdTerminate;
+    struct Case {
+        bool adminMode, setting, execute;
+        std::vector<int> ids; // 0 a separator, -1 a submenu (restore, help)
+    } cases[] = {
+        {false, true, true, {P, 0, A, S, 0, D, R, G, -1, 0, -1, 0, X}},
+        {true, false, false, {P, 0, A, S, 0, D, R, G, -1, 0, -1, 0, X}},
+        {true, true, false, {S, G, 0, -1, 0, X}},
+        {true, false, true, {P, 0, A, 0, D, R, G, 0, -1}},
+        {true, true, true, {G, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.adminMode << c.setting << c.execute);
+        form->Settings.AdminMode = c.adminMode;
+        form->Settings.AdminDisabledSetting = c.setting;
+        form->Settings.AdminDisabledExecute = c.execute;
+        ui::PopupMenu menu = form->ppmMenuPopup();
+        EXPECT_EQ(MenuIds(menu.Get()), c.ids);
+        HMENU helpMenu = GetSubMenu(menu.Get(), GetMenuItemCount(menu.Get()) -
+                                                    (c.execute && c.adminMode ? 1 : 3));
+        EXPECT_EQ(MenuIds(helpMenu),
+                  (std::vector<int>{kCmdOrvaneHelp, kCmdTrayIconHelp, 0, kCmdAbout}));
+        if (c.ids.size() == 13) // the listed project's files can be restored
+            EXPECT_EQ(MenuIds(GetSubMenu(menu.Get(), 8)), std::vector<int>{kCmdRestoreFirst});
+        const bool settings = !(c.adminMode && c.setting);
+        if (settings) {
+            EXPECT_EQ(GetMenuDefaultItem(menu.Get(), FALSE, 0), UINT(P));
+            EXPECT_EQ(menu.Caption(P), "プロジェクト編集(&P)...");
+        }
+
+        // The double click opens the editor only when settings are allowed.
+        const int before = editorOpened;
+        SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_LBUTTONDBLCLK);
+        EXPECT_EQ(editorOpened - before, settings ? 1 : 0);
+    }
+
+    // The items reach what they open; the check mark follows the mode.
+    form->Settings = TQOrvaneProperty{};
+    form->Settings.LogPath = program / "logfile.txt";
+    form->TrayCommand(kCmdAdminMode);
+    form->TrayCommand(kCmdOrvanePorperty);
+    EXPECT_EQ(adminOpened, 1);
+    EXPECT_EQ(propertiesOpened, 1);
+    form->ppmMenuPopup();
+    form->TrayCommand(kCmdRestoreFirst);
+    ASSERT_NE(form->RestoreWindow(), nullptr) << "the restore item opens the project's restore";
+    EXPECT_EQ(form->RestoreWindow()->Places().size(), 1u); // the destination, no history
+    EXPECT_FALSE(form->ppmMenuPopup().Checked(A));
+    form->TrayCommand(kCmdAutomatic);
+    EXPECT_TRUE(form->Settings.Automatic);
+    EXPECT_TRUE(form->ppmMenuPopup().Checked(A));
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Automatic));
+    form->TrayCommand(kCmdAutomatic);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Manual));
+    form->TrayCommand(kCmdOrvaneHelp);
+    form->TrayCommand(kCmdTrayIconHelp);
+    ASSERT_EQ(help.requests.size(), 2u);
+    EXPECT_EQ(help.requests[0].context, 1u);
+    EXPECT_EQ(help.requests[1].context, 3u);
+    EXPECT_EQ(help.requests[1].file, program / "Orvane.chm");
+    // Commands without their window yet do nothing harmful.
+    form->TrayHooks = {};
+    form->TrayCommand(kCmdProjectEditor);
+    form->TrayCommand(kCmdSelectProject);
+    form->TrayCommand(kCmdAdminMode);
+    form->TrayCommand(kCmdOrvanePorperty);
+    // The exit is refused while the administrator has disabled it.
+    form->Settings.AdminMode = form->Settings.AdminDisabledExecute = true;
+    form->TrayCommand(kCmdTerminate);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_NE(form->Handle(), nullptr);
+}
+
+TEST_F(TrayFormTest, TheAdministratorCanWithdrawTheIconAndANewShellGetsItBack) {
+    MakeProject(false);
+    Setting("AdminMode", 1);
+    Setting("AdminDisabledTaskTray", 1);
+    StartForm();
+    // The one-second check refreshes nothing that is not shown.
+    PumpUntil([] { return false; }, 1500);
+    for (const NotifyCall& c : notify.calls)
+        ADD_FAILURE() << "sent while withdrawn: " << c.message;
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::TaskbarCreatedMessage(), 0, 0);
+    EXPECT_TRUE(notify.Take().empty());
+
+    // Shown again (as after the administrator's OK): the check refreshes it every second, and
+    // a restarted shell gets it added again.
+    form->Settings.AdminDisabledTaskTray = false;
+    form->UpdateTrayVisibility();
+    ASSERT_EQ(notify.calls.size(), 1u);
+    EXPECT_EQ(notify.Take()[0].message, DWORD(NIM_ADD));
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }, 3000));
+    EXPECT_EQ(notify.Take()[0].message, DWORD(NIM_MODIFY));
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::TaskbarCreatedMessage(), 0, 0);
+    std::vector<NotifyCall> c = notify.Take();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].message, DWORD(NIM_ADD));
+    EXPECT_EQ(c[0].icon, Image(TrayImage::Manual));
+    EXPECT_EQ(c[0].tip, "手動実行モードで待機中です - Orvane");
+}
+
+TEST_F(TrayFormTest, TheVersionBoxShowsBothProgramsVersionsFromTheirResources) {
+    MakeProject(false);
+    StartForm();
+    const FileVersion built = BuiltVersion();
+    const std::string version =
+        VersionText(built) + " (ビルド " + std::to_string(built.build) + ")";
+    std::vector<std::string> seen;
+    auto read = [&](ui::ModalForm& f) {
+        auto& box = dynamic_cast<TfrmVersion&>(f);
+        EXPECT_TRUE(IsWindowVisible(box.Handle()));
+        for (ui::Label* l : {&box.lblProduct, &box.lblResident, &box.lblEngine, &box.lblCopyright})
+            seen.push_back(l->Text());
+        box.btnOK.Click();
+        EXPECT_TRUE(box.ModalEnded()) << "OK ends the box";
+    };
+    modal.Expect(read, IDCANCEL).Expect(read, IDCANCEL);
+    form->TrayCommand(kCmdAbout);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Orvane for Windows 9x/NT",
+                                              "常駐プログラム  バージョン " + version,
+                                              "ミラーリングエンジン  バージョン " + version,
+                                              std::string(str::kCopyright)}));
+    // Without an engine beside the program the box says it cannot read its version.
+    ASSERT_TRUE(DeleteFileW(WinPath(program / "orvengine.exe").c_str()));
+    seen.clear();
+    form->TrayCommand(kCmdAbout);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], "ミラーリングエンジン  バージョン情報を読めません");
+    EXPECT_EQ(modal.Verdict(), "");
+}
+
+TEST(VersionResources, BothProgramsCarryTheVersionTheyWereBuiltAs) {
+    EXPECT_EQ(ReadFileVersion(FromBuild(ORV_ENGINE_EXE)), BuiltVersion());
+    EXPECT_EQ(ReadFileVersion(FromBuild(ORV_RESIDENT_EXE)), BuiltVersion());
+    TempDir dir;
+    MakeFile(dir / "plain.txt", "no resource here");
+    EXPECT_EQ(ReadFileVersion(dir / "plain.txt"), std::nullopt);
+    EXPECT_EQ(ReadFileVersion(dir / "missing.exe"), std::nullopt);
+}
+
+TEST_F(TrayFormTest, TheStartWritesTheUpdateEntry) {
+    MakeProject(false);
+    StartForm();
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(updateKey, false));
+    EXPECT_EQ(reg.ReadString("Name"), "Orvane");
+    EXPECT_EQ(reg.ReadInteger("Build"), BuiltVersion().build);
+    EXPECT_EQ(reg.ReadString("Path"), program / "Orvane.exe");
+}
+
+} // namespace
+} // namespace orv::test
