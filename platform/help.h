@@ -9,12 +9,18 @@
 
 namespace orv::platform {
 
+// The page (with "#anchor" for one control) that context number `context` opens; the contents
+// page for a number that has none. The compiler's own alias table cannot be used (it stores
+// build-machine paths), so the programs keep this table themselves.
+std::string HelpTopic(unsigned context);
+// "<chm>::/<topic>", as HH_DISPLAY_TOPIC takes it.
+std::string HelpTopicUrl(const std::string& chmPath, unsigned context);
+
 class Help {
   public:
     virtual ~Help() = default;
-    // Opens `chmPath` at `context` (HH_HELP_CONTEXT); false when the viewer did not open.
-    virtual bool ShowContext(unsigned long owner, const std::string& chmPath,
-                             unsigned context) = 0;
+    // Opens `chmPath` at the topic of `context`; false when the viewer did not open.
+    virtual bool ShowContext(unsigned long owner, const std::string& chmPath, unsigned context) = 0;
     virtual void CloseAll() = 0;
 };
 

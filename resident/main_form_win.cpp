@@ -1,5 +1,8 @@
 #include "resident/main_form_win.h"
 
+#include "help/chm_file.h"
+#include "help/help_version.h"
+
 #include "common/compare.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
@@ -11,8 +14,10 @@
 #include "editor/new_item_dialog_win.h"
 #include "editor/new_project_dialog_win.h"
 #include "editor/project_editor_win.h"
+#include "editor/shortcut_operation.h"
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
+#include "resident/admin/admin_mode.h"
 #include "resident/internal_error.h"
 #include "resident/log_lock.h"
 #include "resident/schedule/due_rules.h"
@@ -67,7 +72,10 @@ bool TfrmMain::CreateForm() {
     SetErrorSink(this);
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
-    if (!Create(cls, Wide(str::kMainFormCaption), WS_OVERLAPPEDWINDOW)) return false;
+    // Shown, it is the administrator dialog: a fixed dialog frame with the help button.
+    if (!Create(cls, Wide(str::kMainFormCaption), WS_CAPTION | WS_SYSMENU,
+                WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP))
+        return false;
     FormCreate();
     return true;
 }
@@ -106,6 +114,21 @@ void TfrmMain::FormCreate() {
                 window->PopupMenuAt(at.x, at.y);
         };
         triTray.OnCommand = [this](UINT command) { TrayCommand(command); };
+        AdminDialogHost admin;
+        admin.settings = &Settings;
+        admin.prompter = services_.prompter;
+        admin.modalRunner = services_.modalRunner;
+        admin.help = services_.help;
+        admin.helpFile = helpFile_;
+        admin.saveSettings = [this] { SaveSettings(); };
+        admin.registerHotkey = [this] { RegisterAdminHotkey(); };
+        admin.setTrayIconVisible = [this](bool visible) {
+            UpdateTrayVisibility();
+            if (OnTrayIconVisible) OnTrayIconVisible(visible);
+        };
+        admin.storePassword = [this](const std::string& stored) { StoreAdminPassword(stored); };
+        admin_.SetHost(std::move(admin));
+        admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
         LoadSettings();
         // The update checker's entry is no reason to stop the start.
         try {
@@ -153,18 +176,35 @@ void TfrmMain::FormCreate() {
 }
 
 bool TfrmMain::CheckProgramFiles() {
-    // Without a help file the program runs, only without help; a help file of another program
-    // (or a damaged one) would open the wrong pages, so it is named for the user to replace.
+    // The help file must be there and be the one built with this program: help opened from
+    // another version (or another program's file) would show the wrong pages.
     const std::string help = ChangeFileExt(services_.programFile, ".chm");
-    if (!io::FileExists(help)) return true;
-    io::File f;
-    char magic[4] = {};
-    const bool ours = f.Open(help, io::File::Mode::Read) == 0 && f.Read(magic, sizeof magic) == 4 &&
-                      std::string_view(magic, 4) == "ITSF";
-    if (ours) return true;
-    services_.prompter->Message(
-        reinterpret_cast<uintptr_t>(Handle()), std::string(str::kStartupErrorCaption),
-        str::Format1(str::kForeignHelpFileText, help), MB_ICONERROR | MB_OK);
+    std::optional<std::string> bytes;
+    if (io::FileExists(help)) {
+        std::string data;
+        if (io::ReadWholeFile(help, data) == 0)
+            bytes = std::move(data);
+        else
+            bytes = std::string();
+    }
+    std::string found;
+    const help::HelpFileState state =
+        help::CheckHelpFile(bytes, help::kHelpTitle, help::kHelpTitlePrefix, &found);
+    if (state == help::HelpFileState::Ours) return true;
+    std::string text;
+    switch (state) {
+    case help::HelpFileState::Missing:
+        text = str::Format1(str::kHelpFileMissingText, help);
+        break;
+    case help::HelpFileState::OtherVersion:
+        text = str::Format1(str::Format1(str::Format1(str::kHelpFileVersionText, help), found),
+                            help::kHelpTitle);
+        break;
+    default:
+        text = str::Format1(str::kForeignHelpFileText, help);
+    }
+    services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                std::string(str::kStartupErrorCaption), text, MB_ICONERROR | MB_OK);
     return false;
 }
 
@@ -240,6 +280,7 @@ void TfrmMain::ListLoaded() {
 }
 
 void TfrmMain::LoadSettings() {
+    if (!platform::TQRegEx().KeyExists(services_.settingsKey)) FirstStart();
     Settings = LoadRegistrySettings(services_.settingsKey, services_.programDir);
     {
         SettingsLockGuard lock;
@@ -247,6 +288,25 @@ void TfrmMain::LoadSettings() {
         int err = UpdateIniFile(IniPath(), [&](IniDocument& doc) { TakeAdminSection(doc, s); });
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
     }
+    RegisterAdminHotkey();
+    if (OnTrayIconVisible) OnTrayIconVisible(TrayIconVisible(Settings));
+}
+
+void TfrmMain::FirstStart() {
+    try {
+        RegisterProjectFileType(services_.programFile);
+    } catch (...) {
+        // Without the file type the program still works: said, and the start goes on.
+        ReportCurrentFailure(kErrFormCreate);
+    }
+    if (services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                                    std::string(str::kStartupQuestionCaption),
+                                    std::string(str::kStartupQuestionText),
+                                    MB_ICONQUESTION | MB_YESNO) == IDYES)
+        CreateStartupShortCut(services_.programFile);
+}
+
+void TfrmMain::RegisterAdminHotkey() {
     unsigned modifiers = 0, key = 0;
     ShortcutToHotkey(Settings.AdminHotkey, modifiers, key);
     adminHotkey_.Unregister();
@@ -254,6 +314,17 @@ void TfrmMain::LoadSettings() {
     adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
     UpdateTrayVisibility();
     UpdateTrayIcon();
+}
+
+void TfrmMain::StoreAdminPassword(const std::string& stored) {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey, true))
+        throw platform::RegistryError("cannot open " + services_.settingsKey, ERROR_ACCESS_DENIED);
+    reg.WriteString("AdminPassword", stored);
+}
+
+void TfrmMain::hhkAdminHotKey(void* sender, int index) {
+    admin_.hhkAdminHotKey(sender, index);
 }
 
 void TfrmMain::SaveSettings() {
@@ -777,6 +848,19 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kReleaseRetired:
         retired_.reset();
         return 0;
+    case WM_HOTKEY:
+        // Brought forward first, so that the dialog it opens gets the keyboard.
+        if (!admin_.Shown()) SetForegroundWindow(Handle());
+        hhkAdminHotKey(this, static_cast<int>(wParam));
+        return 0;
+    case WM_COMMAND:
+        if (admin_.OnCommand(wParam, lParam)) return 0;
+        return Default(msg, wParam, lParam);
+    case WM_HELP:
+        if (admin_.OnHelp(*reinterpret_cast<const HELPINFO*>(lParam))) return TRUE;
+        return Default(msg, wParam, lParam);
+    case DM_GETDEFID: // Enter in the administrator dialog is OK
+        return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_TIMER:
         if (wParam == kTimerCheckTime) {
             tmrCheckTimeTimer();

@@ -12,6 +12,7 @@
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "progress/progress_window.h"
+#include "resident/admin/admin_dialog_win.h"
 #include "project/project_manager.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
@@ -71,6 +72,12 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // Select and run: the projects the user ticks in the dialog are queued in list order.
     void ExecuteProject(void* sender);
     void mnuTerminateClick();
+    // The administrator dialog, as the tray menu's item and the hotkey open it; nothing
+    // happens while it is open.
+    void ShowAdminDialog() { mnuAdminModeClick(); }
+    void mnuAdminModeClick() { hhkAdminHotKey(this, 1); }
+    void hhkAdminHotKey(void* sender, int index);
+    AdminDialog& Admin() { return admin_; }
     void mnuDisplayLogClick();
     // The project editor, shown modally; while it is open a second call only brings the
     // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
@@ -101,6 +108,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
     std::function<void()> OnListUpdate;
+    // Shows or hides the tray icon (set by the tray icon's owner): at start and after the
+    // administrator dialog's OK, hidden while AdminMode and AdminDisabledTaskTray are on.
+    std::function<void(bool visible)> OnTrayIconVisible;
     ui::Timer tmrCheckTime;
 
     // The tray icon and its menu.
@@ -143,6 +153,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // What the new-project dialog needs of the program, wherever it is opened from.
     NewProjectServices NewProjectDialogServices();
     void Terminate();
+    // At a user's first start: the project file type, and the question of the Startup link.
+    void FirstStart();
+    void RegisterAdminHotkey();
+    void StoreAdminPassword(const std::string& stored);
 
     void ProgressUpdate(const RunProgress& state);
     void EndFileOperation(int32_t code, const std::string& first, const std::string& second);
@@ -166,6 +180,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
+    AdminDialog admin_;
     IdleMeter idle_;
     CpuUsage cpu_;
     Font font_;

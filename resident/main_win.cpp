@@ -6,6 +6,7 @@
 #include "resident/main_form_win.h"
 #include "ui/window.h"
 #include "strings/orvane_string.h"
+#include "ui/modal_runner.h"
 #include "ui/system_prompter.h"
 
 #include <windows.h>
@@ -35,8 +36,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::SystemPrompter prompter;
     platform::SystemShell shell;
     platform::HtmlHelpService help;
+    ui::SystemModalRunner modalRunner;
     MainFormServices services;
     services.prompter = &prompter;
+    services.modalRunner = &modalRunner;
     services.shell = &shell;
     services.help = &help;
     services.createProgressWindow = [](const ProgressHost& host) {

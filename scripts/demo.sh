@@ -35,7 +35,7 @@ mkdir -p "$program"
 mkdir -p "$program/source" "$program/backup"
 
 built=()
-for exe in Orvane.exe orvengine.exe orvremove.exe; do
+for exe in Orvane.exe orvengine.exe orvremove.exe Orvane.chm; do
     found=$(find build/win64 -name "$exe" -type f -not -path '*/CMakeFiles/*' -print -quit)
     if [[ -n $found ]]; then
         cp "$found" "$program/"

@@ -14,6 +14,8 @@ packages=(
     libxxf86vm1 libgnutls30
     locales fonts-ipafont-gothic fonts-ipafont-mincho
     lhasa p7zip-full libarchive-tools unar jlha-utils
+    # The help compiler (chmcmd) and the installer's compiler.
+    fp-utils-3.2.2 nsis
     # The benchmarks: peers and measuring.
     rsync time python3
 )

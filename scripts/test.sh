@@ -192,6 +192,8 @@ else
 fi
 
 if stage "win64 build" configure_and_build win64; then
+    # What a user downloads; part of the build, named here so that the summary shows it.
+    stage "installer" cmake --build --preset win64 --target orvane_dist
     if stage "wine prefix" tools/wine-prefix.sh "$win64" && stage "wine warm-up" wine_warm; then
         stage "win64 tests" wine_tests
     else

@@ -171,6 +171,45 @@ inline constexpr std::string_view kVersionBoxEngineMissing =
 inline constexpr std::string_view kVersionBoxOk = "OK";
 
 // The administrator mode, the file association and the start-up shortcut.
+// The file type of project files, as the shell lists it.
+inline constexpr std::string_view kProjectFileTypeDescription = "Orvane プロジェクトファイル";
+// Asked at the first start of a user.
+inline constexpr std::string_view kStartupQuestionCaption = "スタートアップへの登録";
+inline constexpr std::string_view kStartupQuestionText =
+    "Orvane を Windows 起動時に同時に起動するようにしますか？\r\n後で [Orvane のプロパティ] "
+    "で登録/登録解除することが出来ます";
+
+// The administrator dialog (the main form shown).
+inline constexpr std::string_view kAdminCaption = "Orvane Administrator Mode Configuration";
+inline constexpr std::string_view kAdminWarning =
+    "**Warning**  Clicking [X] button at the title bar will close Orvane itself. To close this "
+    "dialog, press [OK] or [Cancel] button.";
+inline constexpr std::string_view kAdminPasswordGroup = "Password";
+inline constexpr std::string_view kAdminPasswordLabel = "&Password:";
+inline constexpr std::string_view kAdminConfirmLabel = "Password (&Confirm):";
+inline constexpr std::string_view kAdminSetPassword = "&Set Password";
+inline constexpr std::string_view kAdminSettingGroup = "Administrator Mode Setting";
+inline constexpr std::string_view kAdminDisabledSetting = "Disabled to change all &Settings";
+inline constexpr std::string_view kAdminDisabledExecute = "Disabled to &Execute manually && Exit";
+inline constexpr std::string_view kAdminDisabledTaskTray = "Disabled to stay in &Task tray";
+inline constexpr std::string_view kAdminHotkeyLabel = "Admin Config &Hotkey:";
+inline constexpr std::string_view kAdminHotkeyHint =
+    "This setting will popup this window for administrator";
+inline constexpr std::string_view kAdminModeCheck = "&Administrator Mode";
+inline constexpr std::string_view kAdminChangePassword = "Change passwo&rd";
+inline constexpr std::string_view kAdminOk = "OK";
+inline constexpr std::string_view kAdminCancel = "Cancel";
+inline constexpr std::string_view kAdminHelp = "Help";
+inline constexpr std::string_view kAdminNoPasswordCaption = "Administrator Password";
+inline constexpr std::string_view kAdminNoPasswordText =
+    "Administrator password has not inputed yet.\r\nAdministrator Mode will enable after "
+    "setting your password.\r\n\r\n(You can change it after by choosing [Change Password])";
+inline constexpr std::string_view kAdminPasswordsDifferCaption = "Password Not Agree";
+inline constexpr std::string_view kAdminPasswordsDifferText =
+    "Password is not correct.\r\nPlease retry to input both boxes.";
+inline constexpr std::string_view kAdminPasswordWrongCaption = "Password Incorrect";
+inline constexpr std::string_view kAdminPasswordWrongText =
+    "Password is incorrect.\r\nPlease input again.";
 
 // The select-and-run dialog and its time panel.
 inline constexpr std::string_view kSelectCaption = "実行するプロジェクトの選択";
@@ -717,6 +756,53 @@ inline constexpr std::string_view kNewItemNext = "次へ(&N) >";
 inline constexpr std::string_view kFileDropNoWindow = "Invalidate Window Handle in FileDrop";
 
 // The uninstaller.
+
+inline constexpr std::string_view kUninstallerTitle = "Orvane Uninstaller";
+// The first parameter of the second stage, compared case-sensitively.
+inline constexpr std::string_view kUninstallWord = "Uninstall";
+inline constexpr std::string_view kUninstallChoiceProgram = "&Program files (EXE/HELP files)";
+inline constexpr std::string_view kUninstallChoiceProgramHint =
+    "Delete all program files including engine file";
+inline constexpr std::string_view kUninstallChoiceSettings = "&Setting data files (INI/PRJ file)";
+inline constexpr std::string_view kUninstallChoiceSettingsHint =
+    "Delete project list file and initialize file";
+inline constexpr std::string_view kUninstallChoiceRegistry = "&Registry setting";
+inline constexpr std::string_view kUninstallChoiceRegistryHint = "Delete registry setting";
+inline constexpr std::string_view kUninstallChoiceProjects = "Pr&oject files and all related files";
+inline constexpr std::string_view kUninstallChoiceProjectsHint =
+    "Delete project/table/tat/update files described in _orvane.prj";
+inline constexpr std::string_view kUninstallSelect =
+    "Please select items which you want to uninstall.";
+inline constexpr std::string_view kUninstallSearching = "Searching...";
+inline constexpr std::string_view kUninstallButton = "Uninstall";
+inline constexpr std::string_view kUninstallButtonHint =
+    "Execute to uninstall - if you want to cancel close this window";
+inline constexpr std::string_view kDetectingOrvaneCaption = "Detecting Orvane";
+inline constexpr std::string_view kDetectingOrvaneText =
+    "Orvane is still running.\r\nPlease close Orvane and delete shortcut in startup before using "
+    "this uninstaller.";
+inline constexpr std::string_view kFinalVerificationCaption = "Final Verification";
+inline constexpr std::string_view kFinalVerificationText =
+    "Uninstaller will move to temporally folder.\r\nIt'll take few seconds, so wait a moment."
+    "\r\n\r\nAre you sure to uninstall \"Orvane\"?";
+inline constexpr std::string_view kUninstallInProgress = "Uninstall is now under progress...";
+inline constexpr std::string_view kUninstallDeleting = "Deleting...";
+inline constexpr std::string_view kUninstallDeletingRegistry = "Deleting registry entry...";
+inline constexpr std::string_view kUninstallCompleted = "Uninstall Completed.";
+inline constexpr std::string_view kUninstallDeleteAtRestart =
+    "This uninstaller will delete at the next starting.";
+inline constexpr std::string_view kUninstallDeleteSoon =
+    "This uninstaller will delete after a few seconds.";
+// %s: the project list's path; then the system's text for the failed open.
+inline constexpr std::string_view kUninstallListOpenError = "Cannot open file \"%s\". ";
+
+// The resident program's start-up check of its help file; %s: the help file's path.
+inline constexpr std::string_view kHelpFileMissingText =
+    "ヘルプファイル %s が見つかりません\r\nOrvane をインストールし直して下さい";
+// %s: the help file's path; then the title found and the title this program needs.
+inline constexpr std::string_view kHelpFileVersionText =
+    "ヘルプファイル %s の版がこのプログラムと合いません\r\n正しいヘルプファイルを入れ直して下さい"
+    "\r\n\r\nヘルプファイル: %s\r\n必要な版: %s";
 
 // The preview and the restore windows.
 // The preview window. %s: the project's Name.

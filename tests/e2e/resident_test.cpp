@@ -6,6 +6,7 @@
 #include "common/win_text.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
+#include "editor/shell_link_reader.h"
 #include "platform/child_process.h"
 #include "platform/registry.h"
 #include "progress/progress_form.h"
@@ -32,18 +33,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string FromBuild(std::string p) {
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
 // The settings key, emptied for the test and restored afterwards (HKCU is shared by every
 // test of the server; these tests hold a resource lock).
 class SettingsKeyGuard {
   public:
-    SettingsKeyGuard() {
+    explicit SettingsKeyGuard(bool firstStart = false) {
         HKEY k = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane", 0, KEY_READ, &k) ==
             ERROR_SUCCESS) {
@@ -62,6 +56,14 @@ class SettingsKeyGuard {
             RegCloseKey(k);
         }
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane");
+        // An empty key: the program has run for this user before, so it asks no first-start
+        // question.
+        if (!firstStart) {
+            HKEY k = nullptr;
+            RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &k, nullptr);
+            if (k) RegCloseKey(k);
+        }
     }
     ~SettingsKeyGuard() {
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvix\\Orvane");
@@ -171,6 +173,7 @@ class Resident {
         };
         copy(ORV_RESIDENT_EXE, "Orvane.exe");
         copy(ORV_ENGINE_EXE, "orvengine.exe");
+        copy(ORV_HELP_CHM, "Orvane.chm");
         // A settings lock of this test's own: other tests of the server take theirs.
         SetEnvironmentVariableW(
             L"ORVANE_SETTINGS_LOCK_NAME",
@@ -838,6 +841,64 @@ TEST_F(ResidentTest, AForeignHelpFileEndsTheProgramUntouched) {
         EXPECT_FALSE(Exists(work / "dst1"));
     }
 }
+
+// A clean user's first start of the program folder: the ".ovp" type registered for the
+// program, the Startup question answered as a user would, the link read back through the
+// shell; the next start asks nothing and leaves the same values.
+class ResidentFirstStartTest : public ResidentTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    ResidentFirstStartTest() { RemoveProjectFileTypeAndStartupLink(); }
+    ~ResidentFirstStartTest() override { RemoveProjectFileTypeAndStartupLink(); }
+    SettingsKeyGuard clean{true};
+};
+
+TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder) {
+    const bool yes = GetParam();
+    MakeProjects(false, 1);
+    auto run = [&](std::vector<Box>& boxes) {
+        platform::ChildProcess p;
+        ASSERT_EQ(program.Start(p), 0u);
+        // Up and past its questions once the settings key exists.
+        const auto started = [&] {
+            return ApplicationWindowOf(p.id()) && BoxesOf(p.id()).empty() &&
+                   platform::TQRegEx().KeyExists(kSettingsKey);
+        };
+        ASSERT_TRUE(program.WaitFor(p, started, boxes, [&](const Box& b) {
+            return b.caption == str::kStartupQuestionCaption ? (yes ? IDYES : IDNO) : 0;
+        }));
+        ASSERT_TRUE(Resident::EndSession(p));
+    };
+    std::vector<Box> boxes;
+    run(boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "スタートアップへの登録");
+    EXPECT_EQ(boxes[0].text, "Orvane を Windows 起動時に同時に起動するようにしますか？\r\n後で "
+                             "[Orvane のプロパティ] で登録/登録解除することが出来ます");
+    EXPECT_EQ(boxes[0].buttons, (std::vector<int>{IDYES, IDNO}));
+
+    const std::string program_ = program.Program();
+    EXPECT_EQ(UserClassDefault(".ovp"), "OrvaneProject");
+    EXPECT_EQ(UserClassDefault("OrvaneProject"), "Orvane プロジェクトファイル");
+    const auto icon = UserClassDefault("OrvaneProject\\DefaultIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(SamePath(*icon, program_ + ",1")) << *icon;
+    const auto link = ReadShellLink(StartupLinkPath());
+    ASSERT_EQ(link.has_value(), yes);
+    if (link) {
+        EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
+        EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
+    }
+    EXPECT_EQ(RegistryValues().size(), 20u);
+
+    std::vector<Box> again;
+    run(again);
+    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(UserClassDefault("OrvaneProject\\DefaultIcon"), icon);
+    EXPECT_EQ(ReadShellLink(StartupLinkPath()).has_value(), yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
 
 } // namespace
 } // namespace orv::test

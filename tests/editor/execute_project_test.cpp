@@ -5,6 +5,7 @@
 #include "common/win_text.h"
 #include "e2e/project_builder.h"
 #include "editor/select_project_win.h"
+#include "platform/registry.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
@@ -49,6 +50,12 @@ class ExecuteProjectTest : public testing::Test {
         services.programDir = dir.path() + "\\";
         services.programFile = dir / "Orvane.exe";
         services.settingsKey = settingsKey;
+        // A user who has run the program before, with its help file beside it.
+        platform::TQRegEx reg;
+        ASSERT_TRUE(reg.OpenKey(settingsKey, true));
+        reg.CloseKey();
+        ASSERT_TRUE(CopyFileW(WinPath(test::FromBuild(ORV_HELP_CHM)).c_str(),
+                              WinPath(dir / "Orvane.chm").c_str(), FALSE));
     }
     void TearDown() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, Wide(settingsKey.substr(1)).c_str());

@@ -27,12 +27,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::string FromBuild(std::string p) {
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return p;
-}
-
 // The settings key as a new user has it (none), put back afterwards: HKCU is shared by every
 // test of the server, which is why these tests hold a resource lock.
 class NewUserKey {
@@ -125,8 +119,11 @@ struct FirstStart : ::testing::Test {
     std::vector<Box> boxes;
 
     void SetUp() override {
-        ASSERT_TRUE(CopyFileW(Wide(FromBuild(ORV_RESIDENT_EXE)).c_str(),
+        ASSERT_TRUE(CopyFileW(Wide(test::FromBuild(ORV_RESIDENT_EXE)).c_str(),
                               Wide(folder + "Orvane.exe").c_str(), FALSE));
+        // The program and its help file belong together.
+        ASSERT_TRUE(CopyFileW(Wide(test::FromBuild(ORV_HELP_CHM)).c_str(),
+                              Wide(folder + "Orvane.chm").c_str(), FALSE));
         SetEnvironmentVariableW(
             L"ORVANE_SETTINGS_LOCK_NAME",
             (L"OrvaneFirstStartTest" + std::to_wstring(GetCurrentProcessId())).c_str());

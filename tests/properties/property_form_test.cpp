@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <deque>
 #include <optional>
 #include <tuple>
@@ -231,6 +233,69 @@ TEST_F(ProjectModeTest, ShowsEveryValueOnItsPageWithTypesInfoAndCaption) {
     });
 }
 
+struct HelpRow {
+    ui::Control* control;
+    int help;
+};
+void ExpectHelp(std::initializer_list<HelpRow> rows) {
+    int n = 0;
+    for (const HelpRow& r : rows) {
+        EXPECT_EQ(r.control->HelpContext(), r.help) << "row " << n;
+        EXPECT_NE(r.control->Handle(), nullptr) << "row " << n;
+        ++n;
+    }
+}
+
+TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        ExpectHelp({{&f.edtProjectName, 10},
+                    {&f.edtDestination, 11},
+                    {&f.edtHistoryDestination, 12},
+                    {&f.spePerfectInterval, 13},
+                    {&f.speMaxHistory, 14},
+                    {&f.chkCompressProject, 15},
+                    {&f.chkConfirmFileCheck, 16},
+                    {&f.chkConfirmMirroring, 17},
+                    {&f.chkActive, 18},
+                    {&f.chkExecuteOnStarting, 19},
+                    {&f.chkInterval, 20},
+                    {&f.speInterval, 21},
+                    {&f.chkSetTime, 22},
+                    {&f.lsvTimeSetting, 23},
+                    {&f.btnAdd, 24},
+                    {&f.btnChange, 25},
+                    {&f.btnDelete, 26},
+                    {&f.chkOnIdle, 27},
+                    {&f.speIdle, 28},
+                    {&f.chkCheckDestinationSerial, 29},
+                    {&f.edtDestinationSerial, 30},
+                    {&f.edtHistoryDestinationSerial, 31},
+                    {&f.speErrorRange, 32}});
+        struct Range {
+            ui::SpinEdit& spin;
+            int minimum, maximum;
+        };
+        for (Range r : {Range{f.spePerfectInterval, -1, 32767}, Range{f.speMaxHistory, 0, 65535},
+                        Range{f.speInterval, 0, 65535}, Range{f.speIdle, 0, 255},
+                        Range{f.speErrorRange, 0, 65535}}) {
+            EXPECT_EQ(r.spin.Minimum(), r.minimum);
+            EXPECT_EQ(r.spin.Maximum(), r.maximum);
+        }
+        EXPECT_EQ(f.lsvTimeSetting.ColumnCount(), 3);
+        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(0), 25);
+        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(1), 60);
+        EXPECT_TRUE(f.lsvTimeSetting.AcceptDnD);
+        EXPECT_EQ(f.lsvTimeSetting.DnDThreshold, 0);
+        EXPECT_EQ(f.lsvTimeSetting.TimerInterval(), 150);
+        RECT client{};
+        GetClientRect(f.Handle(), &client);
+        EXPECT_EQ(client.right, 473);
+        EXPECT_EQ(client.bottom, 371);
+        EXPECT_TRUE(GetWindowLongW(f.Handle(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+    });
+}
+
 TEST_F(ProjectModeTest, NeverRunIsOnlyAnExactZeroAndUnknownFormatsAreNamed) {
     project.LastExecutedDate = FromCivil({2026, 3, 1, 0, 0, 1});
     project.Version = 3;
@@ -424,6 +489,26 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
     ASSERT_EQ(form.ExecuteRecord.Times.size(), 2u);
     EXPECT_EQ(props::LongTimeText(form.ExecuteRecord.Times[1].Time), "4:05:06");
     EXPECT_EQ(form.ExecuteRecord.Times[1].Day, 3);
+}
+
+TEST_F(ProjectModeTest, ProjectFileReadThroughTheDialogAndStoredAgainChangesOnlyItsDate) {
+    test::TempDir dir;
+    TQOrvaneProjectManager manager(dir / "_orvane.prj");
+    project.ProjectPath = dir / "往復.ovp";
+    manager.WriteProjectSection(project);
+    manager.WriteExecuteSection(execute, project);
+    const std::string before = test::ReadFile(project.ProjectPath);
+    ASSERT_EQ(manager.ProjectSections.size(), 1u);
+
+    auto form = std::make_unique<TfrmProperty>(Services());
+    form->Mode = kModeProject;
+    form->ProjectRecord = manager.ProjectSections[0];
+    form->ExecuteRecord = manager.ExecuteSections[0];
+    now = project.UpdateDate; // OK stamps the time of the change
+    Run(*form, [](TfrmProperty& f) { f.btnOkClick(); });
+    manager.WriteProjectSection(form->ProjectRecord);
+    manager.WriteExecuteSection(form->ExecuteRecord, form->ProjectRecord);
+    EXPECT_EQ(test::ReadFile(project.ProjectPath), before);
 }
 
 TEST_F(ProjectModeTest, SavedScheduleFollowsTheRowOrder) {
@@ -645,6 +730,21 @@ TEST_F(ItemModeTest, FolderItemShowsEveryValueAndItsFolderControlsEnabled) {
         f.BitBtn4Click();
     });
     EXPECT_EQ(help.contexts, std::vector<unsigned>{5});
+}
+
+TEST_F(ItemModeTest, HelpNumbersOfEveryControl) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        ExpectHelp({{&f.cmbTiming, 1},
+                    {&f.edtAddress, 2},
+                    {&f.cmbDestinationSubFolder, 3},
+                    {&f.chkCompress, 4},
+                    {&f.chkSubFolder, 5},
+                    {&f.chkSynchronize, 6},
+                    {&f.chkUseTable, 7},
+                    {&f.edtFileMask, 8},
+                    {&f.edtExcludeMask, 9}});
+    });
 }
 
 TEST_F(ItemModeTest, FileItemKeepsItsStoredFolderValuesThroughTheDialog) {
@@ -965,6 +1065,40 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
     EXPECT_EQ(calls, (std::vector<std::string>{"tray Automatic=0", "save Automatic=0"}));
     form.reset();
     EXPECT_FALSE(static_cast<bool>(onListUpdate)); // the slot is emptied with the window
+}
+
+TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        ExpectHelp({{&f.chkAutomatic, 51},
+                    {&f.chkNoConfirmSaving, 52},
+                    {&f.chkProgressVisible, 53},
+                    {&f.cmbProgressPosition, 54},
+                    {&f.chkProgressShowInDetail, 55},
+                    {&f.trbKernelPriority, 56},
+                    {&f.chkLogCreation, 57},
+                    {&f.chkLogAppend, 58},
+                    {&f.edtLogPath, 59},
+                    {&f.btnRegister, 60},
+                    {&f.btnCancelRegister, 61},
+                    {&f.clbProjectList, 62},
+                    {&f.btnUpProject, 63},
+                    {&f.btnDownProject, 64},
+                    {&f.btnNewProject, 65},
+                    {&f.btnAddProject, 66},
+                    {&f.btnDeleteProject, 67},
+                    {&f.btnAllProjectActive, 68},
+                    {&f.btnAllProjectDeActive, 69},
+                    {&f.rdbOII, 70},
+                    {&f.trbAllowableErrorRange, 71},
+                    {&f.rdbCPU, 72},
+                    {&f.speIdleCPU, 73},
+                    {&f.speDelay, 74}});
+        EXPECT_EQ(f.speIdleCPU.Maximum(), 100);
+        EXPECT_EQ(f.speDelay.Maximum(), 127);
+        EXPECT_EQ(SendMessageW(f.trbKernelPriority.Handle(), TBM_GETRANGEMAX, 0, 0), 2);
+        EXPECT_EQ(SendMessageW(f.trbAllowableErrorRange.Handle(), TBM_GETRANGEMAX, 0, 0), 255);
+    });
 }
 
 TEST_F(ProgramModeTest, OkStoresEveryControlAndTheIdleChoice) {

@@ -21,12 +21,6 @@
 namespace orv::test {
 namespace {
 
-std::string FromBuild(std::string p) {
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return p;
-}
-
 struct OpenedFile {
     std::string file, folder;
 };
@@ -96,12 +90,19 @@ class TrayFormTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_ENGINE_EXE)).c_str(),
                               WinPath(program / "orvengine.exe").c_str(), FALSE));
+        // The program starts only beside its own help file.
+        ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_HELP_CHM)).c_str(),
+                              WinPath(program / "Orvane.chm").c_str(), FALSE));
         SetEnvironmentVariableW(
             kSettingsLockNameVariable,
             (L"OrvaneTrayTest" + std::to_wstring(GetCurrentProcessId())).c_str());
         platform::TQRegEx reg;
         reg.DeleteKey(key);
         reg.DeleteKey(updateKey);
+        // Not the first start: the program's key is there (empty, so every value is its
+        // default), and no first-start question is asked.
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.CloseKey();
     }
     void TearDown() override {
         form.reset();

@@ -120,4 +120,13 @@ std::string SourcePath(const std::string& relative) {
     return p;
 }
 
+std::string FromBuild(std::string p) {
+#ifdef _WIN32
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+#endif
+    return p;
+}
+
 } // namespace orv::test

@@ -26,5 +26,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 // A file below the source tree (relative path with "/"), in the build's native path form.
 std::string SourcePath(const std::string& relative);
+// A path the build gives (a POSIX path under Wine, a native one natively) as the tests'
+// programs name it: "/x/y" is "Z:\x\y" under Wine.
+std::string FromBuild(std::string path);
 
 } // namespace orv::test

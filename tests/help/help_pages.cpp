@@ -1,0 +1,48 @@
+#include "help/help_pages.h"
+
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace orv::test {
+
+namespace {
+std::string HelpDir() {
+    return std::string(ORV_SOURCE_DIR) + "/help";
+}
+} // namespace
+
+std::map<std::string, HelpPage> ReadHelpPages() {
+    std::map<std::string, HelpPage> pages;
+    const std::regex title("<title>([^<]*)</title>");
+    const std::regex anchor("(?:id|name)=\"([^\"]*)\"");
+    const std::regex link("(?:href|src)=\"([^\"]*)\"");
+    for (const auto& e : std::filesystem::directory_iterator(HelpDir())) {
+        if (e.path().extension() != ".htm") continue;
+        const std::string text = ReadFile(e.path().string());
+        HelpPage p;
+        std::smatch m;
+        if (std::regex_search(text, m, title)) p.title = m[1];
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), anchor);
+             it != std::sregex_iterator(); ++it)
+            p.anchors.insert((*it)[1]);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
+             it != std::sregex_iterator(); ++it)
+            p.links.push_back((*it)[1]);
+        pages[e.path().filename().string()] = std::move(p);
+    }
+    return pages;
+}
+
+std::vector<std::string> ContentsEntries() {
+    const std::string text = ReadFile(HelpDir() + "/Orvane.hhc");
+    const std::regex local("<param name=\"Local\" value=\"([^\"]*)\">");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), local);
+         it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+} // namespace orv::test

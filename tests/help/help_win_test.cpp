@@ -1,0 +1,121 @@
+// Every context number the programs open: the topic the help service builds for it (checked
+// by page name, anchor and the page's title), that page inside the compiled file, and the
+// real viewer opened at it.
+#include "help/chm_file.h"
+#include "help/help_pages.h"
+#include "platform/help.h"
+
+#include "common/win_text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace orv::platform {
+namespace {
+
+struct Expected {
+    unsigned context;
+    const char* page;
+    const char* title; // the page's title, for the windows' own topics
+};
+
+// The windows' help buttons and menu entries.
+const Expected kWindows[] = {
+    {1, "index.htm", "Orvane のヘルプ"},
+    {3, "tray.htm", "タスクトレイのアイコン"},
+    {4, "editor.htm", "プロジェクト編集"},
+    {5, "item_properties.htm", "アイテムのプロパティ"},
+    {6, "project_properties.htm", "プロジェクトのプロパティ"},
+    {7, "program_properties.htm", "Orvane のプロパティ"},
+    {8, "new_project.htm", "新規プロジェクト"},
+    {9, "wizard.htm", "ソースアイテムの追加ウィザード"},
+    {11, "select_run.htm", "選択して実行"},
+    {12, "time_setting.htm", "時刻条件の設定"},
+    {13, "admin.htm", "管理者モード"},
+};
+
+// The controls' context help: the numbers and the page of the window that holds them.
+struct ControlRange {
+    unsigned first, last;
+    const char* page;
+};
+const ControlRange kControls[] = {
+    {2, 2, "item_properties.htm"},
+    {10, 10, "project_properties.htm"},
+    {14, 32, "project_properties.htm"},
+    {51, 74, "program_properties.htm"},
+    {101, 105, "new_project.htm"},
+    {151, 152, "wizard.htm"},
+    {161, 167, "wizard.htm"},
+    {171, 173, "wizard.htm"},
+    {201, 205, "time_setting.htm"},
+    {211, 211, "select_run.htm"},
+    {301, 306, "admin.htm"},
+};
+
+std::string Chm() {
+    std::string p = std::string(ORV_BINARY_DIR) + "/engine/Orvane.chm";
+    if (p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+TEST(HelpTopics, EveryWindowNumberOpensItsOwnPage) {
+    const auto pages = test::ReadHelpPages();
+    for (const Expected& e : kWindows) {
+        EXPECT_EQ(HelpTopic(e.context), e.page) << e.context;
+        EXPECT_EQ(HelpTopicUrl("C:\\p\\Orvane.chm", e.context),
+                  std::string("C:\\p\\Orvane.chm::/") + e.page);
+        ASSERT_TRUE(pages.count(e.page)) << e.page;
+        EXPECT_EQ(pages.at(e.page).title, e.title) << e.context;
+    }
+}
+
+TEST(HelpTopics, EveryControlNumberOpensItsSectionOnItsWindowsPage) {
+    const auto pages = test::ReadHelpPages();
+    size_t n = 0;
+    for (const ControlRange& r : kControls)
+        for (unsigned c = r.first; c <= r.last; ++c, ++n) {
+            const std::string anchor = "c" + std::to_string(c);
+            EXPECT_EQ(HelpTopic(c), std::string(r.page) + "#" + anchor);
+            ASSERT_TRUE(pages.count(r.page));
+            EXPECT_TRUE(pages.at(r.page).anchors.count(anchor)) << r.page << "#" << anchor;
+        }
+    EXPECT_EQ(n, 74u);
+    // A number nobody uses opens the contents rather than nothing.
+    for (unsigned c : {0u, 33u, 100u, 999u, 0xFFFFFFFFu})
+        EXPECT_EQ(HelpTopic(c), "index.htm");
+}
+
+TEST(HelpTopics, EveryTopicIsInsideTheCompiledFile) {
+    const std::string bytes = test::ReadFile(Chm());
+    std::optional<help::ChmDirectory> d = help::ReadChmDirectory(bytes);
+    ASSERT_TRUE(d);
+    for (unsigned c = 0; c <= 320; ++c) {
+        std::string topic = HelpTopic(c);
+        topic = topic.substr(0, topic.find('#'));
+        EXPECT_TRUE(d->Find("/" + topic)) << c << " " << topic;
+    }
+}
+
+TEST(HelpViewer, OpensAtEveryNumberTheProgramsUse) {
+    HtmlHelpService help;
+    std::vector<unsigned> numbers;
+    for (const Expected& e : kWindows)
+        numbers.push_back(e.context);
+    for (const ControlRange& r : kControls)
+        for (unsigned c = r.first; c <= r.last; ++c)
+            numbers.push_back(c);
+    for (unsigned c : numbers)
+        EXPECT_TRUE(help.ShowContext(0, Chm(), c)) << c;
+    // Wine's viewer opens any topic of a file it can read (it has no renderer to fail), so
+    // the topics themselves are checked against the compiled file above; what the answers
+    // above show is that the viewer read this file, as it refuses one that is not there.
+    EXPECT_FALSE(help.ShowContext(0, "C:\\no-such-folder\\Orvane.chm", 1));
+    help.CloseAll();
+}
+
+} // namespace
+} // namespace orv::platform

@@ -1,0 +1,80 @@
+#pragma once
+// Driving the real programs' windows from a test process: waiting for a window, answering a
+// message box, reading its text, finding a process by name.
+#include "common/win_text.h"
+#include "strings/orvane_string.h"
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <string>
+
+namespace orv::uninstall {
+
+// Finds a top-level window of class `cls` and caption `caption`, waiting up to 20 s.
+inline HWND WaitWindow(const wchar_t* cls, const std::string& caption, DWORD ms = 20000) {
+    for (DWORD t = 0; t < ms; t += 50) {
+        if (HWND w = FindWindowW(cls, Wide(caption).c_str())) return w;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// Presses a button of a message box once it is up, until the box has gone.
+inline bool Answer(HWND box, int button) {
+    for (int i = 0; i < 200 && IsWindow(box); ++i) {
+        HWND b = GetDlgItem(box, button);
+        if (b && IsWindowVisible(box)) SendMessageW(b, BM_CLICK, 0, 0);
+        Sleep(50);
+    }
+    return !IsWindow(box);
+}
+
+inline std::string BoxText(HWND box) {
+    wchar_t text[1024] = {};
+    for (int i = 0; i < 100 && !GetDlgItemTextW(box, 0xFFFF, text, 1024); ++i)
+        Sleep(20);
+    return Narrow(text);
+}
+
+inline DWORD FindProcess(const std::wstring& name, DWORD except) {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W e{sizeof e};
+    DWORD found = 0;
+    for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e))
+        if (_wcsicmp(e.szExeFile, name.c_str()) == 0 && e.th32ProcessID != except)
+            found = e.th32ProcessID;
+    CloseHandle(snap);
+    return found;
+}
+
+// In the uninstaller's first window: checks the three boxes that start unchecked, presses
+// Uninstall and answers Yes to the last question. Returns the question's text, empty when
+// something was not there.
+inline std::string ChooseAllAndConfirm(HWND form) {
+    for (std::string_view caption : {str::kUninstallChoiceSettings, str::kUninstallChoiceRegistry,
+                                     str::kUninstallChoiceProjects}) {
+        HWND box = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str());
+        if (!box) return {};
+        SendMessageW(box, BM_CLICK, 0, 0);
+    }
+    HWND uninstall = FindWindowExW(form, nullptr, L"Button", Wide(str::kUninstallButton).c_str());
+    if (!uninstall) return {};
+    PostMessageW(uninstall, BM_CLICK, 0, 0);
+    HWND box = WaitWindow(L"#32770", std::string(str::kFinalVerificationCaption));
+    if (!box) return {};
+    std::string text = BoxText(box);
+    return Answer(box, IDYES) ? text : std::string();
+}
+
+// The second stage: the uninstaller process other than `firstId`, once the first has gone.
+inline HANDLE WaitSecondStage(DWORD firstId) {
+    DWORD second = 0;
+    for (int i = 0; i < 400 && !second; ++i, Sleep(25))
+        second = FindProcess(L"orvremove.exe", firstId);
+    return second ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, second)
+                  : nullptr;
+}
+
+} // namespace orv::uninstall

@@ -1,0 +1,105 @@
+#pragma once
+// TfrmUninstaller: the one window of orvremove.exe. Started without parameters it asks what
+// to remove and hands the work to a copy of itself in the temporary folder (which holds no
+// lock on the program folder); started as that copy it removes the chosen files and
+// registry keys and arranges for its own removal.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "platform/gdi.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/progress_bar.h"
+#include "ui/prompter.h"
+#include "ui/window.h"
+#include "uninstall/uninstall_plan.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orv::uninstall {
+
+// The system as the uninstaller uses it; SystemServices() gives the real one, tests replace
+// single entries (the prompter always, the starter and the family where they look).
+struct UninstallerServices {
+    ui::Prompter* prompter = nullptr;
+    std::string programFile;         // the running program's full path
+    std::vector<std::string> params; // the command line's parameters after the program
+    std::function<bool()> residentRunning;
+    std::function<std::string()> tempFolder; // with its trailing "\"
+    std::function<bool(const std::string& from, const std::string& to)> copyFile;
+    // ShellExecute "open": `show` is SW_SHOWNORMAL or SW_HIDE.
+    std::function<bool(const std::string& file, const std::string& params, int show)> start;
+    std::function<bool()> isWin9x;
+    std::function<void(unsigned ms)> sleep;
+    std::function<bool(const std::string& path)> deleteFile;
+    std::function<void(bool classesRoot, std::string_view key)> deleteKey;
+    std::function<bool(const std::string& path)> deleteAtRestart;
+    std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
+    FileView files;
+};
+
+UninstallerServices SystemServices(ui::Prompter* prompter);
+
+// Deletes `key` under HKEY_CURRENT_USER or HKEY_CLASSES_ROOT with all its sub-keys, the
+// deepest first; false when something stayed.
+bool DeleteKeyTree(bool classesRoot, std::string_view key);
+
+class CheckBox : public ui::Control {
+  public:
+    bool Create(HWND parent, int id, const ui::Rect96& pixels, const std::wstring& text) {
+        return CreateChild(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0, id,
+                           pixels, text);
+    }
+    bool Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    void SetChecked(bool on) {
+        SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    bool Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
+};
+
+class TfrmUninstaller : public ui::Window {
+  public:
+    explicit TfrmUninstaller(UninstallerServices services);
+    ~TfrmUninstaller() override;
+
+    // Creates and shows the window; the work starts at its first paint.
+    bool FormCreate();
+    // The choice code of the boxes as they stand.
+    int ChoiceCode() const;
+    // What the second stage deleted (or tried to), in order; the registry keys after it.
+    const std::vector<std::string>& DeletedFiles() const { return deleted_; }
+    bool Finished() const { return finished_; }
+    // Called when the program should end (the real program posts WM_QUIT).
+    std::function<void()> OnEnd;
+
+    CheckBox CheckBox1, CheckBox2, CheckBox3, CheckBox4;
+    ui::Label Label1, Label2;
+    ui::ProgressBar ProgressBar1;
+    ui::Button btnUninstall;
+
+    void btnUninstallClick();
+
+  protected:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void FirstPaint();
+    void SecondStage(const struct SecondStage& stage);
+    void ProcessMessages();
+    void End();
+    void AddHint(HWND control, std::string_view text);
+
+    UninstallerServices s_;
+    bool once_ = false;
+    bool finished_ = false;
+    std::vector<std::string> deleted_;
+    Font font_;
+    HWND tips_ = nullptr;
+    HICON glyph_ = nullptr;
+    std::vector<std::wstring> hintTexts_;
+};
+
+} // namespace orv::uninstall
