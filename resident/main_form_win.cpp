@@ -10,6 +10,10 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"
+#include "editor/new_project.h"
+#include "editor/new_item_dialog_win.h"
+#include "editor/new_project_dialog_win.h"
+#include "editor/project_editor_win.h"
 #include "editor/shortcut_operation.h"
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
@@ -55,6 +59,7 @@ TfrmMain::TfrmMain(MainFormServices services)
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
     TrayHooks.selectProject = [this] { ExecuteProject(this); };
+    TrayHooks.projectEditor = [this] { ShowProjectEditor(); };
 }
 
 TfrmMain::~TfrmMain() {
@@ -147,11 +152,11 @@ void TfrmMain::FormCreate() {
                                     "tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
-        if (io::FileExists(ListPath()) && !manager_->LoadProjects()) {
+        if (io::FileExists(ListPath()) && !manager_->LoadProjects())
             ProjectListMissing();
-            return;
-        }
-        manager_->OpenList("");
+        else
+            manager_->OpenList("");
+        if (terminating_) return;
         ShowWindow(Handle(), SW_HIDE);
         idle_.Start(GetTickCount());
 
@@ -324,28 +329,40 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::ProjectListMissing() {
     try {
         const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
-        ui::Prompter& p = *services_.prompter;
-        if (p.Message(owner, std::string(str::kListMissingCaption),
-                      std::string(str::kListMissingText), MB_ICONQUESTION | MB_YESNO) == IDYES) {
-            p.Message(owner, std::string(str::kHtmlHelpNoticeCaption),
-                      std::string(str::kHtmlHelpNoticeText), MB_ICONINFORMATION | MB_OK);
+        FirstStartServices first;
+        first.prompter = services_.prompter;
+        first.owner = owner;
+        first.showHelp = [&] {
             if (services_.help) services_.help->ShowContext(owner, helpFile_, 1);
-        }
-        // No new-project dialog yet: say so and end as when it is cancelled, except that a
-        // list file which held something stays as it is.
-        p.Message(owner, std::string(str::kListMissingCaption),
-                  str::Format1(str::kNoNewProjectDialogText, ListPath()),
-                  MB_ICONINFORMATION | MB_OK);
-        std::string bytes;
-        if (io::ReadWholeFile(ListPath(), bytes) == 0 && bytes == kListFileHeader)
-            io::RemoveFile(ListPath());
-        Terminate();
+        };
+        first.newProject = [&]() -> std::optional<NewProjectRecords> {
+            return ShowNewProjectDialog(Runner(), Handle(), NewProjectDialogServices());
+        };
+        if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
     }
 }
 
+NewProjectServices TfrmMain::NewProjectDialogServices() {
+    NewProjectServices dialog;
+    dialog.prompter = services_.prompter;
+    dialog.help = services_.help;
+    dialog.errors = this;
+    dialog.programDir = services_.programDir;
+    dialog.helpFile = helpFile_;
+    PropertyServices details;
+    details.prompter = services_.prompter;
+    details.errors = this;
+    details.help = services_.help;
+    details.helpFile = helpFile_;
+    details.shell = services_.shell;
+    dialog.projectProperties = ProjectPropertiesDetails(Runner(), details);
+    return dialog;
+}
+
 void TfrmMain::Terminate() {
+    terminating_ = true;
     PostQuitMessage(0);
 }
 
@@ -625,6 +642,51 @@ void TfrmMain::mnuDisplayLogClick() {
     services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
                                 std::string(str::kLogMissingCaption),
                                 std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
+}
+
+void TfrmMain::ShowProjectEditor() {
+    if (editor_) {
+        HWND w = editor_->Handle();
+        if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+        SetForegroundWindow(w);
+        return;
+    }
+    if (!manager_) return;
+    editor::EditorHost host;
+    host.manager = manager_.get();
+    host.prompter = services_.prompter;
+    host.shell = services_.shell;
+    host.help = services_.help;
+    host.helpFile = helpFile_;
+    host.settings = &Settings;
+    host.listUpdateSlot = &OnListUpdate;
+    host.applicationWindow = FindWindowW(L"TApplication", Wide(str::kApplicationTitle).c_str());
+    host.layoutKey = services_.settingsKey;
+    host.errors = this;
+    host.stopRealtime = [this] {
+        if (rtmRealtime) rtmRealtime->ClearFolders();
+    };
+    host.terminate = [this] { mnuTerminateClick(); };
+    host.updateTrayIcon = [this] { UpdateTrayIcon(); };
+    host.selectAndRun = [this](HWND) { ExecuteProject(this); };
+    host.showAbout = [this](HWND) { mnuAboutClick(); };
+    host.programProperties = [this](HWND) {
+        if (TrayHooks.programProperties) TrayHooks.programProperties();
+    };
+    host.newProject = NewProjectHook(Runner(), NewProjectDialogServices());
+    host.addItemWizard = NewItemWizardHook(
+        Runner(),
+        NewItemServices{services_.prompter, services_.help, services_.shell, this, helpFile_});
+    if (PrepareEditor) PrepareEditor(host);
+    editor::TfrmProject form(std::move(host));
+    editor_ = &form;
+    struct Clear {
+        editor::TfrmProject*& p;
+        ~Clear() { p = nullptr; }
+    } clear{editor_};
+    ui::SystemModalRunner system;
+    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
+    runner.Run(form, nullptr);
 }
 
 std::string TfrmMain::RunningName() const {

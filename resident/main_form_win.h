@@ -36,6 +36,12 @@
 
 namespace orv {
 
+struct NewProjectServices;
+namespace editor {
+class TfrmProject;
+struct EditorHost;
+} // namespace editor
+
 struct MainFormServices {
     ui::Prompter* prompter = nullptr;
     platform::Shell* shell = nullptr;
@@ -73,6 +79,12 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void hhkAdminHotKey(void* sender, int index);
     AdminDialog& Admin() { return admin_; }
     void mnuDisplayLogClick();
+    // The project editor, shown modally; while it is open a second call only brings the
+    // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
+    // that other parts of the program build).
+    void ShowProjectEditor();
+    std::function<void(editor::EditorHost&)> PrepareEditor;
+    bool EditorOpen() const { return editor_ != nullptr; }
     // Opens the restore window of the listed project at `projectPath` (false: not listed).
     bool ShowRestore(const std::string& projectPath);
     // Adds lines to the log when the program keeps one: to the running batch's log, or else
@@ -135,6 +147,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool FormCloseQuery() const;
     void FormDestroy();
     void ProjectListMissing();
+    // What the new-project dialog needs of the program, wherever it is opened from.
+    NewProjectServices NewProjectDialogServices();
     void Terminate();
     // At a user's first start: the project file type, and the question of the Startup link.
     void FirstStart();
@@ -157,6 +171,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TQOrvaneKernel> kernel_;
     std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    editor::TfrmProject* editor_ = nullptr; // while it is open
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
     std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
@@ -171,6 +186,11 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::string RunningName() const;
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
+    bool terminating_ = false; // the program is ending: the start goes no further
+    ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
+    ui::ModalRunner& Runner() {
+        return services_.modalRunner ? *services_.modalRunner : systemRunner_;
+    }
 };
 
 // The application window: hidden, no taskbar button, titled with the application title.

@@ -99,11 +99,6 @@ inline constexpr std::string_view kHtmlHelpNoticeCaption = "HTML Help エラー�
 inline constexpr std::string_view kHtmlHelpNoticeText =
     "このソフトウエアのヘルプは HTML Help で作成されています\r\n環境によっては表示できない"
     "ことがあります\r\n\r\nエラーメッセージが表示された場合は，添付の Readme.txt をご覧下さい";
-// Said while this build has no new-project dialog to offer.
-inline constexpr std::string_view kNoNewProjectDialogText =
-    "新規プロジェクトを作成する画面は，このバージョンにはまだありません\r\n\r\n"
-    "プロジェクトリスト \"%s\" にプロジェクトを登録してから，Orvane を起動し直して下さい\r\n"
-    "Orvane を終了します";
 
 inline constexpr std::string_view kStartupErrorCaption = "Orvane 起動エラー";
 // %s: the help file's path.
@@ -268,6 +263,144 @@ inline constexpr std::string_view kDropAtEndText =
     "一番最後の項目です\r\nこの項目の後ろに追加しますか(一番最後にしますか)？";
 
 // The project editor.
+inline constexpr std::string_view kEditorCaption = "Orvane プロジェクト編集";
+inline constexpr std::string_view kEditorMainBand = "メイン";
+inline constexpr std::string_view kEditorItemBand = "編集";
+inline constexpr std::string_view kEditorFolderPage = "アドレス指定";
+inline constexpr std::string_view kEditorProjectListPage = "プロジェクトリスト";
+inline constexpr std::string_view kEditorSaveAsFilter =
+    "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
+inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名前を付けて保存";
+// %s: the project's name; %d: the number of rows.
+inline constexpr std::string_view kEditorProjectStatus =
+    "プロジェクト [%s] を開いています - %d 件含まれています";
+// %s: the address of the selected row; %d: the number of rows.
+inline constexpr std::string_view kEditorSelectionStatus = "[%s] を選択中 - %d 件含まれています";
+inline constexpr std::string_view kMeaninglessCaption = "無意味な設定を検出";
+// %s: the row's address.
+inline constexpr std::string_view kMeaninglessText =
+    "%s は完全のみアイテムですが，テーブル機能も設定されています\r\nこの利用法では効率があがりま"
+    "せん(テーブルは標準時に効果あり)\r\n\r\nテーブル機能を使用しないように設定します";
+inline constexpr std::string_view kSaveProjectCaption = "プロジェクトの保存";
+inline constexpr std::string_view kSaveProjectText =
+    "プロジェクトが変更されています\r\n保存しますか？";
+inline constexpr std::string_view kRevertCaption = "読込時の状態に戻す確認";
+inline constexpr std::string_view kRevertText =
+    "現在編集中のプロジェクトを前回保存した状態に戻します\r\nこの操作はやり直しがききません\r\n"
+    "\r\n実行してよろしいですか？";
+inline constexpr std::string_view kCheckSourceCaption = "ソースアイテムのチェック実行の確認";
+inline constexpr std::string_view kCheckSourceText =
+    "現在編集中のプロジェクトのソースアイテムを全てチェックします\r\n登録されたアドレスが存在しない"
+    "アイテムは，自動的に削除されます\r\n\r\n実行してよろしいですか？";
+inline constexpr std::string_view kClearLogCaption = "ログクリアの確認";
+inline constexpr std::string_view kClearLogText = "ログをクリアします。よろしいですか？";
+
+// The editor's actions: caption and hint (short part, "|", long part).
+inline constexpr std::string_view kActNewProject = "新規プロジェクト(&N)...";
+inline constexpr std::string_view kActNewProjectHint =
+    "新規プロジェクト|新規プロジェクト作成ダイアログを表示します";
+inline constexpr std::string_view kActSaveProject = "プロジェクトの保存(&S)";
+inline constexpr std::string_view kActSaveProjectHint =
+    "プロジェクトの保存|現在編集中のプロジェクトを保存します";
+inline constexpr std::string_view kActSaveAs = "プロジェクトを別名で保存(&A)...";
+inline constexpr std::string_view kActSaveAsHint =
+    "別名で保存|現在編集中のプロジェクトに名前を付けて保存します(リストには影響ありません)";
+inline constexpr std::string_view kActCopy = "コピー(&C)";
+inline constexpr std::string_view kActCopyHint = "コピー|選択しているアイテムをコピーします";
+inline constexpr std::string_view kActCut = "切り取り(&T)";
+inline constexpr std::string_view kActCutHint = "切り取り|選択指定あるアイテムを切り取ります";
+inline constexpr std::string_view kActPaste = "貼り付け(&P)";
+inline constexpr std::string_view kActPasteHint =
+    "貼り付け|編集中のプロジェクトにアイテムを貼り付けます";
+inline constexpr std::string_view kActDelete = "削除(&D)";
+inline constexpr std::string_view kActDeleteHint = "削除|選択しているアイテムを削除します";
+inline constexpr std::string_view kActSelectAll = "全て選択(&A)";
+inline constexpr std::string_view kActSelectAllHint =
+    "全て選択|編集中のプロジェクトのアイテムを全て選択します";
+inline constexpr std::string_view kActItemProperty = "プロパティ(&R)";
+inline constexpr std::string_view kActItemPropertyHint =
+    "アイテムのプロパティ|選択アイテムのプロパティを設定します";
+inline constexpr std::string_view kActAddSourceItem = "ファイル/フォルダ アイテムの追加(&S)...";
+inline constexpr std::string_view kActAddSourceItemHint =
+    "ファイル/フォルダ アイテムの追加|ファイルまたはフォルダアイテムをリストへ追加します";
+inline constexpr std::string_view kActAddRegItem = "レジストリ アイテムの追加(&G)...";
+inline constexpr std::string_view kActAddRegItemHint =
+    "レジストリアイテムの追加|レジストリアイテムをリストへ追加します";
+inline constexpr std::string_view kActUndo = "読込時の状態に戻す(&U)";
+inline constexpr std::string_view kActUndoHint = "アンドゥ|読込時の状態へと戻します(アンドゥ相当)";
+inline constexpr std::string_view kActCheckSource = "無効なソースを削除(&C)";
+inline constexpr std::string_view kActCheckSourceHint =
+    "無効なソースをチェック|無効なソースをチェックして，不要なアイテムを消去します";
+inline constexpr std::string_view kActActive = "アクティブ(&A)";
+inline constexpr std::string_view kActActiveHint =
+    "アクティブ|編集中のプロジェクトについてのアクティブ設定を切り替えます";
+inline constexpr std::string_view kActProjectProperty = "プロパティ(&R)";
+inline constexpr std::string_view kActProjectPropertyHint =
+    "プロジェクトのプロパティ|プロジェクトのプロパティを編集します";
+inline constexpr std::string_view kActAutomatic = "自動実行モード(&A)";
+inline constexpr std::string_view kActAutomaticHint =
+    "自動実行モード|全てのプロジェクトについて自動実行するかどうかを設定します";
+inline constexpr std::string_view kActOrvaneProperty = "Orvane のプロパティ(&R)...";
+inline constexpr std::string_view kActOrvanePropertyHint =
+    "Orvane のプロパティ|Orvane 全体のプロパティを設定します";
+inline constexpr std::string_view kActHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kActHelpHint = "ヘルプ|ヘルプの目次を表示します";
+
+// The editor's menus: the menu titles, then the entries that are not actions.
+inline constexpr std::string_view kMenuFile = "ファイル(&F)";
+inline constexpr std::string_view kMenuItem = "アイテム(&I)";
+inline constexpr std::string_view kMenuProject = "プロジェクト(&P)";
+inline constexpr std::string_view kMenuTool = "ツール(&T)";
+inline constexpr std::string_view kMenuHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kMenuClose = "閉じる(&X)";
+inline constexpr std::string_view kMenuCloseHint = "プロジェクト編集を閉じます";
+inline constexpr std::string_view kMenuQuit = "Orvane の終了(&Q)";
+inline constexpr std::string_view kMenuQuitHint = "Orvane 自身を終了させます";
+inline constexpr std::string_view kMenuAccess = "アクセス(&S)";
+inline constexpr std::string_view kMenuAccessHint = "選択アイテムにアクセスします";
+inline constexpr std::string_view kMenuOpenSource = "ソースを開く(&O)";
+inline constexpr std::string_view kMenuOpenSourceHint = "選択アイテムのソース側を開きます";
+inline constexpr std::string_view kMenuOpenDestination = "ディスティネーションを開く(&D)";
+inline constexpr std::string_view kMenuOpenDestinationHint =
+    "選択アイテムのディスティネーションを開きます";
+inline constexpr std::string_view kMenuSelectProject = "プロジェクトを選択して実行(&S)...";
+inline constexpr std::string_view kMenuSelectProjectHint = "プロジェクトを選択して手動実行します";
+inline constexpr std::string_view kMenuClearLog = "ログファイルをクリア(&L)...";
+inline constexpr std::string_view kMenuClearLogHint =
+    "ログファイルをクリアします。追記時はたまにこのコマンドを実行して下さい";
+inline constexpr std::string_view kMenuRegisterAssociation = "関連付けの再登録(&L)";
+inline constexpr std::string_view kMenuRegisterAssociationHint =
+    "プロジェクトファイルの関連づけを再度登録します";
+inline constexpr std::string_view kMenuOrvaneHelp = "Orvane のヘルプ(&H)";
+inline constexpr std::string_view kMenuEditorHelp = "Orvane プロジェクト編集 のヘルプ(&S)...";
+inline constexpr std::string_view kMenuAbout = "バージョン情報(&A)...";
+
+// The editor's demonstration program, which stands in simple questions for the windows that
+// it does not carry (the add-item wizard, the new-project dialog).
+inline constexpr std::string_view kDemoAddItemCaption = "アイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddItemPrompt = "追加するファイルまたはフォルダのパス:";
+inline constexpr std::string_view kDemoAddRegCaption = "レジストリアイテムの追加 (デモ)";
+inline constexpr std::string_view kDemoAddRegPrompt = "追加するレジストリキーの名前:";
+inline constexpr std::string_view kDemoNewProjectCaption = "新規プロジェクト (デモ)";
+inline constexpr std::string_view kDemoNewProjectPrompt = "新しいプロジェクトの名前:";
+
+// The item tool bar's buttons, by timing code and then the four flags.
+inline constexpr std::string_view kTlbExecAlwaysHint =
+    "常時|選択しているアイテムを常時実行に設定します";
+inline constexpr std::string_view kTlbExecPerfectHint =
+    "完全のみ|選択しているアイテムを完全のみ実行に設定します";
+inline constexpr std::string_view kTlbExecRealtimeHint =
+    "リアルタイム|選択しているアイテムをリアルタイム実行に設定します";
+inline constexpr std::string_view kTlbExecNoneHint =
+    "しない|選択しているアイテムを実行しないようにします";
+inline constexpr std::string_view kTlbSubFolderHint =
+    "サブフォルダ検索|選択しているアイテムをサブフォルダ検索にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbSyncHint =
+    "同期|選択しているアイテムを同期にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbUseTableHint =
+    "テーブル使用|選択しているアイテムをテーブル使用にします(フォルダアイテムのみ)";
+inline constexpr std::string_view kTlbCompressHint =
+    "圧縮|選択しているアイテムを圧縮指定にします(レジストリアイテム以外)";
 
 // The properties dialog.
 inline constexpr std::string_view kPropFontFace = "MS UI Gothic";
@@ -529,6 +662,98 @@ inline constexpr std::string_view kPropHintDelay =
     "リアルタイムアイテムが変更後，何秒後に実行するかを設定します";
 
 // The new-project dialog, the add-item wizard and the first start.
+inline constexpr std::string_view kNewProjectCaption = "新規プロジェクト";
+inline constexpr std::string_view kNewProjectIntro =
+    "以下の必須のデータを入力して下さい。詳細なプロジェクトの設定は，[詳細設定] で行えます。"
+    "ここでしなくてもかまいませんが，後で変更しないとデフォルトのままとなってしまいます。また，"
+    "分からないことがあれば，ヘルプをご覧下さい。";
+inline constexpr std::string_view kNewProjectHeading = "プロジェクト基本設定";
+inline constexpr std::string_view kNewProjectDefaultName = "新規プロジェクト";
+inline constexpr std::string_view kNewProjectNameLabel = "名前(&N):";
+inline constexpr std::string_view kNewProjectNameHint =
+    "プロジェクトにつける名前を指定します(簡潔なものを推奨)";
+inline constexpr std::string_view kNewProjectSavePathLabel = "保存場所(&F):";
+inline constexpr std::string_view kNewProjectSavePathHint =
+    "プロジェクトファイル(OVP)を保存する場所を指定します";
+inline constexpr std::string_view kNewProjectSelectPathHint =
+    "プロジェクトファイル(OVP)を保存するパスを指定します";
+inline constexpr std::string_view kNewProjectActiveLabel = "アクティブとして追加(&A)";
+inline constexpr std::string_view kNewProjectActiveHint =
+    "初めからアクティブとして追加するかどうかを指定します";
+inline constexpr std::string_view kNewProjectDetailLabel = "詳細設定(&D)...";
+inline constexpr std::string_view kNewProjectDetailHint =
+    "プロジェクトのプロパティを設定します(推奨)";
+// The save dialog behind the save path's [...] button.
+inline constexpr std::string_view kNewProjectSaveDialogTitle = "プロジェクトファイルの保存場所";
+inline constexpr std::string_view kNewProjectFileFilter =
+    "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
+// The name pattern of proposed project files; %s: 1, 2, 3 ...
+inline constexpr std::string_view kNewProjectProposedFile = "Project%s.ovp";
+inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
+inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
+
+inline constexpr std::string_view kNewProjectOk = "OK";
+inline constexpr std::string_view kNewProjectCancel = "キャンセル";
+inline constexpr std::string_view kNewProjectHelp = "ヘルプ(&H)";
+inline constexpr std::string_view kNewProjectEllipsis = "...";
+
+inline constexpr std::string_view kNewItemCaption = "ソースアイテムの追加ウィザード";
+inline constexpr std::string_view kNewItemPathPage = "アイテムの指定";
+inline constexpr std::string_view kNewItemPathHeading = "新規アイテムの指定";
+inline constexpr std::string_view kNewItemPathText =
+    "新規に追加するアイテムのパスを入力します。ファイルを指定するには [...] からダイアログを開き"
+    "ます。ファイル・フォルダを指定するにはエクスプローラからドロップします。";
+inline constexpr std::string_view kNewItemPathsHint =
+    "追加するアイテムのパスを指定します(φるまたはフォルダのフルパス)";
+inline constexpr std::string_view kNewItemSelectFilesHint = "追加するファイルを参照します";
+inline constexpr std::string_view kNewItemOpenTitle = "追加するアイテムの指定";
+inline constexpr std::string_view kNewItemOpenFilter = "全てのファイル(*.*)|*.*";
+inline constexpr std::string_view kNewItemPropertyPage = "プロパティ";
+inline constexpr std::string_view kNewItemPropertyHeading = "追加アイテムのデフォルトプロパティ";
+inline constexpr std::string_view kNewItemPropertyText =
+    "アイテムのプロパティを指定します。ここで指定した情報が，全ての追加アイテムにデフォルトとして"
+    "設定されます。(既存のアイテムとは無関係)";
+inline constexpr std::string_view kNewItemTimingLabel = "実行タイミング(&X):";
+inline constexpr std::string_view kNewItemTimingHint = "実行するタイミングを指定します";
+inline constexpr std::string_view kNewItemCompressLabel = "圧縮して保存する(&C)";
+inline constexpr std::string_view kNewItemCompressHint = "圧縮して保存するかどうかを指定します";
+inline constexpr std::string_view kNewItemSubFolderLabel = "サブフォルダも検索する(&B)";
+inline constexpr std::string_view kNewItemSubFolderHint =
+    "サブフォルダを検索するかどうかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemSynchronizeLabel = "同期(&R)";
+inline constexpr std::string_view kNewItemSynchronizeHint =
+    "同期/保持のどちらのモードで実行するかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemUseTableLabel = "テーブルを使用(&T)";
+inline constexpr std::string_view kNewItemUseTableHint =
+    "テーブル機能を利用するかどうかを指定します(フォルダのみ)";
+inline constexpr std::string_view kNewItemFileMaskLabel = "検索マスク(&M):";
+inline constexpr std::string_view kNewItemFileMaskHint =
+    "検索マスクを指定します(詳細はヘルプを; フォルダのみ)";
+inline constexpr std::string_view kNewItemExcludeMaskLabel = "除外マスク(&E):";
+inline constexpr std::string_view kNewItemExcludeMaskHint =
+    "除外マスクを指定します(詳細はヘルプを; フォルダのみ)";
+inline constexpr std::string_view kNewItemDefaultFileMask = "*.*";
+inline constexpr std::string_view kNewItemRegistryPage = "レジストリアイテム";
+inline constexpr std::string_view kNewItemRegistryHeading = "レジストリアイテムの追加";
+inline constexpr std::string_view kNewItemRegistryText =
+    "追加するレジストリアイテムのキー名を指定します。探すには，レジストリエディタを使う必要があり"
+    "ます。(レジストリエディタを操作する権限がないユーザの方は，御利用いただけません。)";
+inline constexpr std::string_view kNewItemRegKeyLabel = "キーの名前(&K):";
+inline constexpr std::string_view kNewItemRegKeyHint = "追加するレジストリアイテムのキー名を指定します";
+inline constexpr std::string_view kNewItemRegKeys[] = {
+    "HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\SOFTWARE",
+    "HKEY_CURRENT_USER\\Control Panel", "HKEY_CURRENT_USER\\AppEvents"};
+inline constexpr std::string_view kNewItemRegFileLabel = "書き出すファイル名(&F):";
+inline constexpr std::string_view kNewItemRegFileHint =
+    "追加するレジストリアイテムの保存先を指定します";
+inline constexpr std::string_view kNewItemDefaultRegFile = "HKCU_Software.reg";
+inline constexpr std::string_view kNewItemRegEditLabel = "レジストリエディタ(&R)...";
+inline constexpr std::string_view kNewItemRegEditHint = "レジストリエディタを起動します";
+inline constexpr std::string_view kNewItemRegEditProgram = "regedit";
+inline constexpr std::string_view kNewItemPrevious = "< 前へ(&B)";
+inline constexpr std::string_view kNewItemNext = "次へ(&N) >";
+// Raised when a file drop target has no window to install itself on.
+inline constexpr std::string_view kFileDropNoWindow = "Invalidate Window Handle in FileDrop";
 
 // The uninstaller.
 

@@ -48,7 +48,20 @@ PromptAnswer FileDialog(const PromptRequest& r, bool save) {
     ofn.Flags |= save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
     BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!ok) return {IDCANCEL, {}};
-    return {IDOK, Narrow(buffer.data())};
+    if (!(ofn.Flags & OFN_ALLOWMULTISELECT)) return {IDOK, Narrow(buffer.data())};
+    // Several files come as the folder, then each name, NUL-separated; they are handed on as
+    // full paths, one per line.
+    std::vector<std::wstring> parts;
+    for (const wchar_t* p = buffer.data(); *p; p += parts.back().size() + 1)
+        parts.emplace_back(p);
+    std::string lines;
+    if (parts.size() == 1) lines = Narrow(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::wstring folder = parts[0];
+        if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+        lines += Narrow(folder + parts[i]) + (i + 1 < parts.size() ? "\r\n" : "");
+    }
+    return {IDOK, lines};
 }
 
 int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data) {

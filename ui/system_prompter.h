@@ -12,7 +12,8 @@ namespace orv::ui {
 
 class SystemPrompter : public Prompter {
   public:
-    // For file dialogs, request.flags adds OFN_* flags to the defaults; for the folder
+    // For file dialogs, request.flags adds OFN_* flags to the defaults (with
+    // OFN_ALLOWMULTISELECT the chosen files' full paths come one per line); for the folder
     // browser, request.text is the instruction shown above the tree.
     PromptAnswer Ask(const PromptRequest& request) override;
 };

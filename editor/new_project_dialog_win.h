@@ -1,0 +1,94 @@
+#pragma once
+// TfrmNewProject: the name, the project file and the active flag of a new project, with the
+// project's other settings at their defaults until the details button opens the project
+// properties on them. It writes nothing: the caller writes its records on OK.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "editor/new_project.h"
+#include "editor/new_project_controls_win.h"
+#include "platform/gdi.h"
+#include "platform/help.h"
+#include "properties/property_form.h"
+#include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/edit.h"
+#include "ui/modal_runner.h"
+#include "ui/prompter.h"
+#include "ui/tooltips.h"
+#include "ui/window.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+struct NewProjectServices {
+    ui::Prompter* prompter = nullptr;
+    platform::Help* help = nullptr;
+    ui::ErrorSink* errors = nullptr;
+    std::string programDir; // ends with "\": where the proposed project file goes
+    std::string helpFile;
+    std::function<DateTime()> now = NowLocal;
+    // The project properties on the dialog's records (project mode), owned by `owner`; true
+    // when they closed with OK (then the records hold what was set there).
+    std::function<bool(HWND owner, NewProjectRecords& records)> projectProperties;
+};
+
+class TfrmNewProject : public ui::Window, public ui::ModalForm {
+  public:
+    // Control ids (OK and cancel are IDOK and IDCANCEL).
+    enum : int { kIdName = 101, kIdSavePath, kIdSelectPath, kIdActive, kIdDetail, kIdHelp };
+    static constexpr int kHelpContext = 8;
+
+    // Makes the hidden window with its controls and the new project's records; throws
+    // std::system_error when the window cannot be made.
+    explicit TfrmNewProject(NewProjectServices services);
+
+    bool OpenModal(HWND owner) override;
+    HWND FormHandle() const override { return Handle(); }
+
+    // The records the caller writes after OK.
+    const NewProjectRecords& Records() const { return records_; }
+
+    void btnOkClick();
+    void btnCancelClick();
+    void btnDetailSettingClick();
+    void btnSelectPathClick();
+    void btnHelpClick();
+
+    PrefixLabel lblMessage, lblHeading, lblName, lblSavePath;
+    ui::Edit edtName, edtSavePath;
+    ui::Button btnSelectPath, btnDetailSetting, btnOk, btnCancel, btnHelp;
+    ui::CheckBox chkActiveOVP;
+
+  protected:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void StoreFields();
+    void ShowFields();
+
+    NewProjectServices services_;
+    NewProjectRecords records_;
+    Font font_, bold_;
+    ui::Tooltips tips_;
+};
+
+// Creates the dialog, runs it through `runner` and returns its records when it closed with OK.
+std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, HWND owner,
+                                                      const NewProjectServices& services);
+
+// The dialog as the editor's and the program properties' new-project hook: both records
+// filled and true when it closed with OK (the caller then writes them).
+std::function<bool(HWND owner, TQProjectSection& project, TQExecuteSection& execute)>
+NewProjectHook(ui::ModalRunner& runner, NewProjectServices services);
+
+// The details as the dialog opens them: the properties dialog in project mode on copies of
+// both records, through `runner`; OK there copies them back.
+std::function<bool(HWND owner, NewProjectRecords& records)>
+ProjectPropertiesDetails(ui::ModalRunner& runner, PropertyServices services);
+
+} // namespace orv

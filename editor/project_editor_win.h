@@ -1,0 +1,206 @@
+#pragma once
+// TfrmProject, the project editor: one tab per project of the list, the current project's
+// items as rows of lsvFileList, the commands that change them, the project list panel and a
+// folder tree. Rows are the editor's working copy; a project file changes only when the
+// project is saved (by command, or by answering Yes when leaving a changed project).
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "editor/dnd_lists_win.h"
+#include "editor/editor_commands.h"
+#include "editor/folder_tree_win.h"
+#include "editor/item_rows.h"
+#include "editor/item_rows_win.h"
+#include "platform/gdi.h"
+#include "platform/help.h"
+#include "platform/shell.h"
+#include "project/project_manager.h"
+#include "resident/settings.h"
+#include "ui/controls.h"
+#include "ui/image_list.h"
+#include "ui/menu_bar.h"
+#include "ui/modal_runner.h"
+#include "ui/popup_menu.h"
+#include "ui/prompter.h"
+#include "ui/rebar.h"
+#include "ui/splitter.h"
+#include "ui/tool_bar.h"
+#include "ui/tooltips.h"
+#include "ui/window.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::editor {
+
+// What the editor needs of the resident program. Every hook may be empty: the command then
+// does nothing (the windows that other parts of the program own are opened through them).
+struct EditorHost {
+    TQOrvaneProjectManager* manager = nullptr;
+    ui::Prompter* prompter = nullptr;
+    platform::Shell* shell = nullptr;
+    platform::Help* help = nullptr;
+    std::string helpFile;
+    TQOrvaneProperty* settings = nullptr;            // NoConfirmSaving, Automatic, LogPath
+    std::function<void()>* listUpdateSlot = nullptr; // TfrmMain::OnListUpdate
+    HWND applicationWindow = nullptr;                // its WS_EX_TOOLWINDOW is flipped
+    std::string layoutKey = kSettingsKey;            // where the layout values are kept
+    ui::ErrorSink* errors = nullptr;
+    std::function<DateTime()> now;  // the clock of UpdateDate (NowLocal)
+    bool defaultFolderRoots = true; // the tree shows the drives
+
+    std::function<void()> stopRealtime;
+    std::function<void()> updateTrayIcon;
+    std::function<void()> terminate; // the resident program's exit command
+    std::function<void(HWND owner)> selectAndRun;
+    std::function<void(HWND owner)> showAbout;
+    std::function<void()> registerAssociation;
+    std::function<bool(HWND owner, TQProjectSection&, TQExecuteSection&)> newProject;
+    std::function<bool(HWND owner, TQProjectSection&, TQExecuteSection&)> projectProperties;
+    std::function<bool(HWND owner, TQItem&, const std::vector<std::string>& subFolders)>
+        itemProperties;
+    std::function<void(HWND owner)> programProperties;
+    // The add-item wizard on a page, with names dropped on the list already in its path box.
+    std::function<std::optional<NewItemInput>(HWND owner, NewItemPage page,
+                                              const std::vector<std::string>& dropped)>
+        addItemWizard;
+};
+
+class TfrmProject : public ui::Window, public ui::ModalForm {
+  public:
+    explicit TfrmProject(EditorHost host);
+    ~TfrmProject() override;
+
+    // Creates the window (hidden) and runs FormCreate.
+    bool CreateForm(HWND owner = nullptr);
+    bool OpenModal(HWND owner) override;
+    HWND FormHandle() const override { return Handle(); }
+
+    void UpdateProjectList();
+    void LoadProjectItems(const TQProjectSection& project);
+    void StoreProjectItems(const TQProjectSection& project);
+    bool QuerySave(bool ask);
+    void tbcProjectEditorChange();
+    // The user chooses tab `index` (as a click does: the question first).
+    bool SwitchTab(int index);
+    // A press on the tab strip at (x, y): the double-click rule.
+    void TabMouseDown(int x, int y);
+    void ProjectListChanged();
+    void FileDrop1FileDrop(const std::vector<std::string>& names);
+
+    // Runs a command as its menu entry, button or key does (nothing when it is disabled).
+    void Execute(int id);
+    bool CommandEnabled(int id) const;
+    bool CommandChecked(int id) const;
+    bool Changed() const { return CommandEnabled(actSaveProject); }
+    std::string StatusText() const { return status_; }
+    // The current project's record (none without tabs).
+    std::optional<TQProjectSection> CurrentProject() const;
+    int CurrentTab() const { return tbcProjectEditor.Index(); }
+    const TQItems& ClipItems() const { return ClipItems_; }
+    ListViewRowList& Rows() { return rows_; }
+    // The menu bar's menus and the pop-up menu (tests read captions and states from them).
+    HMENU MainMenuHandle(int index) const { return mnbMenu.Menu(index); }
+    HMENU ItemPopupHandle() const { return ppmItemRight ? ppmItemRight->Get() : nullptr; }
+    // Sets the menus' enabled states and check marks as opening them does.
+    void PrepareMenu(HMENU menu);
+
+    ui::CoolBar clbToolBar;
+    ui::MenuBar mnbMenu;
+    ui::ToolBar tlbMain;
+    ui::ToolBar tlbItemEdit;
+    ui::TabControl tbcProjectEditor;
+    TQDnDListView lsvFileList;
+    ui::Splitter Splitter1;
+    ui::TabControl PageControl1;
+    FolderTree ftvTree;
+    TQDnDCheckListBox clbProjectList;
+    ui::StatusBar stbStatus;
+
+  protected:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroyed() override;
+
+  private:
+    void FormCreate();
+    void FormDestroy();
+    void CreateControls();
+    void BuildMenus();
+    void BuildToolBars();
+    void LayoutControls();
+    void ShowPage(int page);
+    void ReadLayout();
+    void WriteLayout();
+    void SetChanged(bool changed);
+    void SetEnabled(int id, bool enabled);
+    void SetChecked(int id, bool checked);
+    void UpdateToolStates();
+    void SetStatus(const std::string& text);
+    void RefreshStatus();
+    void lsvFileListSelectItem();
+    void ChangeExecTiming(int tag);
+    void ItemPropertyChange(int id, int tag);
+    void ShowItemPopup(POINT screen);
+    bool OnNotify(const NMHDR* hdr, LRESULT& result);
+    void OnCommand(int id);
+    void MinimizeApplication();
+    void FlipToolWindow();
+    unsigned long Owner() const { return reinterpret_cast<uintptr_t>(Handle()); }
+
+    // The commands.
+    void actCopyExecute();
+    void actCutExecute();
+    void actPasteExecute();
+    void actDeleteExecute();
+    void actSelectAllExecute();
+    void actItemPropertyExecute();
+    void actAddSourceItemExecute();
+    void actAddRegItemExecute();
+    void actUndoExecute();
+    void actCheckSourceExecute();
+    void actActiveExecute();
+    void actProjectPropertyExecute();
+    void actAutomaticExecute();
+    void actOrvanePropertyExecute();
+    void actNewProjectExecute();
+    void actSaveAsExecute();
+    void OpenSource();
+    void OpenDestination();
+    void ClearLog();
+    void CloseEditor();
+    void QuitOrvane();
+    void AddItems(const TQItems& items);
+
+    static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK TabSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam);
+
+    EditorHost host_;
+    ListViewRowList rows_{lsvFileList};
+    TQItems ClipItems_;
+    ColumnSortState sort_;
+    std::map<int, bool> enabled_;
+    std::map<int, bool> checked_;
+    DWORD lastTabClick_ = 0;
+    int tabX0_ = 0, tabY0_ = 0;
+    std::string status_;
+    int dpi_ = 96;
+    int panelWidth_ = 188; // pixels, scaled
+    bool updatingPanel_ = false;
+    bool destroyed_ = false;
+    bool flipped_ = false; // the application window's style is flipped while the editor is open
+    HWND focus_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    HHOOK keyHook_ = nullptr;
+    Font font_;
+    ui::ImageList mainImages_, itemImages_, listImages_;
+    std::optional<ui::PopupMenu> ppmItemRight;
+    ui::Tooltips tips_;
+};
+
+} // namespace orv::editor

@@ -1,0 +1,785 @@
+// The project editor created for real under Wine over project files in a temporary program
+// folder, driven through its commands and controls with every question scripted; after each
+// step the project files are compared byte for byte with the expected files in data/expected
+// (where "%ROOT%" stands for the test's own folder).
+#include "editor/project_editor_win.h"
+
+#include "common/file_io.h"
+#include "common/win_text.h"
+#include "platform/registry.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv::editor {
+namespace {
+
+using ui::ScriptedPrompter;
+namespace pc = ui::prompt_code;
+
+constexpr DateTime kSaveTime = 46377.25; // the clock the saves read
+
+struct RecordingShell : platform::Shell {
+    std::vector<std::string> opened;
+    bool Open(const std::string& file, const std::string&) override {
+        opened.push_back(file);
+        return true;
+    }
+};
+struct RecordingHelp : platform::Help {
+    std::vector<unsigned> contexts;
+    bool ShowContext(unsigned long, const std::string&, unsigned context) override {
+        contexts.push_back(context);
+        return true;
+    }
+    void CloseAll() override {}
+};
+struct RecordingSink : ui::ErrorSink {
+    std::vector<std::string> reports;
+    void Report(int code, const std::string& m) override {
+        reports.push_back(std::to_string(code) + " " + m);
+    }
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+class ProjectEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = dir.path();
+        io::CreateDirectories(root + "\\ある");
+        test::WriteFile(root + "\\ある.txt", "x");
+        for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"}) {
+            std::string bytes =
+                test::ReadFile(test::SourcePath(std::string("tests/editor/data/") + name));
+            Substitute(bytes, "%ROOT%", root);
+            test::WriteFile(Path(name), bytes);
+        }
+        manager = std::make_unique<TQOrvaneProjectManager>(root + "\\_orvane.prj");
+        manager->OnListChanged = [this](TQOrvaneProjectManager*) {
+            ++reloads;
+            if (listUpdate) listUpdate();
+        };
+        for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
+            manager->AddToList(Path(name));
+        settings.LogPath = root + "\\logfile.txt";
+        layoutKey = "\\Software\\Tarvix\\OrvaneEditorTest" + std::to_string(GetCurrentProcessId());
+    }
+    void TearDown() override {
+        form.reset();
+        platform::TQRegEx reg;
+        reg.DeleteKey(layoutKey);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_TRUE(sink.reports.empty()) << sink.reports.front();
+    }
+
+    static void Substitute(std::string& bytes, const std::string& from, const std::string& to) {
+        for (size_t p = bytes.find(from); p != std::string::npos;
+             p = bytes.find(from, p + to.size()))
+            bytes.replace(p, from.size(), to);
+    }
+    std::string Path(const std::string& name) const { return root + "\\" + name; }
+
+    EditorHost Host() {
+        EditorHost h;
+        h.manager = manager.get();
+        h.prompter = &prompter;
+        h.shell = &shell;
+        h.help = &help;
+        h.helpFile = root + "\\Orvane.chm";
+        h.settings = &settings;
+        h.listUpdateSlot = &listUpdate;
+        h.layoutKey = layoutKey;
+        h.errors = &sink;
+        h.now = [] { return kSaveTime; };
+        h.defaultFolderRoots = false;
+        h.stopRealtime = [this] { ++realtimeStops; };
+        return h;
+    }
+    TfrmProject& Open(EditorHost h) {
+        form = std::make_unique<TfrmProject>(std::move(h));
+        EXPECT_TRUE(form->CreateForm());
+        return *form;
+    }
+    TfrmProject& Open() { return Open(Host()); }
+
+    // The file as it is now against data/expected/<expected>, byte for byte.
+    void ExpectFile(const std::string& name, const std::string& expected) {
+        const std::string actual = test::ReadFile(Path(name));
+        const std::string golden = test::SourcePath("tests/editor/data/expected/" + expected);
+        // ORV_WRITE_EXPECTED=1 writes the expected files anew (to be read before committing).
+        if (std::getenv("ORV_WRITE_EXPECTED") && expected.rfind("../", 0) != 0) {
+            std::string out = actual;
+            Substitute(out, root, "%ROOT%");
+            test::WriteFile(golden, out);
+        }
+        std::string want = test::ReadFile(golden);
+        Substitute(want, "%ROOT%", root);
+        EXPECT_EQ(actual, want) << name << " differs from " << expected;
+    }
+    void ExpectUnchanged(const std::string& name) { ExpectFile(name, "../" + name); }
+
+    std::vector<std::string> Column(int column) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->lsvFileList.Count(); ++i)
+            out.push_back(form->lsvFileList.ItemText(i, column));
+        return out;
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        form->lsvFileList.ClearSelection();
+        for (int r : rows)
+            form->lsvFileList.Select(r);
+    }
+    void ExpectSaveQuestion(int answer) {
+        prompter.ExpectMessage(std::string(str::kSaveProjectCaption),
+                               std::string(str::kSaveProjectText),
+                               pc::kIconInformation | pc::kBoxYesNoCancel, answer);
+    }
+
+    test::TempDir dir;
+    std::string root;
+    std::unique_ptr<TQOrvaneProjectManager> manager;
+    std::function<void()> listUpdate;
+    TQOrvaneProperty settings;
+    std::string layoutKey;
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    RecordingHelp help;
+    RecordingSink sink;
+    int reloads = 0;
+    int realtimeStops = 0;
+    std::unique_ptr<TfrmProject> form;
+};
+
+// --- loading -------------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, OpensWithOneTabPerProjectAndTheFirstProjectsRows) {
+    TfrmProject& f = Open();
+    ASSERT_EQ(f.tbcProjectEditor.Count(), 4);
+    EXPECT_EQ(f.tbcProjectEditor.TabText(0), "仕事の書類");
+    EXPECT_EQ(f.tbcProjectEditor.TabText(2), "ソースの確認");
+    EXPECT_EQ(f.clbProjectList.Count(), 4);
+    EXPECT_EQ(f.clbProjectList.ItemText(3), "無意味な設定");
+    EXPECT_TRUE(f.clbProjectList.Checked(0));
+    EXPECT_EQ(f.CurrentTab(), 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Folder", "File", "Registry"}));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"C:\\データ\\資料\\", "C:\\データ\\メモ.txt",
+                                                   "HKEY_CURRENT_USER\\Software\\Orvane"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"常時", "完全のみ", "常時"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"はい", "-", "-"}));
+    EXPECT_EQ(Column(8), (std::vector<std::string>{"いいえ", "はい", "-"}));
+    EXPECT_EQ(f.lsvFileList.ItemImage(2), 2);
+    EXPECT_FALSE(f.Changed());
+    EXPECT_FALSE(f.CommandEnabled(actCopy));
+    EXPECT_FALSE(f.CommandEnabled(actItemProperty));
+    EXPECT_TRUE(f.CommandEnabled(actPaste));
+    EXPECT_EQ(f.StatusText(), "プロジェクト [仕事の書類] を開いています - 3 件含まれています");
+    // Opening writes nothing.
+    for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
+        ExpectUnchanged(name);
+    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens to list reloads";
+    form.reset();
+    EXPECT_FALSE(static_cast<bool>(listUpdate)) << "and stops when it goes";
+}
+
+// --- saving --------------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, SaveCommandWritesTheRowsWithoutAQuestion) {
+    TfrmProject& f = Open();
+    SelectRows({0, 2});
+    f.Execute(tlbExecNone);                      // both rows "しない", the registry row too
+    f.tlbItemEdit.SetChecked(tlbCompress, true); // as a click leaves the button
+    f.Execute(tlbCompress);                      // the folder row only
+    EXPECT_TRUE(f.Changed());
+    f.Execute(actSaveProject);
+    EXPECT_FALSE(f.Changed());
+    EXPECT_EQ(realtimeStops, 1);
+    ExpectFile("work.ovp", "work-saved.ovp");
+    ExpectUnchanged("photo.ovp");
+    EXPECT_EQ(manager->ProjectSections[0].UpdateDate, kSaveTime);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"しない", "完全のみ", "しない"}));
+}
+
+TEST_F(ProjectEditorTest, TabSwitchWithChangesAsksAndFollowsTheAnswer) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool confirmOff;
+        int tabAfter;
+        bool changedAfter;
+        const char* workFile; // expected work.ovp
+    };
+    const Case cases[] = {
+        {"yes", pc::kYes, false, 1, false, "work-deleted-row.ovp"},
+        {"no", pc::kNo, false, 1, false, "../work.ovp"},
+        {"cancel", pc::kCancel, false, 0, true, "../work.ovp"},
+        {"no-confirm-saves", 0, true, 1, false, "work-deleted-row.ovp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(Path("work.ovp"),
+                        test::ReadFile(test::SourcePath("tests/editor/data/work.ovp")));
+        manager->Reload();
+        settings.NoConfirmSaving = c.confirmOff;
+        TfrmProject& f = Open();
+        SelectRows({1});
+        f.Execute(actDelete);
+        ASSERT_EQ(f.lsvFileList.Count(), 2);
+        if (!c.confirmOff) ExpectSaveQuestion(c.answer);
+        EXPECT_EQ(f.SwitchTab(1), c.tabAfter == 1);
+        EXPECT_EQ(f.CurrentTab(), c.tabAfter);
+        EXPECT_EQ(f.Changed(), c.changedAfter);
+        ExpectFile("work.ovp", c.workFile);
+        ExpectUnchanged("photo.ovp");
+        if (c.tabAfter == 1) {
+            EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\"}));
+        } else {
+            EXPECT_EQ(f.lsvFileList.Count(), 2) << "cancel keeps the rows with their change";
+        }
+        form.reset();
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+}
+
+TEST_F(ProjectEditorTest, ClosingAsksAndCancelKeepsTheWindow) {
+    TfrmProject& f = Open();
+    SelectRows({2});
+    f.Execute(actDelete);
+    ExpectSaveQuestion(pc::kCancel);
+    f.Send(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(f.Handle()));
+    ExpectSaveQuestion(pc::kYes);
+    f.Send(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(f.Handle()));
+    ExpectFile("work.ovp", "work-without-registry.ovp");
+}
+
+TEST_F(ProjectEditorTest, MeaninglessTableUseIsTurnedOffBeforeTheQuestionWhateverTheAnswer) {
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(3));
+    SelectRows({1});
+    f.Execute(tlbExecPerfect); // the second row becomes complete-only with its table too
+    prompter.ExpectMessage(std::string(str::kMeaninglessCaption),
+                           str::Format1(str::kMeaninglessText, "C:\\表計算\\"),
+                           pc::kIconInformation | pc::kBoxOk, pc::kOk);
+    prompter.ExpectMessage(std::string(str::kMeaninglessCaption),
+                           str::Format1(str::kMeaninglessText, "C:\\通常\\"),
+                           pc::kIconInformation | pc::kBoxOk, pc::kOk);
+    ExpectSaveQuestion(pc::kCancel);
+    EXPECT_FALSE(f.QuerySave(true));
+    EXPECT_EQ(Column(7), (std::vector<std::string>{"いいえ", "いいえ"}));
+    EXPECT_TRUE(f.Changed());
+    ExpectUnchanged("table.ovp");
+    // The check ran already: saving now asks nothing more.
+    f.Execute(actSaveProject);
+    ExpectFile("table.ovp", "table-saved.ovp");
+    EXPECT_EQ(f.CurrentTab(), 3) << "saving keeps its tab";
+}
+
+// --- clipboard -------------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, CutSwitchAndPasteMovesItemsIntoAnotherProject) {
+    TfrmProject& f = Open();
+    f.Execute(actPaste); // nothing copied yet
+    EXPECT_FALSE(f.Changed());
+    SelectRows({0, 1});
+    EXPECT_TRUE(f.CommandEnabled(actCut));
+    f.Execute(actCut);
+    EXPECT_EQ(f.ClipItems().size(), 2u);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Registry"}));
+    ExpectSaveQuestion(pc::kYes);
+    ASSERT_TRUE(f.SwitchTab(1));
+    ExpectFile("work.ovp", "work-after-cut.ovp");
+    f.Execute(actPaste);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\", "C:\\データ\\資料\\",
+                                                   "C:\\データ\\メモ.txt"}));
+    f.Execute(actPaste); // the addresses are there now
+    EXPECT_EQ(f.lsvFileList.Count(), 3);
+    f.Execute(actSaveProject);
+    ExpectFile("photo.ovp", "photo-after-paste.ovp");
+    EXPECT_EQ(f.ClipItems().size(), 2u) << "the clipboard stays filled";
+}
+
+// --- revert and invalid sources --------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, RevertAsksAndReloadsTheRowsOnYes) {
+    TfrmProject& f = Open();
+    SelectRows({0, 1, 2});
+    f.Execute(actDelete);
+    EXPECT_EQ(f.lsvFileList.Count(), 0);
+    prompter.ExpectMessage(std::string(str::kRevertCaption), std::string(str::kRevertText),
+                           pc::kIconInformation | pc::kBoxYesNo, pc::kNo);
+    f.Execute(actUndo);
+    EXPECT_EQ(f.lsvFileList.Count(), 0);
+    EXPECT_TRUE(f.Changed());
+    prompter.ExpectMessage(std::string(str::kRevertCaption), std::string(str::kRevertText),
+                           pc::kIconInformation | pc::kBoxYesNo, pc::kYes);
+    f.Execute(actUndo);
+    EXPECT_EQ(f.lsvFileList.Count(), 3);
+    EXPECT_FALSE(f.Changed());
+    ExpectUnchanged("work.ovp");
+}
+
+TEST_F(ProjectEditorTest, RemoveInvalidSourcesKeepsExistingAddressesAndRegistryRows) {
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(2));
+    ASSERT_EQ(f.lsvFileList.Count(), 5);
+    prompter.ExpectMessage(std::string(str::kCheckSourceCaption),
+                           std::string(str::kCheckSourceText), pc::kIconInformation | pc::kBoxYesNo,
+                           pc::kNo);
+    f.Execute(actCheckSource);
+    EXPECT_EQ(f.lsvFileList.Count(), 5);
+    prompter.ExpectMessage(std::string(str::kCheckSourceCaption),
+                           std::string(str::kCheckSourceText), pc::kIconInformation | pc::kBoxYesNo,
+                           pc::kYes);
+    f.Execute(actCheckSource);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{root + "\\ある\\", root + "\\ある.txt",
+                                                   "HKEY_CURRENT_USER\\Software\\存在しないキー"}));
+    f.Execute(actSaveProject);
+    ExpectFile("check.ovp", "check-cleaned.ovp");
+}
+
+// --- save as ---------------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, SaveAsCopiesTheSavedProjectUnderTheOvpExtension) {
+    TfrmProject& f = Open();
+    SelectRows({1});
+    f.Execute(actDelete);
+    ExpectSaveQuestion(pc::kYes);
+    ui::ScriptStep pick;
+    pick.kind = ui::PromptKind::SaveFile;
+    pick.caption = std::string(str::kEditorSaveAsTitle);
+    pick.answer = {pc::kOk, Path("控え.txt")};
+    prompter.Expect(pick);
+    f.Execute(actSaveAs);
+    ExpectFile("work.ovp", "work-deleted-row.ovp");
+    EXPECT_FALSE(io::FileExists(Path("控え.txt")));
+    EXPECT_EQ(test::ReadFile(Path("控え.ovp")), test::ReadFile(Path("work.ovp")));
+    EXPECT_EQ(manager->ProjectSections.size(), 4u) << "the copy joins no list";
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_EQ(prompter.Requests()[1].filter, std::string(str::kEditorSaveAsFilter));
+}
+
+// --- item properties -------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, ItemPropertiesRoundTripThroughTheDialogHook) {
+    EditorHost h = Host();
+    std::vector<std::string> offered;
+    TQItem seen;
+    h.itemProperties = [&](HWND, TQItem& item, const std::vector<std::string>& subFolders) {
+        seen = item;
+        offered = subFolders;
+        item.FileMask = "*.doc";
+        item.SubFolder = false;
+        item.DestinationSubFolder = "書類\\";
+        return true;
+    };
+    TfrmProject& f = Open(std::move(h));
+    f.Execute(actItemProperty); // no row selected: nothing
+    EXPECT_TRUE(offered.empty());
+    SelectRows({0});
+    f.Execute(actItemProperty);
+    EXPECT_EQ(seen.Address, "C:\\データ\\資料\\");
+    EXPECT_EQ(seen.ExcludeMask, "*.bak");
+    EXPECT_EQ(offered, (std::vector<std::string>{"資料", "データ", "orvane.reg"}));
+    EXPECT_EQ(f.lsvFileList.ItemText(0, 9), "書類") << "the sub-folder rules apply";
+    EXPECT_TRUE(f.Changed());
+    f.Execute(actSaveProject);
+    ExpectFile("work.ovp", "work-item-edited.ovp");
+}
+
+// --- the tool bar's flags ----------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, FlagButtonsChangeOnlyTheRowsTheyApplyTo) {
+    TfrmProject& f = Open();
+    SelectRows({0, 1, 2});
+    f.tlbItemEdit.SetChecked(tlbSync, false);
+    f.Execute(tlbSync); // the button is up now: the folder row keeps ("保持"), the file row not
+    EXPECT_EQ(Column(6), (std::vector<std::string>{"保持", "-", "-"}));
+    f.tlbItemEdit.SetChecked(tlbCompress, true);
+    f.Execute(tlbCompress);
+    EXPECT_EQ(Column(8), (std::vector<std::string>{"はい", "はい", "-"}));
+    SelectRows({2});
+    f.Execute(tlbExecRealtime);
+    EXPECT_EQ(f.lsvFileList.ItemText(2, 1), "リアルタイム");
+    // The selected row's values show on the bar.
+    SelectRows({1});
+    EXPECT_TRUE(f.tlbItemEdit.Checked(tlbExecPerfect));
+    EXPECT_FALSE(f.tlbItemEdit.Checked(tlbExecAlways));
+    EXPECT_TRUE(f.tlbItemEdit.Checked(tlbCompress));
+    EXPECT_FALSE(f.tlbItemEdit.Checked(tlbSubFolder));
+    EXPECT_EQ(f.StatusText(), "[C:\\データ\\メモ.txt] を選択中 - 3 件含まれています");
+}
+
+TEST_F(ProjectEditorTest, SynchroniseOnAFileRowChangesNothingButCountsAsAChange) {
+    TfrmProject& f = Open();
+    SelectRows({1});
+    f.Execute(tlbSync);
+    EXPECT_EQ(f.lsvFileList.ItemText(1, 6), "-");
+    EXPECT_TRUE(f.Changed());
+}
+
+// --- sources and destinations ------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, OpeningSourcesAndDestinationsGoesThroughTheShell) {
+    TfrmProject& f = Open();
+    SelectRows({1});
+    f.Execute(mnuAccessSource);
+    f.Execute(mnuAccessDestination);
+    SelectRows({0});
+    f.Execute(mnuAccessDestinationRight);
+    SelectRows({2});
+    f.Execute(mnuAccessSource); // a registry row opens nothing
+    f.Execute(mnuAccessDestination);
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{"C:\\データ\\メモ.txt",
+                                                      "V:\\バックアップ\\仕事\\データ\\メモ.txt",
+                                                      "V:\\バックアップ\\仕事\\資料"}));
+}
+
+// --- tabs ------------------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, DoubleClickOnlyOnTheCurrentTabOpensTheProjectProperties) {
+    EditorHost h = Host();
+    int opened = 0;
+    h.projectProperties = [&](HWND, TQProjectSection& p, TQExecuteSection& e) {
+        ++opened;
+        EXPECT_EQ(p.Name, "写真の保存");
+        EXPECT_EQ(e.Interval, 60);
+        return false;
+    };
+    TfrmProject& f = Open(std::move(h));
+    RECT tab1{};
+    SendMessageW(f.tbcProjectEditor.Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab1));
+    const LPARAM at = MAKELPARAM(tab1.left + 5, tab1.top + 4);
+    // A press on another tab switches to it; the press right after it opens nothing.
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(f.CurrentTab(), 1);
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(opened, 0);
+    Sleep(GetDoubleClickTime() + 50);
+    // Two presses on the current tab within the double-click time open them.
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONUP, 0, at);
+    SendMessageW(f.tbcProjectEditor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(opened, 1);
+}
+
+// --- the project list panel ------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, CheckingAnEntryRewritesTheListAndTheEditorReloads) {
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(2));
+    f.clbProjectList.SetChecked(1, false);
+    Pump();
+    ASSERT_EQ(manager->ProjectSections.size(), 4u);
+    EXPECT_FALSE(manager->ProjectSections[1].Active);
+    EXPECT_TRUE(manager->ProjectSections[0].Active);
+    EXPECT_EQ(f.CurrentTab(), 0) << "a reload makes the first tab current";
+    EXPECT_FALSE(f.clbProjectList.Checked(1));
+}
+
+TEST_F(ProjectEditorTest, AReloadDropsUnsavedRowsWithoutAQuestion) {
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(1));
+    SelectRows({0});
+    f.Execute(actDelete);
+    manager->Reload(); // as at the end of a run
+    EXPECT_EQ(f.CurrentTab(), 0);
+    EXPECT_FALSE(f.Changed());
+    EXPECT_EQ(f.lsvFileList.Count(), 3);
+    ExpectUnchanged("photo.ovp");
+}
+
+// --- dragging ---------------------------------------------------------------------------------
+
+POINT RowPoint(const ui::ListView& list, int row, int dy = 0) {
+    RECT r = list.ItemRect(row, LVIR_LABEL);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2 + dy};
+}
+void Mouse(const ui::Control& c, UINT msg, POINT p) {
+    SendMessageW(c.Handle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+}
+void DragRow(const ui::ListView& list, int from, int to) {
+    Mouse(list, WM_LBUTTONDOWN, RowPoint(list, from));
+    Mouse(list, WM_MOUSEMOVE, RowPoint(list, from, 4)); // past the threshold of 3
+    Mouse(list, WM_MOUSEMOVE, RowPoint(list, to));
+    Mouse(list, WM_LBUTTONUP, RowPoint(list, to));
+}
+
+TEST_F(ProjectEditorTest, ARowDraggedOntoAnotherIsSavedInItsNewPlace) {
+    TfrmProject& f = Open();
+    EXPECT_EQ(f.lsvFileList.DnDThreshold, 3);
+    EXPECT_EQ(f.lsvFileList.TimerInterval(), 150);
+    f.lsvFileList.SelectOnly(2);
+    DragRow(f.lsvFileList, 2, 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Registry", "Folder", "File"}));
+    EXPECT_TRUE(f.Changed());
+    // Onto the last row: asked where; No puts it before that row.
+    prompter.ExpectMessage(std::string(str::kDropAtEndCaption), std::string(str::kDropAtEndText),
+                           pc::kIconQuestion | pc::kBoxYesNo, pc::kNo);
+    Sleep(GetDoubleClickTime() + 50); // a new press, not the second click of a double click
+    f.lsvFileList.SelectOnly(0);
+    DragRow(f.lsvFileList, 0, 2);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Folder", "Registry", "File"}));
+    f.Execute(actSaveProject);
+    ExpectFile("work.ovp", "work-reordered.ovp");
+}
+
+TEST_F(ProjectEditorTest, DoubleClickOnARowOpensItsPropertiesAndStartsNoDrag) {
+    EditorHost h = Host();
+    std::vector<std::string> opened;
+    h.itemProperties = [&](HWND, TQItem& item, const std::vector<std::string>&) {
+        opened.push_back(item.Address);
+        return false;
+    };
+    TfrmProject& f = Open(std::move(h));
+    const POINT p = RowPoint(f.lsvFileList, 1);
+    Mouse(f.lsvFileList, WM_LBUTTONDOWN, p);
+    Mouse(f.lsvFileList, WM_LBUTTONUP, p);
+    Mouse(f.lsvFileList, WM_LBUTTONDBLCLK, p);
+    Mouse(f.lsvFileList, WM_LBUTTONUP, p);
+    EXPECT_EQ(opened, (std::vector<std::string>{"C:\\データ\\メモ.txt"}));
+    EXPECT_FALSE(f.lsvFileList.Dragging());
+    EXPECT_FALSE(f.Changed());
+}
+
+TEST_F(ProjectEditorTest, AnEntryDraggedInTheProjectListPanelReordersTheList) {
+    TfrmProject& f = Open();
+    auto& c = f.clbProjectList;
+    Mouse(c, WM_LBUTTONDOWN, RowPoint(c, 0));
+    Mouse(c, WM_MOUSEMOVE, RowPoint(c, 0, 4));
+    Mouse(c, WM_MOUSEMOVE, RowPoint(c, 2));
+    Mouse(c, WM_LBUTTONUP, RowPoint(c, 2));
+    Pump();
+    ASSERT_EQ(manager->ProjectSections.size(), 4u);
+    EXPECT_EQ(manager->ProjectSections[0].Name, "写真の保存");
+    EXPECT_EQ(manager->ProjectSections[2].Name, "仕事の書類");
+    EXPECT_EQ(f.tbcProjectEditor.TabText(2), "仕事の書類") << "the tabs follow the new order";
+    EXPECT_EQ(f.tbcProjectEditor.TabText(0), "写真の保存");
+}
+
+// --- commands that open other windows --------------------------------------------------------
+
+TEST_F(ProjectEditorTest, EmptyHooksLeaveTheirCommandsHarmless) {
+    TfrmProject& f = Open();
+    for (int id : {actNewProject, actAddSourceItem, actAddRegItem, mnuSelectProject, About1, L1,
+                   actOrvaneProperty}) {
+        SCOPED_TRACE(id);
+        f.Execute(id);
+    }
+    SelectRows({0});
+    f.Execute(actItemProperty);
+    f.Execute(actProjectProperty);
+    EXPECT_FALSE(f.Changed());
+    EXPECT_TRUE(IsWindow(f.Handle()));
+}
+
+TEST_F(ProjectEditorTest, AddItemCommandsTurnTheWizardsAnswersIntoRows) {
+    EditorHost h = Host();
+    std::vector<NewItemPage> pages;
+    h.addItemWizard = [&](HWND, NewItemPage page, const std::vector<std::string>& dropped) {
+        pages.push_back(page);
+        NewItemInput in;
+        in.lines = dropped.empty() ? std::vector<std::string>{root + "\\ある", root + "\\ある.txt",
+                                                              root + "\\ない", ""}
+                                   : dropped;
+        return std::optional<NewItemInput>(in);
+    };
+    TfrmProject& f = Open(std::move(h));
+    ASSERT_TRUE(f.SwitchTab(1));
+    f.Execute(actAddSourceItem);
+    f.Execute(actAddRegItem);
+    // Dropped: the folder stays without its backslash, so it is a new address, and its
+    // sub-folder is the first folder row's: numbered on Yes.
+    prompter.ExpectMessage(std::string(str::kSubFolderTakenCaption),
+                           std::string(str::kSubFolderTakenText), pc::kIconQuestion | pc::kBoxYesNo,
+                           pc::kYes);
+    f.FileDrop1FileDrop({root + "\\ある"});
+    EXPECT_EQ(pages, (std::vector<NewItemPage>{NewItemPage::Path, NewItemPage::Registry,
+                                               NewItemPage::Path}));
+    EXPECT_EQ(Column(2),
+              (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\", root + "\\ある.txt",
+                                        "HKEY_CURRENT_USER\\Software", root + "\\ある"}));
+    ASSERT_EQ(Column(9).size(), 5u);
+    EXPECT_EQ(Column(9)[3], "HKCU_Software.reg");
+    const std::string leaf = root.substr(root.find_last_of('\\') + 1);
+    EXPECT_EQ(Column(9)[1], leaf + "\\ある");
+    EXPECT_EQ(Column(9)[2], leaf);
+    EXPECT_EQ(Column(9)[4], leaf + "\\ある2");
+}
+
+TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
+    EditorHost h = Host();
+    h.projectProperties = [&](HWND, TQProjectSection& p, TQExecuteSection& e) {
+        p.Active = false;
+        p.Destination = "V:\\新しい場所\\";
+        e.Interval = 30;
+        return true;
+    };
+    int programDialogs = 0;
+    h.programProperties = [&](HWND) {
+        ++programDialogs;
+        listUpdate = nullptr; // the dialog takes the slot while it is open
+    };
+    TfrmProject& f = Open(std::move(h));
+    ASSERT_TRUE(f.SwitchTab(1));
+    f.Execute(actProjectProperty);
+    EXPECT_FALSE(manager->ProjectSections[1].Active);
+    EXPECT_EQ(manager->ProjectSections[1].Destination, "V:\\新しい場所\\");
+    EXPECT_EQ(manager->ExecuteSections[1].Interval, 30);
+    f.Execute(actOrvaneProperty);
+    EXPECT_EQ(programDialogs, 1);
+    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens again afterwards";
+}
+
+TEST_F(ProjectEditorTest, ClearLogAsksOnlyWhenTheLogExists) {
+    TfrmProject& f = Open();
+    f.Execute(L2); // no log: nothing asked
+    test::WriteFile(settings.LogPath, "log");
+    prompter.ExpectMessage(std::string(str::kClearLogCaption), std::string(str::kClearLogText),
+                           pc::kIconQuestion | pc::kBoxYesNo, pc::kYes);
+    f.Execute(L2);
+    EXPECT_FALSE(io::FileExists(settings.LogPath));
+}
+
+TEST_F(ProjectEditorTest, HelpAutomaticModeAndActiveMark) {
+    EditorHost h = Host();
+    int trayUpdates = 0;
+    h.updateTrayIcon = [&] { ++trayUpdates; };
+    TfrmProject& f = Open(std::move(h));
+    f.Execute(actHelp);
+    f.Execute(SearchforHelpOn1);
+    EXPECT_EQ(help.contexts, (std::vector<unsigned>{1, 4}));
+    f.PrepareMenu(f.MainMenuHandle(3));
+    EXPECT_FALSE(f.CommandChecked(actAutomatic));
+    f.Execute(actAutomatic);
+    EXPECT_TRUE(settings.Automatic);
+    EXPECT_EQ(trayUpdates, 1);
+    f.PrepareMenu(f.MainMenuHandle(2));
+    EXPECT_TRUE(f.CommandChecked(actActive));
+    f.Execute(actActive);
+    EXPECT_FALSE(f.clbProjectList.Checked(0));
+    EXPECT_TRUE(manager->ProjectSections[0].Active) << "the mark alone writes nothing";
+}
+
+// --- menus -----------------------------------------------------------------------------------
+
+std::string MenuText(HMENU menu, int position) {
+    wchar_t buf[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), buf, 256, MF_BYPOSITION);
+    return Narrow(buf);
+}
+
+TEST_F(ProjectEditorTest, MenusCarryTheirCaptionsKeysAndStates) {
+    TfrmProject& f = Open();
+    ASSERT_EQ(f.mnbMenu.MenuCount(), 5);
+    EXPECT_EQ(f.mnbMenu.Title(0), "ファイル(&F)");
+    HMENU file = f.MainMenuHandle(0);
+    EXPECT_EQ(MenuText(file, 0), "新規プロジェクト(&N)...\tCtrl+N");
+    EXPECT_EQ(MenuText(file, 3), "プロジェクトを別名で保存(&A)...");
+    EXPECT_EQ(MenuText(file, 6), "Orvane の終了(&Q)");
+    HMENU item = f.MainMenuHandle(1);
+    EXPECT_EQ(MenuText(item, 3), "削除(&D)\tDel");
+    EXPECT_EQ(MenuText(item, 7), "アクセス(&S)");
+    EXPECT_EQ(MenuText(item, 9), "プロパティ(&R)\tEnter");
+    EXPECT_EQ(MenuText(f.MainMenuHandle(2), 7), "プロパティ(&R)\tAlt+Enter");
+    EXPECT_EQ(MenuText(f.MainMenuHandle(4), 0), "Orvane のヘルプ(&H)\tF1");
+    f.PrepareMenu(item);
+    EXPECT_TRUE(GetMenuState(item, 0, MF_BYPOSITION) & MF_GRAYED) << "copy without a selection";
+    EXPECT_TRUE(GetMenuState(item, 7, MF_BYPOSITION) & MF_GRAYED) << "access without a selection";
+    EXPECT_FALSE(GetMenuState(item, 2, MF_BYPOSITION) & MF_GRAYED) << "paste is always there";
+    SelectRows({0});
+    f.PrepareMenu(item);
+    EXPECT_FALSE(GetMenuState(item, 0, MF_BYPOSITION) & MF_GRAYED);
+    HMENU popup = f.ItemPopupHandle();
+    EXPECT_EQ(MenuText(popup, 0), "ファイル/フォルダ アイテムの追加(&S)...");
+    EXPECT_EQ(MenuText(popup, 10), "アクセス(&S)");
+    // The main tool bar's buttons follow the actions.
+    EXPECT_FALSE(f.tlbMain.ButtonEnabled(actSaveProject));
+    EXPECT_TRUE(f.tlbMain.ButtonEnabled(actCopy));
+    f.Execute(actDelete);
+    EXPECT_TRUE(f.tlbMain.ButtonEnabled(actSaveProject));
+    EXPECT_FALSE(f.tlbMain.ButtonEnabled(actCopy));
+    EXPECT_EQ(f.tlbMain.ButtonCount(), 18);
+}
+
+// --- window layout and the application window ------------------------------------------------
+
+TEST_F(ProjectEditorTest, LayoutDefaultsAreWrittenOnCloseAndRestoredOnTheNextOpening) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    TfrmProject& f = Open();
+    RECT r{};
+    GetWindowRect(f.Handle(), &r);
+    EXPECT_EQ(r.top, sh / 4);
+    EXPECT_EQ(r.left, sw / 4);
+    EXPECT_EQ(r.bottom - r.top, sh / 2);
+    EXPECT_EQ(r.right - r.left, sw / 2);
+    SetWindowPos(f.Handle(), nullptr, 30, 40, 500, 350, SWP_NOZORDER);
+    f.lsvFileList.SetColumnWidth(2, 222);
+    form.reset();
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(layoutKey, false));
+    EXPECT_EQ(reg.ReadInteger("ProjectPositionX"), 40);
+    EXPECT_EQ(reg.ReadInteger("ProjectPositionY"), 30);
+    EXPECT_EQ(reg.ReadInteger("ProjectSizeX"), 350);
+    EXPECT_EQ(reg.ReadInteger("ProjectSizeY"), 500);
+    EXPECT_EQ(reg.ReadInteger("ColumnWidth2"), 222);
+    EXPECT_EQ(reg.ReadInteger("BandOrder"), 0);
+    EXPECT_EQ(reg.ReadInteger("BandOrderメイン"), 1);
+    EXPECT_FALSE(reg.ReadBool("BandBreak"));
+    EXPECT_TRUE(reg.ReadBool("BandBreak編集"));
+    // Bands are found by their texts: the item bar stored first comes back first.
+    reg.WriteInteger("BandOrder編集", 0);
+    reg.WriteInteger("BandOrder", 2);
+    TfrmProject& g = Open();
+    GetWindowRect(g.Handle(), &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(g.lsvFileList.ColumnWidth(2), 222);
+    EXPECT_EQ(g.clbToolBar.IndexOfText("編集"), 0);
+    EXPECT_EQ(g.clbToolBar.IndexOfText(""), 2);
+}
+
+TEST_F(ProjectEditorTest, TheApplicationWindowHasATaskbarButtonWhileTheEditorIsOpen) {
+    HWND app = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"app", WS_POPUP, 0, 0, 1, 1, nullptr,
+                               nullptr, nullptr, nullptr);
+    EditorHost h = Host();
+    h.applicationWindow = app;
+    Open(std::move(h));
+    EXPECT_FALSE(GetWindowLongW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    form.reset();
+    EXPECT_TRUE(GetWindowLongW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    DestroyWindow(app);
+}
+
+TEST_F(ProjectEditorTest, MinimisingMinimisesEveryWindowOfTheProgram) {
+    TfrmProject& f = Open();
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(f.Handle(), SW_SHOW);
+    f.Send(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(f.Handle()));
+    EXPECT_TRUE(IsIconic(other));
+    DestroyWindow(other);
+}
+
+} // namespace
+} // namespace orv::editor

@@ -1,0 +1,708 @@
+// The new-project dialog, the add-item wizard and the file drop, made for real under Wine and
+// driven through their handlers and controls, with every question answered by a script.
+#include "editor/new_item_dialog_win.h"
+#include "editor/new_project_dialog_win.h"
+
+#include "common/file_io.h"
+#include "common/win_text.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <stdexcept>
+
+namespace orv {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+std::string S(std::string_view v) {
+    return std::string(v);
+}
+
+struct HelpRecorder : platform::Help {
+    std::vector<std::pair<std::string, unsigned>> shown;
+    bool ShowContext(unsigned long, const std::string& chm, unsigned context) override {
+        shown.emplace_back(chm, context);
+        return true;
+    }
+    void CloseAll() override {}
+};
+
+struct ShellRecorder : platform::Shell {
+    std::vector<std::pair<std::string, std::string>> opened;
+    bool Open(const std::string& file, const std::string& folder) override {
+        opened.emplace_back(file, folder);
+        return true;
+    }
+};
+
+struct ErrorRecorder : ui::ErrorSink {
+    std::vector<int> codes;
+    void Report(int code, const std::string&) override { codes.push_back(code); }
+};
+
+// What the shell hands a window when files are dropped on it.
+HGLOBAL MakeDrop(const std::vector<std::string>& names, POINT at) {
+    std::wstring all;
+    for (const std::string& n : names)
+        all += Wide(n) + L'\0';
+    all += L'\0';
+    HGLOBAL h = GlobalAlloc(GHND, sizeof(DROPFILES) + all.size() * sizeof(wchar_t));
+    auto* df = static_cast<DROPFILES*>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    df->pt = at;
+    df->fWide = TRUE;
+    memcpy(reinterpret_cast<BYTE*>(df) + sizeof(DROPFILES), all.data(),
+           all.size() * sizeof(wchar_t));
+    GlobalUnlock(h);
+    return h;
+}
+
+void Drop(HWND target, const std::vector<std::string>& names, POINT at = {5, 7}) {
+    SendMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names, at)), 0);
+}
+
+void Help(HWND form, HWND control) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = control;
+    SendMessageW(form, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// ---- the new-project dialog
+
+struct NewProjectFixture : ::testing::Test {
+    TempDir dir;
+    std::string folder = dir.path() + "\\";
+    ui::ScriptedPrompter prompter;
+    HelpRecorder help;
+    DateTime clock = 46100.5;
+    std::vector<NewProjectRecords> detailsGot; // what the details were opened on
+    std::function<bool(NewProjectRecords&)> details;
+    NewProjectServices services;
+
+    void SetUp() override {
+        WriteFile(dir / "Project1.ovp", "");
+        WriteFile(dir / "Project2.ovp", "");
+        services.prompter = &prompter;
+        services.help = &help;
+        services.programDir = folder;
+        services.helpFile = folder + "Orvane.chm";
+        services.now = [this] { return clock; };
+        services.projectProperties = [this](HWND owner, NewProjectRecords& r) {
+            EXPECT_NE(owner, nullptr);
+            detailsGot.push_back(r);
+            return details(r);
+        };
+    }
+    // Runs the dialog through the scripted runner with `body` as the user.
+    std::optional<NewProjectRecords> Run(std::function<void(TfrmNewProject&)> body, int result) {
+        ui::ScriptedModalRunner runner;
+        runner.Expect([&](ui::ModalForm& f) { body(static_cast<TfrmNewProject&>(f)); }, result);
+        auto r = ShowNewProjectDialog(runner, nullptr, services);
+        EXPECT_EQ(runner.Verdict(), "");
+        return r;
+    }
+};
+
+TEST_F(NewProjectFixture, OpensOnTheNextFreeProjectFileWithTheDefaultsAndOkReturnsThem) {
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            EXPECT_EQ(Narrow(L"") + f.lblHeading.Text(), "プロジェクト基本設定");
+            wchar_t caption[64] = {};
+            GetWindowTextW(f.Handle(), caption, 64);
+            EXPECT_EQ(Narrow(caption), "新規プロジェクト");
+            EXPECT_TRUE(GetWindowLongW(f.Handle(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+            EXPECT_EQ(f.edtName.Text(), "新規プロジェクト");
+            EXPECT_EQ(f.edtSavePath.Text(), folder + "Project3.ovp");
+            EXPECT_TRUE(f.chkActiveOVP.Checked());
+            EXPECT_EQ(GetFocus(), f.edtName.Handle());
+            clock = 46100.75;
+            f.btnOk.Click();
+        },
+        IDCANCEL); // the click ends it: the scripted result is not used
+    ASSERT_TRUE(r);
+    NewProjectRecords expected = DefaultNewProject(folder + "Project3.ovp", 46100.75);
+    EXPECT_EQ(*r, expected);
+    EXPECT_EQ(r->project.Destination, folder + "Backup\\");
+    EXPECT_EQ(r->project.HistoryDestination, folder + "History\\");
+    EXPECT_TRUE(prompter.Requests().empty());
+}
+
+TEST_F(NewProjectFixture, WhatIsTypedIsStoredButTheDestinationsStayBesideTheProposedPath) {
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.edtName.SetText("日記");
+            f.edtSavePath.SetText("V:\\elsewhere\\diary.ovp");
+            f.chkActiveOVP.Click();
+            f.btnOk.Click();
+        },
+        IDCANCEL);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.Name, "日記");
+    EXPECT_EQ(r->project.ProjectPath, "V:\\elsewhere\\diary.ovp");
+    EXPECT_FALSE(r->project.Active);
+    EXPECT_EQ(r->project.Destination, folder + "Backup\\");
+    EXPECT_EQ(r->project.HistoryDestination, folder + "History\\");
+}
+
+TEST_F(NewProjectFixture, CancelReturnsNothing) {
+    EXPECT_FALSE(Run([](TfrmNewProject& f) { f.btnCancel.Click(); }, IDOK));
+    EXPECT_FALSE(Run([](TfrmNewProject& f) { f.Send(WM_CLOSE); }, IDOK));
+    EXPECT_FALSE(Run([](TfrmNewProject& f) { f.edtName.SetText("x"); }, IDCANCEL));
+}
+
+TEST_F(NewProjectFixture, DetailsOkBringsTheirValuesBackIntoTheDialog) {
+    details = [](NewProjectRecords& r) {
+        r.project.Name = "詳細で決めた名前";
+        r.project.ProjectPath = "V:\\detail.ovp";
+        r.project.Active = false;
+        r.project.Destination = "V:\\dst\\";
+        r.execute.Interval = 45;
+        return true;
+    };
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.edtName.SetText("入力した名前");
+            f.btnDetailSetting.Click();
+            ASSERT_EQ(detailsGot.size(), 1u);
+            // The details open on the fields as typed, stored first.
+            EXPECT_EQ(detailsGot[0].project.Name, "入力した名前");
+            EXPECT_EQ(detailsGot[0].project.ProjectPath, folder + "Project3.ovp");
+            EXPECT_EQ(f.edtName.Text(), "詳細で決めた名前");
+            EXPECT_EQ(f.edtSavePath.Text(), "V:\\detail.ovp");
+            EXPECT_FALSE(f.chkActiveOVP.Checked());
+            f.btnOk.Click();
+        },
+        IDCANCEL);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.Name, "詳細で決めた名前");
+    EXPECT_EQ(r->project.ProjectPath, "V:\\detail.ovp");
+    EXPECT_FALSE(r->project.Active);
+    EXPECT_EQ(r->project.Destination, "V:\\dst\\");
+    EXPECT_EQ(r->execute.Interval, 45);
+}
+
+TEST_F(NewProjectFixture, DetailsCancelKeepsWhatWasTyped) {
+    details = [](NewProjectRecords& r) {
+        r.project.Name = "捨てられる名前";
+        r.project.Destination = "V:\\dropped\\";
+        r.execute.Interval = 45;
+        return false;
+    };
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.edtName.SetText("入力した名前");
+            f.btnDetailSetting.Click();
+            EXPECT_EQ(f.edtName.Text(), "入力した名前");
+            f.btnDetailSetting.Click(); // again: still on the typed values
+            ASSERT_EQ(detailsGot.size(), 2u);
+            EXPECT_EQ(detailsGot[1].project.Name, "入力した名前");
+            EXPECT_EQ(detailsGot[1].project.Destination, folder + "Backup\\");
+            f.btnOk.Click();
+        },
+        IDCANCEL);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.Name, "入力した名前");
+    EXPECT_EQ(r->project.Destination, folder + "Backup\\");
+    EXPECT_EQ(r->execute.Interval, 30);
+}
+
+TEST_F(NewProjectFixture, TheSavePathButtonOffersASaveDialogForAProjectFile) {
+    ui::ScriptStep chosen;
+    chosen.kind = ui::PromptKind::SaveFile;
+    chosen.caption = S(str::kNewProjectSaveDialogTitle);
+    chosen.answer = {IDOK, "V:\\mine\\my project"};
+    prompter.Expect(chosen);
+    ui::ScriptStep cancelled = chosen;
+    cancelled.answer = {IDCANCEL, ""};
+    prompter.Expect(cancelled);
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.btnSelectPath.Click();
+            EXPECT_EQ(f.edtSavePath.Text(), "V:\\mine\\my project.ovp");
+            f.btnSelectPath.Click();
+            EXPECT_EQ(f.edtSavePath.Text(), "V:\\mine\\my project.ovp");
+            f.btnOk.Click();
+        },
+        IDCANCEL);
+    EXPECT_EQ(prompter.Verdict(), "");
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_EQ(prompter.Requests()[0].initial, folder + "Project3.ovp");
+    EXPECT_EQ(prompter.Requests()[0].filter, S(str::kNewProjectFileFilter));
+    EXPECT_EQ(prompter.Requests()[1].initial, "V:\\mine\\my project.ovp");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.ProjectPath, "V:\\mine\\my project.ovp");
+}
+
+TEST_F(NewProjectFixture, HelpOpensAtTheDialogsOrTheControlsContext) {
+    Run(
+        [&](TfrmNewProject& f) {
+            f.btnHelp.Click();
+            Help(f.Handle(), f.edtName.Handle());
+            Help(f.Handle(), f.edtSavePath.Handle());
+            Help(f.Handle(), f.btnSelectPath.Handle());
+            Help(f.Handle(), f.chkActiveOVP.Handle());
+            Help(f.Handle(), f.btnDetailSetting.Handle());
+            Help(f.Handle(), f.lblMessage.Handle());
+        },
+        IDCANCEL);
+    std::vector<unsigned> contexts;
+    for (auto& [chm, context] : help.shown) {
+        EXPECT_EQ(chm, folder + "Orvane.chm");
+        contexts.push_back(context);
+    }
+    EXPECT_EQ(contexts, (std::vector<unsigned>{8, 101, 102, 103, 104, 105, 8}));
+}
+
+TEST_F(NewProjectFixture, EachControlCarriesItsCaptionAndHint) {
+    Run(
+        [&](TfrmNewProject& f) {
+            struct Row {
+                const ui::Control& c;
+                std::string text;
+                std::string_view hint;
+            };
+            for (const Row& r : {
+                     Row{f.lblMessage, S(str::kNewProjectIntro), ""},
+                     Row{f.lblName, "名前(&N):", ""},
+                     Row{f.edtName, "新規プロジェクト", str::kNewProjectNameHint},
+                     Row{f.lblSavePath, "保存場所(&F):", ""},
+                     Row{f.edtSavePath, folder + "Project3.ovp", str::kNewProjectSavePathHint},
+                     Row{f.btnSelectPath, "...", str::kNewProjectSelectPathHint},
+                     Row{f.chkActiveOVP, "アクティブとして追加(&A)", str::kNewProjectActiveHint},
+                     Row{f.btnDetailSetting, "詳細設定(&D)...", str::kNewProjectDetailHint},
+                 }) {
+                EXPECT_EQ(r.c.Text(), r.text);
+                EXPECT_EQ(r.c.Hint(), r.hint) << r.text;
+                EXPECT_TRUE(r.c.Visible()) << r.text;
+            }
+        },
+        IDCANCEL);
+}
+
+TEST_F(NewProjectFixture, AsAHookItFillsTheCallersRecordsOnlyOnOk) {
+    ui::ScriptedModalRunner runner;
+    runner.Expect(
+        [](ui::ModalForm& f) {
+            auto& d = static_cast<TfrmNewProject&>(f);
+            d.edtName.SetText("フック");
+            d.btnOk.Click();
+        },
+        IDCANCEL);
+    runner.Expect(
+        [](ui::ModalForm& f) {
+            auto& d = static_cast<TfrmNewProject&>(f);
+            d.edtName.SetText("捨てる");
+            d.btnCancel.Click();
+        },
+        IDOK);
+    auto hook = NewProjectHook(runner, services);
+    TQProjectSection project;
+    TQExecuteSection execute;
+    ASSERT_TRUE(hook(nullptr, project, execute));
+    TQProjectSection expected = DefaultNewProject(folder + "Project3.ovp", clock).project;
+    expected.Name = "フック";
+    EXPECT_EQ(project, expected);
+    EXPECT_EQ(execute.Interval, 30);
+    project.Name = "kept";
+    EXPECT_FALSE(hook(nullptr, project, execute));
+    EXPECT_EQ(project.Name, "kept");
+    EXPECT_EQ(runner.Verdict(), "");
+}
+
+// The details button on the real properties dialog in project mode.
+TEST_F(NewProjectFixture, DetailsOpenTheProjectPropertiesOnTheRecords) {
+    ui::ScriptedModalRunner runner;
+    PropertyServices props;
+    props.prompter = &prompter;
+    props.help = &help;
+    services.projectProperties = ProjectPropertiesDetails(runner, props);
+    runner
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& d = static_cast<TfrmNewProject&>(f);
+                d.edtName.SetText("入力した名前");
+                d.btnDetailSetting.Click(); // OK there
+                EXPECT_EQ(d.edtName.Text(), "詳細で決めた名前");
+                EXPECT_FALSE(d.chkActiveOVP.Checked());
+                d.btnDetailSetting.Click(); // Cancel there
+                EXPECT_EQ(d.edtName.Text(), "詳細で決めた名前");
+                d.btnOk.Click();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& p = static_cast<TfrmProperty&>(f);
+                EXPECT_EQ(p.Mode, kModeProject);
+                EXPECT_EQ(p.edtProjectName.Text(), "入力した名前");
+                EXPECT_EQ(p.edtDestination.Text(), folder + "Backup\\");
+                EXPECT_EQ(p.speInterval.Value(), 30);
+                p.edtProjectName.SetText("詳細で決めた名前");
+                p.chkActive.SetChecked(false);
+                p.speInterval.SetValue(45);
+                p.btnOkClick();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& p = static_cast<TfrmProperty&>(f);
+                EXPECT_EQ(p.edtProjectName.Text(), "詳細で決めた名前");
+                p.edtProjectName.SetText("捨てる名前");
+                p.btnCancelClick();
+            },
+            IDOK);
+    auto r = ShowNewProjectDialog(runner, nullptr, services);
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.Name, "詳細で決めた名前");
+    EXPECT_FALSE(r->project.Active);
+    EXPECT_EQ(r->execute.Interval, 45);
+    EXPECT_EQ(r->project.Destination, folder + "Backup\\");
+}
+
+// ---- the add-item wizard
+
+struct WizardFixture : ::testing::Test {
+    ui::ScriptedPrompter prompter;
+    HelpRecorder help;
+    ShellRecorder shell;
+    ErrorRecorder errors;
+    NewItemServices services{&prompter, &help, &shell, &errors, "C:\\Orvane\\Orvane.chm"};
+};
+
+bool Shows(const TTabSheet& page) {
+    for (const ui::Control* c : page.Controls)
+        if (!c->Visible()) return false;
+    return true;
+}
+
+TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
+    {
+        TfrmNewItem w(services);
+        ui::ScriptedModalRunner runner;
+        runner.Expect(
+            [&](ui::ModalForm&) {
+                EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+                EXPECT_EQ(GetFocus(), w.memAddItems.Handle());
+                EXPECT_FALSE(w.btnPrevious.Enabled());
+                w.btnNext.Click();
+                EXPECT_EQ(w.ActivePage(), &w.tbsItemProperty);
+                EXPECT_TRUE(Shows(w.tbsItemProperty));
+                EXPECT_FALSE(w.memAddItems.Visible());
+                EXPECT_TRUE(w.btnPrevious.Enabled());
+                w.btnPrevious.Click();
+                EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+                EXPECT_TRUE(Shows(w.tbsItemPath));
+                EXPECT_FALSE(w.cmbTiming.Visible());
+                EXPECT_FALSE(w.btnPrevious.Enabled());
+                w.btnNext.Click();
+                EXPECT_FALSE(w.ModalEnded());
+                EXPECT_EQ(w.btnNext.Text(), "次へ(&N) >");
+                w.btnNext.Click();
+            },
+            IDCANCEL);
+        EXPECT_EQ(runner.Run(w, nullptr), IDOK);
+        EXPECT_EQ(runner.Verdict(), "");
+    }
+    {
+        TfrmNewItem w(services);
+        w.SetActivePage(w.tbsRegItem);
+        ui::ScriptedModalRunner runner;
+        runner.Expect(
+            [&](ui::ModalForm&) {
+                EXPECT_TRUE(Shows(w.tbsRegItem));
+                EXPECT_FALSE(w.memAddItems.Visible());
+                EXPECT_FALSE(w.btnPrevious.Enabled());
+                w.btnNext.Click();
+            },
+            IDCANCEL);
+        EXPECT_EQ(runner.Run(w, nullptr), IDOK);
+    }
+    {
+        TfrmNewItem w(services);
+        ui::ScriptedModalRunner runner;
+        runner.Expect([&](ui::ModalForm&) { w.btnCancel.Click(); }, IDOK);
+        EXPECT_EQ(runner.Run(w, nullptr), IDCANCEL);
+    }
+}
+
+TEST_F(WizardFixture, StartsFromTheDefaultsAndTheRegistryPageGivesTheSoftwareKey) {
+    TfrmNewItem w(services);
+    std::vector<std::string> timings;
+    for (int i = 0; i < w.cmbTiming.Count(); ++i)
+        timings.push_back(w.cmbTiming.ItemText(i));
+    EXPECT_EQ(timings, (std::vector<std::string>{"常時", "完全のみ", "リアルタイム", "しない"}));
+    std::vector<std::string> keys;
+    for (int i = 0; i < w.cmbRegKey.Count(); ++i)
+        keys.push_back(w.cmbRegKey.ItemText(i));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\SOFTWARE",
+                        "HKEY_CURRENT_USER\\Control Panel", "HKEY_CURRENT_USER\\AppEvents"}));
+    const editor::NewItemInput in = w.Input();
+    const editor::NewItemInput defaults;
+    EXPECT_TRUE(in.lines.empty());
+    EXPECT_EQ(in.timing, 0);
+    EXPECT_EQ(in.subFolder, defaults.subFolder);
+    EXPECT_TRUE(in.synchronize);
+    EXPECT_FALSE(in.useTable || in.compress || in.subFolder);
+    EXPECT_EQ(in.fileMask, "*.*");
+    EXPECT_EQ(in.excludeMask, "");
+    const TQItem reg = editor::RegistryItemFrom(in);
+    EXPECT_EQ(reg, (TQItem{kCategoryRegistry, kTimingAlways, "HKEY_CURRENT_USER\\Software", false,
+                           "", "", false, false, false, "HKCU_Software.reg"}));
+    w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Control Panel\\Desktop");
+    w.edtRegFile.SetText("desk.reg");
+    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address,
+              "HKEY_CURRENT_USER\\Control Panel\\Desktop");
+    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).DestinationSubFolder, "desk.reg");
+}
+
+struct DiskFixture : WizardFixture {
+    TempDir dir;
+    std::string docs = dir / "Docs";
+    std::string file = dir / "a.txt";
+    editor::PathProbe probe = [](const std::string& p) {
+        if (io::DirectoryExists(p)) return editor::PathKind::Folder;
+        return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
+    };
+    void SetUp() override {
+        io::CreateDirectories(docs);
+        WriteFile(file, "a");
+    }
+    // The sub-folder a new item gets is named after the folders the item sits in.
+    static std::string Last(const std::string& path) {
+        return path.substr(path.find_last_of('\\') + 1);
+    }
+    static std::vector<std::string> Addresses(const std::vector<TQItem>& items) {
+        std::vector<std::string> out;
+        for (const TQItem& i : items)
+            out.push_back(std::to_string(i.Category) + ":" + i.Address);
+        return out;
+    }
+};
+
+TEST_F(DiskFixture, DroppedFolderFileSeveralAndMissingBecomeItemsByTheRules) {
+    TfrmNewItem w(services);
+    w.btnNextClick(); // files dropped on the property page still go to the path box
+    Drop(w.Handle(), {docs});
+    Drop(w.Handle(), {file, docs + "\\", dir / "gone.txt"});
+    EXPECT_EQ(w.memAddItems.Text(),
+              docs + "\r\n" + file + "\r\n" + docs + "\\\r\n" + dir / "gone.txt" + "\r\n");
+    w.chkSubFolder.Click();
+    w.cmbTiming.SetItemIndex(kTimingCompleteOnly);
+    w.edtFileMask.SetText("*.txt");
+    const std::vector<TQItem> items = editor::ItemsFromPaths(w.Input(), true, probe);
+    EXPECT_EQ(Addresses(items),
+              (std::vector<std::string>{"1:" + docs, "0:" + file, "1:" + docs + "\\"}));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], (TQItem{kCategoryFolder, kTimingCompleteOnly, docs, true, "*.txt", "", true,
+                                false, false, Last(dir.path()) + "\\Docs"}));
+    EXPECT_EQ(items[1], (TQItem{kCategoryFile, kTimingCompleteOnly, file, false, "", "", true,
+                                false, false, Last(dir.path())}));
+    // The same lines typed: a folder gets its delimiter, so both lines name one address.
+    const std::vector<TQItem> typed = editor::ItemsFromPaths(w.Input(), false, probe);
+    EXPECT_EQ(Addresses(typed),
+              (std::vector<std::string>{"1:" + docs + "\\", "0:" + file, "1:" + docs + "\\"}));
+    EXPECT_TRUE(errors.codes.empty());
+}
+
+TEST_F(DiskFixture, ChosenFilesAreAppendedOneLineEach) {
+    TfrmNewItem w(services);
+    w.memAddItems.SetText(docs); // a line typed without its line end
+    ui::ScriptStep step;
+    step.kind = ui::PromptKind::OpenFile;
+    step.caption = "追加するアイテムの指定";
+    step.answer = {IDOK, file + "\r\n" + dir / "b.txt"};
+    prompter.Expect(step);
+    ui::ScriptStep none = step;
+    none.answer = {IDCANCEL, ""};
+    prompter.Expect(none);
+    w.btnSelectFiles.Click();
+    w.btnSelectFiles.Click();
+    EXPECT_EQ(prompter.Verdict(), "");
+    EXPECT_EQ(w.Input().lines, (std::vector<std::string>{docs, file, dir / "b.txt"}));
+    const ui::PromptRequest& r = prompter.Requests().at(0);
+    EXPECT_EQ(r.filter, "全てのファイル(*.*)|*.*");
+    const unsigned want = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                          OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+    EXPECT_EQ(r.flags & want, want);
+}
+
+TEST_F(WizardFixture, TheRegistryEditorAndHelpButtons) {
+    TfrmNewItem w(services);
+    w.SetActivePage(w.tbsRegItem);
+    w.btnRegEdit.Click();
+    EXPECT_EQ(shell.opened, (std::vector<std::pair<std::string, std::string>>{{"regedit", ""}}));
+    w.btnHelp.Click();
+    Help(w.Handle(), w.cmbRegKey.Handle());
+    Help(w.Handle(), w.edtRegFile.Handle());
+    Help(w.Handle(), w.btnRegEdit.Handle());
+    Help(w.Handle(), w.memAddItems.Handle());
+    Help(w.Handle(), w.btnSelectFiles.Handle());
+    Help(w.Handle(), w.edtExcludeMask.Handle());
+    Help(w.Handle(), w.btnNext.Handle());
+    std::vector<unsigned> contexts;
+    for (auto& [chm, context] : help.shown)
+        contexts.push_back(context);
+    EXPECT_EQ(contexts, (std::vector<unsigned>{9, 171, 172, 173, 151, 152, 167, 9}));
+}
+
+TEST_F(WizardFixture, AsTheEditorOpensItOnAPageWithTheDroppedNames) {
+    ui::ScriptedModalRunner runner;
+    const std::vector<std::string> dropped{"C:\\one", "C:\\two\\"};
+    runner
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& w = static_cast<TfrmNewItem&>(f);
+                EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+                w.btnNext.Click();
+                w.chkCompress.Click();
+                w.btnNext.Click();
+            },
+            IDCANCEL)
+        .Expect(
+            [&](ui::ModalForm& f) {
+                auto& w = static_cast<TfrmNewItem&>(f);
+                EXPECT_EQ(w.ActivePage(), &w.tbsRegItem);
+                // An editable combo box gives the focus to its edit.
+                EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
+            },
+            IDCANCEL);
+    auto in = ShowNewItemWizard(runner, nullptr, editor::NewItemPage::Path, dropped, services);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->lines, dropped);
+    EXPECT_TRUE(in->compress);
+    EXPECT_FALSE(ShowNewItemWizard(runner, nullptr, editor::NewItemPage::Registry, {}, services));
+    EXPECT_EQ(runner.Verdict(), "");
+}
+
+// ---- the file drop on its own
+
+class Target : public ui::Window {
+  public:
+    bool Make() {
+        return Create(ui::WindowClass{L"OrvFileDropTest"}, L"drop", WS_OVERLAPPEDWINDOW, 0,
+                      {0, 0, 300, 200});
+    }
+};
+
+bool AcceptsFiles(HWND w) {
+    return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
+
+TEST(TFileDrop, HandsOnEveryNameInOrderWithThePointAndFollowsAccept) {
+    Target form;
+    ASSERT_TRUE(form.Make());
+    ui::TFileDrop drop(&form);
+    struct Got {
+        int num;
+        std::vector<std::string> files;
+        int x, y;
+    };
+    std::vector<Got> got;
+    drop.OnFileDrop = [&](ui::TFileDrop& sender, int num, const std::vector<std::string>& files,
+                          int x, int y) {
+        EXPECT_EQ(&sender, &drop);
+        got.push_back({num, files, x, y});
+    };
+    drop.Loaded();
+    EXPECT_EQ(drop.Target(), form.Handle());
+    EXPECT_TRUE(AcceptsFiles(form.Handle()));
+
+    // A name far beyond 254 characters arrives whole.
+    std::string deep = "C:\\";
+    for (int i = 0; i < 40; ++i)
+        deep += "フォルダ" + std::to_string(i) + "\\";
+    deep += "名前.txt";
+    ASSERT_GT(Wide(deep).size(), 254u);
+    Drop(form.Handle(), {"C:\\b.txt", "C:\\日本語\\", deep}, {12, 34});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].num, 3);
+    EXPECT_EQ(got[0].files, (std::vector<std::string>{"C:\\b.txt", "C:\\日本語\\", deep}));
+    EXPECT_EQ(got[0].x, 12);
+    EXPECT_EQ(got[0].y, 34);
+
+    drop.SetAccept(false);
+    EXPECT_FALSE(AcceptsFiles(form.Handle()));
+    drop.SetAccept(true);
+    EXPECT_TRUE(AcceptsFiles(form.Handle()));
+
+    // Other messages still reach the form.
+    SetWindowTextW(form.Handle(), L"still the form's");
+    wchar_t title[32] = {};
+    GetWindowTextW(form.Handle(), title, 32);
+    EXPECT_EQ(std::wstring(title), L"still the form's");
+}
+
+TEST(TFileDrop, AControlTakesTheDropsUntilItIsDestroyed) {
+    Target form;
+    ASSERT_TRUE(form.Make());
+    HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                form.Handle(), nullptr, nullptr, nullptr);
+    ui::TFileDrop drop(&form);
+    int drops = 0;
+    drop.OnFileDrop = [&](ui::TFileDrop&, int, const std::vector<std::string>&, int, int) {
+        ++drops;
+    };
+    drop.SetControl(list);
+    drop.Loaded(); // already installed by the setter: nothing more
+    EXPECT_EQ(drop.Target(), list);
+    EXPECT_TRUE(AcceptsFiles(list));
+    EXPECT_FALSE(AcceptsFiles(form.Handle()));
+    Drop(list, {"C:\\x"});
+    EXPECT_EQ(drops, 1);
+
+    DestroyWindow(list);
+    EXPECT_EQ(drop.Control(), nullptr);
+    EXPECT_FALSE(drop.Accept());
+    EXPECT_EQ(drop.Target(), nullptr);
+
+    drop.SetControl(nullptr); // back to the owner form, which does not accept now
+    EXPECT_EQ(drop.Target(), form.Handle());
+    EXPECT_FALSE(AcceptsFiles(form.Handle()));
+}
+
+TEST(TFileDrop, WithoutAWindowItRefusesToInstall) {
+    ui::TFileDrop orphan(nullptr);
+    try {
+        orphan.Loaded();
+        ADD_FAILURE() << "installed without a window";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalidate Window Handle in FileDrop");
+    }
+    Target unmade;
+    ui::TFileDrop early(&unmade);
+    EXPECT_THROW(early.Loaded(), std::runtime_error);
+}
+
+TEST(TFileDrop, AFailingHandlerIsReportedAndLaterDropsStillArrive) {
+    Target form;
+    ASSERT_TRUE(form.Make());
+    ErrorRecorder errors;
+    form.SetErrorSink(&errors);
+    ui::TFileDrop drop(&form);
+    int calls = 0;
+    drop.OnFileDrop = [&](ui::TFileDrop&, int, const std::vector<std::string>&, int, int) {
+        if (++calls == 1) throw std::runtime_error("handler failed");
+    };
+    drop.Loaded();
+    Drop(form.Handle(), {"C:\\x"});
+    Drop(form.Handle(), {"C:\\y"});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(errors.codes.size(), 1u);
+}
+
+} // namespace
+} // namespace orv
