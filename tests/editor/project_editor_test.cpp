@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
+#include "ui/dpi_win.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +575,26 @@ TEST_F(ProjectEditorTest, AnEntryDraggedInTheProjectListPanelReordersTheList) {
     EXPECT_EQ(manager->ProjectSections[2].Name, "仕事の書類");
     EXPECT_EQ(f.tbcProjectEditor.TabText(2), "仕事の書類") << "the tabs follow the new order";
     EXPECT_EQ(f.tbcProjectEditor.TabText(0), "写真の保存");
+}
+
+TEST_F(ProjectEditorTest, TheSplitterMovesTheBorderBetweenTheListAndThePanel) {
+    TfrmProject& f = Open();
+    SetWindowPos(f.Handle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    auto width = [](const ui::Control& c) {
+        RECT r = c.Bounds();
+        return r.right - r.left;
+    };
+    const int panel = width(f.PageControl1);
+    EXPECT_EQ(panel, ui::ScaleForDpi(188, ui::DpiOf(f.Handle())));
+    const int tabs = width(f.tbcProjectEditor);
+    HWND bar = f.Splitter1.Handle();
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 - 100, 10));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(1 - 100, 10));
+    EXPECT_EQ(width(f.PageControl1), panel + 100);
+    EXPECT_EQ(width(f.tbcProjectEditor), tabs - 100);
+    RECT list = f.lsvFileList.Bounds(), page = f.tbcProjectEditor.PageRect();
+    EXPECT_EQ(list.right, page.right) << "the list follows its tab control";
 }
 
 // --- the folder tree ----------------------------------------------------------------------------
