@@ -427,8 +427,6 @@ void TfrmProject::FormDestroy() {
     ClipItems_.clear();
 }
 
-void TfrmProject::OnDestroyed() {}
-
 // ---------------------------------------------------------------------------------------
 // Projects, tabs and rows.
 
@@ -637,11 +635,6 @@ void TfrmProject::PrepareMenu(HMENU menu) {
         CheckMenuItem(menu, static_cast<UINT>(i),
                       MF_BYPOSITION | (CommandChecked(id) ? MF_CHECKED : MF_UNCHECKED));
     }
-}
-
-void TfrmProject::UpdateToolStates() {
-    for (int id : MainToolButtons())
-        if (id != kSeparator) tlbMain.EnableButton(id, CommandEnabled(id));
 }
 
 void TfrmProject::SetStatus(const std::string& text) {
@@ -1222,8 +1215,7 @@ LRESULT TfrmProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         } else {
             int id = LOWORD(wParam);
             if (flags & MF_POPUP) {
-                HMENU sub = GetSubMenu(reinterpret_cast<HMENU>(lParam), id);
-                (void)sub;
+                // A submenu's entry comes by position: its id is read from the menu.
                 MENUITEMINFOW mi{};
                 mi.cbSize = sizeof mi;
                 mi.fMask = MIIM_ID;

@@ -124,7 +124,6 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
 
   protected:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroyed() override;
 
   private:
     void FormCreate();
@@ -139,7 +138,6 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     void SetChanged(bool changed);
     void SetEnabled(int id, bool enabled);
     void SetChecked(int id, bool checked);
-    void UpdateToolStates();
     void SetStatus(const std::string& text);
     void RefreshStatus();
     void lsvFileListSelectItem();

@@ -16,7 +16,9 @@ demo=$build/editor/orveditordemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 
 if [[ -z ${ORV_IN_XVFB:-} ]]; then
-    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x960x24" "$0" "$@"
+    # The screen grows with the DPI, so that the window (half the screen) has room at 144.
+    w=$((1280 * ${3:-96} / 96)) h=$((960 * ${3:-96} / 96))
+    ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$0" "$@"
 fi
 
 root=$build/screens-$dpi
@@ -84,9 +86,9 @@ sleep 1
 xdotool mousemove $((px + pw / 3)) $((py + ph / 2))
 sleep 0.5
 shoot list
-wineclose() { xdotool key --window "$win" alt+f4 2>/dev/null || true; }
-wineclose
-sleep 1
+xdotool windowactivate --sync "$win" key alt+F4 2>/dev/null || true
+for _ in $(seq 1 20); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
+kill "$app" 2>/dev/null || true
 wait "$app" || true
 kill "$wm" 2>/dev/null || true
 "$server" -k 2>/dev/null || true

@@ -1,7 +1,8 @@
 #pragma once
 // A menu bar that lives in a band of a cool bar: a tool bar of text buttons, each opening a
 // pop-up menu under it. It behaves as a window menu does: Alt with a title's letter opens
-// that menu, and while one is open the arrow keys and the mouse move to the neighbours.
+// that menu, and while one is open the arrow keys move to the neighbours (the mouse does too
+// where the system hands the menu's mouse moves to its message filter; Wine 8 does not).
 // Commands, WM_INITMENUPOPUP and WM_MENUSELECT go to the owner as from a window menu.
 #include "ui/popup_menu.h"
 #include "ui/tool_bar.h"

@@ -12,7 +12,6 @@ class Splitter : public Window {
   public:
     bool CreateBar(HWND parent, int id);
     std::function<void(int left)> OnDrag;
-    // Drives a drag as the mouse would (client coordinates of the bar).
     bool Dragging() const { return dragging_; }
 
   protected:

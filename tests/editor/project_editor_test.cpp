@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
+#include "ui/dpi_win.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +575,67 @@ TEST_F(ProjectEditorTest, AnEntryDraggedInTheProjectListPanelReordersTheList) {
     EXPECT_EQ(manager->ProjectSections[2].Name, "仕事の書類");
     EXPECT_EQ(f.tbcProjectEditor.TabText(2), "仕事の書類") << "the tabs follow the new order";
     EXPECT_EQ(f.tbcProjectEditor.TabText(0), "写真の保存");
+}
+
+TEST_F(ProjectEditorTest, TheSplitterMovesTheBorderBetweenTheListAndThePanel) {
+    TfrmProject& f = Open();
+    SetWindowPos(f.Handle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    auto width = [](const ui::Control& c) {
+        RECT r = c.Bounds();
+        return r.right - r.left;
+    };
+    const int panel = width(f.PageControl1);
+    EXPECT_EQ(panel, ui::ScaleForDpi(188, ui::DpiOf(f.Handle())));
+    const int tabs = width(f.tbcProjectEditor);
+    HWND bar = f.Splitter1.Handle();
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 - 100, 10));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(1 - 100, 10));
+    EXPECT_EQ(width(f.PageControl1), panel + 100);
+    EXPECT_EQ(width(f.tbcProjectEditor), tabs - 100);
+    RECT list = f.lsvFileList.Bounds(), page = f.tbcProjectEditor.PageRect();
+    EXPECT_EQ(list.right, page.right) << "the list follows its tab control";
+}
+
+// --- the folder tree ----------------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, FolderTreeListsFoldersThenFilesOpensFilesAndDropsOntoTheList) {
+    EditorHost h = Host();
+    std::vector<std::string> dropped;
+    h.addItemWizard = [&](HWND, NewItemPage, const std::vector<std::string>& names) {
+        dropped = names;
+        return std::optional<NewItemInput>();
+    };
+    TfrmProject& f = Open(std::move(h));
+    f.ftvTree.AddRoot(root, "テスト", 1);
+    HTREEITEM top = f.ftvTree.Tree().Root();
+    ASSERT_NE(top, nullptr);
+    std::vector<std::string> names;
+    f.ftvTree.Fill(top);
+    for (HTREEITEM c : f.ftvTree.Tree().Children(top))
+        names.push_back(f.ftvTree.Tree().ItemText(c));
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "ある") << "folders first";
+    HTREEITEM folder = f.ftvTree.Child(top, "ある");
+    HTREEITEM file = f.ftvTree.Child(top, "ある.txt");
+    ASSERT_TRUE(folder && file);
+    EXPECT_EQ(f.ftvTree.PathOf(folder), root + "\\ある");
+    f.ftvTree.Activate(folder); // a folder opens in the tree, not in the shell
+    f.ftvTree.Activate(file);
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{root + "\\ある.txt"}));
+    // Dragged out of the tree and let go over the item list.
+    SetWindowPos(f.Handle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    RECT list{};
+    GetWindowRect(f.lsvFileList.Handle(), &list);
+    f.ftvTree.BeginDrag(folder);
+    f.ftvTree.EndDrag({(list.left + list.right) / 2, (list.top + list.bottom) / 2});
+    EXPECT_EQ(dropped, (std::vector<std::string>{root + "\\ある"}));
+    dropped.clear();
+    f.ftvTree.BeginDrag(file); // let go over the tree itself: nothing
+    RECT tree{};
+    GetWindowRect(f.ftvTree.Handle(), &tree);
+    f.ftvTree.EndDrag({(tree.left + tree.right) / 2, (tree.top + tree.bottom) / 2});
+    EXPECT_TRUE(dropped.empty());
 }
 
 // --- commands that open other windows --------------------------------------------------------
