@@ -62,6 +62,9 @@ const OtherEntry kOtherEntries[] = {
     {L1, str::kMenuRegisterAssociation, str::kMenuRegisterAssociationHint},
     {SearchforHelpOn1, str::kMenuEditorHelp, {}},
     {About1, str::kMenuAbout, {}},
+    {mnuPreviewProject, str::kMenuPreviewProject, str::kMenuPreviewProjectHint},
+    {mnuPreviewItems, str::kMenuPreviewItems, str::kMenuPreviewItemsHint},
+    {mnuRestoreProject, str::kMenuRestoreProject, str::kMenuRestoreProjectHint},
 };
 
 const ItemButtonSpec kItemButtons[] = {
@@ -82,7 +85,8 @@ const int kMainButtons[] = {actNewProject,    actSaveProject,
                             actItemProperty,  kSeparator,
                             actAddSourceItem, actAddRegItem,
                             kSeparator,       actProjectProperty,
-                            kSeparator,       actOrvaneProperty,
+                            mnuPreviewProject, kSeparator,
+                            actOrvaneProperty,
                             kSeparator,       actHelp};
 
 MenuEntry E(int id) {
@@ -147,7 +151,7 @@ const std::vector<MenuSpec>& MainMenu() {
           E(actItemProperty)}},
         {str::kMenuProject,
          {E(actAddSourceItem), E(actAddRegItem), Sep(), E(actUndo), E(actCheckSource), Sep(),
-          E(actActive), E(actProjectProperty)}},
+          E(actActive), E(actProjectProperty), Sep(), E(mnuPreviewProject), E(mnuRestoreProject)}},
         {str::kMenuTool,
          {E(actAutomatic), E(mnuSelectProject), Sep(), E(L2), Sep(), E(L1), E(actOrvaneProperty)}},
         {str::kMenuHelp,
@@ -170,7 +174,9 @@ const std::vector<MenuEntry>& ItemPopupMenu() {
         Sep(),
         MenuEntry{mnuAccessRight, {}, {}, {E(mnuAccessSourceRight), E(mnuAccessDestinationRight)}},
         Sep(),
-        E(actItemProperty)};
+        E(actItemProperty),
+        Sep(),
+        E(mnuPreviewItems)};
     return menu;
 }
 

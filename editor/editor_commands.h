@@ -53,6 +53,9 @@ enum Command : int {
     L1,
     SearchforHelpOn1,
     About1,
+    mnuPreviewProject,
+    mnuPreviewItems,
+    mnuRestoreProject,
     // the item tool bar
     tlbExecAlways = 300,
     tlbExecPerfect,

@@ -195,6 +195,13 @@ const Painter kMainPainters[kMainImageCount] = {
         PageLines(c, 3, 6, 9, 4);
         Gear(c, 11.5, 11.5, 2.5, RGB(200, 200, 210));
     },
+    // preview: a page under a magnifying glass
+    [](const Canvas& c) {
+        Page(c, 1, 1, 10, 13);
+        PageLines(c, 3, 4, 8, 3);
+        c.Line(10.5, 10.5, 14.5, 14.5, RGB(120, 80, 40), 2.5);
+        c.Ellipse(5, 5, 12, 12, RGB(200, 230, 255), kInk);
+    },
     // program properties: a gear
     [](const Canvas& c) { Gear(c, 8, 8, 4.5, RGB(176, 184, 200)); },
     // help: a blue ring with a question mark

@@ -21,6 +21,7 @@ enum MainImage : int {
     kImgAddSourceItem,
     kImgAddRegItem,
     kImgProjectProperty,
+    kImgPreview,
     kImgOrvaneProperty,
     kImgHelp,
     kMainImageCount

@@ -125,7 +125,8 @@ void TfrmProject::FormCreate() {
         SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         CreateControls();
         SetChanged(false);
-        for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight})
+        for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight,
+                       static_cast<int>(mnuPreviewItems)})
             SetEnabled(id, false);
         UpdateProjectList();
         FlipToolWindow();
@@ -657,7 +658,8 @@ void TfrmProject::RefreshStatus() {
 void TfrmProject::lsvFileListSelectItem() {
     const int sel = lsvFileList.Selected();
     const bool any = sel >= 0;
-    for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight})
+    for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight,
+                   static_cast<int>(mnuPreviewItems)})
         SetEnabled(id, any);
     if (!any) return;
     SetStatus(FormatStatus(str::kEditorSelectionStatus, lsvFileList.ItemText(sel, 1 + kColAddress),
@@ -792,6 +794,23 @@ void TfrmProject::OnCommand(int id) {
     case mnuAccessDestination:
     case mnuAccessDestinationRight:
         OpenDestination();
+        break;
+    case mnuPreviewProject:
+    case mnuPreviewItems:
+    case mnuRestoreProject:
+        if (std::optional<TQProjectSection> p = CurrentProject()) {
+            // They read the project file: unsaved changes are saved first, or nothing opens.
+            if (!QuerySave(true)) break;
+            if (id == mnuRestoreProject) {
+                if (host_.restore) host_.restore(*p);
+                break;
+            }
+            std::vector<std::string> addresses;
+            if (id == mnuPreviewItems)
+                for (int i : lsvFileList.SelectedIndexes())
+                    addresses.push_back(lsvFileList.ItemText(i, 1 + kColAddress));
+            if (host_.preview) host_.preview(*p, std::move(addresses));
+        }
         break;
     case mnuSelectProject:
         if (host_.selectAndRun) {

@@ -69,6 +69,10 @@ struct EditorHost {
     std::function<std::optional<NewItemInput>(HWND owner, NewItemPage page,
                                               const std::vector<std::string>& dropped)>
         addItemWizard;
+    // The preview of the project's next run (of the chosen items only, when addresses are
+    // given) and the restore window of its backups.
+    std::function<void(const TQProjectSection&, std::vector<std::string> addresses)> preview;
+    std::function<void(const TQProjectSection&)> restore;
 };
 
 class TfrmProject : public ui::Window, public ui::ModalForm {

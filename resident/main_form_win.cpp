@@ -361,6 +361,37 @@ NewProjectServices TfrmMain::NewProjectDialogServices() {
     return dialog;
 }
 
+PropertyServices TfrmMain::PropertyDialogServices() {
+    PropertyServices s;
+    s.prompter = services_.prompter;
+    s.errors = this;
+    s.help = services_.help;
+    s.helpFile = helpFile_;
+    s.shell = services_.shell;
+    s.runner = &Runner();
+    s.settings = &Settings;
+    s.saveSettings = [this] { SaveSettings(); };
+    s.updateTrayIcon = [this] {
+        UpdateTrayVisibility();
+        UpdateTrayIcon();
+    };
+    s.listUpdate = &OnListUpdate;
+    s.manager = manager_.get();
+    s.cpuUsage = [this] { return GetCpuUsage(); };
+    s.oiiValue = [this] { return GetOiiValue(); };
+    s.newProject = NewProjectHook(Runner(), NewProjectDialogServices());
+    s.registerStartup = [this] { CreateStartupShortCut(services_.programFile); };
+    s.unregisterStartup = [] { DeleteStartupShortCut(); };
+    return s;
+}
+
+void TfrmMain::ShowProgramProperties(HWND owner) {
+    if (SettingsRestricted(Settings)) return;
+    TfrmProperty form(PropertyDialogServices());
+    form.Mode = kModeProgram;
+    Runner().Run(form, owner);
+}
+
 void TfrmMain::Terminate() {
     terminating_ = true;
     PostQuitMessage(0);
@@ -670,9 +701,41 @@ void TfrmMain::ShowProjectEditor() {
     host.updateTrayIcon = [this] { UpdateTrayIcon(); };
     host.selectAndRun = [this](HWND) { ExecuteProject(this); };
     host.showAbout = [this](HWND) { mnuAboutClick(); };
-    host.programProperties = [this](HWND) {
-        if (TrayHooks.programProperties) TrayHooks.programProperties();
+    host.programProperties = [this](HWND owner) {
+        if (TrayHooks.programProperties)
+            TrayHooks.programProperties();
+        else
+            ShowProgramProperties(owner);
     };
+    host.projectProperties = [this](HWND owner, TQProjectSection& p, TQExecuteSection& e) {
+        TfrmProperty form(PropertyDialogServices());
+        form.Mode = kModeProject;
+        form.ProjectRecord = p;
+        form.ExecuteRecord = e;
+        // The path checks at OK look at the items as the editor holds them now.
+        if (editor_)
+            for (size_t i = 0; i < editor_->Rows().Count(); ++i)
+                form.ProjectItems.push_back(editor::ListItemToItem(editor_->Rows().Row(i)));
+        if (Runner().Run(form, owner) != IDOK) return false;
+        p = form.ProjectRecord;
+        e = form.ExecuteRecord;
+        return true;
+    };
+    host.itemProperties = [this](HWND owner, TQItem& item, const std::vector<std::string>& subs) {
+        TfrmProperty form(PropertyDialogServices());
+        form.Mode = kModeItem;
+        form.ItemRecord = item;
+        form.DestinationSubFolders = subs;
+        if (editor_)
+            if (auto p = editor_->CurrentProject()) form.ProjectDestination = p->Destination;
+        if (Runner().Run(form, owner) != IDOK) return false;
+        item = form.ItemRecord;
+        return true;
+    };
+    host.preview = [this](const TQProjectSection& p, std::vector<std::string> addresses) {
+        ShowPreview(p.ProjectPath, std::move(addresses));
+    };
+    host.restore = [this](const TQProjectSection& p) { ShowRestore(p.ProjectPath); };
     host.newProject = NewProjectHook(Runner(), NewProjectDialogServices());
     host.addItemWizard = NewItemWizardHook(
         Runner(),
@@ -781,7 +844,10 @@ void TfrmMain::mnuAutomaticClick() {
 }
 
 void TfrmMain::mnuOrvanePorpertyClick() {
-    if (TrayHooks.programProperties) TrayHooks.programProperties();
+    if (TrayHooks.programProperties)
+        TrayHooks.programProperties();
+    else
+        ShowProgramProperties();
 }
 
 void TfrmMain::mnuAboutClick() {

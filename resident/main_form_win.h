@@ -12,6 +12,7 @@
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "preview/preview_window_win.h"
+#include "properties/property_form.h"
 #include "progress/progress_window.h"
 #include "project/project_manager.h"
 #include "resident/admin/admin_dialog_win.h"
@@ -83,6 +84,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
     // that other parts of the program build).
     void ShowProjectEditor();
+    // The properties dialog in program mode (the tray's "Orvane のプロパティ").
+    void ShowProgramProperties(HWND owner = nullptr);
     std::function<void(editor::EditorHost&)> PrepareEditor;
     bool EditorOpen() const { return editor_ != nullptr; }
     // Opens the restore window of the listed project at `projectPath` (false: not listed).
@@ -149,6 +152,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void ProjectListMissing();
     // What the new-project dialog needs of the program, wherever it is opened from.
     NewProjectServices NewProjectDialogServices();
+    // What the properties dialog needs of the program, in any mode.
+    PropertyServices PropertyDialogServices();
     void Terminate();
     // At a user's first start: the project file type, and the question of the Startup link.
     void FirstStart();

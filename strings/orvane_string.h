@@ -836,6 +836,16 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
 
+// The editor's commands for them.
+inline constexpr std::string_view kMenuPreviewProject = "実行内容の確認(&V)...";
+inline constexpr std::string_view kMenuPreviewProjectHint =
+    "実行内容の確認|次の実行で行われる処理を，何も変更せずに確認します";
+inline constexpr std::string_view kMenuPreviewItems = "選択したアイテムの実行内容の確認(&W)...";
+inline constexpr std::string_view kMenuPreviewItemsHint =
+    "選択したアイテムの実行内容の確認|選択したアイテムについて，次の実行で行われる処理を確認します";
+inline constexpr std::string_view kMenuRestoreProject = "バックアップから復元(&B)...";
+inline constexpr std::string_view kMenuRestoreProjectHint =
+    "バックアップから復元|このプロジェクトのバックアップと履歴からファイルを元に戻します";
 // The tray menu's submenu of the listed projects whose files can be restored.
 inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
 // The restore window. %s: the project's Name.
