@@ -126,7 +126,7 @@ void TfrmProject::FormCreate() {
         CreateControls();
         SetChanged(false);
         for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight,
-                       static_cast<int>(mnuPreviewItems)})
+                       mnuPreviewItems})
             SetEnabled(id, false);
         UpdateProjectList();
         FlipToolWindow();
@@ -659,7 +659,7 @@ void TfrmProject::lsvFileListSelectItem() {
     const int sel = lsvFileList.Selected();
     const bool any = sel >= 0;
     for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight,
-                   static_cast<int>(mnuPreviewItems)})
+                   mnuPreviewItems})
         SetEnabled(id, any);
     if (!any) return;
     SetStatus(FormatStatus(str::kEditorSelectionStatus, lsvFileList.ItemText(sel, 1 + kColAddress),

@@ -95,14 +95,16 @@ TEST(EditorCommands, MenusInTheirOrderWithAccessKeys) {
               (std::vector<int>{mnuAccessSource, mnuAccessDestination}));
     EXPECT_EQ(ids(menu[2].entries),
               (std::vector<int>{actAddSourceItem, actAddRegItem, kSeparator, actUndo,
-                                actCheckSource, kSeparator, actActive, actProjectProperty}));
+                                actCheckSource, kSeparator, actActive, actProjectProperty,
+                                kSeparator, mnuPreviewProject, mnuRestoreProject}));
     EXPECT_EQ(ids(menu[3].entries), (std::vector<int>{actAutomatic, mnuSelectProject, kSeparator,
                                                       L2, kSeparator, L1, actOrvaneProperty}));
     EXPECT_EQ(menu[4].entries[0].caption, "Orvane のヘルプ(&H)");
     EXPECT_EQ(ids(ItemPopupMenu()),
               (std::vector<int>{actAddSourceItem, actAddRegItem, kSeparator, actCopy, actCut,
                                 actPaste, actDelete, kSeparator, actSelectAll, kSeparator,
-                                mnuAccessRight, kSeparator, actItemProperty}));
+                                mnuAccessRight, kSeparator, actItemProperty, kSeparator,
+                                mnuPreviewItems}));
     for (const MenuSpec& m : menu) {
         std::map<std::string, int> letters;
         for (const MenuEntry& e : m.entries) {
@@ -126,6 +128,7 @@ TEST(EditorCommands, ToolBarsInTheirOrder) {
               (std::vector<int>{actNewProject, actSaveProject, kSeparator, actCopy, actCut,
                                 actPaste, actDelete, kSeparator, actItemProperty, kSeparator,
                                 actAddSourceItem, actAddRegItem, kSeparator, actProjectProperty,
+                                mnuPreviewProject,
                                 kSeparator, actOrvaneProperty, kSeparator, actHelp}));
     std::vector<int> tags;
     for (const ItemButtonSpec& b : ItemToolButtons())

@@ -199,6 +199,35 @@ TEST_F(ProjectEditorTest, OpensWithOneTabPerProjectAndTheFirstProjectsRows) {
     EXPECT_FALSE(static_cast<bool>(listUpdate)) << "and stops when it goes";
 }
 
+// --- preview and restore ---------------------------------------------------------------------
+
+TEST_F(ProjectEditorTest, PreviewAndRestoreOpenForTheProjectAndTheChosenItemsAfterSaving) {
+    EditorHost h = Host();
+    std::vector<std::pair<std::string, std::vector<std::string>>> previews;
+    std::vector<std::string> restores;
+    h.preview = [&](const TQProjectSection& p, std::vector<std::string> addresses) {
+        previews.emplace_back(p.Name, std::move(addresses));
+    };
+    h.restore = [&](const TQProjectSection& p) { restores.push_back(p.Name); };
+    TfrmProject& f = Open(std::move(h));
+    EXPECT_FALSE(f.CommandEnabled(mnuPreviewItems)) << "no item chosen yet";
+    f.Execute(mnuPreviewProject);
+    SelectRows({0, 2});
+    ASSERT_TRUE(f.CommandEnabled(mnuPreviewItems));
+    f.Execute(mnuPreviewItems);
+    f.Execute(mnuRestoreProject);
+    // With changes the project is saved first (here the user cancels: nothing opens).
+    f.Execute(actDelete);
+    ExpectSaveQuestion(pc::kCancel);
+    f.Execute(mnuPreviewProject);
+    EXPECT_EQ(prompter.Verdict(), "");
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[0], (std::pair<std::string, std::vector<std::string>>{"仕事の書類", {}}));
+    EXPECT_EQ(previews[1].second, (std::vector<std::string>{"C:\\データ\\資料\\",
+                                                            "HKEY_CURRENT_USER\\Software\\Orvane"}));
+    EXPECT_EQ(restores, std::vector<std::string>{"仕事の書類"});
+}
+
 // --- saving --------------------------------------------------------------------------------
 
 TEST_F(ProjectEditorTest, SaveCommandWritesTheRowsWithoutAQuestion) {
@@ -780,7 +809,7 @@ TEST_F(ProjectEditorTest, MenusCarryTheirCaptionsKeysAndStates) {
     f.Execute(actDelete);
     EXPECT_TRUE(f.tlbMain.ButtonEnabled(actSaveProject));
     EXPECT_FALSE(f.tlbMain.ButtonEnabled(actCopy));
-    EXPECT_EQ(f.tlbMain.ButtonCount(), 18);
+    EXPECT_EQ(f.tlbMain.ButtonCount(), 19);
 }
 
 // --- window layout and the application window ------------------------------------------------
