@@ -17,7 +17,7 @@ struct Topic {
     const char* anchor; // empty: the top of the page
 };
 
-// One row per context number the programs open. Numbers 1 to 13 name windows' topics; the
+// One row per context number the programs open. Numbers 1 to 13, 80 and 81 name windows' topics; the
 // item-mode controls of the properties dialog share 1 to 9 with them and open those topics.
 const Topic kTopics[] = {
     {1, "index.htm", ""},
@@ -33,6 +33,8 @@ const Topic kTopics[] = {
     {11, "select_run.htm", ""},
     {12, "time_setting.htm", ""},
     {13, "admin.htm", ""},
+    {80, "restore.htm", ""},
+    {81, "preview.htm", ""},
 };
 
 // Control numbers that open their own section: the page and the ranges it holds.

@@ -33,6 +33,8 @@ const Expected kWindows[] = {
     {11, "select_run.htm", "選択して実行"},
     {12, "time_setting.htm", "時刻条件の設定"},
     {13, "admin.htm", "管理者モード"},
+    {80, "restore.htm", "ファイルの復元"},
+    {81, "preview.htm", "実行内容の確認"},
 };
 
 // The controls' context help: the numbers and the page of the window that holds them.
