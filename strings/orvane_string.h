@@ -847,7 +847,7 @@ inline constexpr std::string_view kMenuRestoreProject = "バックアップか�
 inline constexpr std::string_view kMenuRestoreProjectHint =
     "バックアップから復元|このプロジェクトのバックアップと履歴からファイルを元に戻します";
 // The tray menu's submenu of the listed projects whose files can be restored.
-inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
+inline constexpr std::string_view kMnuRestore = "ファイルの復元(&F)";
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";

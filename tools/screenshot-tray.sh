@@ -199,10 +199,10 @@ rm -f "$out/tray-failure-icon.png"
 
 # The version box from the help submenu.
 open_menu
-xdotool mousemove "$((mx + 40))" "$((my + 140))"
+xdotool mousemove "$((mx + 40))" "$((my + 163))"
 sleep 1.5
 # The submenu opens at the right of its row: its last row is the version box.
-xdotool mousemove "$((mx + mw + 40))" "$((my + 140))"
+xdotool mousemove "$((mx + mw + 40))" "$((my + 163))"
 sleep 0.5
 eval "$(xdotool getmouselocation --shell)"
 read -r sx sy sw sh <<<"$(geometry "$WINDOW")"
@@ -220,7 +220,7 @@ sleep 0.5
 # "終了(&X)" ends the program; it starts again in manual mode with the administrator's
 # settings restriction: the menu keeps only what that leaves.
 open_menu
-click_row 165
+click_row 188
 wait "$app" || true
 orv_screen_reg_file "$root/admin.reg" <<'REG'
 Windows Registry Editor Version 5.00

@@ -87,7 +87,7 @@ TEST(TrayMenu, TheRestoreSubmenuOffersEachProjectUnlessRestricted) {
     for (const TrayMenuRow& r : rows) {
         if (r.kind == TrayMenuRow::Kind::SubmenuBegin && r.name == "mnuRestore") {
             inside = true;
-            EXPECT_EQ(r.caption, "ファイルの復元(&R)");
+            EXPECT_EQ(r.caption, "ファイルの復元(&F)");
         } else if (r.kind == TrayMenuRow::Kind::SubmenuEnd && r.name == "mnuRestore") {
             inside = false;
         } else if (inside) {
