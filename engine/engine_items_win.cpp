@@ -247,8 +247,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete) search.DeleteTables();
         if (search.Execute()) {
+            source_.Reserve(search.Files.size());
             for (auto& f : search.Files)
                 source_.Add(std::move(f.path), f.stamp, f.attributes);
+            ListedFiles().swap(search.Files);
             for (const auto& [folder, err] : search.Unlisted)
                 unlistedCounterparts_.push_back(itemDestination_ +
                                                 RelativePath(sourceBase_, folder));
@@ -283,8 +285,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.EnterLinks = false;
         search.SkipFolders = TreesInside(itemDestination_, sources);
         if (search.Execute()) {
+            destination_.Reserve(search.Files.size());
             for (auto& f : search.Files)
                 destination_.Add(std::move(f.path), f.stamp, f.attributes);
+            ListedFiles().swap(search.Files);
         }
         RemoveEngineTemporaries(search.Temporaries);
     }

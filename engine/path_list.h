@@ -29,6 +29,7 @@ class PathList {
         sealed_ = true;
     }
     void Add(std::string path, int32_t stamp, uint32_t attributes = kNoAttributes);
+    void Reserve(size_t n) { entries_.reserve(entries_.size() + n); }
     // Sorts and drops duplicates (the first added of equal paths stays).
     void Seal();
     // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
