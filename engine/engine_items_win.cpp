@@ -466,7 +466,6 @@ void TQOrvaneEngine::CopyFiles() {
             options.flushBeforeReplace = pair.destinationListed;
             std::string folder = ExtractFilePath(destination);
             options.folderExists = knownFolders_.count(folder) != 0;
-            options.sourceAttributes = pair.sourceAttributes;
             if (pair.destinationListed)
                 options.targetAttributes = pair.destinationAttributes;
             else if (options.folderExists)
