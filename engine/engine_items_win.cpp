@@ -19,11 +19,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace orv {
 namespace {
+
+// Threads that list the sub-folders of one tree side by side.
+constexpr unsigned kListingThreads = 4;
 
 // The destination sub-folder as a relative folder name: one trailing "\" and two leading ones
 // are dropped.
@@ -219,6 +224,41 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         if (other.Category == kCategoryFolder) sources.push_back(other.Address);
     }
 
+    // The destination tree is listed on a thread of its own while the source is listed (they
+    // are often on different disks); its leftover temporaries go once both are listed.
+    ListedFiles destinationTemporaries;
+    std::exception_ptr destinationFailure;
+    auto listDestination = [&] {
+        try {
+            TQOrvaneSearchFile search;
+            search.Folder = itemDestination_;
+            search.SubFolder = true;
+            search.FileMask = "*.*";
+            search.SplitTemporaries = true;
+            search.EnterLinks = false;
+            search.Threads = kListingThreads;
+            search.SkipFolders = TreesInside(itemDestination_, sources);
+            if (search.Execute()) {
+                destination_.Reserve(search.Files.size());
+                for (auto& f : search.Files)
+                    destination_.Add(std::move(f.path), f.stamp, f.attributes);
+                ListedFiles().swap(search.Files);
+            }
+            destinationTemporaries = std::move(search.Temporaries);
+        } catch (...) {
+            destinationFailure = std::current_exception();
+        }
+    };
+    std::thread destinationLister;
+    if (!compressed_ && item.Category != kCategoryFile)
+        destinationLister = std::thread(listDestination);
+    struct Joiner {
+        std::thread& t;
+        ~Joiner() {
+            if (t.joinable()) t.join();
+        }
+    } joiner{destinationLister};
+
     if (item.Category == kCategoryFile) {
         uint32_t attributes = 0;
         int32_t stamp = FileStamp(item.Address, &attributes);
@@ -244,6 +284,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.FileMask = item.FileMask.empty() ? "*.*" : item.FileMask;
         search.ExcludeMask = item.ExcludeMask;
         search.UseTable = item.UseTable;
+        search.Threads = kListingThreads;
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete) search.DeleteTables();
@@ -278,20 +319,9 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             RemoveEngineTemporaries(temporaries);
         }
     } else {
-        TQOrvaneSearchFile search;
-        search.Folder = itemDestination_;
-        search.SubFolder = true;
-        search.FileMask = "*.*";
-        search.SplitTemporaries = true;
-        search.EnterLinks = false;
-        search.SkipFolders = TreesInside(itemDestination_, sources);
-        if (search.Execute()) {
-            destination_.Reserve(search.Files.size());
-            for (auto& f : search.Files)
-                destination_.Add(std::move(f.path), f.stamp, f.attributes);
-            ListedFiles().swap(search.Files);
-        }
-        RemoveEngineTemporaries(search.Temporaries);
+        destinationLister.join();
+        if (destinationFailure) std::rethrow_exception(destinationFailure);
+        RemoveEngineTemporaries(destinationTemporaries);
     }
     // A source file of another item that lies in this destination is no copy of ours.
     std::vector<std::string> files;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +46,13 @@ struct Side {
     std::vector<std::unique_ptr<HANDLE, void (*)(HANDLE*)>> locks;
 
     void Build() {
+        // Times of their own, so that both sides' trees are alike to the last digit.
         for (int d = 0; d < kFolders; ++d)
-            for (int f = 0; f < kFilesPerFolder; ++f)
-                MakeFile(src + "\\" + FileName(d, f), ContentOf(d, f, 1));
+            for (int f = 0; f < kFilesPerFolder; ++f) {
+                const std::string p = src + "\\" + FileName(d, f);
+                MakeFile(p, ContentOf(d, f, 1));
+                SetLocalWriteTime(p, 2024, 1 + d % 12, 1 + f % 28, d % 24, f, 0);
+            }
         for (int d = 0; d < kFolders; d += 7) // read-only sources
             SetAttributes(src + "\\" + FileName(d, 3), FILE_ATTRIBUTE_READONLY);
         SetAttributes(src + "\\" + FileName(2, 4), FILE_ATTRIBUTE_HIDDEN);
@@ -178,8 +183,9 @@ TEST(EngineWorkers, ManyWorkersRunAsOneFileAfterAnother) {
 
     EXPECT_EQ(lines, parallel.Lines(many));
     EXPECT_EQ(serial.Snapshot(), parallel.Snapshot());
-    EXPECT_EQ(serial.UpdateList(), parallel.UpdateList());
-    EXPECT_GT(std::count(serial.UpdateList().begin(), serial.UpdateList().end(), '\n'), 2900);
+    const std::string list = serial.UpdateList();
+    EXPECT_EQ(list, parallel.UpdateList());
+    EXPECT_GT(std::count(list.begin(), list.end(), '\n'), 2900);
 
     // A complete run after changes: the replaced copies go into the history.
     for (Side* side : {&serial, &parallel})
