@@ -8,7 +8,7 @@ CopyAhead::CopyAhead(size_t count, std::function<int(size_t)> copy,
                      std::function<uint32_t(size_t)> sizeKiB, CopyAheadOptions options)
     : count_(count), copy_(std::move(copy)), sizeKiB_(std::move(sizeKiB)),
       options_(std::move(options)), results_(count, 0), finished_(count, 0) {
-    const unsigned workers = std::max(1u, options_.workers);
+    const unsigned workers = count == 0 ? 0 : std::max(1u, options_.workers);
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i)
         threads_.emplace_back([this] { Work(); });
