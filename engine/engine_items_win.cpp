@@ -244,6 +244,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
                     destination_.Add(std::move(f.path), f.stamp, f.attributes);
                 ListedFiles().swap(search.Files);
             }
+            destination_.Seal(); // sorted here too, while the source is sorted
             destinationTemporaries = std::move(search.Temporaries);
         } catch (...) {
             destinationFailure = std::current_exception();

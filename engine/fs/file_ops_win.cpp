@@ -263,8 +263,15 @@ int CopyOneFile(const std::string& source, const std::string& destination,
         return fail(LastError());
     if (options.flushBeforeReplace && !FlushFileBuffers(out.get())) return fail(LastError());
     if (int err = RenameOnHandle(out.get(), ntTarget)) {
-        // The temporary may carry the read-only attribute by now: discarded by name.
-        return fail(err);
+        // A file system that cannot rename through a handle still renames by name.
+        if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED &&
+            err != ERROR_INVALID_FUNCTION)
+            return fail(err); // discarded by name: it may be read-only by now
+        out.Close();
+        if (int e = io::ReplaceWithRetry(Narrow(wt), destination, false, kReplaceAttempts)) {
+            DiscardTemporary(wt);
+            return e;
+        }
     }
     return 0;
 }
