@@ -293,7 +293,8 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
 
 void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned threads,
                       const std::function<void(size_t parts)>& prepare,
-                      const std::function<FolderVisitor(size_t part)>& visitorFor) {
+                      const std::function<FolderVisitor(size_t part)>& visitorFor,
+                      const std::function<void(size_t part)>& finished) {
     FolderFiles files;
     if (!options.recursive) {
         prepare(1);
@@ -343,6 +344,7 @@ void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned thre
                 WalkFrom(partStack, partWalked, options, own,
                          options.temporaries ? &work[k].temporaries : nullptr,
                          options.unlisted ? &work[k].unlisted : nullptr, work[k].visit);
+                if (finished) finished(k + 1);
             } catch (...) {
                 std::lock_guard lock(failureMutex);
                 if (!failure) failure = std::current_exception();

@@ -80,9 +80,11 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
 // `visitorFor(k)` gives each part's visitor, which is called on the thread walking that part,
 // in that part's listing order. The parts in order are the listing of one walk; temporaries
 // and unlisted folders arrive in that order too.
+// `finished(k)`, when given, is called on that thread once part k (k > 0) has been walked.
 void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned threads,
                       const std::function<void(size_t parts)>& prepare,
-                      const std::function<FolderVisitor(size_t part)>& visitorFor);
+                      const std::function<FolderVisitor(size_t part)>& visitorFor,
+                      const std::function<void(size_t part)>& finished = nullptr);
 
 // Appends the files of `folder` (ending in "\") matching `mask`, asking the system with the
 // mask; engine temporaries go to `temporaries` when it is given. Nothing for an empty mask or

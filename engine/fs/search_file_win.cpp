@@ -185,8 +185,10 @@ bool TQOrvaneSearchFile::Execute() {
             }
         };
     };
+    // Each part gives back what it grew beyond its size: the parts are held all at once.
     fs_detail::WalkFoldersSplit(
-        std::move(root), options, Threads, [&](size_t n) { parts.resize(n); }, visitorFor);
+        std::move(root), options, Threads, [&](size_t n) { parts.resize(n); }, visitorFor,
+        [&](size_t k) { parts[k].shrink_to_fit(); });
     // The parts follow the root's own part in order, each handed over and let go at once.
     if (parts.size() > 1) {
         size_t total = Files.size();

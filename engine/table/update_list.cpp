@@ -4,7 +4,9 @@
 #include "common/text.h"
 #include "engine/table/text_lines.h"
 
+#include <functional>
 #include <iterator>
+#include <optional>
 
 namespace orv {
 
@@ -34,27 +36,48 @@ void UpdateList::Parse(std::string_view bytes) {
     }
 }
 
-std::string UpdateList::Serialize() const {
-    // Code page 932 when every line has that form, else UTF-8 after a byte-order mark; the
-    // lines are encoded one by one into the one buffer the file is written from.
-    std::string out;
+namespace {
+
+// Feeds `put` the file's bytes in pieces of a few dozen KiB: code page 932 when every line has
+// that form, else UTF-8 after a byte-order mark.
+int WriteLines(const SortedLines& lines, const std::function<int(std::string_view)>& put) {
     bool cp932 = true;
-    for (const std::string& line : lines_) {
+    bool first = true;
+    for (const std::string& line : lines) {
         std::optional<std::string> bytes = table::EncodeCp932Exactly(line);
-        if (!bytes || (out.empty() && bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)) {
+        if (!bytes || (first && bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)) {
             cp932 = false;
             break;
         }
-        out += *bytes;
-        out += "\r\n";
+        first = false;
     }
-    if (cp932) return out;
-    out.assign(kUtf8Bom);
-    for (const std::string& line : lines_) {
-        out += line;
+    constexpr size_t kPiece = 64 * 1024;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    if (!cp932) out.assign(kUtf8Bom);
+    for (const std::string& line : lines) {
+        if (cp932)
+            out += *table::EncodeCp932Exactly(line);
+        else
+            out += line;
         out += "\r\n";
+        if (out.size() >= kPiece) {
+            if (int err = put(out)) return err;
+            out.clear();
+        }
     }
-    return out;
+    return out.empty() ? 0 : put(out);
+}
+
+} // namespace
+
+std::string UpdateList::Serialize() const {
+    std::string bytes;
+    WriteLines(lines_, [&](std::string_view piece) {
+        bytes += piece;
+        return 0;
+    });
+    return bytes;
 }
 
 int UpdateList::Load(const std::string& path) {
@@ -68,7 +91,12 @@ int UpdateList::Load(const std::string& path) {
 }
 
 int UpdateList::Save(const std::string& path) {
-    if (int err = io::ReplaceFileAtomically(path, Serialize())) return err;
+    // Written as it is encoded: a list of a whole disk is never held twice.
+    if (int err = io::ReplaceFileAtomicallyWith(
+            path, [&](const std::function<int(std::string_view)>& put) {
+                return WriteLines(lines_, put);
+            }))
+        return err;
     modified_ = false;
     return 0;
 }
