@@ -63,7 +63,7 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
     ProgramFolder program;
     TempDir work;
     const std::string src = work / "src", dst = work / "dst", project = work / "k.ovp";
-    std::vector<int> version(kFiles, 1), highest(kFiles, 1);
+    std::vector<int> highest(kFiles, 1); // no copy may claim a later version
     std::vector<bool> present(kFiles, true);
     std::mutex mutex;
     const std::string scratch = work / "scratch";
@@ -87,8 +87,7 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
                     DeleteFileW(WinPath(path).c_str());
                     present[id] = false;
                 } else {
-                    version[id] = ++highest[id];
-                    Replace(path, Version(id, version[id]), scratch);
+                    Replace(path, Version(id, ++highest[id]), scratch);
                     present[id] = true;
                 }
             }
@@ -159,6 +158,9 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
         if (present[id]) SetLocalWriteTime(src + "\\" + NameOf(id), 2030, 1, 1, 0, 0, 0);
     EngineRun last = program.Run({project, ""});
     EXPECT_EQ(last.EndCode(), 0);
+    for (const Report& r : last.reports)
+        if (r.message == UM_FILEEND && r.lParam != 0)
+            ADD_FAILURE() << "the last run failed with " << r.lParam << " on " << r.text;
     size_t copies = checkDestination(50);
     size_t present_count = 0;
     for (int id = 0; id < kFiles; ++id) {
@@ -167,7 +169,10 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
             continue;
         }
         ++present_count;
-        EXPECT_EQ(VersionOfCopy(id, Content(dst + "\\" + NameOf(id))), version[id]) << NameOf(id);
+        // Level with the source as it is now (a save that failed left the version before).
+        const std::string source = Content(src + "\\" + NameOf(id));
+        EXPECT_GE(VersionOfCopy(id, source), 1) << NameOf(id);
+        EXPECT_TRUE(Content(dst + "\\" + NameOf(id)) == source) << NameOf(id);
     }
     EXPECT_EQ(copies, present_count);
     for (const std::string& rel : Tree(dst))
