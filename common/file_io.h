@@ -27,9 +27,10 @@ int ReadWholeFile(const std::string& path, std::string& out);
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
 // The same for content made piece by piece, so that a long file is never held whole: `write`
 // hands each piece to `put` (0 or the error code of the write, which `write` returns).
-int ReplaceFileAtomicallyWith(const std::string& path,
-                              const std::function<int(const std::function<int(std::string_view)>& put)>& write,
-                              bool durable = true);
+int ReplaceFileAtomicallyWith(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>& put)>& write,
+    bool durable = true);
 int RemoveFile(const std::string& path);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);

@@ -40,16 +40,18 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data, bool d
         path, [&](const std::function<int(std::string_view)>& put) { return put(data); }, durable);
 }
 
-int ReplaceFileAtomicallyWith(const std::string& path,
-                              const std::function<int(const std::function<int(std::string_view)>& put)>& write,
-                              bool durable) {
+int ReplaceFileAtomicallyWith(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>& put)>& write,
+    bool durable) {
     std::string tmp;
     {
         File f;
         if (int err = CreateTemporaryBeside(
                 path, static_cast<uint32_t>(::getpid()), [](int e) { return e == EEXIST; }, f, tmp))
             return err;
-        int err = write([&](std::string_view piece) { return f.Write(piece.data(), piece.size()); });
+        int err =
+            write([&](std::string_view piece) { return f.Write(piece.data(), piece.size()); });
         if (!err && durable) err = f.Flush();
         if (err) {
             f.Close();

@@ -51,9 +51,8 @@ void CopyAhead::Work() {
     if (options_.onWorkerStart) options_.onWorkerStart();
     std::unique_lock lock(mutex_);
     for (;;) {
-        change_.wait(lock, [&] {
-            return stop_ || next_ >= count_ || next_ < reporting_ + options_.window;
-        });
+        change_.wait(
+            lock, [&] { return stop_ || next_ >= count_ || next_ < reporting_ + options_.window; });
         if (stop_ || next_ >= count_) return;
         const size_t i = next_++;
         const bool large = sizeKiB_ && sizeKiB_(i) >= options_.largeKiB;

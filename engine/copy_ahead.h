@@ -34,8 +34,8 @@ class CopyAhead {
   public:
     // `copy(i)` copies file i and returns its result; `sizeKiB(i)` tells how large it is.
     // The workers start at once.
-    CopyAhead(size_t count, std::function<int(size_t)> copy, std::function<uint32_t(size_t)> sizeKiB,
-              CopyAheadOptions options = {});
+    CopyAhead(size_t count, std::function<int(size_t)> copy,
+              std::function<uint32_t(size_t)> sizeKiB, CopyAheadOptions options = {});
     // Waits for the copies under way; files not begun are not copied.
     ~CopyAhead();
     CopyAhead(const CopyAhead&) = delete;

@@ -287,8 +287,8 @@ void WalkFrom(std::vector<Frame>& stack, std::vector<WalkedFolder>& walked,
 } // namespace
 
 void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
-    WalkFoldersSplit(std::move(root), options, 1, [](size_t) {},
-                     [&](size_t) { return visit; });
+    WalkFoldersSplit(
+        std::move(root), options, 1, [](size_t) {}, [&](size_t) { return visit; });
 }
 
 void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned threads,

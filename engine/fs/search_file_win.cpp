@@ -159,9 +159,8 @@ bool TQOrvaneSearchFile::Execute() {
     auto visitorFor = [&](size_t k) -> fs_detail::FolderVisitor {
         ListedFiles& out = k == 0 ? Files : parts[k];
         auto exclusions = std::make_shared<std::vector<uint32_t>>();
-        return [&out, exclusions, &masks, &excludes](ListedFile& folder,
-                                                      const fs_detail::FolderFiles* files,
-                                                      bool entered) {
+        return [&out, exclusions, &masks,
+                &excludes](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
             const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
             out.push_back(std::move(folder));
             if (!listFiles) return;

@@ -86,10 +86,9 @@ std::string_view SortedLines::FirstOf(const Block& b) {
 }
 
 size_t SortedLines::BlockFor(std::string_view line) const {
-    auto it = std::upper_bound(blocks_.begin(), blocks_.end(), line,
-                               [](std::string_view l, const Block& b) {
-                                   return CompareNoCase(l, FirstOf(b)) < 0;
-                               });
+    auto it = std::upper_bound(
+        blocks_.begin(), blocks_.end(), line,
+        [](std::string_view l, const Block& b) { return CompareNoCase(l, FirstOf(b)) < 0; });
     return it == blocks_.begin() ? 0 : static_cast<size_t>(it - blocks_.begin()) - 1;
 }
 

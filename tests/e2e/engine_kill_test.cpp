@@ -33,7 +33,9 @@ std::string NameOf(int id) {
 // Version v of file id: a header naming both, then bytes that only (id, v) give. Some files
 // are large enough to be copied alone and to take a while.
 std::string Version(int id, int v) {
-    const size_t size = id % 40 == 0 ? (5u << 20) + v : id % 5 == 0 ? (300u << 10) + v * 13 : 200 + (id * 31 + v * 7) % 5000;
+    const size_t size = id % 40 == 0  ? (5u << 20) + v
+                        : id % 5 == 0 ? (300u << 10) + v * 13
+                                      : 200 + (id * 31 + v * 7) % 5000;
     std::string s = "id=" + std::to_string(id) + " v=" + std::to_string(v) + "\n";
     uint32_t x = static_cast<uint32_t>(id) * 2654435761u ^ static_cast<uint32_t>(v) * 40503u;
     while (s.size() < size) {

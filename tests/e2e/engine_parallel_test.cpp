@@ -30,8 +30,8 @@ std::string FileName(int folder, int file) {
 
 std::string ContentOf(int folder, int file, int version) {
     // Mostly small; a few large enough to be copied alone.
-    const size_t size = (folder * kFilesPerFolder + file) % 1000 == 17 ? (5u << 20)
-                                                                        : 10 + (file * 37) % 3000;
+    const size_t size =
+        (folder * kFilesPerFolder + file) % 1000 == 17 ? (5u << 20) : 10 + (file * 37) % 3000;
     std::string s(size, static_cast<char>('a' + (folder + file + version) % 26));
     s.replace(0, 0, "v" + std::to_string(version) + " ");
     return s;
@@ -200,7 +200,8 @@ TEST(EngineWorkers, ManyWorkersRunAsOneFileAfterAnother) {
     EXPECT_EQ(serial.UpdateList(), parallel.UpdateList());
     size_t history = 0;
     for (const std::string& l : snapshot)
-        history += l.find("<w>\\hist\\1\\") != std::string::npos && l.find(".txt ") != std::string::npos;
+        history +=
+            l.find("<w>\\hist\\1\\") != std::string::npos && l.find(".txt ") != std::string::npos;
     EXPECT_GT(history, 150u);
 }
 

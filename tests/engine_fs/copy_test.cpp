@@ -83,8 +83,8 @@ TEST(CopyContents, EveryByteAndTheExactWriteTimeAcrossReadChunks) {
             bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
         const std::string s = dir / ("s" + std::to_string(size)), d = dir / "d\\x.bin";
         Touch(s, bytes);
-        HANDLE h = CreateFileW(WinPath(s).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+        HANDLE h = CreateFileW(WinPath(s).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                               0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         FILETIME t{0x1234567u, 0x01D5A000u}; // 2019, with 100 ns digits
         ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));

@@ -476,8 +476,8 @@ TEST(ListingThreads, AWideTreeListsTheSameWhateverTheThreads) {
     Touch(root + "\\t20\\n0\\" + TemporaryName(2, 8));
     test::MakeFolder(root + "\\t5", FILE_ATTRIBUTE_HIDDEN);
     test::UnixLinks links;
-    const bool linked = links.Make(root + "\\t7", "..", "up") &&
-                        links.Make(root + "\\t8", "../t9", "across");
+    const bool linked =
+        links.Make(root + "\\t7", "..", "up") && links.Make(root + "\\t8", "../t9", "across");
     for (bool split : {false, true}) {
         SCOPED_TRACE(split ? "temporaries apart" : "temporaries as files");
         std::vector<std::string> reference;
@@ -503,8 +503,8 @@ TEST(ListingThreads, AWideTreeListsTheSameWhateverTheThreads) {
                 EXPECT_EQ(s.Temporaries.size(), split ? 2u : 0u);
             } else {
                 // The first entry that differs, rather than two long lists.
-                auto [a, b] = std::mismatch(got.begin(), got.end(), reference.begin(),
-                                            reference.end());
+                auto [a, b] =
+                    std::mismatch(got.begin(), got.end(), reference.begin(), reference.end());
                 EXPECT_TRUE(a == got.end() && b == reference.end())
                     << threads << " threads: " << (a == got.end() ? "(end)" : *a) << " for "
                     << (b == reference.end() ? "(end)" : *b);
