@@ -612,21 +612,21 @@ def targets(results):
     large = row("large", "nochange")
     if large and large.get("orv", {}).get("runs") and large["floor"].get("runs"):
         o, f, x = large["orv"]["wall"], large["floor"]["wall"], large["xcopy"].get("wall", float("nan"))
-        add("no change, large: ≤ 1.3× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.3 * f)
+        add("no change, large: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
         add("no change, large: faster than xcopy /D /E", f"{o:.3f} s vs {x:.3f} s", o < x)
     med_first = row("medium", "first")
     if med_first and med_first.get("orv", {}).get("runs"):
         o, f = med_first["orv"]["wall"], med_first["floor"]["wall"]
-        add("first mirror, medium: ≤ 1.1× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.1 * f)
+        add("first mirror, medium: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
         if med_first.get("orvw", {}).get("runs"):
             w = med_first["orvw"]["wall"]
-            add("first mirror, medium, with window: ≤ 1.2× without", f"{w:.3f} s / {o:.3f} s = {w / o:.2f}×",
-                w <= 1.2 * o)
+            add("first mirror, medium, with window: ≤ 1.1× without", f"{w:.3f} s / {o:.3f} s = {w / o:.2f}×",
+                w <= 1.1 * o)
     for preset in ("medium", "large"):
         ch = row(preset, "changed")
         if ch and ch.get("orv", {}).get("runs"):
             o, f = ch["orv"]["wall"], ch["floor"]["wall"]
-            add(f"1% changed, {preset}: ≤ 1.3× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.3 * f)
+            add(f"1% changed, {preset}: ≤ 1.0× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.0 * f)
     # Memory: every mirroring scenario of the largest preset measured, against the empty tree.
     # A first mirror lists the source only; the others list the destination as well.
     for preset in ("large", "medium"):
@@ -635,7 +635,8 @@ def targets(results):
             continue
         listed = results[preset]["listed"]
         for key, title, entries in (("first", "first mirror", listed), ("nochange", "no change", 2 * listed),
-                                    ("changed", "1% changed", 2 * listed)):
+                                    ("changed", "1% changed", 2 * listed),
+                                    ("history", "complete run, history of 3", 2 * listed)):
             r = row(preset, key)
             if not (r and r.get("orv", {}).get("runs")):
                 continue

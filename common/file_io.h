@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ int ReadWholeFile(const std::string& path, std::string& out);
 // content. A replace that meets a sharing violation is retried for a short while.
 // With `durable` unset the data is not flushed to the medium first (for transient content).
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
+// The same for content made piece by piece, so that a long file is never held whole: `write`
+// hands each piece to `put` (0 or the error code of the write, which `write` returns).
+int ReplaceFileAtomicallyWith(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>& put)>& write,
+    bool durable = true);
 int RemoveFile(const std::string& path);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);

@@ -36,6 +36,14 @@ int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exis
                           File& file, std::string& tmp);
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
+    return ReplaceFileAtomicallyWith(
+        path, [&](const std::function<int(std::string_view)>& put) { return put(data); }, durable);
+}
+
+int ReplaceFileAtomicallyWith(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>& put)>& write,
+    bool durable) {
     std::string tmp;
     std::wstring wtmp;
     {
@@ -45,7 +53,8 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data, bool d
                 [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f, tmp))
             return err;
         wtmp = WinPath(tmp);
-        int err = f.Write(data.data(), data.size());
+        int err =
+            write([&](std::string_view piece) { return f.Write(piece.data(), piece.size()); });
         if (!err && durable) err = f.Flush();
         if (err) {
             f.Close();

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "engine/command_line.h"
+#include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
 #include "engine/fs/search_file.h"
 #include "engine/path_rules.h"
@@ -18,10 +19,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace orv {
+namespace {
+
+// Threads that list the sub-folders of one tree side by side.
+constexpr unsigned kListingThreads = 4;
+
+} // namespace
 
 void TQOrvaneEngine::ForEachFileReport(
     size_t count, const std::function<std::pair<std::string, std::string>(size_t)>& texts,
@@ -233,6 +242,42 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         if (other.Category == kCategoryFolder) sources.push_back(other.Address);
     }
 
+    // The destination tree is listed on a thread of its own while the source is listed (they
+    // are often on different disks); its leftover temporaries go once both are listed.
+    ListedFiles destinationTemporaries;
+    std::exception_ptr destinationFailure;
+    auto listDestination = [&] {
+        try {
+            TQOrvaneSearchFile search;
+            search.Folder = itemDestination_;
+            search.SubFolder = true;
+            search.FileMask = "*.*";
+            search.SplitTemporaries = true;
+            search.EnterLinks = false;
+            search.Threads = kListingThreads;
+            search.SkipFolders = TreesInside(itemDestination_, sources);
+            if (search.Execute()) {
+                destination_.Reserve(search.Files.size());
+                for (auto& f : search.Files)
+                    destination_.Add(std::move(f.path), f.stamp, f.attributes);
+                ListedFiles().swap(search.Files);
+            }
+            destination_.Seal(); // sorted here too, while the source is sorted
+            destinationTemporaries = std::move(search.Temporaries);
+        } catch (...) {
+            destinationFailure = std::current_exception();
+        }
+    };
+    std::thread destinationLister;
+    if (!compressed_ && item.Category != kCategoryFile)
+        destinationLister = std::thread(listDestination);
+    struct Joiner {
+        std::thread& t;
+        ~Joiner() {
+            if (t.joinable()) t.join();
+        }
+    } joiner{destinationLister};
+
     if (item.Category == kCategoryFile) {
         uint32_t attributes = 0;
         int32_t stamp = FileStamp(item.Address, &attributes);
@@ -259,12 +304,15 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.ExcludeMask = item.ExcludeMask;
         // A preview lists the folder itself: reading a table may mean building it.
         search.UseTable = item.UseTable && !Preview();
+        search.Threads = kListingThreads;
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
         if (search.Execute()) {
+            source_.Reserve(search.Files.size());
             for (auto& f : search.Files)
-                source_.Add(std::move(f.path), f.stamp, f.attributes);
+                source_.Add(std::move(f.path), f.stamp, f.attributes, SizeInKiB(f.size));
+            ListedFiles().swap(search.Files);
             for (const auto& [folder, err] : search.Unlisted)
                 unlistedCounterparts_.push_back(itemDestination_ +
                                                 RelativePath(sourceBase_, folder));
@@ -291,18 +339,9 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
-        TQOrvaneSearchFile search;
-        search.Folder = itemDestination_;
-        search.SubFolder = true;
-        search.FileMask = "*.*";
-        search.SplitTemporaries = true;
-        search.EnterLinks = false;
-        search.SkipFolders = TreesInside(itemDestination_, sources);
-        if (search.Execute()) {
-            for (auto& f : search.Files)
-                destination_.Add(std::move(f.path), f.stamp, f.attributes);
-        }
-        if (!Preview()) RemoveEngineTemporaries(search.Temporaries);
+        destinationLister.join();
+        if (destinationFailure) std::rethrow_exception(destinationFailure);
+        if (!Preview()) RemoveEngineTemporaries(destinationTemporaries);
     }
     // A source file of another item that lies in this destination is no copy of ours.
     std::vector<std::string> files;
@@ -460,7 +499,52 @@ bool TQOrvaneEngine::ListFromTable(TQOrvaneSearchFile& search) {
     return true;
 }
 
+namespace {
+
+// ORV_COPY_WORKERS fixes the number of copy workers (1: one file after another).
+unsigned WorkersFromEnvironment() {
+    wchar_t text[16];
+    const DWORD n = GetEnvironmentVariableW(L"ORV_COPY_WORKERS", text, 16);
+    if (n == 0 || n >= 16) return 0;
+    unsigned v = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return 0;
+        v = v * 10 + static_cast<unsigned>(text[i] - L'0');
+        if (v > 1000) return 0;
+    }
+    return v;
+}
+
+} // namespace
+
 void TQOrvaneEngine::CopyFiles() {
+    // The workers copy ahead; this thread reports each file in order once its copy is done.
+    // Folders created by the copies are not added to the known ones meanwhile: a copy into a
+    // folder not known asks the file system, which is right whoever made the folder.
+    auto copy = [this](size_t i) {
+        const CopyPair& pair = copies_[i];
+        const std::string destination = pair.Destination(itemDestination_);
+        // A target that exists holds the previous good copy: its replacement is flushed to the
+        // medium first, so that not even a power cut can leave it half written.
+        CopyOptions options;
+        options.flushBeforeReplace = pair.destinationListed;
+        options.folderExists = knownFolders_.count(ExtractFilePath(destination)) != 0;
+        if (pair.destinationListed)
+            options.targetAttributes = pair.destinationAttributes;
+        else if (options.folderExists)
+            options.targetAttributes = kAbsentTarget;
+        return CopyOneFile(std::string(pair.source), destination, options);
+    };
+    CopyAheadOptions options;
+    options.workers = CopyAhead::WorkersFor(copies_.size(), WorkersFromEnvironment());
+    // The workers run at the priority of this thread (the process's class is theirs anyway).
+    const int priority = GetThreadPriority(GetCurrentThread());
+    options.onWorkerStart = [priority] {
+        if (priority != THREAD_PRIORITY_ERROR_RETURN)
+            SetThreadPriority(GetCurrentThread(), priority);
+    };
+    CopyAhead ahead(
+        copies_.size(), copy, [this](size_t i) { return copies_[i].sizeKiB; }, options);
     ForEachFileReport(
         copies_.size(),
         [&](size_t i) {
@@ -468,23 +552,8 @@ void TQOrvaneEngine::CopyFiles() {
                                   copies_[i].Destination(itemDestination_));
         },
         [&](size_t i, int sourceKey, int destinationKey) {
-            const CopyPair& pair = copies_[i];
-            const std::string source(pair.source);
-            const std::string destination = pair.Destination(itemDestination_);
             Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
-            // A target that exists holds the previous good copy: its replacement is flushed to the
-            // medium first, so that not even a power cut can leave it half written.
-            CopyOptions options;
-            options.flushBeforeReplace = pair.destinationListed;
-            std::string folder = ExtractFilePath(destination);
-            options.folderExists = knownFolders_.count(folder) != 0;
-            options.sourceAttributes = pair.sourceAttributes;
-            if (pair.destinationListed)
-                options.targetAttributes = pair.destinationAttributes;
-            else if (options.folderExists)
-                options.targetAttributes = kAbsentTarget;
-            int result = CopyOneFile(source, destination, options);
-            if (result == 0 && !options.folderExists) knownFolders_.insert(std::move(folder));
+            const int result = ahead.Result(i);
             Report(UM_FILEEND, destinationKey, result);
         });
 }

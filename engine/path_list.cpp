@@ -8,8 +8,8 @@
 
 namespace orv {
 
-void PathList::Add(std::string path, int32_t stamp, uint32_t attributes) {
-    entries_.push_back({std::move(path), stamp, attributes, false});
+void PathList::Add(std::string path, int32_t stamp, uint32_t attributes, uint32_t sizeKiB) {
+    entries_.push_back({std::move(path), stamp, attributes, false, sizeKiB});
     sealed_ = false;
 }
 
@@ -52,10 +52,11 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
         d.append(s.path, start, std::string::npos);
         std::ptrdiff_t i = destination.Find(d);
         if (i < 0) {
-            copies.push_back({s.path, start, s.attributes, false, kNoAttributes});
+            copies.push_back({s.path, start, s.attributes, false, kNoAttributes, s.sizeKiB});
         } else if (std::llabs(static_cast<int64_t>(s.stamp) -
                               static_cast<int64_t>(destination[i].stamp)) > threshold) {
-            copies.push_back({s.path, start, s.attributes, true, destination[i].attributes});
+            copies.push_back(
+                {s.path, start, s.attributes, true, destination[i].attributes, s.sizeKiB});
             destination.Remove(static_cast<size_t>(i));
         }
     }

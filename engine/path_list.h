@@ -15,11 +15,18 @@ inline constexpr int32_t kNoStamp = -1; // folders and missing files
 
 inline constexpr uint32_t kNoAttributes = 0xFFFFFFFFu; // not known from a listing
 
+// The size of a file in KiB, rounded up and capped: enough to tell small files from large.
+inline uint32_t SizeInKiB(uint64_t bytes) {
+    const uint64_t k = (bytes + 1023) / 1024;
+    return k > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(k);
+}
+
 struct StampedPath {
     std::string path;
     int32_t stamp = kNoStamp;
     uint32_t attributes = kNoAttributes;
     bool removed = false;
+    uint32_t sizeKiB = 0; // from the listing; 0 when not known
 };
 
 class PathList {
@@ -28,7 +35,9 @@ class PathList {
         entries_.clear();
         sealed_ = true;
     }
-    void Add(std::string path, int32_t stamp, uint32_t attributes = kNoAttributes);
+    void Add(std::string path, int32_t stamp, uint32_t attributes = kNoAttributes,
+             uint32_t sizeKiB = 0);
+    void Reserve(size_t n) { entries_.reserve(entries_.size() + n); }
     // Sorts and drops duplicates (the first added of equal paths stays).
     void Seal();
     // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
@@ -67,6 +76,7 @@ struct CopyPair {
     uint32_t sourceAttributes = kNoAttributes;
     bool destinationListed = false; // the destination was in the destination list
     uint32_t destinationAttributes = kNoAttributes;
+    uint32_t sizeKiB = 0; // the source's, as listed
 
     std::string Destination(std::string_view destinationBase) const {
         std::string d(destinationBase);

@@ -34,16 +34,17 @@ struct CopyOptions {
     // or an unplugged drive cannot leave the new name on data that never arrived.
     bool flushBeforeReplace = true;
     // What the caller's listings already tell, so that no call asks the file system again
-    // for each file: the source's attributes, the target's (kAbsentTarget: there is none),
-    // and that the target's folder exists.
-    uint32_t sourceAttributes = kUnknownAttributes;
+    // for each file: the target's attributes (kAbsentTarget: there is none), and that the
+    // target's folder exists. The source's come from the opened source.
     uint32_t targetAttributes = kUnknownAttributes;
     bool folderExists = false;
 };
 
-// Copies `source` over `destination` (contents, last-write time and attributes), creating the
-// destination folder with its parents when missing; a read-only, hidden or system target is
-// replaced. Throws EngineRunError when the destination has no folder part.
+// Copies `source` over `destination` (contents, last-write time and attributes; a file with
+// named streams or encrypted goes through the system's copy, which carries those too),
+// creating the destination folder with its parents when missing; a read-only, hidden or system
+// target is replaced. Safe to call from several threads at once. Throws EngineRunError when
+// the destination has no folder part.
 int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options = {});
 

@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -46,34 +50,93 @@ int CreateFolders(const std::string& path) {
     return io::CreateDirectories(path);
 }
 
-int CopyOneFile(const std::string& source, const std::string& destination,
-                const CopyOptions& options) {
-    const std::string folder = ExtractFilePath(destination);
-    if (folder.empty())
-        throw EngineRunError("the copy of " + source + " has no destination folder");
+namespace {
 
-    // The source's attributes first: the source may be the destination.
-    const std::wstring ws = WinPath(source);
-    DWORD sourceAttributes = options.sourceAttributes;
-    if (sourceAttributes == kUnknownAttributes) {
-        sourceAttributes = GetFileAttributesW(ws.c_str());
-        if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
+// Transient refusals of a replace (another program holding either file for a moment) are
+// retried this often, 25 ms apart: each file of a run waits on them.
+constexpr int kReplaceAttempts = 4;
+// Read and written at a time; small files go in one read.
+constexpr DWORD kChunk = 256 * 1024;
+
+// The name FileRenameInfo takes: the NT form of the full path.
+std::wstring NtPathOf(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + path.substr(4);
+    DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return {};
+    std::wstring full(need, L'\0');
+    DWORD got = GetFullPathNameW(path.c_str(), need, full.data(), nullptr);
+    if (got == 0 || got >= need) return {};
+    full.resize(got);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+int RenameOnHandle(HANDLE h, const std::wstring& ntTarget) {
+    std::vector<char> buf(sizeof(FILE_RENAME_INFO) + ntTarget.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(ntTarget.size() * sizeof(wchar_t));
+    std::copy(ntTarget.begin(), ntTarget.end(), info->FileName);
+    int err = 0;
+    for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+        if (attempt) Sleep(25);
+        if (SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buf.size())))
+            return 0;
+        err = LastError();
+        if (!io::IsTransientReplaceError(err)) break;
     }
+    return err;
+}
 
-    const std::wstring wd = WinPath(destination);
-    DWORD targetAttributes = options.targetAttributes;
-    if (targetAttributes == kUnknownAttributes) targetAttributes = GetFileAttributesW(wd.c_str());
-    if (targetAttributes == INVALID_FILE_ATTRIBUTES || targetAttributes == kAbsentTarget) {
-        if (!options.folderExists) {
-            if (int err = CreateFolders(folder)) return err;
-        }
-    } else if ((targetAttributes & kProtectingAttributes) &&
-               !(targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (!SetFileAttributesW(wd.c_str(), FILE_ATTRIBUTE_ARCHIVE)) return LastError();
+// True when the file holds more than its unnamed data stream. A file system that cannot
+// tell (FAT, Wine) holds none.
+bool HasNamedStreams(HANDLE h) {
+    alignas(8) char buf[1024];
+    if (!GetFileInformationByHandleEx(h, FileStreamInfo, buf, sizeof buf))
+        return GetLastError() == ERROR_MORE_DATA;
+    const auto* info = reinterpret_cast<const FILE_STREAM_INFO*>(buf);
+    if (info->NextEntryOffset != 0) return true;
+    const std::wstring_view name(info->StreamName, info->StreamNameLength / sizeof(wchar_t));
+    return !name.empty() && name != L"::$DATA";
+}
+
+class Handle {
+  public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    void Close() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
     }
+    void Reset(HANDLE h) {
+        Close();
+        h_ = h;
+    }
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
 
-    // Into a temporary of a name no one else uses: a leftover of an earlier process with the
-    // same id is skipped, never overwritten.
+  private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+char* CopyBuffer() {
+    // One per copying thread, made on its first copy.
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique<char[]>(kChunk);
+    return buffer.get();
+}
+
+// What the system's copy carries and this one does not: named streams, encryption. Such files
+// go through CopyFileExW instead.
+constexpr DWORD kSystemCopyAttributes = FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_DIRECTORY;
+
+// The system's copy into a temporary, then the replace by name.
+int CopyThroughSystem(const std::wstring& ws, const std::string& folder,
+                      const std::string& destination, DWORD sourceAttributes, bool flush) {
     std::wstring wt;
     int err = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -91,8 +154,7 @@ int CopyOneFile(const std::string& source, const std::string& destination,
         }
     }
     if (err) return err;
-
-    if (options.flushBeforeReplace) {
+    if (flush) {
         // Windows has given the temporary the source's attributes already; a read-only one
         // cannot be opened for the flush.
         if ((sourceAttributes & FILE_ATTRIBUTE_READONLY) &&
@@ -106,9 +168,6 @@ int CopyOneFile(const std::string& source, const std::string& destination,
             return err;
         }
     }
-    // Wine's CopyFileExW carries no attributes: set them here, before the replace, so that the
-    // target never shows without them. A read-only temporary still replaces the target.
-    // A plain file needs no call: the copy made the temporary plain already.
     DWORD attributes = sourceAttributes & kCopiedAttributes;
     if ((attributes & ~FILE_ATTRIBUTE_ARCHIVE) != 0 &&
         !SetFileAttributesW(wt.c_str(), attributes)) {
@@ -116,13 +175,103 @@ int CopyOneFile(const std::string& source, const std::string& destination,
         DiscardTemporary(wt);
         return err;
     }
-
-    // Another program (a virus scanner, an indexer) may hold either file for a moment: a few
-    // short tries, since each file of a run waits on them.
-    const std::string temporary = Narrow(wt);
-    if (int e = io::ReplaceWithRetry(temporary, destination, false, 4)) {
+    if (int e = io::ReplaceWithRetry(Narrow(wt), destination, false, kReplaceAttempts)) {
         DiscardTemporary(wt);
         return e;
+    }
+    return 0;
+}
+
+} // namespace
+
+int CopyOneFile(const std::string& source, const std::string& destination,
+                const CopyOptions& options) {
+    const std::string folder = ExtractFilePath(destination);
+    if (folder.empty())
+        throw EngineRunError("the copy of " + source + " has no destination folder");
+
+    // The source first: it may be the destination.
+    const std::wstring ws = WinPath(source);
+    Handle in(CreateFileW(ws.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.ok()) return LastError();
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(in.get(), FileBasicInfo, &basic, sizeof basic))
+        return LastError();
+    const DWORD sourceAttributes = basic.FileAttributes;
+
+    const std::wstring wd = WinPath(destination);
+    DWORD targetAttributes = options.targetAttributes;
+    if (targetAttributes == kUnknownAttributes) targetAttributes = GetFileAttributesW(wd.c_str());
+    if (targetAttributes == INVALID_FILE_ATTRIBUTES || targetAttributes == kAbsentTarget) {
+        if (!options.folderExists) {
+            if (int err = CreateFolders(folder)) return err;
+        }
+    } else if ((targetAttributes & kProtectingAttributes) &&
+               !(targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (!SetFileAttributesW(wd.c_str(), FILE_ATTRIBUTE_ARCHIVE)) return LastError();
+    }
+
+    const std::wstring ntTarget = NtPathOf(wd);
+    if ((sourceAttributes & kSystemCopyAttributes) || ntTarget.empty() ||
+        HasNamedStreams(in.get())) {
+        in.Close();
+        return CopyThroughSystem(ws, folder, destination, sourceAttributes,
+                                 options.flushBeforeReplace);
+    }
+
+    // Into a temporary of a name no one else uses: a leftover of an earlier process with the
+    // same id is skipped, never overwritten. It is written, stamped, flushed and renamed over
+    // the target through the one handle.
+    std::wstring wt;
+    Handle out;
+    for (int attempt = 0; attempt < 16 && !out.ok(); ++attempt) {
+        wt = WinPath(folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence()));
+        out.Reset(CreateFileW(wt.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!out.ok()) {
+            const int err = LastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return err;
+        }
+    }
+    if (!out.ok()) return ERROR_FILE_EXISTS;
+    auto fail = [&](int err) {
+        out.Close();
+        DiscardTemporary(wt);
+        return err;
+    };
+
+    char* buffer = CopyBuffer();
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in.get(), buffer, kChunk, &got, nullptr)) return fail(LastError());
+        if (got == 0) break;
+        DWORD put = 0;
+        if (!WriteFile(out.get(), buffer, got, &put, nullptr)) return fail(LastError());
+        if (put != got) return fail(ERROR_DISK_FULL);
+    }
+    in.Close();
+
+    // The last-write time and the attributes in one call, after the last write; a read-only
+    // temporary still flushes and renames through its handle.
+    FILE_BASIC_INFO stamp{};
+    stamp.LastWriteTime = basic.LastWriteTime;
+    stamp.FileAttributes = sourceAttributes & kCopiedAttributes;
+    if (stamp.FileAttributes == 0) stamp.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(out.get(), FileBasicInfo, &stamp, sizeof stamp))
+        return fail(LastError());
+    if (options.flushBeforeReplace && !FlushFileBuffers(out.get())) return fail(LastError());
+    if (int err = RenameOnHandle(out.get(), ntTarget)) {
+        // A file system that cannot rename through a handle still renames by name.
+        if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED &&
+            err != ERROR_INVALID_FUNCTION)
+            return fail(err); // discarded by name: it may be read-only by now
+        out.Close();
+        if (int e = io::ReplaceWithRetry(Narrow(wt), destination, false, kReplaceAttempts)) {
+            DiscardTemporary(wt);
+            return e;
+        }
     }
     return 0;
 }

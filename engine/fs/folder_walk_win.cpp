@@ -7,7 +7,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cwchar>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orv::fs_detail {
@@ -218,58 +223,53 @@ void EnumerateFiles(const std::string& folder, std::string_view maskText, const 
     });
 }
 
-void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
-    FolderFiles files;
-    // Enumerates `folder` once: sub-folders into `frame` (when walking on), files into `files`.
-    // False when the folder could not be enumerated (it is then recorded as unlisted).
-    auto scan = [&](const std::string& folder, Frame* frame) {
-        files.Reset(folder);
-        const DWORD err = ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
-            const uint32_t a = fd.dwFileAttributes;
-            if (a & FILE_ATTRIBUTE_DIRECTORY) {
-                if (frame && !(a & kSkippedFolderAttributes))
-                    frame->subFolders.push_back(MakeEntry(folder, fd, true));
-                return;
-            }
-            if (options.temporaries && IsTemporaryName(NameOf(fd)))
-                options.temporaries->push_back(MakeEntry(folder, fd, false));
-            else if (options.captureFiles)
-                files.Add(fd);
-        });
-        if (err == 0) return true;
-        // What was enumerated before the failure is not a listing of the folder.
-        files.Reset(folder);
-        if (frame) frame->subFolders.clear();
-        if (options.unlisted) options.unlisted->push_back({folder, static_cast<int>(err)});
-        return false;
-    };
-    auto skipped = [&](const std::string& folder) {
-        for (const std::string& s : options.skipFolders)
-            if (EqualsNoCase(s, folder)) return true;
-        return false;
-    };
+namespace {
 
-    if (!options.recursive) {
-        const bool enumerate = options.captureFiles || options.temporaries;
-        const bool listed = !enumerate || scan(root.path, nullptr);
-        visit(root, options.captureFiles && listed ? &files : nullptr, listed);
-        return;
-    }
+// Enumerates one folder: sub-folders into `frame` (when walking on), files into `files`. False
+// when the folder could not be enumerated (it is then recorded as unlisted).
+bool Scan(const std::string& folder, const WalkOptions& options, FolderFiles& files, Frame* frame,
+          ListedFiles* temporaries, std::vector<std::pair<std::string, int>>* unlisted) {
+    files.Reset(folder);
+    const DWORD err = ForEachEntry(WinPath(folder + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+        const uint32_t a = fd.dwFileAttributes;
+        if (a & FILE_ATTRIBUTE_DIRECTORY) {
+            if (frame && !(a & kSkippedFolderAttributes))
+                frame->subFolders.push_back(MakeEntry(folder, fd, true));
+            return;
+        }
+        if (temporaries && IsTemporaryName(NameOf(fd)))
+            temporaries->push_back(MakeEntry(folder, fd, false));
+        else if (options.captureFiles)
+            files.Add(fd);
+    });
+    if (err == 0) return true;
+    // What was enumerated before the failure is not a listing of the folder.
+    files.Reset(folder);
+    if (frame) frame->subFolders.clear();
+    if (unlisted) unlisted->push_back({folder, static_cast<int>(err)});
+    return false;
+}
 
-    std::vector<Frame> stack(1);
-    std::vector<WalkedFolder> walked;
-    const bool listed = scan(root.path, &stack.back());
-    walked.push_back({root.path, {}});
-    visit(root, options.captureFiles && listed ? &files : nullptr, listed);
+bool Skipped(const WalkOptions& options, const std::string& folder) {
+    for (const std::string& s : options.skipFolders)
+        if (EqualsNoCase(s, folder)) return true;
+    return false;
+}
+
+// Walks depth-first from the frames on `stack` (below the folders in `walked`).
+void WalkFrom(std::vector<Frame>& stack, std::vector<WalkedFolder>& walked,
+              const WalkOptions& options, FolderFiles& files, ListedFiles* temporaries,
+              std::vector<std::pair<std::string, int>>* unlisted, const FolderVisitor& visit) {
+    const size_t bottom = walked.size() - stack.size();
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next == top.subFolders.size()) {
             stack.pop_back();
-            walked.pop_back();
+            if (walked.size() > bottom) walked.pop_back();
             continue;
         }
         ListedFile folder = std::move(top.subFolders[top.next++]);
-        if (skipped(folder.path)) continue;
+        if (Skipped(options, folder.path)) continue;
         // A link is listed, but entered only when allowed and when that cannot loop.
         if ((folder.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
             (!options.enterLinks || LeadsBack(walked, folder.path))) {
@@ -277,10 +277,96 @@ void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisito
             continue;
         }
         Frame frame;
-        const bool ok = scan(folder.path, &frame);
+        const bool ok = Scan(folder.path, options, files, &frame, temporaries, unlisted);
         walked.push_back({folder.path, {}});
         visit(folder, options.captureFiles && ok ? &files : nullptr, ok);
         stack.push_back(std::move(frame)); // `top` is not used past this point
+    }
+}
+
+} // namespace
+
+void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit) {
+    WalkFoldersSplit(
+        std::move(root), options, 1, [](size_t) {}, [&](size_t) { return visit; });
+}
+
+void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned threads,
+                      const std::function<void(size_t parts)>& prepare,
+                      const std::function<FolderVisitor(size_t part)>& visitorFor,
+                      const std::function<void(size_t part)>& finished) {
+    FolderFiles files;
+    if (!options.recursive) {
+        prepare(1);
+        const bool enumerate = options.captureFiles || options.temporaries;
+        const bool listed = !enumerate || Scan(root.path, options, files, nullptr,
+                                               options.temporaries, options.unlisted);
+        visitorFor(0)(root, options.captureFiles && listed ? &files : nullptr, listed);
+        return;
+    }
+
+    std::vector<Frame> stack(1);
+    const bool listed =
+        Scan(root.path, options, files, &stack.back(), options.temporaries, options.unlisted);
+    // The visitor may take the root's entry.
+    const std::string rootPath = root.path;
+    std::vector<WalkedFolder> walked{{rootPath, {}}};
+    Frame& sub = stack.back();
+    // Each sub-folder of the root is a part of its own when the parts are walked side by side:
+    // walked one after another in order, they give the listing a single walk gives.
+    const size_t parts = threads > 1 && sub.subFolders.size() > 1 ? sub.subFolders.size() : 0;
+    prepare(parts + 1);
+    visitorFor(0)(root, options.captureFiles && listed ? &files : nullptr, listed);
+    if (parts == 0) {
+        WalkFrom(stack, walked, options, files, options.temporaries, options.unlisted,
+                 visitorFor(0));
+        return;
+    }
+
+    struct Part {
+        ListedFiles temporaries;
+        std::vector<std::pair<std::string, int>> unlisted;
+        FolderVisitor visit;
+    };
+    std::vector<Part> work(parts);
+    for (size_t k = 0; k < parts; ++k)
+        work[k].visit = visitorFor(k + 1);
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto walker = [&] {
+        FolderFiles own;
+        for (size_t k; (k = next++) < parts;) {
+            try {
+                std::vector<Frame> partStack(1);
+                partStack.back().subFolders.push_back(std::move(sub.subFolders[k]));
+                std::vector<WalkedFolder> partWalked{{rootPath, {}}};
+                WalkFrom(partStack, partWalked, options, own,
+                         options.temporaries ? &work[k].temporaries : nullptr,
+                         options.unlisted ? &work[k].unlisted : nullptr, work[k].visit);
+                if (finished) finished(k + 1);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = parts;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    const size_t count = std::min<size_t>(threads, parts);
+    for (size_t t = 1; t < count; ++t)
+        pool.emplace_back(walker);
+    walker();
+    for (std::thread& t : pool)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    for (Part& p : work) {
+        if (options.temporaries)
+            for (ListedFile& f : p.temporaries)
+                options.temporaries->push_back(std::move(f));
+        if (options.unlisted)
+            for (auto& u : p.unlisted)
+                options.unlisted->push_back(std::move(u));
     }
 }
 

@@ -74,6 +74,18 @@ using FolderVisitor =
 // neither hidden nor system, in listing order.
 void WalkFolders(ListedFile root, const WalkOptions& options, const FolderVisitor& visit);
 
+// WalkFolders with the trees of the root's sub-folders walked by up to `threads` threads at
+// once. Part 0 is the root itself (and, when the walk is not split, everything); part k is the
+// tree of the root's k-th sub-folder. `prepare` learns the number of parts first; then
+// `visitorFor(k)` gives each part's visitor, which is called on the thread walking that part,
+// in that part's listing order. The parts in order are the listing of one walk; temporaries
+// and unlisted folders arrive in that order too.
+// `finished(k)`, when given, is called on that thread once part k (k > 0) has been walked.
+void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned threads,
+                      const std::function<void(size_t parts)>& prepare,
+                      const std::function<FolderVisitor(size_t part)>& visitorFor,
+                      const std::function<void(size_t part)>& finished = nullptr);
+
 // Appends the files of `folder` (ending in "\") matching `mask`, asking the system with the
 // mask; engine temporaries go to `temporaries` when it is given. Nothing for an empty mask or
 // a folder path with "\.\".

@@ -87,6 +87,9 @@ class TQOrvaneSearchFile {
     bool EnterLinks = true;
     // Sub-folders (with their trailing "\") that are neither listed nor entered.
     std::vector<std::string> SkipFolders;
+    // Threads that list the trees of the folder's sub-folders side by side; the listing is
+    // the same whatever the number.
+    unsigned Threads = 1;
 
     ListedFiles Files; // the listing, in the order described above
     // With SplitTemporaries: the temporaries in the listed folders, whatever the masks; never

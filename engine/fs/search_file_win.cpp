@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <iterator>
 
 namespace orv {
@@ -149,35 +151,55 @@ bool TQOrvaneSearchFile::Execute() {
     // exclusion masks that match it: what looking each entry of an exclusion listing up in
     // the listing and deleting the first occurrence found would do. A file's occurrences all
     // lie in its folder's part of the listing, so this is settled folder by folder.
-    std::vector<uint32_t> exclusions;
     ListedFile root;
     root.path = orv::AdjustTrailingDelimiter(Folder, true);
     root.attributes = info.dwFileAttributes;
     const std::string rootPath = root.path;
-    WalkFolders(std::move(root), options,
-                [&](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
-                    const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
-                    Files.push_back(std::move(folder));
-                    if (!listFiles) return;
-                    const size_t n = files->size();
-                    exclusions.assign(n, 0);
-                    for (const CompiledMask& x : excludes) {
-                        const bool all = x.mask.MatchesAll();
-                        for (size_t i = 0; i < n; ++i)
-                            if (all || x.mask.Matches(files->Name(i))) ++exclusions[i];
-                    }
-                    for (const CompiledMask& m : masks) {
-                        if (m.mask.empty()) continue;
-                        const bool all = m.mask.MatchesAll();
-                        for (size_t i = 0; i < n; ++i) {
-                            if (!all && !m.mask.Matches(files->Name(i))) continue;
-                            if (exclusions[i] > 0)
-                                --exclusions[i];
-                            else
-                                Files.push_back(files->Entry(i));
-                        }
-                    }
-                });
+    std::vector<ListedFiles> parts;
+    auto visitorFor = [&](size_t k) -> fs_detail::FolderVisitor {
+        ListedFiles& out = k == 0 ? Files : parts[k];
+        auto exclusions = std::make_shared<std::vector<uint32_t>>();
+        return [&out, exclusions, &masks,
+                &excludes](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
+            const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
+            out.push_back(std::move(folder));
+            if (!listFiles) return;
+            const size_t n = files->size();
+            exclusions->assign(n, 0);
+            for (const CompiledMask& x : excludes) {
+                const bool all = x.mask.MatchesAll();
+                for (size_t i = 0; i < n; ++i)
+                    if (all || x.mask.Matches(files->Name(i))) ++(*exclusions)[i];
+            }
+            for (const CompiledMask& m : masks) {
+                if (m.mask.empty()) continue;
+                const bool all = m.mask.MatchesAll();
+                for (size_t i = 0; i < n; ++i) {
+                    if (!all && !m.mask.Matches(files->Name(i))) continue;
+                    if ((*exclusions)[i] > 0)
+                        --(*exclusions)[i];
+                    else
+                        out.push_back(files->Entry(i));
+                }
+            }
+        };
+    };
+    // Each part gives back what it grew beyond its size: the parts are held all at once.
+    fs_detail::WalkFoldersSplit(
+        std::move(root), options, Threads, [&](size_t n) { parts.resize(n); }, visitorFor,
+        [&](size_t k) { parts[k].shrink_to_fit(); });
+    // The parts follow the root's own part in order, each handed over and let go at once.
+    if (parts.size() > 1) {
+        size_t total = Files.size();
+        for (const ListedFiles& p : parts)
+            total += p.size();
+        Files.reserve(total);
+        for (ListedFiles& p : parts) {
+            for (ListedFile& f : p)
+                Files.push_back(std::move(f));
+            ListedFiles().swap(p);
+        }
+    }
     // The folder itself could not be enumerated: nothing is known of its contents.
     if (!Unlisted.empty() && Unlisted.front().first == rootPath)
         ListError = Unlisted.front().second;

@@ -1,25 +1,83 @@
 #include "engine/table/update_list.h"
 
 #include "common/file_io.h"
+#include "common/text.h"
 #include "engine/table/text_lines.h"
 
+#include <functional>
 #include <iterator>
+#include <optional>
 
 namespace orv {
 
 void UpdateList::Parse(std::string_view bytes) {
     Clear();
     modified_ = false;
-    // Lines are normally in order already, which the hint makes cheap.
-    for (std::string& line : table::DecodeLineFile(bytes))
-        lines_.emplace_hint(lines_.end(), std::move(line));
+    // Line by line, so that reading a long list never holds it twice. Code page 932 has no
+    // CR or LF inside a character, so the lines split the same before or after decoding.
+    bool utf8 = false;
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        bytes.remove_prefix(kUtf8Bom.size());
+        utf8 = IsValidUtf8(bytes);
+    }
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > pos) {
+            const std::string_view raw = bytes.substr(pos, end - pos);
+            // Lines are normally in order already, which appends.
+            if (utf8)
+                lines_.insert(raw);
+            else
+                lines_.insert(Cp932ToUtf8Escaped(raw));
+        }
+        pos = end + 1;
+    }
 }
 
+namespace {
+
+// Feeds `put` the file's bytes in pieces of a few dozen KiB: code page 932 when every line has
+// that form, else UTF-8 after a byte-order mark.
+int WriteLines(const SortedLines& lines, const std::function<int(std::string_view)>& put) {
+    bool cp932 = true;
+    bool first = true;
+    for (const std::string& line : lines) {
+        std::optional<std::string> bytes = table::EncodeCp932Exactly(line);
+        if (!bytes || (first && bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)) {
+            cp932 = false;
+            break;
+        }
+        first = false;
+    }
+    constexpr size_t kPiece = 64 * 1024;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    if (!cp932) out.assign(kUtf8Bom);
+    for (const std::string& line : lines) {
+        if (cp932)
+            out += *table::EncodeCp932Exactly(line);
+        else
+            out += line;
+        out += "\r\n";
+        if (out.size() >= kPiece) {
+            if (int err = put(out)) return err;
+            out.clear();
+        }
+    }
+    return out.empty() ? 0 : put(out);
+}
+
+} // namespace
+
 std::string UpdateList::Serialize() const {
-    table::LineFileWriter out;
-    for (const std::string& line : lines_)
-        out.Add(line);
-    return out.Finish();
+    std::string bytes;
+    WriteLines(lines_, [&](std::string_view piece) {
+        bytes += piece;
+        return 0;
+    });
+    return bytes;
 }
 
 int UpdateList::Load(const std::string& path) {
@@ -33,14 +91,19 @@ int UpdateList::Load(const std::string& path) {
 }
 
 int UpdateList::Save(const std::string& path) {
-    if (int err = io::ReplaceFileAtomically(path, Serialize())) return err;
+    // Written as it is encoded: a list of a whole disk is never held twice.
+    if (int err = io::ReplaceFileAtomicallyWith(
+            path, [&](const std::function<int(std::string_view)>& put) {
+                return WriteLines(lines_, put);
+            }))
+        return err;
     modified_ = false;
     return 0;
 }
 
 bool UpdateList::Add(std::string_view line) {
     if (line.empty() || line.find_first_of("\r\n") != std::string_view::npos) return false;
-    bool added = lines_.emplace(line).second;
+    bool added = lines_.insert(line);
     modified_ |= added;
     return added;
 }
@@ -50,43 +113,34 @@ bool UpdateList::Add(std::string_view address, std::string_view path) {
 }
 
 bool UpdateList::Erase(std::string_view line) {
-    auto it = lines_.find(line);
-    if (it == lines_.end()) return false;
-    lines_.erase(it);
+    if (!lines_.erase(line)) return false;
     modified_ = true;
     return true;
 }
 
-std::pair<UpdateList::Lines::iterator, UpdateList::Lines::iterator>
-UpdateList::LinesOf(std::string_view address) {
-    // Lines starting with the address and "=" (without regard to case) are a contiguous run
-    // in this order, and for an address without "=" they are exactly the lines of it.
-    auto first = lines_.lower_bound(std::string(address) + "=");
-    auto last = first;
-    while (last != lines_.end()) {
-        size_t eq = last->find('=');
-        if (eq == std::string::npos ||
-            !EqualsNoCase(std::string_view(*last).substr(0, eq), address))
-            break;
-        ++last;
-    }
-    return {first, last};
+namespace {
+
+// True for a line of the address (which holds no "="), compared without regard to case.
+bool IsLineOf(std::string_view line, std::string_view address) {
+    const size_t eq = line.find('=');
+    return eq != std::string_view::npos && EqualsNoCase(line.substr(0, eq), address);
 }
 
+} // namespace
+
 size_t UpdateList::EraseAddress(std::string_view address) {
-    auto [first, last] = LinesOf(address);
-    auto count = static_cast<size_t>(std::distance(first, last));
-    lines_.erase(first, last);
+    const size_t count = lines_.Filter([&](const std::string& l) { return !IsLineOf(l, address); });
     modified_ |= count > 0;
     return count;
 }
 
 std::vector<std::string> UpdateList::TakeFilesOf(std::string_view address) {
-    auto [first, last] = LinesOf(address);
     std::vector<std::string> files;
-    for (auto it = first; it != last; ++it)
-        files.push_back(it->substr(it->find('=') + 1));
-    lines_.erase(first, last);
+    lines_.Filter([&](const std::string& l) {
+        if (!IsLineOf(l, address)) return true;
+        files.push_back(l.substr(l.find('=') + 1));
+        return false;
+    });
     modified_ |= !files.empty();
     return files;
 }

@@ -7,12 +7,13 @@
 // is an empty file.
 //
 // The engine adds a line for every file it copies and saves after every item, so adding is
-// O(log n) and saving writes the file in one pass.
+// O(log n) and saving writes the file in one pass. The lines are held front-coded
+// (SortedLines): a list of a whole disk's files costs a few dozen bytes a line.
 
 #include "common/compare.h"
+#include "engine/table/sorted_lines.h"
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,7 @@ namespace orv {
 
 class UpdateList {
   public:
-    using Lines = std::set<std::string, NoCaseLess>;
+    using Lines = SortedLines;
 
     // Replaces the list with the lines of the file's bytes (either form).
     void Parse(std::string_view bytes);
@@ -54,8 +55,6 @@ class UpdateList {
     bool Modified() const { return modified_; }
 
   private:
-    std::pair<Lines::iterator, Lines::iterator> LinesOf(std::string_view address);
-
     Lines lines_;
     bool modified_ = false;
 };

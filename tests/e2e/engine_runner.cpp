@@ -138,6 +138,7 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
     EngineRun run;
     ReportWindow window(Ini(), [&](const ReportMessage& m) {
         run.reports.push_back({m.message, m.wParam, m.lParam, m.text, m.text2});
+        if (OnReport) OnReport(run.reports.back());
     });
     std::vector<std::string> full;
     if (withWindow) full.push_back(std::to_string(reinterpret_cast<uintptr_t>(window.handle())));

@@ -57,6 +57,8 @@ class ProgramFolder {
     // Called with each message box before the scripted answer is pressed, while the engine
     // waits on it: what a user does meanwhile elsewhere (an editor saving the project).
     std::function<void(const Prompt&)> BeforeAnswer;
+    // Called with each report as it arrives, while the engine waits for it to be taken.
+    std::function<void(const Report&)> OnReport;
 
     // As Run, calling `tick` with the engine's process every few milliseconds while it runs.
     EngineRun RunWatched(const std::vector<std::string>& args,

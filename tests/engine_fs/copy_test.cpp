@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <psapi.h>
 
+#include <string_view>
+#include <thread>
+#include <vector>
+
 namespace orv {
 namespace {
 using test::Attributes;
@@ -67,6 +71,79 @@ INSTANTIATE_TEST_SUITE_P(
                                FILE_ATTRIBUTE_READONLY, true},
                       CopyCase{"all_three_onto_all_three", kVisible, kVisible, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyContents, EveryByteAndTheExactWriteTimeAcrossReadChunks) {
+    // Sizes around the copy's read size, and a write time with sub-second digits.
+    test::TempDir dir;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{262143}, size_t{262144}, size_t{262145},
+                        size_t{1} << 20 | 7}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        const std::string s = dir / ("s" + std::to_string(size)), d = dir / "d\\x.bin";
+        Touch(s, bytes);
+        HANDLE h = CreateFileW(WinPath(s).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME t{0x1234567u, 0x01D5A000u}; // 2019, with 100 ns digits
+        ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+        CloseHandle(h);
+        CopyOptions options;
+        options.flushBeforeReplace = size % 2 == 0;
+        ASSERT_EQ(CopyOneFile(s, d, options), 0);
+        EXPECT_EQ(Content(d), bytes);
+        EXPECT_EQ(test::WriteTime(d), test::WriteTime(s));
+        ExpectNoTemporary(dir / "d");
+    }
+}
+
+TEST(CopyContents, NamedStreamsComeAlong) {
+    test::TempDir dir;
+    const std::string s = dir / "s.txt", d = dir / "d\\s.txt";
+    Touch(s, "main");
+    Touch(s + ":extra", "the stream");
+    // Only a file system with streams can show that they are carried: Wine's has none (the
+    // name above is then a file of its own beside s.txt).
+    WIN32_FIND_STREAM_DATA info;
+    HANDLE f = FindFirstStreamW(WinPath(s).c_str(), FindStreamInfoStandard, &info, 0);
+    bool streams = false;
+    if (f != INVALID_HANDLE_VALUE) {
+        do
+            streams |= std::wstring_view(info.cStreamName) == L":extra:$DATA";
+        while (FindNextStreamW(f, &info));
+        FindClose(f);
+    }
+    if (!streams) GTEST_SKIP() << "this file system holds no named streams";
+    ASSERT_EQ(CopyOneFile(s, d), 0);
+    EXPECT_EQ(Content(d), "main");
+    EXPECT_EQ(Content(d + ":extra"), "the stream");
+    ExpectNoTemporary(dir / "d");
+}
+
+TEST(CopyContents, ManyThreadsIntoOneNewFolder) {
+    // Copies running at once create the same folders and draw temporaries side by side.
+    test::TempDir dir;
+    constexpr int kFiles = 64;
+    for (int i = 0; i < kFiles; ++i)
+        Touch(dir / ("s\\" + std::to_string(i)), std::string(100 + i, char('a' + i % 26)));
+    std::vector<int> results(kFiles, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kFiles; i += 8)
+                results[i] = CopyOneFile(dir / ("s\\" + std::to_string(i)),
+                                         dir / ("d\\x\\y\\" + std::to_string(i)));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(results[i], 0) << i;
+        EXPECT_EQ(Content(dir / ("d\\x\\y\\" + std::to_string(i))),
+                  std::string(100 + i, char('a' + i % 26)));
+    }
+    ExpectNoTemporary(dir / "d\\x\\y");
+}
 
 TEST(CopyNames, LongPathsAndNamesOutsideCodePage932) {
     test::TempDir dir;

@@ -68,14 +68,23 @@ class ListingTree : public ::testing::Test {
         test::MakeFolder(root + "\\sys", FILE_ATTRIBUTE_SYSTEM);
     }
     ListedFiles Search(bool sub, const std::string& masks, const std::string& exclude = "") {
-        TQOrvaneSearchFile s;
-        s.Folder = root;
-        s.SubFolder = sub;
-        s.FileMask = masks;
-        s.ExcludeMask = exclude;
-        EXPECT_TRUE(s.Execute());
-        EXPECT_TRUE(s.Temporaries.empty());
-        return s.Files;
+        ListedFiles first;
+        // Sub-folder trees listed side by side give the listing of one walk.
+        for (unsigned threads : {1u, 4u}) {
+            TQOrvaneSearchFile s;
+            s.Folder = root;
+            s.SubFolder = sub;
+            s.FileMask = masks;
+            s.ExcludeMask = exclude;
+            s.Threads = threads;
+            EXPECT_TRUE(s.Execute());
+            EXPECT_TRUE(s.Temporaries.empty());
+            if (threads == 1)
+                first = s.Files;
+            else
+                EXPECT_EQ(test::Paths(s.Files), test::Paths(first)) << threads << " threads";
+        }
+        return first;
     }
     test::TempDir dir;
     std::string root;
@@ -447,6 +456,75 @@ TEST(ListingLinks, LinksAreFollowedButNeverInALoop) {
     EXPECT_EQ(paths, (std::vector<std::string>{root + "\\", root + "\\a.txt", root + "\\out\\",
                                                root + "\\out\\c.txt", root + "\\sub\\",
                                                root + "\\sub\\b.txt", root + "\\sub\\up\\"}));
+}
+
+TEST(ListingThreads, AWideTreeListsTheSameWhateverTheThreads) {
+    // Many sub-folder trees of uneven depth, with hidden and skipped folders, temporaries,
+    // links back and out, and exclusions: every field of every entry the same, in order.
+    test::TempDir dir;
+    const std::string root = dir / "r";
+    for (int top = 0; top < 24; ++top)
+        for (int f = 0; f < 30; ++f) {
+            std::string folder = root + "\\t" + std::to_string(top);
+            for (int depth = 0; depth < f % (1 + top % 4); ++depth)
+                folder += "\\n" + std::to_string(depth);
+            Touch(folder + "\\file" + std::to_string(f) + (f % 5 ? ".txt" : ".bak"),
+                  std::string(static_cast<size_t>(f), 'x'));
+        }
+    Touch(root + "\\top.txt");
+    Touch(root + "\\t3\\" + TemporaryName(1, 7));
+    Touch(root + "\\t20\\n0\\" + TemporaryName(2, 8));
+    test::MakeFolder(root + "\\t5", FILE_ATTRIBUTE_HIDDEN);
+    test::UnixLinks links;
+    const bool linked =
+        links.Make(root + "\\t7", "..", "up") && links.Make(root + "\\t8", "../t9", "across");
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "temporaries apart" : "temporaries as files");
+        std::vector<std::string> reference;
+        for (unsigned threads : {1u, 2u, 8u}) {
+            TQOrvaneSearchFile s;
+            s.Folder = root;
+            s.SubFolder = true;
+            s.FileMask = "*.txt *.*";
+            s.ExcludeMask = "file1?.txt";
+            s.SplitTemporaries = split;
+            s.SkipFolders = {root + "\\t11\\", root + "\\t2\\n0\\"};
+            s.Threads = threads;
+            ASSERT_TRUE(s.Execute());
+            std::vector<std::string> got;
+            for (const ListedFile& f : s.Files)
+                got.push_back(f.path + " " + std::to_string(f.stamp) + " " +
+                              std::to_string(f.attributes) + " " + std::to_string(f.size));
+            for (const ListedFile& f : s.Temporaries)
+                got.push_back("temporary " + f.path);
+            if (threads == 1) {
+                reference = got;
+                EXPECT_GT(reference.size(), 900u);
+                EXPECT_EQ(s.Temporaries.size(), split ? 2u : 0u);
+            } else {
+                // The first entry that differs, rather than two long lists.
+                auto [a, b] =
+                    std::mismatch(got.begin(), got.end(), reference.begin(), reference.end());
+                EXPECT_TRUE(a == got.end() && b == reference.end())
+                    << threads << " threads: " << (a == got.end() ? "(end)" : *a) << " for "
+                    << (b == reference.end() ? "(end)" : *b);
+            }
+        }
+        auto listed = [&](const std::string& p) {
+            return std::find_if(reference.begin(), reference.end(), [&](const std::string& l) {
+                       return l.rfind(p + " ", 0) == 0;
+                   }) != reference.end();
+        };
+        EXPECT_FALSE(listed(root + "\\t5\\"));
+        EXPECT_FALSE(listed(root + "\\t11\\"));
+        EXPECT_TRUE(listed(root + "\\t2\\"));
+        EXPECT_FALSE(listed(root + "\\t2\\n0\\"));
+        if (linked) {
+            EXPECT_TRUE(listed(root + "\\t7\\up\\"));
+            EXPECT_FALSE(listed(root + "\\t7\\up\\t0\\"));
+            EXPECT_TRUE(listed(root + "\\t8\\across\\file0.bak"));
+        }
+    }
 }
 
 } // namespace

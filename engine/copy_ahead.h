@@ -1,0 +1,76 @@
+#pragma once
+// Copies of a list of files made by a few worker threads ahead of the thread that reports
+// them: that thread takes each file's result in list order (Result waits for it), so what it
+// reports is what a copy of one file after another would report. Files are handed out in list
+// order, never more than a window ahead of the one being reported. Small files are copied side
+// by side; a large one waits until the copies under way have finished and is then copied
+// alone, so that large files are streamed without competing for one disk.
+//
+// Portable: the copy itself is the caller's function.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+struct CopyAheadOptions {
+    unsigned workers = 4;
+    // Files at least this large (KiB) are copied alone.
+    uint32_t largeKiB = 4096;
+    // How far the workers may run ahead of the file being reported.
+    size_t window = 512;
+    // Called first on each worker thread (the platform's thread priority, for one).
+    std::function<void()> onWorkerStart;
+};
+
+class CopyAhead {
+  public:
+    // `copy(i)` copies file i and returns its result; `sizeKiB(i)` tells how large it is.
+    // The workers start at once.
+    CopyAhead(size_t count, std::function<int(size_t)> copy,
+              std::function<uint32_t(size_t)> sizeKiB, CopyAheadOptions options = {});
+    // Waits for the copies under way; files not begun are not copied.
+    ~CopyAhead();
+    CopyAhead(const CopyAhead&) = delete;
+    CopyAhead& operator=(const CopyAhead&) = delete;
+
+    // Waits until file i (taken in increasing order) has been copied and returns its result;
+    // what the copy threw is thrown here.
+    int Result(size_t i);
+
+    // The number of workers for `count` files when nothing else decides: none for a single
+    // file, otherwise a few, bounded by the processors; `fixed` (from the environment, for
+    // tests) wins when it is not 0.
+    static unsigned WorkersFor(size_t count, unsigned fixed);
+
+  private:
+    void Work();
+
+    const size_t count_;
+    const std::function<int(size_t)> copy_;
+    const std::function<uint32_t(size_t)> sizeKiB_;
+    const CopyAheadOptions options_;
+
+    std::mutex mutex_;
+    std::condition_variable done_;   // a result came (the reporting thread waits)
+    std::condition_variable change_; // the window moved or a large copy may begin
+    size_t next_ = 0;                // the next file to hand out
+    size_t reporting_ = 0;           // the file the reporting thread waits for or took last
+    size_t activeSmall_ = 0;
+    size_t largeWaiting_ = 0;
+    bool largeActive_ = false;
+    bool stop_ = false;
+    std::vector<int> results_;
+    std::vector<char> finished_;
+    std::vector<std::pair<size_t, std::exception_ptr>> failures_; // copies that threw
+    std::vector<std::thread> threads_;
+};
+
+} // namespace orv
