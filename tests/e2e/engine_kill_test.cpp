@@ -129,16 +129,26 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
         // Part of the destination goes, so that every run has copies to make.
         for (int id = static_cast<int>(rng() % 4); id < kFiles; id += 3)
             DeleteFileW(WinPath(dst + "\\" + NameOf(id)).c_str());
-        const DWORD delay = 150 + rng() % 1500;
+        // Two rounds in three aim at the copying (a moment after it began, so that a loaded
+        // machine's slow start does not move the kills elsewhere); the third at any moment.
+        const bool aimAtCopying = round % 3 != 0;
+        const DWORD delay = aimAtCopying ? rng() % 300 : 150 + rng() % 1500;
         bool copying = false, ended = false;
+        DWORD copyingSince = 0;
         program.OnReport = [&](const Report& r) {
-            if (r.message == UM_ITEMSTEP) copying = r.wParam == kStepCopying;
+            if (r.message == UM_ITEMSTEP) {
+                copying = r.wParam == kStepCopying;
+                if (copying) copyingSince = GetTickCount();
+            }
             if (r.message == UM_PROJECTEND) ended = true;
         };
         const DWORD start = GetTickCount();
         bool killed = false;
         program.RunWatched({project, ""}, [&](HANDLE process) {
-            if (killed || GetTickCount() - start < delay) return;
+            if (killed) return;
+            if (aimAtCopying ? !copying || GetTickCount() - copyingSince < delay
+                             : GetTickCount() - start < delay)
+                return;
             TerminateProcess(process, 9);
             WaitForSingleObject(process, 10000);
             killed = true;
