@@ -6,6 +6,7 @@
 
 #include "common/compare.h"
 #include "engine/path_list.h"
+#include "engine/preview_plan.h"
 #include "project/project_manager.h"
 #include "project/project_records.h"
 #include "report/report_sender.h"
@@ -16,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+struct _FILETIME;
 
 namespace orv {
 
@@ -46,6 +49,10 @@ class TQOrvaneEngine {
     std::string ArchiveName;
     std::string LastArchivedName;
     int ArchivedCount = 0;
+    // A preview: the run lists and compares, changes nothing, and writes its plan to
+    // PlanPath instead (the fourth argument "/preview:<plan file>").
+    bool Preview() const { return plan_ != nullptr; }
+    std::string PlanPath;
 
   private:
     void Report(unsigned message, int64_t wParam, int64_t lParam);
@@ -94,8 +101,15 @@ class TQOrvaneEngine {
     void AddUpdateLine(const std::string& line);
     void SaveUpdateList();
     void ClearUpdateList();
+    // The preview's records of what the item's steps would do.
+    void PlanCopies();
+    void PlanRemovals();
+    void PlanHistory(const TQItem& item);
+    void WritePlanFile();
 
     bool endSent_ = false;
+    std::unique_ptr<PreviewPlan> plan_;
+    uint32_t itemNumber_ = 0;
     std::string programFolder_;
     std::string iniPath_;
     std::unique_ptr<ReportSender> sender_;
@@ -133,6 +147,9 @@ class TQOrvaneEngine {
     // Destination counterparts of source sub-folders that could not be listed.
     std::vector<std::string> unlistedCounterparts_;
 };
+
+// A file time as the preview's plan holds it: Unix seconds, 0 for none.
+int64_t PlanTime(const ::_FILETIME& time);
 
 // The volume label of the drive or share a path lies on; empty when it cannot be read.
 std::string VolumeLabelOf(const std::string& path);

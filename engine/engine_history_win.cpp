@@ -268,4 +268,37 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     SaveOrFail(working, updateListPath_);
 }
 
+void TQOrvaneEngine::PlanHistory(const TQItem& item) {
+    // What StoreHistory would take: this item's lines of the list as the run would have
+    // saved it (the loaded lines and this run's copies) whose files the item owns and which
+    // exist, into a generation 1 that the rotation has just made free.
+    if (execute_.MaxHistory <= 0 || project_.HistoryDestination.empty()) return;
+    std::string generation = project_.HistoryDestination + "1\\";
+    if (!item.DestinationSubFolder.empty())
+        generation += AdjustTrailingDelimiter(item.DestinationSubFolder, true);
+    const bool packed = project_.Compression || item.Compression;
+    LoadUpdateList();
+    const std::string prefix = item.Address + "=";
+    int64_t count = 0;
+    for (const std::string& line : updateList_->lines()) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string file = line.substr(prefix.size());
+        std::optional<std::string> relative = OwnRelativePath(item, sourceBase_, file);
+        WIN32_FILE_ATTRIBUTE_DATA a;
+        if (!relative || !GetFileAttributesExW(WinPath(file).c_str(), GetFileExInfoStandard, &a) ||
+            (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        PlanEntry e;
+        e.kind = PlanKind::History;
+        e.item = itemNumber_;
+        e.source = file;
+        e.target = packed ? generation + std::string(str::kArchiveName) : generation + *relative;
+        e.size = (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+        e.sourceTime = PlanTime(a.ftLastWriteTime);
+        plan_->entries.push_back(std::move(e));
+        ++count;
+    }
+    Report(UM_ITEMSTEP, kStepHistory, count);
+}
+
 } // namespace orv

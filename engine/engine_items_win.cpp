@@ -22,17 +22,6 @@
 #include <optional>
 
 namespace orv {
-namespace {
-
-// The destination sub-folder as a relative folder name: one trailing "\" and two leading ones
-// are dropped.
-std::string NormaliseSubFolder(std::string s) {
-    if (HasTrailingDelimiter(s)) s.pop_back();
-    if (s.rfind("\\\\", 0) == 0) s.erase(0, 2);
-    return s;
-}
-
-} // namespace
 
 void TQOrvaneEngine::ForEachFileReport(
     size_t count, const std::function<std::pair<std::string, std::string>(size_t)>& texts,
@@ -108,6 +97,8 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     TQItem item = allItems_[index];
     const ItemPresence presence = presence_[index];
     Report(UM_ITEMSTEP, kStepItemBegin, Store(item.Address));
+    ++itemNumber_;
+    if (plan_) plan_->items.push_back({itemNumber_, item.Address, 0, {}});
     source_.Clear();
     destination_.Clear();
     copies_.clear();
@@ -117,11 +108,21 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     unlistedCounterparts_.clear();
 
     if (!Runnable(item)) {
+        if (plan_) {
+            plan_->items.back().error = ERROR_BAD_PATHNAME;
+            plan_->items.back().unlisted = item.Address;
+        }
         Report(UM_ITEMSTEP, kStepRemoving, 1);
         ReportFailure(1, item.Address, {}, ERROR_BAD_PATHNAME);
         return;
     }
     if (item.Category == kCategoryRegistry) {
+        if (plan_) {
+            Report(UM_ITEMSTEP, kStepRegistry, Store(project_.Destination + item.DestinationSubFolder));
+            plan_->entries.push_back({PlanKind::Registry, itemNumber_, item.Address,
+                                      project_.Destination + item.DestinationSubFolder});
+            return;
+        }
         ExportRegistryItem(item);
         return;
     }
@@ -160,6 +161,7 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     int64_t failedFolders = 0;
     for (CopyPair& pair : copies_) {
         if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(std::string(pair.source))) {
+            if (Preview()) continue; // the folders a run would make are no files to show
             std::string folder = pair.Destination(itemDestination_);
             if (io::DirectoryExists(folder)) {
                 knownFolders_.insert(std::move(folder));
@@ -174,9 +176,22 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
         files.push_back(std::move(pair));
     }
     copies_ = std::move(files);
-    SaveUpdateList();
+    if (!Preview()) SaveUpdateList();
 
     Report(UM_ITEMSTEP, kStepCopying, static_cast<int64_t>(copies_.size()));
+    if (Preview()) {
+        PlanCopies();
+        if (!unlistedSource_.empty()) {
+            plan_->items.back().error = unlistedSourceError_;
+            plan_->items.back().unlisted = unlistedSource_;
+            Report(UM_ITEMSTEP, kStepRemoving, 1);
+        } else {
+            Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
+            if (synchronise) PlanRemovals();
+        }
+        if (mode_ == kRunComplete) PlanHistory(item);
+        return;
+    }
     if (compressed_) {
         if (!copies_.empty()) {
             CreateFolders(itemDestination_);
@@ -242,10 +257,11 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.SubFolder = item.SubFolder;
         search.FileMask = item.FileMask.empty() ? "*.*" : item.FileMask;
         search.ExcludeMask = item.ExcludeMask;
-        search.UseTable = item.UseTable;
+        // A preview lists the folder itself: reading a table may mean building it.
+        search.UseTable = item.UseTable && !Preview();
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
-        if (mode_ == kRunComplete) search.DeleteTables();
+        if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
         if (search.Execute()) {
             for (auto& f : search.Files)
                 source_.Add(std::move(f.path), f.stamp, f.attributes);
@@ -272,7 +288,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             ListedFiles none, temporaries;
             TQSearchFile::ListFilesInFolder(itemDestination_, "~*" + std::string(kTemporarySuffix),
                                             none, &temporaries);
-            RemoveEngineTemporaries(temporaries);
+            if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
         TQOrvaneSearchFile search;
@@ -286,7 +302,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             for (auto& f : search.Files)
                 destination_.Add(std::move(f.path), f.stamp, f.attributes);
         }
-        RemoveEngineTemporaries(search.Temporaries);
+        if (!Preview()) RemoveEngineTemporaries(search.Temporaries);
     }
     // A source file of another item that lies in this destination is no copy of ours.
     std::vector<std::string> files;

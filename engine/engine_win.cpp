@@ -111,7 +111,11 @@ void TQOrvaneEngine::ReportCrash() noexcept {
 
 void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
     try {
-        if (args.size() < 2 || args.size() > 3 || !ParseWindowHandle(args[0], ReportWindow)) {
+        constexpr std::string_view kPreview = "/preview:";
+        const bool preview = args.size() == 4 && args[3].rfind(kPreview, 0) == 0 &&
+                             args[3].size() > kPreview.size();
+        if (args.size() < 2 || (args.size() > 3 && !preview) ||
+            !ParseWindowHandle(args[0], ReportWindow)) {
             // A first argument that is not a window handle names no one to report to.
             if (!args.empty() && ParseWindowHandle(args[0], ReportWindow))
                 sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
@@ -127,7 +131,12 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
             return p;
         };
         ProjectPath = path(args[1]);
-        if (args.size() == 3) RealtimeFolder = AdjustTrailingDelimiter(path(args[2]), false);
+        if (args.size() >= 3 && !args[2].empty())
+            RealtimeFolder = AdjustTrailingDelimiter(path(args[2]), false);
+        if (preview) {
+            plan_ = std::make_unique<PreviewPlan>();
+            PlanPath = args[3].substr(kPreview.size());
+        }
         CheckProjectFile();
         try {
             RunProject();
@@ -181,13 +190,20 @@ void TQOrvaneEngine::CheckDestinations() {
 }
 
 void TQOrvaneEngine::RunProject() {
-    // Leftovers of a killed run beside Orvane.ini; those of the update list below.
-    io::RemoveLeftoverTemporaries(programFolder_);
-    io::RemoveOldTemporariesOf(iniPath_);
+    // Leftovers of a killed run beside Orvane.ini; those of the update list below. A preview
+    // removes nothing, not even those.
+    if (!Preview()) {
+        io::RemoveLeftoverTemporaries(programFolder_);
+        io::RemoveOldTemporariesOf(iniPath_);
+    }
     TQOrvaneProjectManager manager(iniPath_);
     {
         SettingsLockGuard lock;
-        manager.OpenList(ProjectPath);
+        // A preview writes no run dates into the project files.
+        if (Preview())
+            manager.AddToList(ProjectPath);
+        else
+            manager.OpenList(ProjectPath);
     }
     // The project of exactly this path; the same path in other letter case names the same
     // file and is taken when no exact match exists.
@@ -202,10 +218,12 @@ void TQOrvaneEngine::RunProject() {
     execute_ = manager.ExecuteSections[static_cast<size_t>(found)];
 
     updateListPath_ = ChangeFileExt(project_.ProjectPath, ".upd");
-    io::RemoveLeftoverTemporaries(ExtractFilePath(project_.ProjectPath));
-    for (const char* ext : {"", ".upd", ".tat"})
-        io::RemoveOldTemporariesOf(*ext ? ChangeFileExt(project_.ProjectPath, ext)
-                                        : project_.ProjectPath);
+    if (!Preview()) {
+        io::RemoveLeftoverTemporaries(ExtractFilePath(project_.ProjectPath));
+        for (const char* ext : {"", ".upd", ".tat"})
+            io::RemoveOldTemporariesOf(*ext ? ChangeFileExt(project_.ProjectPath, ext)
+                                            : project_.ProjectPath);
+    }
     // Standard and real-time runs only add lines: the list is read when the first line is
     // added, so that a run that copies nothing leaves a long list alone.
 
@@ -230,8 +248,10 @@ void TQOrvaneEngine::RunProject() {
         }
         // A list that cannot be read fails the run before the cycle is counted as closed.
         if (mode_ == kRunComplete) LoadUpdateList();
-        SettingsLockGuard lock;
-        manager.WriteExecuteSection(execute_, project_);
+        if (!Preview()) {
+            SettingsLockGuard lock;
+            manager.WriteExecuteSection(execute_, project_);
+        }
     }
 
     {
@@ -277,22 +297,31 @@ void TQOrvaneEngine::RunProject() {
     if (!project_.HistoryDestination.empty())
         project_.HistoryDestination = AdjustTrailingDelimiter(project_.HistoryDestination, true);
 
+    if (plan_) {
+        plan_->mode = mode_;
+        plan_->projectName = project_.Name;
+    }
     bool asked = false;
-    if (project_.CheckDestinationSerial) CheckLabels(asked);
-    if (project_.ConfirmFileCheck && !asked) {
+    // A preview asks nothing: it shows what the run would do once it goes ahead.
+    if (project_.CheckDestinationSerial && !Preview()) CheckLabels(asked);
+    if (project_.ConfirmFileCheck && !asked && !Preview()) {
         if (Ask(std::string(str::kRunConfirmCaption),
                 str::Format1(str::kRunConfirmText, project_.Name),
                 MB_YESNO | MB_ICONQUESTION) != IDYES)
             End(kEndCancelled);
     }
     // Only a run that goes ahead touches the generations.
-    if (mode_ == kRunComplete) RotateHistory();
+    if (mode_ == kRunComplete && !Preview()) RotateHistory();
 
     for (size_t index : items_)
         ProcessItem(index);
 
     // Only the run's dates are written back, into the file as it is now: what the editor saved
     // during the run stays.
+    if (Preview()) {
+        WritePlanFile();
+        End(kEndDone);
+    }
     const DateTime end = NowLocal();
     TQOrvaneProjectManager::WriteRunDates(project_.ProjectPath, end, end);
     if (mode_ == kRunComplete) ClearUpdateList();

@@ -77,4 +77,10 @@ std::vector<std::string> TreesInside(std::string_view root, const std::vector<st
     return inside;
 }
 
+std::string NormaliseSubFolder(std::string s) {
+    if (HasTrailingDelimiter(s)) s.pop_back();
+    if (s.rfind("\\\\", 0) == 0) s.erase(0, 2);
+    return s;
+}
+
 } // namespace orv

@@ -20,6 +20,10 @@ bool IsAtOrBelow(std::string_view path, std::string_view folder);
 // `path` lies below `folder`, not at it.
 bool IsStrictlyBelow(std::string_view path, std::string_view folder);
 
+// The destination sub-folder as a relative folder name: one trailing "\" and two leading ones
+// are dropped.
+std::string NormaliseSubFolder(std::string subFolder);
+
 // The trees of `trees` that lie strictly below `root`, each with one trailing "\", each once.
 std::vector<std::string> TreesInside(std::string_view root, const std::vector<std::string>& trees);
 

@@ -1,9 +1,11 @@
 #include "resident/main_form_win.h"
 
+#include "common/compare.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "common/win_text.h"
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
@@ -16,6 +18,7 @@
 #include "ui/dpi_win.h"
 #include "ui/font.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace orv {
@@ -458,6 +461,75 @@ void TfrmMain::mnuTerminateClick() {
     if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
     CancelRuns(true);
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+bool TfrmMain::ShowRestore(const std::string& projectPath) {
+    if (!manager_) return false;
+    const auto& list = manager_->ProjectSections;
+    auto p = std::find_if(list.begin(), list.end(), [&](const TQProjectSection& s) {
+        return EqualsNoCase(s.ProjectPath, projectPath);
+    });
+    if (p == list.end()) return false;
+    TQProjectSection project = *p;
+    if (!manager_->LoadItems(project)) return false;
+    TQItems items = manager_->Items;
+    manager_->ClearItems();
+    RestoreServices s;
+    s.prompter = services_.prompter;
+    s.help = services_.help;
+    s.helpFile = helpFile_;
+    s.writeLog = [this](const std::vector<std::string>& lines) { AppendToLog(lines); };
+    s.errors = this;
+    restore_.reset(); // one restore window at a time
+    restore_ = std::make_unique<TfrmRestore>(std::move(s), std::move(project), std::move(items));
+    if (!restore_->FormCreate()) {
+        restore_.reset();
+        return false;
+    }
+    restore_->Show();
+    return true;
+}
+
+bool TfrmMain::ShowPreview(const std::string& projectPath, std::vector<std::string> addresses) {
+    if (!manager_) return false;
+    const auto& list = manager_->ProjectSections;
+    auto p = std::find_if(list.begin(), list.end(), [&](const TQProjectSection& s) {
+        return EqualsNoCase(s.ProjectPath, projectPath);
+    });
+    if (p == list.end()) return false;
+    PreviewServices s;
+    s.prompter = services_.prompter;
+    s.help = services_.help;
+    s.helpFile = helpFile_;
+    s.programDir = services_.programDir;
+    s.runNow = [this](const TQProjectSection& project) { StartMirroring(this, project, ""); };
+    s.errors = this;
+    preview_.reset(); // one preview at a time; a running one stops and changed nothing
+    preview_ = std::make_unique<TfrmPreview>(std::move(s), *p, std::move(addresses));
+    if (!preview_->FormCreate()) {
+        preview_.reset();
+        return false;
+    }
+    preview_->Show();
+    return true;
+}
+
+void TfrmMain::AppendToLog(const std::vector<std::string>& lines) {
+    if (!Settings.LogCreation) return;
+    UnderLogLock([&] {
+        if (log_.Active()) {
+            log_.AddEntries(lines);
+            return;
+        }
+        std::string bytes;
+        if (io::FileExists(Settings.LogPath)) {
+            if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
+                throw std::system_error(err, std::system_category(), "log");
+        } else {
+            bytes = EncodeSharedText(LogHeaderEntry() + "\r\n");
+        }
+        WriteLogFile(bytes + EncodeSharedText(JoinLogEntries(lines)));
+    });
 }
 
 void TfrmMain::mnuDisplayLogClick() {

@@ -15,6 +15,8 @@
 #include "project/project_manager.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
+#include "preview/preview_window_win.h"
+#include "restore/restore_window_win.h"
 #include "resident/run_log.h"
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
@@ -62,6 +64,16 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void CancelRuns(bool allWithoutAsking);
     void mnuTerminateClick();
     void mnuDisplayLogClick();
+    // Opens the restore window of the listed project at `projectPath` (false: not listed).
+    bool ShowRestore(const std::string& projectPath);
+    // Adds lines to the log when the program keeps one: to the running batch's log, or else
+    // to the end of the log file.
+    void AppendToLog(const std::vector<std::string>& lines);
+    TfrmRestore* RestoreWindow() const { return restore_.get(); }
+    // Opens the preview of the listed project at `projectPath`, of the items at `addresses`
+    // only when some are given (false: not listed).
+    bool ShowPreview(const std::string& projectPath, std::vector<std::string> addresses = {});
+    TfrmPreview* PreviewWindow() const { return preview_.get(); }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
     int32_t GetCpuUsage();
@@ -132,6 +144,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TQOrvaneKernel> kernel_;
     std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    std::unique_ptr<TfrmRestore> restore_;
+    std::unique_ptr<TfrmPreview> preview_;
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     IdleMeter idle_;

@@ -4,6 +4,7 @@
 #include "platform/shell.h"
 #include "progress/progress_window.h"
 #include "resident/main_form_win.h"
+#include "ui/window.h"
 #include "strings/orvane_string.h"
 #include "ui/system_prompter.h"
 
@@ -52,6 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            if (ui::HandleDialogKeys(msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

@@ -146,6 +146,10 @@ const std::vector<std::string>& RunLog::Entries() const {
     return entries_ ? *entries_ : none;
 }
 
+void RunLog::AddEntries(const std::vector<std::string>& lines) {
+    if (entries_) entries_->insert(entries_->end(), lines.begin(), lines.end());
+}
+
 std::string RunLog::FileBytes() const {
     return EncodeSharedText(JoinLogEntries(Entries()));
 }

@@ -52,6 +52,8 @@ class RunLog {
                   uint32_t step);
     void FileOperation(int code, std::string_view first, std::string_view second);
     void ProjectEnd(int endCode, std::string_view failureReason);
+    // Lines of another kind of work (a restore) that happened while the batch ran.
+    void AddEntries(const std::vector<std::string>& lines);
 
     const std::vector<std::string>& Entries() const;
     std::string FileBytes() const;

@@ -37,6 +37,20 @@ std::string Format1(std::string_view text, std::string_view arg) {
     return out;
 }
 
+std::string FormatAll(std::string_view text, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    size_t from = 0;
+    for (size_t p; arg != args.end() && (p = text.find("%s", from)) != std::string_view::npos;
+         ++arg) {
+        out.append(text.substr(from, p - from));
+        out.append(*arg); // an argument's own "%s" is not replaced again
+        from = p + 2;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 std::string_view RunModeName(int mode) {
     switch (mode) {
     case 0:

@@ -17,6 +17,13 @@ class Button : public Control {
         SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph));
         return true;
     }
+    bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                    const std::wstring& caption) override {
+        if (kind != ControlKind::Button && kind != ControlKind::DefaultButton) WrongKind("button");
+        DWORD style = (kind == ControlKind::DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                      WS_TABSTOP | WS_VISIBLE;
+        return CreateChild(parent, L"BUTTON", style, 0, id, pixels, caption);
+    }
     void Click() const { SendMessageW(Handle(), BM_CLICK, 0, 0); }
 };
 

@@ -1,9 +1,13 @@
 #include "ui/control.h"
 
 #include "common/win_text.h"
+#include "ui/layout.h"
 #include "ui/window.h"
 
+#include <commctrl.h>
+
 #include <cstdint>
+#include <stdexcept>
 
 namespace orv::ui {
 
@@ -13,6 +17,23 @@ bool Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DW
         exStyle, className, text.c_str(), style | WS_CHILD, r.left, r.top, r.width, r.height,
         parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), Window::Instance(), nullptr);
     return hwnd_ != nullptr;
+}
+
+void InitCommonControlClasses() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES |
+                                             ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES |
+                                             ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |
+                                             ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
+                                             ICC_COOL_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+bool Control::CreateKind(HWND, ControlKind, int, const Rect96&, const std::wstring&) {
+    WrongKind("control");
+}
+
+void Control::WrongKind(const char* control) {
+    throw std::logic_error(std::string("layout: a ") + control + " row of another kind");
 }
 
 std::string Control::Text() const {

@@ -13,6 +13,38 @@
 
 namespace orv::ui {
 
+// What a layout row makes. Controls of the forms' own classes take Custom.
+enum class ControlKind {
+    Label,
+    RightLabel,
+    Button,
+    DefaultButton,
+    CheckBox,
+    RadioButton,
+    RadioButtonFirst, // the first of a group (WS_GROUP)
+    GroupBox,
+    Edit,
+    PasswordEdit,
+    ReadOnlyEdit,
+    Memo,
+    ComboList, // a drop-down list the user cannot type into
+    ComboEdit,
+    SpinEdit,
+    ListBox,
+    CheckListBox,
+    CheckListBoxColumns, // a check list flowing into columns
+    ListView,
+    TreeView,
+    TabControl,
+    TimePicker,
+    DatePicker,
+    TrackBar,
+    StatusBar,
+    ProgressBar,
+    PaintBox,
+    Custom,
+};
+
 class Control {
   public:
     Control() = default;
@@ -27,13 +59,28 @@ class Control {
     // assignments neither flicker nor cost a repaint. Returns whether it assigned.
     bool SetText(const std::string& utf8);
     std::string Text() const;
-    void Show(bool visible);
+    virtual void Show(bool visible);
+    virtual void Enable(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
+    bool Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+    void Focus() const { SetFocus(hwnd_); }
     bool Visible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
-    void Place(const Rect96& pixels); // already scaled
+    virtual void Place(const Rect96& pixels); // already scaled
     RECT Bounds() const;              // in the parent's client coordinates
     void SetFont(HFONT font) {
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
+
+    // Makes the window for a layout row (`pixels` already scaled). A kind the control does
+    // not take is a programming error and throws std::logic_error; false with GetLastError
+    // set when the window could not be made.
+    virtual bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                            const std::wstring& caption);
+
+    // The hint (shown as a tooltip or in a status bar) and the help context of the control.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string hint) { hint_ = std::move(hint); }
+    int HelpContext() const { return help_; }
+    void SetHelpContext(int help) { help_ = help; }
 
     // How many times the text was really assigned (what SetText saves is observable).
     int TextAssignments() const { return assignments_; }
@@ -41,10 +88,13 @@ class Control {
   protected:
     bool CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle, int id,
                      const Rect96& pixels, const std::wstring& text = {});
+    [[noreturn]] static void WrongKind(const char* control);
 
   private:
     HWND hwnd_ = nullptr;
     int assignments_ = 0;
+    std::string hint_;
+    int help_ = 0;
 };
 
 } // namespace orv::ui

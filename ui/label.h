@@ -11,6 +11,15 @@ class Label : public Control {
         DWORD style = SS_NOPREFIX | (align == Align::Right ? SS_RIGHT : SS_LEFT);
         return CreateChild(parent, L"STATIC", style | WS_VISIBLE, 0, id, pixels);
     }
+    bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                    const std::wstring& caption) override {
+        if (kind != ControlKind::Label && kind != ControlKind::RightLabel) WrongKind("label");
+        if (!Create(parent, id, pixels,
+                    kind == ControlKind::RightLabel ? Align::Right : Align::Left))
+            return false;
+        SetWindowTextW(Handle(), caption.c_str());
+        return true;
+    }
 };
 
 } // namespace orv::ui

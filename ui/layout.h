@@ -6,74 +6,55 @@
 #error "Win32 only"
 #endif
 
-#include "ui/button.h"
+#include "ui/control.h"
 #include "ui/dpi.h"
-#include "ui/label.h"
-#include "ui/paint_box.h"
-#include "ui/progress_bar.h"
+#include "ui/tooltips.h"
 
 #include "common/win_text.h"
 
+#include <concepts>
+#include <functional>
 #include <span>
-#include <stdexcept>
 #include <system_error>
-#include <type_traits>
-#include <variant>
 
 namespace orv::ui {
 
-enum class ControlKind { Label, RightLabel, Button, ProgressBar, PaintBox };
-
 template <class Form> struct LayoutRow {
+    // `member` is any control member of the form; the control checks that it takes `kind`.
+    template <std::derived_from<Control> C>
+    LayoutRow(ControlKind kind, C Form::*member, Rect96 rect, const char* caption = "",
+              const char* hint = "", int help = 0, int id = 0)
+        : kind(kind), control([member](Form& f) -> Control& { return f.*member; }), rect(rect),
+          caption(caption), hint(hint), help(help), id(id) {}
+
     ControlKind kind;
-    std::variant<Label Form::*, Button Form::*, ProgressBar Form::*, PaintBox Form::*> member;
+    std::function<Control&(Form&)> control;
     Rect96 rect;
     const char* caption = "";
     const char* hint = "";
     int help = 0;
-    int id = 0; // the control id (WM_COMMAND, WM_DRAWITEM)
+    int id = 0; // the control id (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM)
 };
 
-// Creates every control of the table as a child of `parent`, scaled for `dpi`, with `font`.
-// A row whose kind does not fit its member's type is a programming error and throws.
+// Creates every control of the table as a child of `parent`, scaled for `dpi`, with `font`,
+// and gives each its hint and help context (and its tooltip when `tips` is given). A row
+// whose kind its control does not take is a programming error and throws std::logic_error.
 template <class Form>
 void CreateFromLayout(Form& form, HWND parent, std::span<const LayoutRow<Form>> rows, int dpi,
-                      HFONT font) {
+                      HFONT font, Tooltips* tips = nullptr) {
     for (const auto& row : rows) {
-        Rect96 r = ScaleRect(row.rect, dpi);
-        std::wstring caption = Wide(row.caption);
-        bool made = std::visit(
-            [&](auto member) -> bool {
-                auto& control = form.*member;
-                using C = std::remove_reference_t<decltype(control)>;
-                if constexpr (std::is_same_v<C, Label>) {
-                    if (row.kind != ControlKind::Label && row.kind != ControlKind::RightLabel)
-                        throw std::logic_error("layout: a label row of another kind");
-                    if (!control.Create(parent, row.id, r,
-                                        row.kind == ControlKind::RightLabel ? Label::Align::Right
-                                                                            : Label::Align::Left))
-                        return false;
-                    control.SetText(row.caption);
-                } else if constexpr (std::is_same_v<C, Button>) {
-                    if (row.kind != ControlKind::Button)
-                        throw std::logic_error("layout: a button row of another kind");
-                    if (!control.Create(parent, row.id, r, caption)) return false;
-                } else if constexpr (std::is_same_v<C, ProgressBar>) {
-                    if (row.kind != ControlKind::ProgressBar)
-                        throw std::logic_error("layout: a progress bar row of another kind");
-                    if (!control.Create(parent, row.id, r)) return false;
-                } else {
-                    if (row.kind != ControlKind::PaintBox)
-                        throw std::logic_error("layout: a paint box row of another kind");
-                    if (!control.Create(parent, row.id, r)) return false;
-                }
-                if (font) control.SetFont(font);
-                return true;
-            },
-            row.member);
-        if (!made)
+        Control& control = row.control(form);
+        if (!control.CreateKind(parent, row.kind, row.id, ScaleRect(row.rect, dpi),
+                                Wide(row.caption)))
             throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        if (font) control.SetFont(font);
+        control.SetHint(row.hint);
+        control.SetHelpContext(row.help);
+        if (tips) tips->Add(control);
     }
 }
+
+// Makes the window classes of the common controls known (once per process is enough).
+void InitCommonControlClasses();
 
 } // namespace orv::ui

@@ -9,6 +9,11 @@ class PaintBox : public Control {
     bool Create(HWND parent, int id, const Rect96& pixels) {
         return CreateChild(parent, L"STATIC", SS_OWNERDRAW | WS_VISIBLE, 0, id, pixels);
     }
+    bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                    const std::wstring&) override {
+        if (kind != ControlKind::PaintBox) WrongKind("paint box");
+        return Create(parent, id, pixels);
+    }
     void Invalidate() const { InvalidateRect(Handle(), nullptr, FALSE); }
 };
 

@@ -11,6 +11,11 @@ class ProgressBar : public Control {
     bool Create(HWND parent, int id, const Rect96& pixels) {
         return CreateChild(parent, PROGRESS_CLASSW, WS_VISIBLE, 0, id, pixels);
     }
+    bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                    const std::wstring&) override {
+        if (kind != ControlKind::ProgressBar) WrongKind("progress bar");
+        return Create(parent, id, pixels);
+    }
     bool SetMaximum(int maximum) {
         if (Maximum() == maximum) return false;
         SendMessageW(Handle(), PBM_SETRANGE32, 0, maximum);

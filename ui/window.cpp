@@ -86,11 +86,26 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         result = DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, L"OrvaneDialogKeys");
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         self->OnDestroyed();
     }
     return result;
+}
+
+namespace {
+constexpr wchar_t kDialogKeys[] = L"OrvaneDialogKeys"; // also removed on WM_NCDESTROY
+}
+
+void EnableDialogKeys(HWND window) {
+    SetPropW(window, kDialogKeys, reinterpret_cast<HANDLE>(1));
+}
+
+bool HandleDialogKeys(MSG& msg) {
+    if (!msg.hwnd || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    return root && GetPropW(root, kDialogKeys) && IsDialogMessageW(root, &msg);
 }
 
 } // namespace orv::ui

@@ -89,6 +89,12 @@ class Window {
     ErrorSink* errors_ = nullptr;
 };
 
+// Modeless windows that want the keys of a dialog (Tab, Shift+Tab, arrows between buttons,
+// Enter, Esc): the message loop hands them their messages through IsDialogMessage.
+void EnableDialogKeys(HWND window);
+// Called by a message loop for every message; true when a window with dialog keys took it.
+bool HandleDialogKeys(MSG& msg);
+
 // Inside a catch block: reports the failure being handled to `sink` (none: dropped) with the
 // system's text for its error: the code a std::system_error carries, else GetLastError().
 // Unwinding itself may clear the last error (the run-time's TLS calls do), so code that fails

@@ -10,6 +10,13 @@
 // was removed, a removable medium pulled), the watcher posts once, then looks for the folder
 // every few seconds without spinning, and posts again when it is back, since what it holds
 // may have changed meanwhile.
+//
+// Where notifications are unreliable (a folder on a network share; a subtree on a system
+// whose notifications miss sub-folders that existed before the watch began), the watcher
+// also compares a fingerprint of the folder's listing every so often and posts when it
+// differs. The fingerprint is taken again once the folder has been quiet for `settleMs`
+// after a notification, that is, about when the run that the notification asks for reads
+// the folder, so that a change already reported is not reported twice.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -24,9 +31,10 @@ namespace orv {
 class FolderWatcher {
   public:
     // Posts `message` with wParam `cookie` to `window` after each change. `retryMs` is how
-    // often a missing folder is looked for.
+    // often a missing folder is looked for; `listingCheckMs` how often the listing is
+    // compared (0: never).
     FolderWatcher(std::string folder, bool subtree, HWND window, UINT message, WPARAM cookie,
-                  DWORD retryMs = 2000);
+                  DWORD retryMs = 2000, DWORD listingCheckMs = 0, DWORD settleMs = 1000);
     // Stops the thread and waits for it: no watch thread outlives its watcher.
     ~FolderWatcher();
     FolderWatcher(const FolderWatcher&) = delete;
@@ -34,6 +42,14 @@ class FolderWatcher {
 
     const std::string& Directory() const { return folder_; }
     bool SubFolder() const { return subtree_; }
+
+    DWORD ListingCheckMs() const { return checkMs_; }
+
+    // How often a folder's listing is compared: every half minute for a folder on a network
+    // share, or for a subtree where the system's notifications do not cover existing
+    // sub-folders; otherwise never.
+    static DWORD ListingCheckInterval(const std::string& folder, bool subtree);
+    static constexpr DWORD kListingCheckMs = 30000;
 
     // The notification filter of every watch.
     static constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
@@ -43,6 +59,8 @@ class FolderWatcher {
   private:
     void Watch();
     void Post() const;
+    // The listing's fingerprint; false when the stop event was set meanwhile.
+    bool Scan(class ListingSignature& out) const;
 
     std::string folder_;
     bool subtree_;
@@ -50,6 +68,8 @@ class FolderWatcher {
     UINT message_;
     WPARAM cookie_;
     DWORD retryMs_;
+    DWORD checkMs_;
+    DWORD settleMs_;
     HANDLE stop_;
     std::thread thread_;
 };

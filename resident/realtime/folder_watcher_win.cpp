@@ -1,15 +1,21 @@
 #include "resident/realtime/folder_watcher.h"
 
+#include "resident/realtime/listing_signature.h"
+
 #include "common/win_text.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace orv {
 
 FolderWatcher::FolderWatcher(std::string folder, bool subtree, HWND window, UINT message,
-                             WPARAM cookie, DWORD retryMs)
+                             WPARAM cookie, DWORD retryMs, DWORD listingCheckMs,
+                             DWORD settleMs)
     : folder_(std::move(folder)), subtree_(subtree), window_(window), message_(message),
-      cookie_(cookie), retryMs_(retryMs), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      cookie_(cookie), retryMs_(retryMs), checkMs_(listingCheckMs), settleMs_(settleMs),
+      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (stop_) thread_ = std::thread([this] { Watch(); });
 }
 
@@ -21,6 +27,74 @@ FolderWatcher::~FolderWatcher() {
 
 void FolderWatcher::Post() const {
     PostMessageW(window_, message_, cookie_, 0);
+}
+
+namespace {
+
+// Wine reports changes in sub-folders created after a watch began, not in those that existed.
+bool NotificationsMissExistingSubFolders() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool OnNetworkShare(const std::wstring& folder) {
+    if (folder.rfind(L"\\\\", 0) == 0 && folder.rfind(L"\\\\?\\", 0) != 0 &&
+        folder.rfind(L"\\\\.\\", 0) != 0)
+        return true; // \\server\share
+    if (folder.size() < 2 || folder[1] != L':') return false;
+    const wchar_t root[] = {folder[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_REMOTE;
+}
+
+} // namespace
+
+DWORD FolderWatcher::ListingCheckInterval(const std::string& folder, bool subtree) {
+    if (OnNetworkShare(Wide(folder))) return kListingCheckMs;
+    if (subtree && NotificationsMissExistingSubFolders()) return kListingCheckMs;
+    return 0;
+}
+
+bool FolderWatcher::Scan(ListingSignature& out) const {
+    out = ListingSignature{};
+    std::vector<std::wstring> pending{L""};
+    const std::wstring root = WinPath(folder_);
+    while (!pending.empty()) {
+        if (WaitForSingleObject(stop_, 0) != WAIT_TIMEOUT) return false;
+        const std::wstring relative = std::move(pending.back());
+        pending.pop_back();
+        std::wstring pattern = root;
+        if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+        pattern += relative;
+        if (!relative.empty()) pattern += L'\\';
+        pattern += L'*';
+        WIN32_FIND_DATAW fd;
+        HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (find == INVALID_HANDLE_VALUE) {
+            // A folder that cannot be listed counts by its name and the reason.
+            const std::wstring& r = relative;
+            out.Add({reinterpret_cast<const char*>(r.data()), r.size() * sizeof(wchar_t)},
+                    GetLastError(), 0, 0xFFFFFFFF);
+            continue;
+        }
+        do {
+            std::wstring_view name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = relative.empty() ? std::wstring(name)
+                                                 : relative + L'\\' + std::wstring(name);
+            const uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+            const uint64_t time =
+                (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+                fd.ftLastWriteTime.dwLowDateTime;
+            out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
+                    size, time, fd.dwFileAttributes);
+            if (subtree_ && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                pending.push_back(std::move(path));
+        } while (FindNextFileW(find, &fd));
+        FindClose(find);
+    }
+    return true;
 }
 
 void FolderWatcher::Watch() {
@@ -56,7 +130,16 @@ void FolderWatcher::Watch() {
         lost = false;
         first = false;
         bool stopped = false;
-        for (;;) {
+        // The listing comparison: the fingerprint to compare with, when the next comparison
+        // is due, and whether a fingerprint is to be taken once the folder has settled.
+        ListingSignature baseline;
+        ULONGLONG nextCheck = 0, settleAt = 0;
+        bool settling = false;
+        if (checkMs_) {
+            if (!Scan(baseline)) stopped = true;
+            nextCheck = GetTickCount64() + checkMs_;
+        }
+        while (!stopped) {
             OVERLAPPED ov{};
             ov.hEvent = done;
             ResetEvent(done);
@@ -68,21 +151,59 @@ void FolderWatcher::Watch() {
             }
             HANDLE waits[2] = {stop_, done};
             DWORD w;
+            bool gone = false;
             // A folder that is moved away or whose medium is pulled sends no record: it is
             // looked for every few seconds while nothing happens.
-            while ((w = WaitForMultipleObjects(2, waits, FALSE, retryMs_)) == WAIT_TIMEOUT &&
-                   present()) {
+            for (;;) {
+                DWORD timeout = retryMs_;
+                const ULONGLONG now = GetTickCount64();
+                if (checkMs_) {
+                    const ULONGLONG due = settling ? settleAt : nextCheck;
+                    timeout = static_cast<DWORD>(
+                        std::min<ULONGLONG>(timeout, due > now ? due - now : 0));
+                }
+                w = WaitForMultipleObjects(2, waits, FALSE, timeout);
+                if (w != WAIT_TIMEOUT) break;
+                if (!present()) {
+                    gone = true;
+                    break;
+                }
+                if (!checkMs_) continue;
+                const ULONGLONG t = GetTickCount64();
+                if (settling && t >= settleAt) {
+                    if (!Scan(baseline)) {
+                        stopped = true;
+                        break;
+                    }
+                    settling = false;
+                    nextCheck = t + checkMs_;
+                } else if (!settling && t >= nextCheck) {
+                    ListingSignature now;
+                    if (!Scan(now)) {
+                        stopped = true;
+                        break;
+                    }
+                    if (!(now == baseline)) {
+                        Post(); // a change that no notification told of
+                        baseline = now;
+                    }
+                    nextCheck = GetTickCount64() + checkMs_;
+                }
             }
             DWORD bytes = 0;
             if (w == WAIT_OBJECT_0 + 1) {
                 const bool ok = GetOverlappedResult(dir, &ov, &bytes, FALSE) != 0;
                 Post();
+                if (checkMs_) {
+                    settling = true;
+                    settleAt = GetTickCount64() + settleMs_;
+                }
                 if (ok && present()) continue;
                 break;
             }
             CancelIo(dir);
             GetOverlappedResult(dir, &ov, &bytes, TRUE);
-            if (w == WAIT_TIMEOUT) {
+            if (gone) {
                 Post(); // gone
                 lost = true;
             } else {

@@ -36,6 +36,9 @@ class TQRealTimeManager : private ui::Window {
 
     int32_t Delay = 1;
     TQTriggerEvent OnChange;
+    // How often the watchers made from now on compare their folders' listings, in
+    // milliseconds; negative: as FolderWatcher::ListingCheckInterval decides for each.
+    int32_t ListingCheckMs = -1;
 
     size_t Count() const { return watchers_.size(); }
     const std::string& Directory(size_t i) const { return watchers_[i]->watch->Directory(); }

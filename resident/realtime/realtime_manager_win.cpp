@@ -25,8 +25,11 @@ void TQRealTimeManager::AddFolder(const std::string& folder, bool subFolders,
     w->project = project;
     if (Delay <= 0) Delay = 1;
     w->delayMs = static_cast<UINT>(Delay) * 1000;
+    const DWORD check = ListingCheckMs >= 0
+                            ? static_cast<DWORD>(ListingCheckMs)
+                            : FolderWatcher::ListingCheckInterval(folder, subFolders);
     w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage,
-                                               Cookie(watchers_.size()));
+                                               Cookie(watchers_.size()), 2000, check, w->delayMs);
     watchers_.push_back(std::move(w));
 }
 

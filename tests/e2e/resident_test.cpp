@@ -660,12 +660,13 @@ struct ResidentRealtimeTest : ResidentTest {
     std::string Copy(int n, const char* name) {
         return work / ("dst" + std::to_string(n)) + "\\docs\\" + name;
     }
-    // Three versions of f.txt in the folders of projects 1 and 2, 0.4 s apart.
+    // Five versions of f.txt in the folders of projects 1 and 2, 0.7 s apart: with a quiet
+    // time of 2 s no request is due before the last.
     void WriteBurst() {
-        for (const char* v : {"v1", "v2", "v3"}) {
+        for (const char* v : {"v1", "v2", "v3", "v4", "v5"}) {
             MakeFile(Source(1, "f.txt"), v);
             MakeFile(Source(2, "f.txt"), v);
-            Sleep(400);
+            Sleep(700);
         }
     }
     int Runs() {
@@ -684,7 +685,7 @@ struct ResidentRealtimeTest : ResidentTest {
 TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     MakeRealtimeProjects();
     WriteSetting("Automatic", 1);
-    WriteSetting("RealtimeDelay", 1);
+    WriteSetting("RealtimeDelay", 2);
     WriteSetting("LogCreation", 1);
     WriteSetting("LogAppend", 1); // a second batch would add to the log, not replace it
     platform::ChildProcess p;
@@ -699,7 +700,13 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     const std::string third = ProjectPath(3);
     TQOrvaneProjectManager::WriteRunDates(third, 0, NowLocal() + 3.0 / 24);
 
+    const DWORD started = GetTickCount();
     WriteBurst();
+    const DWORD lastWrite = GetTickCount() - 700;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return !EnginesOf(p.id()).empty() || io::FileExists(Log()); }, boxes));
+    // The run began only after the quiet time that followed the last write.
+    EXPECT_GE(GetTickCount() - started, lastWrite - started + 1500);
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no real-time run";
     // Quiet for more than the delay again: a second run would have started by now.
     ASSERT_TRUE(program.WaitFor(
@@ -710,7 +717,7 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 
-    EXPECT_EQ(Content(Copy(1, "f.txt")), "v3");
+    EXPECT_EQ(Content(Copy(1, "f.txt")), "v5");
     EXPECT_EQ(Runs(), 1);
     EXPECT_FALSE(Exists(Copy(2, "f.txt"))); // an inactive project is not watched
     // Restamped to the time of the check, not run.
@@ -740,6 +747,42 @@ TEST_F(ResidentRealtimeTest, ABurstBeyondTheNotificationBufferStillEndsInAFullCo
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
     EXPECT_EQ(Tree(work / "dst1\\docs"), Tree(src));
     EXPECT_EQ(Content(Copy(1, "a.txt")), "alpha 1");
+}
+
+// A change in the folder of the project that is running: the request it leads to is a
+// duplicate of the running project and is dropped; no second run follows.
+TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
+    MakeRealtimeProjects();
+    WriteSetting("Automatic", 1);
+    WriteSetting("RealtimeDelay", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("LogAppend", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
+    Sleep(1000);
+    const std::string src = work / "src1";
+    for (int i = 0; i < 2000; ++i)
+        MakeFile(src + "\\many_" + std::to_string(i) + ".txt", std::string(2000, 'm'));
+    ASSERT_TRUE(program.WaitFor(p, [&] { return !EnginesOf(p.id()).empty(); }, boxes, 30000))
+        << "no real-time run";
+    // Changes while it runs, spread over more than the quiet time.
+    int during = 0;
+    for (int i = 0; i < 3 && !EnginesOf(p.id()).empty(); ++i, ++during) {
+        MakeFile(Source(1, "late.txt"), "late " + std::to_string(i));
+        Sleep(600);
+    }
+    ASSERT_GE(during, 1) << "the run ended before a change could be made during it";
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000));
+    Sleep(3000); // more than the quiet time: a second run would have begun
+    EXPECT_TRUE(EnginesOf(p.id()).empty());
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    EXPECT_EQ(Runs(), 1);
+    EXPECT_EQ(Content(Copy(1, "many_1999.txt")), std::string(2000, 'm'));
 }
 
 TEST_F(ResidentRealtimeTest, InManualModeAChangeRunsNothing) {

@@ -106,5 +106,33 @@ TEST(FolderWatcher, AMissingFolderIsWatchedFromWhenItAppears) {
     EXPECT_LT(GetTickCount() - start, 8000u);
 }
 
+// The listing comparison: a change that no notification reports (here, in a sub-folder that
+// existed before the watch began, which Wine's notifications do not cover; on Windows, in a
+// folder of a network share) is still reported, and a change that was notified is not
+// reported a second time by the comparison after it.
+TEST(FolderWatcher, TheListingComparisonReportsWhatNotificationsMiss) {
+    test::TempDir dir;
+    const std::string folder = dir / "share";
+    test::MakeFile(folder + "\\deep\\old.txt", "old");
+    Receiver r;
+    FolderWatcher w(folder, true, r.hwnd, kChanged, 7, 2000, 300, 200);
+    Sleep(400);
+    r.Pump(300);
+
+    test::MakeFile(folder + "\\deep\\old.txt", "changed, and longer");
+    EXPECT_GE(r.Pump(3000, 7, 1), 1) << "the changed size went unreported";
+
+    r.Pump(1000); // settled
+    test::MakeFile(folder + "\\top.txt", "notified");
+    EXPECT_GE(r.Pump(3000, 7, 1), 1);
+    r.Pump(500); // the notifications of that write, and the fingerprint taken after them
+    EXPECT_EQ(r.Pump(1200), 0) << "a notified change reported again by the comparison";
+
+    // A local folder watched without its subtree needs no comparison; a subtree does where
+    // the notifications miss existing sub-folders (these tests run under Wine).
+    EXPECT_EQ(FolderWatcher::ListingCheckInterval(folder, true), FolderWatcher::kListingCheckMs);
+    EXPECT_EQ(FolderWatcher::ListingCheckInterval(folder, false), 0u);
+}
+
 } // namespace
 } // namespace orv

@@ -1,0 +1,295 @@
+#include "preview/preview_window_win.h"
+
+#include "common/file_io.h"
+#include "common/temporary_name.h"
+#include "common/win_text.h"
+#include "engine/command_line.h"
+#include "report/report_messages.h"
+#include "resident/run_log.h"
+#include "restore/restore_storage_win.h"
+#include "strings/orvane_string.h"
+#include "ui/dpi_win.h"
+#include "ui/font.h"
+#include "ui/layout.h"
+
+#include <commctrl.h>
+
+#include <array>
+
+namespace orv {
+
+namespace {
+
+enum : int {
+    kCmbFilter = 101,
+    kLsvPlan,
+    kBtnRunNow,
+    kBtnHelp,
+    kBtnClose = IDCANCEL,
+};
+constexpr UINT kFinished = WM_APP + 40;
+constexpr UINT_PTR kWatchTimer = 1;
+constexpr int kWidth = 780, kHeight = 480;
+
+std::string Grouped(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+TfrmPreview::TfrmPreview(PreviewServices services, TQProjectSection project,
+                         std::vector<std::string> addresses)
+    : services_(std::move(services)), project_(std::move(project)),
+      addresses_(std::move(addresses)) {
+    SetErrorSink(services_.errors);
+}
+
+TfrmPreview::~TfrmPreview() {
+    watch_.Stop();
+    if (engine_.Started() && engine_.Running()) {
+        // The window goes before the engine has finished: it stops, and changed nothing.
+        engine_.Terminate(1);
+        engine_.Wait(5000);
+    }
+    reports_.reset();
+    if (!planPath_.empty()) io::RemoveFile(planPath_);
+    Destroy();
+}
+
+bool TfrmPreview::FormCreate(int dpi) {
+    ui::InitCommonControlClasses();
+    dpi_ = dpi > 0 ? dpi : ui::DpiOf(GetDesktopWindow());
+    RECT frame{0, 0, ui::ScaleForDpi(kWidth, dpi_), ui::ScaleForDpi(kHeight, dpi_)};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    if (!Create(ui::WindowClass{L"TfrmPreview"},
+                Wide(str::Format1(str::kPreviewCaption, project_.Name)),
+                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top}))
+        return false;
+    ui::EnableDialogKeys(Handle());
+    font_ = ui::CreateFormFont(dpi_);
+    tips_.Create(Handle());
+    using Row = ui::LayoutRow<TfrmPreview>;
+    using K = ui::ControlKind;
+    const std::array<Row, 8> rows{{
+        {K::Label, &TfrmPreview::lblHeading, {8, 8, 764, 18}, str::kPreviewWorking.data()},
+        {K::Label, &TfrmPreview::lblFilter, {8, 36, 64, 16}, str::kPreviewFilterLabel.data()},
+        {K::ComboList, &TfrmPreview::cmbFilter, {76, 32, 220, 22}, "", "", 0, kCmbFilter},
+        {K::ListView, &TfrmPreview::lsvPlan, {8, 60, 764, 346}, "", "", 0, kLsvPlan},
+        {K::Label, &TfrmPreview::lblTotals, {8, 414, 764, 18}, ""},
+        {K::Button, &TfrmPreview::btnRunNow, {8, 444, 150, 26}, str::kPreviewRunNow.data(),
+         str::kPreviewRunNowHint.data(), 0, kBtnRunNow},
+        {K::Button, &TfrmPreview::btnHelp, {594, 444, 86, 26}, str::kPreviewHelp.data(), "", 0,
+         kBtnHelp},
+        {K::Button, &TfrmPreview::btnClose, {686, 444, 86, 26}, str::kPreviewClose.data(), "", 0,
+         kBtnClose},
+    }};
+    ui::CreateFromLayout<TfrmPreview>(*this, Handle(), rows, dpi_, font_.Get(), &tips_);
+    for (std::string_view f : str::kPreviewFilters) cmbFilter.Add(std::string(f));
+    cmbFilter.SetItemIndex(0);
+    auto w = [&](int v) { return ui::ScaleForDpi(v, dpi_); };
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnKind), w(90));
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnFile), w(250));
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnSize), w(80), LVCFMT_RIGHT);
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnSourceTime), w(130));
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnTargetTime), w(130));
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnTarget), w(250));
+    lsvPlan.AddColumn(std::string(str::kPreviewColumnItem), w(200));
+    btnRunNow.Enable(false);
+
+    // The engine, told to preview, with this window's reports and a plan file of its own.
+    const std::string engine = services_.programDir + "orvengine.exe";
+    if (!io::FileExists(engine)) {
+        Finish(kEndFailure, std::string(str::kPreviewEngineMissing));
+        return true;
+    }
+    reports_ = std::make_unique<ReportWindow>(services_.programDir + "Orvane.ini",
+                                              [this](const ReportMessage& m) { Report(m); });
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    planPath_ = Narrow(temp) + "orvane-plan" +
+                TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+    platform::ChildProcessOptions o;
+    o.application = Wide(engine);
+    o.commandLine = Wide(QuoteArgument("orvengine.exe") + " " +
+                         QuoteArgument(std::to_string(reinterpret_cast<uintptr_t>(reports_->handle()))) +
+                         " " + QuoteArgument(project_.ProjectPath) + " " + QuoteArgument("") + " " +
+                         QuoteArgument("/preview:" + planPath_));
+    if (DWORD err = engine_.Start(o)) {
+        Finish(kEndFailure, std::string(str::kProcessErrorText) + std::to_string(err));
+        return true;
+    }
+    // An engine that ends without its end report is noticed too.
+    watch_.Start(Handle(), kWatchTimer, 250);
+    return true;
+}
+
+void TfrmPreview::Show() {
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    lsvPlan.Focus();
+}
+
+void TfrmPreview::Report(const ReportMessage& m) {
+    // Inside the engine's SendMessage: only note the end and let the engine go on.
+    if (m.message == UM_PROJECTEND) {
+        auto* reason = new std::string(m.text);
+        PostMessageW(Handle(), kFinished, static_cast<WPARAM>(m.wParam),
+                     reinterpret_cast<LPARAM>(reason));
+    }
+}
+
+void TfrmPreview::Finish(int code, const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    watch_.Stop();
+    std::string text;
+    if (code == kEndDone && io::ReadWholeFile(planPath_, text) == 0 && ReadPlan(text, plan_)) {
+        shownItems_ = addresses_.empty() ? std::vector<uint32_t>{}
+                                         : PlanItemsOf(plan_, addresses_);
+        lblHeading.SetText(str::Format1(str::kPreviewHeading, str::RunModeName(plan_.mode)));
+        btnRunNow.Enable(true);
+    } else {
+        failure_ = !reason.empty() ? reason : std::string(EndCodeReason(code).value_or(""));
+        if (failure_.empty()) failure_ = "end code " + std::to_string(code);
+        lblHeading.SetText(str::Format1(str::kPreviewFailed, failure_));
+    }
+    if (!planPath_.empty()) io::RemoveFile(planPath_);
+    FillList();
+}
+
+void TfrmPreview::SetFilter(PlanFilter filter) {
+    filter_ = filter;
+    cmbFilter.SetItemIndex(static_cast<int>(filter));
+    FillList();
+}
+
+void TfrmPreview::SortBy(PlanColumn column) {
+    ascending_ = column == column_ ? !ascending_ : true;
+    column_ = column;
+    FillList();
+}
+
+void TfrmPreview::FillList() {
+    rows_ = PlanRows(plan_, filter_, shownItems_);
+    SortPlanRows(plan_, rows_, column_, ascending_);
+    lsvPlan.BeginUpdate();
+    lsvPlan.Clear();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const PlanRow& r = rows_[i];
+        std::string kind, size, sourceTime, targetTime, item;
+        if (r.problem) {
+            const PlanItem& p = plan_.items[r.index];
+            kind = std::string(str::kPreviewKindProblem);
+            size = SystemErrorText(static_cast<unsigned long>(p.error));
+            item = p.address;
+        } else {
+            const PlanEntry& e = plan_.entries[r.index];
+            kind = std::string(str::kPreviewKinds[static_cast<size_t>(e.kind)]);
+            if (e.kind != PlanKind::Registry) size = Grouped(e.size);
+            if (e.sourceTime) sourceTime = FormatLocalTime(e.sourceTime);
+            if (e.targetTime) targetTime = FormatLocalTime(e.targetTime);
+            for (const PlanItem& p : plan_.items)
+                if (p.number == e.item) item = p.address;
+        }
+        const int at = lsvPlan.InsertItem(-1, kind, -1, static_cast<LPARAM>(i));
+        lsvPlan.SetItemText(at, 1, RowFile(plan_, r));
+        lsvPlan.SetItemText(at, 2, size);
+        lsvPlan.SetItemText(at, 3, sourceTime);
+        lsvPlan.SetItemText(at, 4, targetTime);
+        lsvPlan.SetItemText(at, 5, RowTarget(plan_, r));
+        lsvPlan.SetItemText(at, 6, item);
+    }
+    lsvPlan.EndUpdate();
+    if (!finished_) return;
+    PreviewPlan shown = plan_;
+    shown.entries.clear();
+    for (const PlanRow& r : PlanRows(plan_, PlanFilter::All, shownItems_))
+        if (!r.problem) shown.entries.push_back(plan_.entries[r.index]);
+    const PlanTotals t = TotalsOf(shown);
+    if (failure_.empty())
+        lblTotals.SetText(t.copies + t.removals + t.history + t.registry == 0
+                              ? std::string(str::kPreviewNothing)
+                              : str::FormatAll(str::kPreviewTotals,
+                                               {Grouped(t.copies), Grouped(t.copyBytes),
+                                                Grouped(t.removals), Grouped(t.history)}));
+}
+
+void TfrmPreview::btnRunNowClick() {
+    if (Succeeded() && services_.runNow) services_.runNow(project_);
+}
+
+void TfrmPreview::Arrange(int width, int height) {
+    auto s = [&](int v) { return ui::ScaleForDpi(v, dpi_); };
+    const int bottom = height - s(kHeight - 444);
+    lblHeading.Place({s(8), s(8), width - s(16), s(18)});
+    lsvPlan.Place({s(8), s(60), width - s(16), bottom - s(38) - s(60)});
+    lblTotals.Place({s(8), bottom - s(30), width - s(16), s(18)});
+    btnRunNow.Place({s(8), bottom, s(150), s(26)});
+    btnHelp.Place({width - s(8 + 86 + 6 + 86), bottom, s(86), s(26)});
+    btnClose.Place({width - s(8 + 86), bottom, s(86), s(26)});
+}
+
+LRESULT TfrmPreview::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case kFinished: {
+        std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(lParam));
+        // The engine has sent its last report: let it end before the plan is read.
+        engine_.Wait(5000);
+        Finish(static_cast<int>(wParam), *reason);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kWatchTimer && engine_.Started() && !engine_.Running()) {
+            // Its end report may still be on its way.
+            MSG m;
+            if (PeekMessageW(&m, Handle(), kFinished, kFinished, PM_NOREMOVE)) return 0;
+            const auto code = engine_.ExitCode();
+            Finish(kEndFailure, str::Format1(str::kEngineGoneReason,
+                                             std::to_string(code ? *code : 0)));
+        }
+        return 0;
+    case WM_SIZE:
+        if (lsvPlan.Handle()) Arrange(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_GETMINMAXINFO: {
+        auto* m = reinterpret_cast<MINMAXINFO*>(lParam);
+        m->ptMinTrackSize = {ui::ScaleForDpi(520, dpi_), ui::ScaleForDpi(300, dpi_)};
+        return 0;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kCmbFilter:
+            if (HIWORD(wParam) == CBN_SELCHANGE)
+                SetFilter(static_cast<PlanFilter>(std::max(0, cmbFilter.ItemIndex())));
+            return 0;
+        case kBtnRunNow: btnRunNowClick(); return 0;
+        case kBtnHelp:
+            if (services_.help)
+                services_.help->ShowContext(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle())),
+                                            services_.helpFile, kHelpContext);
+            return 0;
+        case kBtnClose: DestroyWindow(Handle()); return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+        if (h->idFrom == kLsvPlan && h->code == LVN_COLUMNCLICK) {
+            const auto* l = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            static constexpr PlanColumn kColumns[] = {
+                PlanColumn::Kind,       PlanColumn::File,   PlanColumn::Size, PlanColumn::SourceTime,
+                PlanColumn::TargetTime, PlanColumn::Target, PlanColumn::Item};
+            if (l->iSubItem >= 0 && l->iSubItem < 7) SortBy(kColumns[l->iSubItem]);
+        }
+        break;
+    }
+    }
+    return Default(msg, wParam, lParam);
+}
+
+} // namespace orv

@@ -1,0 +1,26 @@
+#pragma once
+// The restore catalogue's storage on the real file system and our own LHA reader.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "restore/restore_catalog.h"
+
+#include <windows.h>
+
+namespace orv {
+
+class FileSystemRestoreStorage : public RestoreStorage {
+  public:
+    bool FolderExists(const std::string& folder) override;
+    std::vector<StoredFile> ListTree(const std::string& folder) override;
+    std::optional<StoredFile> Stat(const std::string& path) override;
+    std::vector<StoredFile> ListArchive(const std::string& archive) override;
+};
+
+int64_t UnixTimeOf(const FILETIME& t);
+FILETIME FileTimeOfUnix(int64_t unixTime);
+// The time as the user's short date and time show it, in local time.
+std::string FormatLocalTime(int64_t unixTime);
+
+} // namespace orv

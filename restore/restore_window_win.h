@@ -1,0 +1,90 @@
+#pragma once
+// TfrmRestore: one project's copies (the destination as it is, and each history generation,
+// plain or archived) as a folder tree and a file list with sizes and times; the chosen files
+// or folder are restored to where they came from or into another folder.
+#ifndef _WIN32
+#error "Win32 only"
+#endif
+
+#include "platform/gdi.h"
+#include "platform/help.h"
+#include "project/project_records.h"
+#include "restore/restore_catalog.h"
+#include "restore/restore_operation_win.h"
+#include "restore/restore_storage_win.h"
+#include "ui/controls.h"
+#include "ui/tooltips.h"
+#include "ui/window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct RestoreServices {
+    ui::Prompter* prompter = nullptr;
+    platform::Help* help = nullptr;
+    std::string helpFile;
+    // Adds the lines of one restore to the log (the program decides whether it keeps one).
+    std::function<void(const std::vector<std::string>&)> writeLog;
+    ui::ErrorSink* errors = nullptr;
+};
+
+class TfrmRestore : public ui::Window {
+  public:
+    static constexpr unsigned kHelpContext = 80;
+
+    TfrmRestore(RestoreServices services, TQProjectSection project, TQItems items);
+    ~TfrmRestore() override;
+
+    // Creates the window (hidden until Show) and lists the places.
+    bool FormCreate(int dpi = 0);
+    void Show();
+
+    // What the user does, as the controls' handlers call them (tests call them too).
+    void SelectPlace(int index);             // cmbPlace
+    bool SelectFolder(size_t item, const std::string& relative); // a node of tvwFolders
+    void SelectFiles(const std::vector<std::string>& names); // rows of lsvFiles by name
+    RestoreOutcome btnRestoreClick();
+    RestoreOutcome btnRestoreToClick();
+
+    ui::Label lblPlace, lblTree, lblList, lblStatus;
+    ui::ComboBox cmbPlace;
+    ui::TreeView tvwFolders;
+    ui::ListView lsvFiles;
+    ui::Button btnRestore, btnRestoreTo, btnHelp, btnClose;
+
+    const std::vector<RestorePlace>& Places() const { return places_; }
+    const std::vector<RestoreItem>& Items() const { return listed_; }
+
+  private:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int HandlerCode(UINT, WPARAM, LPARAM) const override { return 2900; }
+
+    struct Node {
+        size_t item;          // in listed_
+        std::string relative; // the folder below the item's source base; "" for the item
+    };
+    void FillTree();
+    void FillList();
+    void Arrange(int width, int height);
+    std::vector<const RestoreEntry*> Chosen(const RestoreItem** item) const;
+    RestoreOutcome Restore(const std::string& folder);
+
+    RestoreServices services_;
+    TQProjectSection project_;
+    TQItems items_;
+    FileSystemRestoreStorage storage_;
+    std::vector<RestorePlace> places_;
+    std::vector<RestoreItem> listed_;
+    std::vector<Node> nodes_;
+    std::vector<const RestoreEntry*> rows_;
+    int place_ = -1;
+    int node_ = -1;
+    int dpi_ = 96;
+    Font font_;
+    ui::Tooltips tips_;
+};
+
+} // namespace orv

@@ -1,0 +1,109 @@
+// The preview window under Wine with the real engine: it runs the preview with itself as the
+// report window, shows the plan (filters, sorting), offers the run, and says why when the
+// engine cannot preview.
+#include "preview/preview_window_win.h"
+
+#include "common/paths.h"
+#include "e2e/engine_runner.h"
+#include "e2e/fs_fixture.h"
+#include "e2e/project_builder.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using namespace test;
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 60000) {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    return done();
+}
+
+struct PreviewWindowTest : ::testing::Test {
+    ProgramFolder program;
+    TempDir work;
+    std::string src = work / "src";
+    std::string projectPath = work / "p.ovp";
+    ProjectDraft draft = NewProject(projectPath, work / "dst");
+    ui::ScriptedPrompter prompter;
+    std::vector<std::string> ran;
+
+    std::unique_ptr<TfrmPreview> Open(std::vector<std::string> addresses = {}) {
+        PreviewServices s;
+        s.prompter = &prompter;
+        s.programDir = AdjustTrailingDelimiter(program.path(), true);
+        s.runNow = [this](const TQProjectSection& p) { ran.push_back(p.ProjectPath); };
+        auto form = std::make_unique<TfrmPreview>(s, draft.project, std::move(addresses));
+        EXPECT_TRUE(form->FormCreate(96));
+        EXPECT_TRUE(PumpUntil([&] { return form->Finished(); })) << "no end of the preview";
+        return form;
+    }
+};
+
+TEST_F(PreviewWindowTest, ShowsThePlanFiltersSortsAndRuns) {
+    draft.items = {FolderItem(src, "docs"), FolderItem(work / "other", "other")};
+    draft.items[0].Synchronize = true;
+    MakeFile(src + "\\b.txt", "bee");
+    MakeFile(src + "\\gone.txt", "to be removed");
+    MakeFile(work / "other\\o.txt", "other");
+    WriteProject(draft);
+    ASSERT_EQ(program.Run({projectPath, ""}).EndCode(), 0);
+    MakeFile(src + "\\a.txt", "a new file, the largest");
+    MakeFile(src + "\\b.txt", "bee, changed");
+    SetLocalWriteTime(src + "\\b.txt", 2031, 1, 1, 1, 1, 2);
+    DeleteFileW(WinPath(src + "\\gone.txt").c_str());
+    MakeFile(work / "other\\p.txt", "p");
+
+    auto form = Open();
+    ASSERT_TRUE(form->Succeeded()) << form->Failure();
+    EXPECT_EQ(form->lsvPlan.Count(), 4);
+    form->SetFilter(PlanFilter::Removals);
+    ASSERT_EQ(form->lsvPlan.Count(), 1);
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 1), work / "dst\\docs\\gone.txt");
+    form->SetFilter(PlanFilter::Copies);
+    form->SortBy(PlanColumn::Size);
+    form->SortBy(PlanColumn::Size); // largest first
+    ASSERT_EQ(form->lsvPlan.Count(), 3);
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 1), src + "\\a.txt");
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 0), "新規コピー");
+    EXPECT_EQ(form->lsvPlan.ItemText(1, 0), "更新コピー");
+    EXPECT_NE(form->lblTotals.Text().find("コピー 3 個"), std::string::npos) << form->lblTotals.Text();
+    // Nothing was copied by the preview.
+    EXPECT_FALSE(Exists(work / "dst\\docs\\a.txt"));
+    form->btnRunNowClick();
+    EXPECT_EQ(ran, std::vector<std::string>{projectPath});
+
+    // The editor's selection: only the second item.
+    auto chosen = Open({work / "other"});
+    EXPECT_EQ(chosen->lsvPlan.Count(), 1);
+    EXPECT_EQ(chosen->lsvPlan.ItemText(0, 1), work / "other\\p.txt");
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
+TEST_F(PreviewWindowTest, AProjectTheEngineCannotRunSaysWhy) {
+    draft.project.Destination = "relative\\dst"; // refused by the engine
+    draft.items = {FolderItem(src, "docs")};
+    MakeFile(src + "\\a.txt", "a");
+    WriteProject(draft);
+    auto form = Open();
+    EXPECT_TRUE(form->Finished());
+    EXPECT_FALSE(form->Succeeded());
+    EXPECT_NE(form->lblHeading.Text().find("確認できませんでした"), std::string::npos)
+        << form->lblHeading.Text();
+    form->btnRunNowClick();
+    EXPECT_TRUE(ran.empty());
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,164 @@
+// The catalogue of what can be restored, over a storage held in memory: the places, each
+// item's copies plain or archived, the trees of other items left to them, and what restoring
+// onto an existing file means.
+#include "restore/restore_catalog.h"
+
+#include "common/compare.h"
+#include "common/paths.h"
+#include "engine/path_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace orv {
+namespace {
+
+struct MemoryStorage : RestoreStorage {
+    std::map<std::string, StoredFile> files; // full path → file (folders end without "\")
+    std::map<std::string, std::vector<StoredFile>> archives;
+
+    void File(const std::string& path, uint64_t size = 1, int64_t time = 1000) {
+        files[path] = {path, size, time, 0x20, false};
+        for (size_t p = path.find('\\', 3); p != std::string::npos; p = path.find('\\', p + 1))
+            files[path.substr(0, p)] = {path.substr(0, p), 0, 0, 0x10, true};
+    }
+    bool FolderExists(const std::string& folder) override {
+        auto f = files.find(AdjustTrailingDelimiter(folder, false));
+        return f != files.end() && f->second.folder;
+    }
+    std::vector<StoredFile> ListTree(const std::string& folder) override {
+        std::vector<StoredFile> out;
+        for (const auto& [path, f] : files)
+            if (IsStrictlyBelow(path, folder)) {
+                StoredFile r = f;
+                r.relative = path.substr(AdjustTrailingDelimiter(folder, true).size());
+                out.push_back(r);
+            }
+        return out;
+    }
+    std::optional<StoredFile> Stat(const std::string& path) override {
+        auto f = files.find(path);
+        if (f == files.end()) return std::nullopt;
+        return f->second;
+    }
+    std::vector<StoredFile> ListArchive(const std::string& archive) override {
+        auto a = archives.find(archive);
+        return a == archives.end() ? std::vector<StoredFile>{} : a->second;
+    }
+};
+
+TQItem Item(uint8_t category, std::string address, std::string sub, bool compressed = false) {
+    TQItem i = DefaultItem();
+    i.Category = category;
+    i.Address = std::move(address);
+    i.DestinationSubFolder = std::move(sub);
+    i.Compression = compressed;
+    return i;
+}
+
+std::vector<std::string> Names(const RestoreItem& item) {
+    std::vector<std::string> out;
+    for (const RestoreEntry& e : item.entries) out.push_back(e.relative + (e.folder ? "\\" : ""));
+    return out;
+}
+
+TEST(RestoreCatalog, PlacesAreTheDestinationAndTheGenerationsWithoutAGap) {
+    MemoryStorage s;
+    s.File("D:\\hist\\1\\a");
+    s.File("D:\\hist\\2\\a");
+    s.File("D:\\hist\\4\\a"); // after a gap: not a generation the rotation knows
+    TQProjectSection p;
+    p.Destination = "D:\\dst\\";
+    p.HistoryDestination = "D:\\hist";
+    auto places = RestorePlaces(p, s);
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0].generation, 0);
+    EXPECT_EQ(places[0].root, "D:\\dst\\");
+    EXPECT_EQ(places[2].root, "D:\\hist\\2\\");
+    p.HistoryDestination = ""; // no history: nothing is looked for at the drive's root
+    p.Destination = "relative\\dst";
+    EXPECT_TRUE(RestorePlaces(p, s).empty());
+}
+
+TEST(RestoreCatalog, EachItemShowsItsOwnCopiesAndWhereTheyCameFrom) {
+    MemoryStorage s;
+    s.File("D:\\dst\\docs\\a.txt", 5, 100);
+    s.File("D:\\dst\\docs\\sub\\b.txt");
+    s.File("D:\\dst\\docs\\~1f-2.~orvtmp"); // a copy that never finished
+    s.File("D:\\dst\\docs\\inner\\c.txt");  // the folder of the next item
+    s.File("D:\\dst\\docs\\inner\\other.txt");
+    s.File("D:\\dst\\one\\memo.txt");
+    s.File("D:\\dst\\one\\stray.txt");
+    s.archives["D:\\dst\\packed\\Orvane.lzh"] = {{"x\\", 0, 0, 0x10, true},
+                                                 {"x\\y.txt", 3, 50, 0x20, false}};
+    TQProjectSection p;
+    p.Destination = "D:\\dst\\";
+    const TQItems items{
+        Item(kCategoryFolder, "C:\\作業\\文書", "docs"),
+        Item(kCategoryFolder, "C:\\other", "docs\\inner\\"),
+        Item(kCategoryFile, "C:\\メモ\\memo.txt", "one"),
+        Item(kCategoryFolder, "C:\\packed", "packed", true),
+        Item(kCategoryRegistry, "HKEY_CURRENT_USER\\Software\\x", "reg"),
+        Item(kCategoryFolder, "C:\\evil", "..\\outside"),
+    };
+    auto listed = ListRestorePlace({0, "D:\\dst\\"}, p, items, s);
+    ASSERT_EQ(listed.size(), 4u) << "registry items and sub-folders leaving the place are out";
+    EXPECT_EQ(Names(listed[0]), (std::vector<std::string>{"a.txt", "sub\\", "sub\\b.txt"}));
+    EXPECT_EQ(listed[0].entries[0].size, 5u);
+    EXPECT_EQ(OriginalPath(listed[0], listed[0].entries[2]), "C:\\作業\\文書\\sub\\b.txt");
+    EXPECT_EQ(Names(listed[1]), (std::vector<std::string>{"c.txt", "other.txt"}));
+    EXPECT_EQ(OriginalPath(listed[1], listed[1].entries[0]), "C:\\other\\c.txt");
+    EXPECT_EQ(Names(listed[2]), (std::vector<std::string>{"memo.txt"}));
+    EXPECT_EQ(OriginalPath(listed[2], listed[2].entries[0]), "C:\\メモ\\memo.txt");
+    EXPECT_TRUE(listed[3].compressed);
+    EXPECT_EQ(Names(listed[3]), (std::vector<std::string>{"x\\", "x\\y.txt"}));
+    EXPECT_TRUE(listed[3].entries[1].inArchive);
+    EXPECT_EQ(listed[3].entries[1].stored, "D:\\dst\\packed\\Orvane.lzh");
+    EXPECT_EQ(FilesUnder(listed[0], "sub").size(), 1u);
+    EXPECT_EQ(FilesUnder(listed[0], "").size(), 2u);
+    EXPECT_EQ(FilesUnder(listed[0], "a.txt").size(), 1u);
+}
+
+TEST(RestoreCatalog, ArchivedAndPlainCopiesAreBothShownTheItemsKindFirst) {
+    // A compression switched on after the first cycle: generation 2 is plain, generation 1
+    // archived, and each keeps a leftover of the other kind.
+    MemoryStorage s;
+    s.File("D:\\h\\2\\docs\\a.txt", 7, 10);
+    s.File("D:\\h\\1\\docs\\a.txt", 8, 20);
+    s.File("D:\\h\\1\\docs\\plain.txt");
+    s.archives["D:\\h\\1\\docs\\Orvane.lzh"] = {{"a.txt", 9, 30, 0x20, false}};
+    TQProjectSection p;
+    p.HistoryDestination = "D:\\h\\";
+    p.Compression = true;
+    const TQItems items{Item(kCategoryFolder, "C:\\src", "docs")};
+    auto newest = ListRestorePlace({1, "D:\\h\\1\\"}, p, items, s);
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(Names(newest[0]), (std::vector<std::string>{"a.txt", "plain.txt"}));
+    EXPECT_TRUE(newest[0].entries[0].inArchive) << "the archive's a.txt wins";
+    EXPECT_EQ(newest[0].entries[0].size, 9u);
+    auto older = ListRestorePlace({2, "D:\\h\\2\\"}, p, items, s);
+    EXPECT_EQ(Names(older[0]), std::vector<std::string>{"a.txt"});
+    EXPECT_FALSE(older[0].entries[0].inArchive);
+}
+
+TEST(RestoreCatalog, WhatRestoringOntoAnExistingFileMeans) {
+    const RestoreEntry e{"a.txt", 10, 1000, 0x20, false, "D:\\x", false};
+    struct Case {
+        std::optional<StoredFile> existing;
+        RestoreAction action;
+    } cases[] = {
+        {std::nullopt, RestoreAction::Write},
+        {StoredFile{"", 10, 1000, 0x20, false}, RestoreAction::Same},
+        {StoredFile{"", 10, 1002, 0x20, false}, RestoreAction::Same}, // an archive's 2 s
+        {StoredFile{"", 11, 1000, 0x20, false}, RestoreAction::Write},
+        {StoredFile{"", 10, 900, 0x20, false}, RestoreAction::Write},   // older
+        {StoredFile{"", 10, 1003, 0x20, false}, RestoreAction::AskNewer},
+        {StoredFile{"", 0, 0, 0x10, true}, RestoreAction::FolderInTheWay},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(DecideRestore(e, cases[i].existing), cases[i].action) << i;
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,182 @@
+// Restoring under Wine from copies the real engine made: from the destination, from a plain
+// history generation and from a compressed one; into the original place (the replace
+// question answered both ways) and into another folder. The restored files are identical
+// with their times and attributes, and nothing is ever deleted.
+#include "restore/restore_window_win.h"
+
+#include "common/file_io.h"
+#include "e2e/engine_runner.h"
+#include "e2e/fs_fixture.h"
+#include "e2e/project_builder.h"
+#include "strings/orvane_string.h"
+#include "support/temp_dir.h"
+#include "ui/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using namespace test;
+namespace pc = ui::prompt_code;
+
+FILETIME WriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    GetFileAttributesExW(WinPath(path).c_str(), GetFileExInfoStandard, &a);
+    return a.ftLastWriteTime;
+}
+
+int64_t Seconds(const FILETIME& t) {
+    return static_cast<int64_t>(((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+                                10000000ull);
+}
+
+struct RestoreTest : ::testing::Test {
+    ProgramFolder program;
+    TempDir work;
+    std::string src = work / "src";
+    std::string his = work / "his";
+    std::string projectPath = work / "r.ovp";
+    ProjectDraft draft = NewProject(projectPath, work / "dst");
+    ui::ScriptedPrompter prompter;
+    std::vector<std::string> log;
+    FILETIME v2Time{};
+
+    void SetUp() override {
+        draft.project.Name = "復元テスト";
+        draft.project.HistoryDestination = his;
+        draft.execute.MaxHistory = 3;
+        draft.items = {FolderItem(src, "docs")};
+    }
+    void Run(bool complete) {
+        draft.execute.PerfectInterval = complete ? 0 : 5;
+        draft.execute.NormalDone = 0;
+        WriteProject(draft);
+        ASSERT_EQ(program.Run({projectPath, ""}).EndCode(), 0);
+    }
+    // Three cycles: "v1", then "v2" and "v3" of a.txt, each closed by a complete run, so that
+    // generation 2 holds v2 and generation 1 and the destination hold v3.
+    void MakeHistory() {
+        MakeFile(src + "\\a.txt", "v1");
+        MakeFile(src + "\\sub\\b.txt", "bee");
+        SetLocalWriteTime(src + "\\sub\\b.txt", 2024, 5, 6, 7, 8, 10);
+        Run(false);
+        for (const char* v : {"v2 longer", "v3 longest of all"}) {
+            MakeFile(src + "\\a.txt", v);
+            SetLocalWriteTime(src + "\\a.txt", 2025, 1, v[1] == '2' ? 2 : 3, 10, 20, 30);
+            if (v[1] == '2') v2Time = WriteTime(src + "\\a.txt");
+            Run(false);
+            Run(true);
+        }
+    }
+    std::unique_ptr<TfrmRestore> Open() {
+        RestoreServices s;
+        s.prompter = &prompter;
+        s.writeLog = [this](const std::vector<std::string>& lines) {
+            log.insert(log.end(), lines.begin(), lines.end());
+        };
+        auto form = std::make_unique<TfrmRestore>(s, draft.project, draft.items);
+        form->FormCreate(96);
+        return form;
+    }
+    void ExpectDone(int restored, int same, int kept, int failed) {
+        prompter.ExpectMessage(std::string(str::kRestoreDoneCaption),
+                               str::FormatAll(str::kRestoreDoneText,
+                                              {std::to_string(restored), std::to_string(same),
+                                               std::to_string(kept), std::to_string(failed)}),
+                               failed ? MB_ICONWARNING : MB_ICONINFORMATION, IDOK);
+    }
+};
+
+TEST_F(RestoreTest, FromTheDestinationBackToWhereItCameFrom) {
+    MakeHistory();
+    MakeFile(src + "\\sub\\b.txt", "bee, read-only");
+    SetLocalWriteTime(src + "\\sub\\b.txt", 2024, 6, 7, 8, 9, 12);
+    SetAttributes(src + "\\sub\\b.txt", FILE_ATTRIBUTE_READONLY);
+    Run(false); // the copy is read-only too
+    const FILETIME original = WriteTime(src + "\\sub\\b.txt");
+    SetAttributes(src + "\\sub\\b.txt", FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(DeleteFileW(WinPath(src + "\\sub\\b.txt").c_str())); // lost by the user
+    MakeFile(src + "\\sub\\mine.txt", "the user's own file");
+
+    auto form = Open();
+    ASSERT_EQ(form->Places().size(), 3u); // the destination and two generations
+    ASSERT_TRUE(form->SelectFolder(0, "sub"));
+    ExpectDone(1, 0, 0, 0);
+    RestoreOutcome out = form->btnRestoreClick();
+    EXPECT_EQ(prompter.Verdict(), "");
+    EXPECT_EQ(out.restored, 1);
+    EXPECT_EQ(Content(src + "\\sub\\b.txt"), "bee, read-only");
+    const FILETIME restored = WriteTime(src + "\\sub\\b.txt");
+    EXPECT_EQ(CompareFileTime(&original, &restored), 0);
+    EXPECT_TRUE(Attributes(src + "\\sub\\b.txt") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Content(src + "\\sub\\mine.txt"), "the user's own file"); // nothing deleted
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].rfind("復    元: 復元テスト", 0), 0u) << log[0];
+    EXPECT_EQ(log[2], str::Format1(str::kRestoreLogRestored, src + "\\sub\\b.txt"));
+
+    // Restoring again finds the same file and leaves it.
+    ExpectDone(0, 1, 0, 0);
+    EXPECT_EQ(form->btnRestoreClick().same, 1);
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
+TEST_F(RestoreTest, ANewerFileIsReplacedOnlyWhenTheUserSaysSo) {
+    MakeHistory();
+    MakeFile(src + "\\a.txt", "edited after the backup");
+    auto form = Open();
+    form->SelectPlace(2); // generation 2: v2
+    ASSERT_TRUE(form->SelectFolder(0, ""));
+    form->SelectFiles({"a.txt"});
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        prompter.Expect({ui::PromptKind::Message, std::string(str::kRestoreReplaceCaption),
+                         std::nullopt, MB_ICONQUESTION | MB_YESNOCANCEL, {answer, ""}});
+        ExpectDone(answer == IDYES, 0, answer == IDNO, 0);
+        form->btnRestoreClick();
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(Content(src + "\\a.txt"), answer == IDYES ? "v2 longer" : "edited after the backup");
+    }
+    // The question shows the file and both sizes.
+    const std::string& text = prompter.Requests()[0].text;
+    EXPECT_NE(text.find(src + "\\a.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("23 バイト"), std::string::npos) << text;
+    EXPECT_NE(text.find("9 バイト"), std::string::npos) << text;
+    EXPECT_EQ(Seconds(WriteTime(src + "\\a.txt")) % 2, 0); // 10:20:30, the stored time
+}
+
+TEST_F(RestoreTest, FromAPlainAndACompressedGenerationIntoAnotherFolder) {
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        TempDir round;
+        src = round / "src";
+        his = round / "his";
+        projectPath = round / "r.ovp";
+        draft = NewProject(projectPath, round / "dst");
+        SetUp();
+        draft.project.Compression = compressed;
+        MakeHistory();
+        if (compressed) ASSERT_TRUE(Exists(his + "\\2\\docs\\Orvane.lzh"));
+        const std::string other = round / "elsewhere";
+        MakeFile(other + "\\keep.txt", "canary");
+
+        auto form = Open();
+        form->SelectPlace(2);
+        ASSERT_TRUE(form->SelectFolder(0, ""));
+        prompter.ExpectValue(ui::PromptKind::Folder, other);
+        // Generation 2 holds what the first cycle stored: a.txt as v2 and sub\\b.txt.
+        ASSERT_EQ(FilesUnder(form->Items()[0], "").size(), 2u);
+        ExpectDone(2, 0, 0, 0);
+        RestoreOutcome out = form->btnRestoreToClick();
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(out.restored, 2);
+        EXPECT_EQ(Content(other + "\\a.txt"), "v2 longer");
+        EXPECT_EQ(Content(other + "\\sub\\b.txt"), "bee");
+        EXPECT_EQ(Seconds(WriteTime(other + "\\a.txt")), Seconds(v2Time));
+        EXPECT_EQ(Content(other + "\\keep.txt"), "canary");
+        EXPECT_EQ(Content(src + "\\a.txt"), "v3 longest of all"); // the source untouched
+    }
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,17 @@
+#pragma once
+// Every control class of the window layer, for forms that use many of them.
+#include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/combo_box.h"
+#include "ui/date_time_picker.h"
+#include "ui/edit.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/list_view.h"
+#include "ui/paint_box.h"
+#include "ui/progress_bar.h"
+#include "ui/spin_edit.h"
+#include "ui/status_bar.h"
+#include "ui/tab_control.h"
+#include "ui/track_bar.h"
+#include "ui/tree_view.h"

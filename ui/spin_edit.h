@@ -1,0 +1,30 @@
+#pragma once
+// A number edit with up-down arrows (an EDIT with an UPDOWN buddy). The value is the edit's
+// text read as a number and held within the range; text that is no number reads as the
+// minimum.
+#include "ui/control.h"
+
+namespace orv::ui {
+
+class SpinEdit : public Control {
+  public:
+    bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
+                    const std::wstring& caption) override;
+    void SetRange(int minimum, int maximum);
+    int Minimum() const { return minimum_; }
+    int Maximum() const { return maximum_; }
+    int Value() const;
+    void SetValue(int value);
+    HWND UpDown() const { return updown_; }
+
+    void Show(bool visible) override;
+    void Place(const Rect96& pixels) override;
+    void Enable(bool enabled) override;
+
+  private:
+    HWND updown_ = nullptr;
+    int minimum_ = 0;
+    int maximum_ = 100;
+};
+
+} // namespace orv::ui
