@@ -571,7 +571,7 @@ void TfrmMain::triTrayMouseMove() {
 }
 
 ui::PopupMenu TfrmMain::ppmMenuPopup() {
-    return BuildTrayMenu(TrayMenuRows(Settings));
+    return BuildTrayMenu(TrayMenuRows(Settings), &trayImages_);
 }
 
 void TfrmMain::TrayCommand(unsigned command) {
