@@ -571,7 +571,16 @@ void TfrmMain::triTrayMouseMove() {
 }
 
 ui::PopupMenu TfrmMain::ppmMenuPopup() {
-    return BuildTrayMenu(TrayMenuRows(Settings), &trayImages_);
+    // Menu captions show "&" as an access key: a project's own "&" is doubled.
+    restoreNames_.clear();
+    if (manager_)
+        for (const TQProjectSection& p : manager_->ProjectSections) {
+            std::string name;
+            for (char c : p.Name.empty() ? ExtractFileName(p.ProjectPath) : p.Name)
+                name += c == '&' ? std::string("&&") : std::string(1, c);
+            restoreNames_.push_back(std::move(name));
+        }
+    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_), &trayImages_);
 }
 
 void TfrmMain::TrayCommand(unsigned command) {
@@ -608,6 +617,12 @@ void TfrmMain::TrayCommand(unsigned command) {
         mnuTerminateClick();
         break;
     default:
+        if (command >= kCmdRestoreFirst && command <= kCmdRestoreLast && manager_ &&
+            !SettingsRestricted(Settings) && !ExecuteRestricted(Settings)) {
+            const size_t i = command - kCmdRestoreFirst;
+            if (i < manager_->ProjectSections.size())
+                ShowRestore(manager_->ProjectSections[i].ProjectPath);
+        }
         break;
     }
 }

@@ -146,6 +146,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<ProgressView> progress_;
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
+    std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     RunLog log_;
     platform::HotKeyRegistration adminHotkey_;
     IdleMeter idle_;

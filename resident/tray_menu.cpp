@@ -16,7 +16,8 @@ bool TrayIconShown(const TQOrvaneProperty& s) {
     return !(s.AdminMode && s.AdminDisabledTaskTray);
 }
 
-std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s) {
+std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s,
+                                      const std::vector<std::string>& projects) {
     using K = TrayMenuRow::Kind;
     const bool settings = !SettingsRestricted(s);
     const bool execute = !ExecuteRestricted(s);
@@ -38,6 +39,13 @@ std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s) {
     item(settings, "mnuAdminMode", kCmdAdminMode, str::kMnuAdminMode, 3);
     item(settings, "mnuOrvanePorperty", kCmdOrvanePorperty, str::kMnuOrvanePorperty, 1);
     item(true, "mnuDisplayLog", kCmdDisplayLog, str::kMnuDisplayLog, 4);
+    if (settings && execute && !projects.empty()) {
+        rows.push_back({K::SubmenuBegin, "mnuRestore", 0, str::kMnuRestore, -1});
+        for (size_t i = 0; i < projects.size() && kCmdRestoreFirst + i <= kCmdRestoreLast; ++i)
+            rows.push_back({K::Item, "mnuRestoreProject", static_cast<unsigned>(kCmdRestoreFirst + i),
+                            projects[i], -1});
+        rows.push_back({K::SubmenuEnd, "mnuRestore"});
+    }
     separator(true, "N4");
     rows.push_back({K::SubmenuBegin, "Help1", 0, str::kMnuHelp, 6});
     item(true, "OrvaneH1", kCmdOrvaneHelp, str::kMnuOrvaneHelp, 7);

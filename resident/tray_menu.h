@@ -5,6 +5,7 @@
 
 #include "resident/settings.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ enum TrayCommand : unsigned {
     kCmdTrayIconHelp,
     kCmdAbout,
     kCmdTerminate,
+    // "ファイルの復元": the project at position n of the list is kCmdRestoreFirst + n.
+    kCmdRestoreFirst = 1000,
+    kCmdRestoreLast = 1999,
 };
 
 struct TrayMenuRow {
@@ -41,6 +45,10 @@ bool ExecuteRestricted(const TQOrvaneProperty& s);
 bool TrayIconShown(const TQOrvaneProperty& s);
 
 // The rows of the menu as it opens now (ppmMenuPopup): hidden items are left out.
-std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s);
+// `projects`: the names of the listed projects, whose files the restore submenu offers to
+// get back (captions point into them). Restoring writes into the users' folders, so it is
+// offered only while neither settings nor runs are restricted.
+std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s,
+                                      const std::vector<std::string>& projects = {});
 
 } // namespace orv

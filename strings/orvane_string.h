@@ -268,6 +268,8 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
 
+// The tray menu's submenu of the listed projects whose files can be restored.
+inline constexpr std::string_view kMnuRestore = "ファイルの復元(&R)";
 // The restore window. %s: the project's Name.
 inline constexpr std::string_view kRestoreCaption = "ファイルの復元 - %s";
 inline constexpr std::string_view kRestorePlaceLabel = "復元元(&P):";

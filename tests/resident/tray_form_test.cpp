@@ -282,10 +282,10 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
               R = kCmdOrvanePorperty, G = kCmdDisplayLog, X = kCmdTerminate;
     struct Case {
         bool adminMode, setting, execute;
-        std::vector<int> ids; // 0 a separator, -1 the help submenu
+        std::vector<int> ids; // 0 a separator, -1 a submenu (restore, help)
     } cases[] = {
-        {false, true, true, {P, 0, A, S, 0, D, R, G, 0, -1, 0, X}},
-        {true, false, false, {P, 0, A, S, 0, D, R, G, 0, -1, 0, X}},
+        {false, true, true, {P, 0, A, S, 0, D, R, G, -1, 0, -1, 0, X}},
+        {true, false, false, {P, 0, A, S, 0, D, R, G, -1, 0, -1, 0, X}},
         {true, true, false, {S, G, 0, -1, 0, X}},
         {true, false, true, {P, 0, A, 0, D, R, G, 0, -1}},
         {true, true, true, {G, 0, -1}},
@@ -301,6 +301,8 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
                                                     (c.execute && c.adminMode ? 1 : 3));
         EXPECT_EQ(MenuIds(helpMenu),
                   (std::vector<int>{kCmdOrvaneHelp, kCmdTrayIconHelp, 0, kCmdAbout}));
+        if (c.ids.size() == 13) // the listed project's files can be restored
+            EXPECT_EQ(MenuIds(GetSubMenu(menu.Get(), 8)), std::vector<int>{kCmdRestoreFirst});
         const bool settings = !(c.adminMode && c.setting);
         if (settings) {
             EXPECT_EQ(GetMenuDefaultItem(menu.Get(), FALSE, 0), UINT(P));
@@ -323,6 +325,10 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
     form->TrayCommand(kCmdOrvanePorperty);
     EXPECT_EQ(adminOpened, 1);
     EXPECT_EQ(propertiesOpened, 1);
+    form->ppmMenuPopup();
+    form->TrayCommand(kCmdRestoreFirst);
+    ASSERT_NE(form->RestoreWindow(), nullptr) << "the restore item opens the project's restore";
+    EXPECT_EQ(form->RestoreWindow()->Places().size(), 1u); // the destination, no history
     EXPECT_FALSE(form->ppmMenuPopup().Checked(A));
     form->TrayCommand(kCmdAutomatic);
     EXPECT_TRUE(form->Settings.Automatic);

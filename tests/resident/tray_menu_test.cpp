@@ -78,6 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
                       RestrictionCase{"everything", true, true, true, true, kNeither, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TrayMenu, TheRestoreSubmenuOffersEachProjectUnlessRestricted) {
+    TQOrvaneProperty s;
+    const std::vector<std::string> projects{"日次", "週次 && 月次"};
+    auto rows = TrayMenuRows(s, projects);
+    std::vector<std::pair<unsigned, std::string>> restore;
+    bool inside = false;
+    for (const TrayMenuRow& r : rows) {
+        if (r.kind == TrayMenuRow::Kind::SubmenuBegin && r.name == "mnuRestore") {
+            inside = true;
+            EXPECT_EQ(r.caption, "ファイルの復元(&R)");
+        } else if (r.kind == TrayMenuRow::Kind::SubmenuEnd && r.name == "mnuRestore") {
+            inside = false;
+        } else if (inside) {
+            restore.emplace_back(r.command, std::string(r.caption));
+        }
+    }
+    EXPECT_EQ(restore, (std::vector<std::pair<unsigned, std::string>>{
+                           {kCmdRestoreFirst, "日次"}, {kCmdRestoreFirst + 1, "週次 && 月次"}}));
+    for (auto restrict : {&TQOrvaneProperty::AdminDisabledSetting,
+                          &TQOrvaneProperty::AdminDisabledExecute}) {
+        TQOrvaneProperty r;
+        r.AdminMode = true;
+        r.*restrict = true;
+        for (const TrayMenuRow& row : TrayMenuRows(r, projects))
+            EXPECT_NE(row.name, "mnuRestore");
+    }
+}
+
 TEST(TrayMenu, ItemsCarryTheirCaptionsCommandsAndMarks) {
     TQOrvaneProperty s;
     for (bool automatic : {false, true}) {
