@@ -151,6 +151,100 @@ def pictures():
     return out
 
 
+def in_polygon(x, y, pts):
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        (xi, yi), (xj, yj) = pts[i], pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def page(pic, lines):
+    """A sheet with a folded corner and `lines` rows of text."""
+    edge = (0x60, 0x66, 0x70)
+    pic.add(lambda x, y: in_polygon(x, y, [(0.16, 0.04), (0.64, 0.04), (0.86, 0.26),
+                                           (0.86, 0.96), (0.16, 0.96)]), edge)
+    pic.add(lambda x, y: in_polygon(x, y, [(0.22, 0.10), (0.60, 0.10), (0.80, 0.30),
+                                           (0.80, 0.90), (0.22, 0.90)]), WHITE)
+    for i in range(lines):
+        top = 0.36 + i * 0.14
+        pic.add(box(0.30, top, 0.72, top + 0.06), (0x8A, 0x90, 0x98))
+
+
+def menu_pictures():
+    """The tray menu's images, in the order the menu refers to them."""
+    out = []
+    p = Picture()  # 0 the project editor: a sheet and a pencil
+    page(p, 4)
+    p.add(lambda x, y: in_polygon(x, y, [(0.50, 0.86), (0.56, 0.66), (0.90, 0.32),
+                                         (1.00, 0.42), (0.66, 0.76)]), (0xE0, 0x8A, 0x10))
+    out.append(p)
+    p = Picture()  # 1 properties: three sliders
+    for i, knob in enumerate((0.35, 0.65, 0.45)):
+        top = 0.18 + i * 0.30
+        p.add(box(0.08, top + 0.05, 0.92, top + 0.13), (0x60, 0x66, 0x70))
+        p.add(box(knob - 0.09, top - 0.04, knob + 0.09, top + 0.22), BLUE)
+    out.append(p)
+    p = Picture()  # 2 exit: the power symbol
+    p.add(lambda x, y: in_arc(x, y, 0.5, 0.54, 0.28, 0.42, 120, 60), RED)
+    p.add(box(0.43, 0.04, 0.57, 0.50), RED)
+    out.append(p)
+    p = Picture()  # 3 administrator mode: a shield
+    shield = [(0.50, 0.02), (0.90, 0.16), (0.86, 0.58), (0.50, 0.98), (0.14, 0.58), (0.10, 0.16)]
+    p.add(lambda x, y: in_polygon(x, y, shield), BLUE_EDGE)
+    inner = [(0.50, 0.10), (0.82, 0.22), (0.78, 0.56), (0.50, 0.88), (0.22, 0.56), (0.18, 0.22)]
+    p.add(lambda x, y: in_polygon(x, y, inner), BLUE)
+    p.add(box(0.44, 0.24, 0.56, 0.72), WHITE)
+    p.add(box(0.30, 0.40, 0.70, 0.52), WHITE)
+    out.append(p)
+    p = Picture()  # 4 the log: a sheet of lines
+    page(p, 4)
+    out.append(p)
+    p = Picture()  # 5 select and run: a play triangle
+    p.add(lambda x, y: in_triangle(x, y, (0.18, 0.08), (0.18, 0.92), (0.90, 0.50)),
+          (0x1E, 0x8C, 0x3C))
+    out.append(p)
+
+    def question(p, colour):
+        p.add(disc(0.5, 0.5, 0.48), colour)
+        p.add(lambda x, y: in_arc(x, y, 0.5, 0.36, 0.10, 0.22, 320, 200), WHITE)
+        p.add(box(0.44, 0.46, 0.56, 0.64), WHITE)
+        p.add(disc(0.5, 0.78, 0.075), WHITE)
+    p = Picture()  # 6 help
+    question(p, BLUE)
+    out.append(p)
+    p = Picture()  # 7 Orvane's help: the program's tile
+    tile(p, BLUE, BLUE_EDGE)
+    arrows(p, 0, WHITE)
+    out.append(p)
+    return out
+
+
+def strip_bmp(pics, size):
+    """A 32-bit bitmap of the pictures side by side, alpha premultiplied, as menus want."""
+    rendered = [pic.render(size) for pic in pics]
+    width = size * len(rendered)
+    pixels = b""
+    for y in reversed(range(size)):
+        for img in rendered:
+            for r, g, b, a in img[y]:
+                pixels += bytes((b * a // 255, g * a // 255, r * a // 255, a))
+    info = struct.pack("<IiiHHIIiiII", 40, width, size, 1, 32, 0, len(pixels), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return header + info + pixels
+
+
 def ico_bytes(images):
     """images: list of (size, rows of RGBA). A 32-bit BMP per size with its AND mask."""
     header = struct.pack("<HHH", 0, 1, len(images))
@@ -191,6 +285,9 @@ def main():
         with open(os.path.join(out, name + ".ico"), "wb") as f:
             f.write(ico_bytes(images))
         print(os.path.join(out, name + ".ico"))
+    with open(os.path.join(out, "menu.bmp"), "wb") as f:
+        f.write(strip_bmp(menu_pictures(), 16))
+    print(os.path.join(out, "menu.bmp"))
 
 
 if __name__ == "__main__":

@@ -786,7 +786,7 @@ ui::PopupMenu TfrmMain::ppmMenuPopup() {
                 name += c == '&' ? std::string("&&") : std::string(1, c);
             restoreNames_.push_back(std::move(name));
         }
-    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_));
+    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_), &trayImages_);
 }
 
 void TfrmMain::TrayCommand(unsigned command) {

@@ -2,6 +2,8 @@
 
 #include "res/orvane_res.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -28,7 +30,38 @@ bool TrayImages::Load(HINSTANCE module) {
         if (frame) frames_.push_back(frame);
     }
     large_ = LoadSized(module, IDI_ORVANE, size_ * 3);
-    return all && large_;
+
+    constexpr int kMenuImage = 16;
+    Bitmap strip(static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_TRAY_MENU),
+                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    DIBSECTION ds{};
+    const bool stripOk = strip && GetObjectW(strip.Get(), sizeof ds, &ds) == sizeof ds &&
+                         ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits &&
+                         ds.dsBm.bmHeight == kMenuImage;
+    if (stripOk) {
+        const auto* src = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+        for (int i = 0; i < ds.dsBm.bmWidth / kMenuImage; ++i) {
+            BITMAPINFO bi{};
+            bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+            bi.bmiHeader.biWidth = kMenuImage;
+            bi.bmiHeader.biHeight = kMenuImage; // bottom-up, as the strip
+            bi.bmiHeader.biPlanes = 1;
+            bi.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            Bitmap image(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+            if (!image || !bits) break;
+            for (int row = 0; row < kMenuImage; ++row)
+                std::memcpy(static_cast<uint8_t*>(bits) + row * kMenuImage * 4,
+                            src + row * ds.dsBm.bmWidthBytes + i * kMenuImage * 4, kMenuImage * 4);
+            menu_.push_back(std::move(image));
+        }
+    }
+    return all && large_ && stripOk;
+}
+
+HBITMAP TrayImages::MenuImage(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= menu_.size()) return nullptr;
+    return menu_[static_cast<size_t>(index)].Get();
 }
 
 HICON TrayImages::Get(TrayImage image) const {
@@ -51,18 +84,21 @@ void TrayImages::Free() {
     for (HICON frame : frames_)
         DestroyIcon(frame);
     frames_.clear();
+    menu_.clear();
 }
 
-ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows) {
+ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows, const TrayImages* images) {
     using K = TrayMenuRow::Kind;
     ui::PopupMenu menu;
     std::optional<ui::PopupMenu> sub;
     std::string subCaption;
+    HBITMAP subImage = nullptr;
     for (const TrayMenuRow& row : rows) {
         ui::PopupMenu& target = sub ? *sub : menu;
         switch (row.kind) {
         case K::Item:
-            target.AddItem(row.command, std::string(row.caption));
+            target.AddItem(row.command, std::string(row.caption),
+                           images ? images->MenuImage(row.image) : nullptr);
             if (row.checked) target.Check(row.command, true);
             if (row.isDefault) SetMenuDefaultItem(target.Get(), row.command, FALSE);
             break;
@@ -72,9 +108,10 @@ ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows) {
         case K::SubmenuBegin:
             sub.emplace();
             subCaption = std::string(row.caption);
+            subImage = images ? images->MenuImage(row.image) : nullptr;
             break;
         case K::SubmenuEnd:
-            if (sub) menu.AddSubmenu(std::move(*sub), 0, subCaption);
+            if (sub) menu.AddSubmenu(std::move(*sub), 0, subCaption, subImage);
             sub.reset();
             break;
         }

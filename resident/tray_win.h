@@ -5,6 +5,7 @@
 #error "Win32 only"
 #endif
 
+#include "platform/gdi.h"
 #include "resident/tray_menu.h"
 #include "resident/tray_state.h"
 #include "ui/popup_menu.h"
@@ -23,22 +24,25 @@ class TrayImages {
     ~TrayImages() { Free(); }
 
     // Loads the two mode images, the failure image and the seven frames from `module` at the
-    // small-icon size of the system's DPI, and the program's icon at 48 pixels scaled alike.
-    // False when one is missing (the others stay loaded).
+    // small-icon size of the system's DPI, the program's icon at 48 pixels scaled alike and
+    // the menu's images. False when one is missing (the others stay loaded).
     bool Load(HINSTANCE module);
     HICON Get(TrayImage image) const;
     const std::vector<HICON>& Frames() const { return frames_; }
     HICON Large() const { return large_; }
+    // The menu's images (32-bit, premultiplied alpha) by the rows' image index; null beyond.
+    HBITMAP MenuImage(int index) const;
     int Size() const { return size_; }
 
   private:
     void Free();
     HICON automatic_ = nullptr, manual_ = nullptr, failure_ = nullptr, large_ = nullptr;
     std::vector<HICON> frames_;
+    std::vector<Bitmap> menu_;
     int size_ = 0;
 };
 
-// ppmMenu with the rows given, each item with its command id; the default item bold.
-ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows);
+// ppmMenu with the rows given, each item with its command id and image; the default item bold.
+ui::PopupMenu BuildTrayMenu(const std::vector<TrayMenuRow>& rows, const TrayImages* images);
 
 } // namespace orv

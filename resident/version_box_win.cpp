@@ -69,7 +69,7 @@ bool TfrmVersion::OpenModal(HWND owner) {
     if (!Create(cls, Wide(texts_.caption), kStyle, kExStyle, {}, owner)) return false;
     const int dpi = ui::DpiOf(Handle());
     font_ = ui::CreateFormFont(dpi);
-    bold_ = ui::CreateFormFont(dpi, 12);
+    titleFont_ = ui::CreateFormFont(dpi, 12);
     using Row = ui::LayoutRow<TfrmVersion>;
     const std::array<Row, 6> rows{{
         {ui::ControlKind::PaintBox, &TfrmVersion::imgIcon, {16, 16, 48, 48}, "", "", 0, kImgIcon},
@@ -95,7 +95,7 @@ bool TfrmVersion::OpenModal(HWND owner) {
          IDOK},
     }};
     ui::CreateFromLayout<TfrmVersion>(*this, Handle(), rows, dpi, font_.Get());
-    lblProduct.SetFont(bold_.Get());
+    lblProduct.SetFont(titleFont_.Get());
     SendMessageW(btnOK.Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 
     const SIZE outer = ui::OuterSizeFor(ui::ScaleForDpi(kClientWidth, dpi),

@@ -51,7 +51,7 @@ class TfrmVersion : public ui::Window, public ui::ModalForm {
     VersionBoxTexts texts_;
     HICON icon_;
     Font font_;
-    Font bold_;
+    Font titleFont_;
 };
 
 } // namespace orv

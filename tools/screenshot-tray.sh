@@ -238,6 +238,13 @@ tray=$(wait_window 'Wine System Tray')
 read -r tx ty tw th <<<"$(geometry "$tray")"
 open_menu
 shoot menu-restricted 0 0 300 200
-xdotool key Escape
+# A click elsewhere closes the menu (its owner was brought to the foreground first).
+menu=$WINDOW
 xdotool mousemove 600 500 click 1
+sleep 1
+if xwininfo -id "$menu" 2>/dev/null | grep -q 'IsViewable'; then
+    echo "screenshot: the menu stayed open after a click elsewhere" >&2
+else
+    echo "screenshot: a click elsewhere closed the menu"
+fi
 echo "screenshot: $(cd "$out" && ls tray-*.png | paste -sd' ')"

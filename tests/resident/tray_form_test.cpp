@@ -308,7 +308,10 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
         if (settings) {
             EXPECT_EQ(GetMenuDefaultItem(menu.Get(), FALSE, 0), UINT(P));
             EXPECT_EQ(menu.Caption(P), "プロジェクト編集(&P)...");
+            EXPECT_EQ(menu.Image(P), form->TrayPictures().MenuImage(0));
+            EXPECT_EQ(menu.Image(A), nullptr) << "the mode item has its check mark, no image";
         }
+        EXPECT_EQ(menu.Image(G), form->TrayPictures().MenuImage(4));
 
         // The double click opens the editor only when settings are allowed.
         const int before = editorOpened;
@@ -409,6 +412,31 @@ TEST_F(TrayFormTest, TheVersionBoxShowsBothProgramsVersionsFromTheirResources) {
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[2], "ミラーリングエンジン  バージョン情報を読めません");
     EXPECT_EQ(modal.Verdict(), "");
+}
+
+TEST(TrayPictures, ThePictureAndMenuResourcesLoadAtTheSmallIconSize) {
+    TrayImages images;
+    ASSERT_TRUE(images.Load(GetModuleHandleW(nullptr)));
+    EXPECT_EQ(images.Size(), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(images.Frames().size(), 7u);
+    for (TrayImage i : {TrayImage::Automatic, TrayImage::Manual, TrayImage::Failure}) {
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(images.Get(i), &info));
+        BITMAP bm{};
+        GetObjectW(info.hbmColor, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, images.Size());
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    for (int i = 0; i < 8; ++i) {
+        BITMAP bm{};
+        ASSERT_NE(images.MenuImage(i), nullptr) << i;
+        GetObjectW(images.MenuImage(i), sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, 16);
+        EXPECT_EQ(bm.bmBitsPixel, 32);
+    }
+    EXPECT_EQ(images.MenuImage(8), nullptr);
+    EXPECT_EQ(images.MenuImage(-1), nullptr);
 }
 
 TEST(VersionResources, BothProgramsCarryTheVersionTheyWereBuiltAs) {
