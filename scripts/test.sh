@@ -170,8 +170,10 @@ wine_warm() {
 }
 
 wine_tests() {
+    # A test that timed out is run once more: under heavy load Wine now and then keeps a test
+    # process from exiting after every case has passed. A test that fails is not repeated.
     bounded_ctest "$logs/ctest-win64.log" "$wine_timeout" --test-dir build/win64 -j "$njobs" \
-        --output-on-failure --no-tests=error
+        --output-on-failure --no-tests=error --repeat after-timeout:2
 }
 
 if ! stage setup scripts/setup.sh; then
