@@ -10,6 +10,7 @@
 #include "platform/child_process.h"
 #include "platform/help.h"
 #include "preview/preview_window_win.h"
+#include "restore/restore_storage_win.h"
 #include "project/project_manager.h"
 #include "report/report_receiver.h"
 #include "ui/system_prompter.h"
@@ -21,16 +22,7 @@ namespace {
 using namespace orv;
 
 void Put(const std::string& path, const std::string& text, int day) {
-    io::CreateDirectories(ExtractFilePath(path));
-    io::ReplaceFileAtomically(path, text);
-    SYSTEMTIME st{2025, 4, 0, static_cast<WORD>(day), 10, 15, 0, 0};
-    FILETIME local, utc;
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    SetFileTime(h, nullptr, nullptr, &utc);
-    CloseHandle(h);
+    WriteSampleFile(path, text, SYSTEMTIME{2025, 4, 0, static_cast<WORD>(day), 10, 15, 0, 0});
 }
 
 std::string ProgramDir() {

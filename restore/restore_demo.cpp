@@ -18,16 +18,7 @@ namespace {
 using namespace orv;
 
 void Put(const std::string& path, const std::string& text, int day) {
-    io::CreateDirectories(ExtractFilePath(path));
-    io::ReplaceFileAtomically(path, text);
-    SYSTEMTIME st{2025, 3, 0, static_cast<WORD>(day), 9, 30, 0, 0};
-    FILETIME local, utc;
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    SetFileTime(h, nullptr, nullptr, &utc);
-    CloseHandle(h);
+    WriteSampleFile(path, text, SYSTEMTIME{2025, 3, 0, static_cast<WORD>(day), 9, 30, 0, 0});
 }
 
 } // namespace

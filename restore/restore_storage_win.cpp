@@ -18,6 +18,19 @@ FILETIME FileTimeOfUnix(int64_t unixTime) {
     return FILETIME{static_cast<DWORD>(v & 0xFFFFFFFF), static_cast<DWORD>(v >> 32)};
 }
 
+void WriteSampleFile(const std::string& path, const std::string& text, const SYSTEMTIME& local) {
+    io::CreateDirectories(ExtractFilePath(path));
+    io::ReplaceFileAtomically(path, text);
+    FILETIME l, utc;
+    SystemTimeToFileTime(&local, &l);
+    LocalFileTimeToFileTime(&l, &utc);
+    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    SetFileTime(h, nullptr, nullptr, &utc);
+    CloseHandle(h);
+}
+
 std::string FormatLocalTime(int64_t unixTime) {
     FILETIME utc = FileTimeOfUnix(unixTime), local;
     SYSTEMTIME st;
