@@ -23,6 +23,7 @@ struct _FILETIME;
 namespace orv {
 
 class UpdateList;
+struct CopyAheadOptions;
 class TQOrvaneSearchFile;
 
 // An error that ends the run with end code 999.
@@ -153,5 +154,9 @@ int64_t PlanTime(const ::_FILETIME& time);
 
 // The volume label of the drive or share a path lies on; empty when it cannot be read.
 std::string VolumeLabelOf(const std::string& path);
+
+// How many copy workers copy `files` files, at this thread's priority (ORV_COPY_WORKERS fixes
+// the count).
+CopyAheadOptions CopyWorkerOptions(size_t files);
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
 #include "engine/table/update_list.h"
 #include "project/project_manager.h"
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -224,11 +226,17 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     // owns and which still exists.
     const std::string prefix = item.Address + "=";
     std::vector<std::string> files, relatives, taken;
+    std::vector<uint32_t> sizesKiB;
     for (const std::string& line : working.lines()) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string file = line.substr(prefix.size());
         std::optional<std::string> relative = OwnRelativePath(item, sourceBase_, file);
-        if (!relative || !io::FileExists(file)) continue;
+        WIN32_FILE_ATTRIBUTE_DATA a;
+        if (!relative || !GetFileAttributesExW(WinPath(file).c_str(), GetFileExInfoStandard, &a) ||
+            (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const uint64_t size = (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+        sizesKiB.push_back(static_cast<uint32_t>(std::min<uint64_t>(size >> 10, UINT32_MAX)));
         files.push_back(file);
         relatives.push_back(std::move(*relative));
         taken.push_back(line);
@@ -251,11 +259,15 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
         targets.reserve(files.size());
         for (const std::string& r : relatives)
             targets.push_back(generation + r);
+        // Copied ahead by the workers, reported in list order as the mirror's copies are.
+        CopyAhead ahead(
+            files.size(), [&](size_t i) { return CopyOneFile(files[i], targets[i]); },
+            [&](size_t i) { return sizesKiB[i]; }, CopyWorkerOptions(files.size()));
         ForEachFileReport(
             files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },
             [&](size_t i, int fileKey, int targetKey) {
                 Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), fileKey);
-                int result = CopyOneFile(files[i], targets[i]);
+                const int result = ahead.Result(i);
                 if (result != 0) { // stored by the next complete run
                     working.Add(taken[i]);
                     unstoredLines_.push_back(taken[i]);

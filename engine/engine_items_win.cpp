@@ -517,6 +517,18 @@ unsigned WorkersFromEnvironment() {
 
 } // namespace
 
+CopyAheadOptions CopyWorkerOptions(size_t files) {
+    CopyAheadOptions options;
+    options.workers = CopyAhead::WorkersFor(files, WorkersFromEnvironment());
+    // The workers run at the priority of this thread (the process's class is theirs anyway).
+    const int priority = GetThreadPriority(GetCurrentThread());
+    options.onWorkerStart = [priority] {
+        if (priority != THREAD_PRIORITY_ERROR_RETURN)
+            SetThreadPriority(GetCurrentThread(), priority);
+    };
+    return options;
+}
+
 void TQOrvaneEngine::CopyFiles() {
     // The workers copy ahead; this thread reports each file in order once its copy is done.
     // Folders created by the copies are not added to the known ones meanwhile: a copy into a
@@ -535,16 +547,9 @@ void TQOrvaneEngine::CopyFiles() {
             options.targetAttributes = kAbsentTarget;
         return CopyOneFile(std::string(pair.source), destination, options);
     };
-    CopyAheadOptions options;
-    options.workers = CopyAhead::WorkersFor(copies_.size(), WorkersFromEnvironment());
-    // The workers run at the priority of this thread (the process's class is theirs anyway).
-    const int priority = GetThreadPriority(GetCurrentThread());
-    options.onWorkerStart = [priority] {
-        if (priority != THREAD_PRIORITY_ERROR_RETURN)
-            SetThreadPriority(GetCurrentThread(), priority);
-    };
     CopyAhead ahead(
-        copies_.size(), copy, [this](size_t i) { return copies_[i].sizeKiB; }, options);
+        copies_.size(), copy, [this](size_t i) { return copies_[i].sizeKiB; },
+        CopyWorkerOptions(copies_.size()));
     ForEachFileReport(
         copies_.size(),
         [&](size_t i) {

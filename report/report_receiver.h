@@ -31,8 +31,9 @@ ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM w
                               LPARAM lParam);
 
 // A message-only window that receives the six reports. Each report is handed to the callback
-// with its texts already taken; the callback runs inside the engine's SendMessage, so the
-// engine waits until it returns.
+// with its texts already taken, in the order the engine sent them. The engine waits for the
+// callback of every report but the file reports, which it queues up to a bound (see
+// ReportSender): a callback that shows a box may see the next file reports arrive inside it.
 class ReportWindow {
   public:
     using Callback = std::function<void(const ReportMessage&)>;

@@ -1,6 +1,11 @@
 #pragma once
 // The engine's side of the reports: texts are stored in the mailbox before the message that
-// carries their key is sent, and every message is sent synchronously.
+// carries their key is sent. Every message but the file reports is sent synchronously: the
+// engine waits until the receiver has handled it. File reports (UM_FILEBEGIN, UM_FILEEND) go
+// into the receiver's queue of sent messages without waiting, in order with the others, and
+// every kFileReportsAhead-th of them is sent synchronously: the engine is never more than that
+// many reports ahead of the receiver, and each synchronous message (the end of the run among
+// them) returns only after everything sent before it was handled.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +15,8 @@ namespace orv {
 
 class ReportSender {
   public:
+    static constexpr unsigned kFileReportsAhead = 64;
+
     // `window` is the report window's handle from the command line, 0 for none.
     ReportSender(uintptr_t window, std::string iniPath);
 
@@ -25,6 +32,7 @@ class ReportSender {
     bool Alive() const;
     uintptr_t window_;
     std::string iniPath_;
+    unsigned unanswered_ = 0; // file reports queued since the last synchronous send
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "report/report_sender.h"
 
 #include "report/mailbox.h"
+#include "report/report_messages.h"
 
 #include <windows.h>
 
@@ -25,9 +26,17 @@ std::vector<int> ReportSender::StoreMany(const std::vector<std::string>& texts) 
 
 void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {
     if (!window_) return;
-    SendMessageW(reinterpret_cast<HWND>(window_), message,
-                 static_cast<WPARAM>(static_cast<uint32_t>(wParam)),
-                 static_cast<LPARAM>(static_cast<int32_t>(lParam)));
+    HWND window = reinterpret_cast<HWND>(window_);
+    const WPARAM w = static_cast<WPARAM>(static_cast<uint32_t>(wParam));
+    const LPARAM l = static_cast<LPARAM>(static_cast<int32_t>(lParam));
+    // A two-way wait per file would make a run of small files as slow as the receiver's
+    // message loop. A queued report that cannot be queued (the receiver's queue is full, or
+    // the window is gone) is sent synchronously instead, which waits or returns at once.
+    if ((message == UM_FILEBEGIN || message == UM_FILEEND) && ++unanswered_ < kFileReportsAhead &&
+        SendNotifyMessageW(window, message, w, l))
+        return;
+    unanswered_ = 0;
+    SendMessageW(window, message, w, l);
 }
 
 } // namespace orv

@@ -155,11 +155,20 @@ void CALLBACK TQOrvaneKernel::WatchTimer(HWND, UINT, UINT_PTR self, DWORD) {
 void TQOrvaneKernel::WatchEngine() {
     try {
         // The engine's reports are sent messages handled on this thread: once its process has
-        // ended, every report it sent has been handled, so a project still waiting for its end
-        // report will never get one. A report being handled right now (a box inside it) is
+        // ended and the reports it sent are handled, a project still waiting for its end report
+        // will never get one. A report being handled right now (a box inside it) is
         // left to finish first.
-        if (ended_ || reportDepth_ > 0 || !queue_.busy() || !engine_.Started() || engine_.Running())
-            return;
+        auto waiting = [this] {
+            return !ended_ && reportDepth_ == 0 && queue_.busy() && engine_.Started() &&
+                   !engine_.Running();
+        };
+        if (!waiting()) return;
+        // File reports are queued without the engine waiting: those it queued just before it
+        // ended are handled first (PeekMessage handles the sent messages that wait), and one of
+        // them may have been the end report.
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (!waiting()) return;
         const DWORD exitCode = engine_.ExitCode().value_or(0);
         EngineReport r{
             UM_PROJECTEND,

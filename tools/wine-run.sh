@@ -40,4 +40,27 @@ fi
 if ! orv_wine_server_warm; then
     "$here/wine-server.sh" "$ORV_BUILD_DIR" start "${ORV_WINE_LINGER:-30}" >&2
 fi
-exec "$ORV_WINE_LOADER" "$@"
+# The program writes into a file that is shown as it grows, and this script ends when the
+# program's own process ends. A Wine system process that the program started (services.exe,
+# winedevice, explorer) inherits its output and may outlive it; on a pipe of the caller's
+# (ctest's) it would keep the caller waiting for the end of the output long after the program.
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out"' EXIT
+exec 3<&0 # a program started in the background would otherwise read /dev/null
+"$ORV_WINE_LOADER" "$@" <&3 3<&- >"$out" 2>&1 &
+pid=$!
+# Ending this script ends the program, as it did when the script became the program.
+for sig in TERM INT HUP; do
+    # shellcheck disable=SC2064  # the signal's name now
+    trap "kill -$sig $pid 2>/dev/null || true" "$sig"
+done
+tail -n +1 -s 0.2 -f --pid="$pid" "$out" &
+shown=$!
+rc=0
+wait "$pid" || rc=$?
+while kill -0 "$pid" 2>/dev/null; do # a signal for the program ended the wait early
+    rc=0
+    wait "$pid" || rc=$?
+done
+wait "$shown" || true
+exit "$rc"

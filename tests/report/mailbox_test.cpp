@@ -44,11 +44,21 @@ TEST(Mailbox, BatchedStoresAndAReaderThatDeletesTogether) {
     ASSERT_EQ(first.size(), 100u);
     for (int i = 0; i < 70; ++i)
         EXPECT_EQ(reader.Take(first[i]), texts[i]);
-    // A second batch while taken keys may still wait for deletion: no key is drawn twice.
+    // A second batch while taken keys may still wait for deletion: no key present in the file
+    // (not taken yet, or taken and not yet deleted) is drawn again. A key already deleted may be.
+    IniDocument before;
+    ASSERT_EQ(LoadIniFile(ini, before), 0);
+    std::set<std::string> present;
+    for (const std::string& key : before.Keys("MessageString"))
+        present.insert(key);
+    for (int i = 70; i < 100; ++i)
+        EXPECT_TRUE(present.count("M" + std::to_string(first[i])));
     std::vector<int> second = StoreMessageStrings(ini, {texts.begin() + 100, texts.end()});
-    std::set<int> all(first.begin(), first.end());
-    for (int k : second)
-        EXPECT_TRUE(all.insert(k).second);
+    std::set<int> drawn;
+    for (int k : second) {
+        EXPECT_FALSE(present.count("M" + std::to_string(k))) << "key " << k << " drawn again";
+        EXPECT_TRUE(drawn.insert(k).second);
+    }
     for (int i = 70; i < 100; ++i)
         EXPECT_EQ(reader.Take(first[i]), texts[i]);
     for (int i = 0; i < 50; ++i)
