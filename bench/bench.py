@@ -148,6 +148,9 @@ class Bench:
     # ---- one run of one program
 
     def run(self, preset, tool, argv, out, rss_of=None, cwd=None, env=None):
+        # What earlier runs and the preparation wrote reaches the disk first, outside the
+        # measurement: otherwise one run pays for another's write-back.
+        os.sync()
         r = measure.run(argv, prefix=self.prefix, stdout_path=out, rss_of=rss_of, cwd=cwd,
                         env=env, ignore={self.hold} if self.hold else ())
         if r["left_behind"]:
@@ -379,7 +382,13 @@ class Preset:
     # ---- scenarios
 
     def scenario(self, key, title, source, runs, before=None, tools=None):
+        only = os.environ.get("ORV_BENCH_ONLY", "").split(",")
+        if only != [""] and key not in only:
+            return None
         tools = tools or self.tools(key)
+        chosen = os.environ.get("ORV_BENCH_TOOLS", "").split(",")
+        if chosen != [""]:
+            tools = [t for t in tools if t in chosen]
         load0 = os.getloadavg()[0]
         samples = {t: [] for t in tools}
         problems = {t: [] for t in tools}
@@ -610,12 +619,13 @@ def targets(results):
         lines.append(f"| {goal} | {text} | {'yes' if ok else 'NO'} |")
 
     large = row("large", "nochange")
-    if large and large.get("orv", {}).get("runs") and large["floor"].get("runs"):
-        o, f, x = large["orv"]["wall"], large["floor"]["wall"], large["xcopy"].get("wall", float("nan"))
+    if large and large.get("orv", {}).get("runs") and large.get("floor", {}).get("runs"):
+        o, f = large["orv"]["wall"], large["floor"]["wall"]
+        x = large.get("xcopy", {}).get("wall", float("nan"))
         add("no change, large: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
         add("no change, large: faster than xcopy /D /E", f"{o:.3f} s vs {x:.3f} s", o < x)
     med_first = row("medium", "first")
-    if med_first and med_first.get("orv", {}).get("runs"):
+    if med_first and med_first.get("orv", {}).get("runs") and med_first.get("floor", {}).get("runs"):
         o, f = med_first["orv"]["wall"], med_first["floor"]["wall"]
         add("first mirror, medium: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
         if med_first.get("orvw", {}).get("runs"):
@@ -624,7 +634,7 @@ def targets(results):
                 w <= 1.1 * o)
     for preset in ("medium", "large"):
         ch = row(preset, "changed")
-        if ch and ch.get("orv", {}).get("runs"):
+        if ch and ch.get("orv", {}).get("runs") and ch.get("floor", {}).get("runs"):
             o, f = ch["orv"]["wall"], ch["floor"]["wall"]
             add(f"1% changed, {preset}: ≤ 1.0× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.0 * f)
     # Memory: every mirroring scenario of the largest preset measured, against the empty tree.

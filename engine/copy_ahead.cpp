@@ -28,9 +28,13 @@ unsigned CopyAhead::WorkersFor(size_t count, unsigned fixed) {
     if (fixed != 0) return std::min(fixed, 32u);
     if (count < 2) return 1;
     // The copies wait mostly on the file system, not on a processor; beyond a handful they
-    // only queue up in it.
+    // only queue up in it. Each worker costs a thread (about a megabyte under Wine) and a copy
+    // buffer, which a long list pays for with ease and a short one does not: two workers, and
+    // one more for every 8,192 files beyond, up to six. Measured on a first mirror of 20,000
+    // files, two workers were as fast as six.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<size_t>({count, 6, std::max(2u, cores)}));
+    const size_t byLength = std::max<size_t>(2, count / 8192);
+    return static_cast<unsigned>(std::min<size_t>({count, 6, std::max(2u, cores), byLength}));
 }
 
 int CopyAhead::Result(size_t i) {

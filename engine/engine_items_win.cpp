@@ -37,7 +37,7 @@ void TQOrvaneEngine::ForEachFileReport(
     const std::function<void(size_t, int, int)>& report) {
     // The two texts of the next few file reports (the file, then the result text) are stored
     // in one write of the mailbox, so that a run of many small files is not dominated by it.
-    constexpr size_t kBatch = 32;
+    constexpr size_t kBatch = 128;
     std::vector<std::string> batch;
     for (size_t start = 0; start < count; start += kBatch) {
         size_t end = std::min(count, start + kBatch);

@@ -77,7 +77,7 @@ std::string TakeMessageString(const std::string& iniPath, int n) {
 namespace orv {
 namespace {
 // Keys taken are deleted in one write once this many have gathered.
-constexpr size_t kDeleteBatch = 64;
+constexpr size_t kDeleteBatch = 256;
 } // namespace
 
 MailboxReader::MailboxReader(std::string iniPath)

@@ -15,7 +15,7 @@ namespace orv {
 
 class ReportSender {
   public:
-    static constexpr unsigned kFileReportsAhead = 64;
+    static constexpr unsigned kFileReportsAhead = 256;
 
     // `window` is the report window's handle from the command line, 0 for none.
     ReportSender(uintptr_t window, std::string iniPath);

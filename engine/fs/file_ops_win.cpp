@@ -126,7 +126,7 @@ class Handle {
 char* CopyBuffer() {
     // One per copying thread, made on its first copy.
     thread_local std::unique_ptr<char[]> buffer;
-    if (!buffer) buffer = std::make_unique<char[]>(kChunk);
+    if (!buffer) buffer.reset(new char[kChunk]); // its pages are touched only as far as files fill it
     return buffer.get();
 }
 
