@@ -3,9 +3,14 @@
 //   orvbench_calls.exe <work folder> [files (2000)] [bytes per file (1024)] [files per folder (25)]
 // The work folder is made and removed again. Prints one line per call: how many, the total
 // and the time per call (or per listed entry for the listings).
+#include "common/sync.h"
+
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,6 +40,31 @@ void Time(const char* what, size_t n, const std::function<bool(size_t)>& call) {
     std::printf("%-58s %7zu %9.1f ms %8.1f us%s\n", what, n, t * 1e3,
                 t * 1e6 / static_cast<double>(n), failed ? "  (some failed)" : "");
     if (failed) ++failures;
+}
+
+// One thread hands a number to another and waits for its answer, n times: what the copy
+// workers and the reporting thread pay each time one waits for the other.
+template <class Mutex, class Condition>
+void TimeHandoff(const char* what, size_t n) {
+    Mutex mutex;
+    Condition changed;
+    size_t asked = 0, answered = 0;
+    std::thread other([&] {
+        std::unique_lock<Mutex> lock(mutex);
+        for (size_t i = 1; i <= n; ++i) {
+            changed.wait(lock, [&] { return asked >= i; });
+            answered = i;
+            changed.notify_all();
+        }
+    });
+    Time(what, n, [&](size_t i) {
+        std::unique_lock<Mutex> lock(mutex);
+        asked = i + 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answered > i; });
+        return true;
+    });
+    other.join();
 }
 
 size_t List(const std::wstring& folder, FINDEX_INFO_LEVELS level, DWORD flags) {
@@ -277,6 +307,10 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);
     CloseHandle(ready);
+    TimeHandoff<std::mutex, std::condition_variable>(
+        "a wait handed to a thread and back: std::condition_variable", n);
+    TimeHandoff<orv::SyncMutex, orv::SyncCondition>(
+        "the same: SRW lock and CONDITION_VARIABLE", n);
     Time("DeleteFileW", n, [&](size_t i) { return DeleteFileW(name(L"\\a", i).c_str()) != 0; });
     Time("RemoveDirectoryW", n, [&](size_t i) {
         return RemoveDirectoryW((work + L"\\dirs\\d" + std::to_wstring(i)).c_str()) != 0;

@@ -12,5 +12,6 @@ endif()
 # What each file-system call costs under this Wine (bench/run.sh calls).
 if(ORV_WIN32)
     add_executable(orvbench_calls calls_win.cpp)
+    target_link_libraries(orvbench_calls PRIVATE orv_common)
     target_link_options(orvbench_calls PRIVATE -municode)
 endif()

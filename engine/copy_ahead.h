@@ -8,12 +8,12 @@
 //
 // Portable: the copy itself is the caller's function.
 
-#include <condition_variable>
+#include "common/sync.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,9 +58,9 @@ class CopyAhead {
     const std::function<uint32_t(size_t)> sizeKiB_;
     const CopyAheadOptions options_;
 
-    std::mutex mutex_;
-    std::condition_variable done_;   // a result came (the reporting thread waits)
-    std::condition_variable change_; // the window moved or a large copy may begin
+    SyncMutex mutex_;
+    SyncCondition done_;   // a result came (the reporting thread waits)
+    SyncCondition change_; // the window moved or a large copy may begin
     size_t next_ = 0;                // the next file to hand out
     size_t reporting_ = 0;           // the file the reporting thread waits for or took last
     size_t activeSmall_ = 0;
