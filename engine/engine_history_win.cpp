@@ -130,6 +130,20 @@ std::optional<std::string> OwnRelativePath(const TQItem& item, const std::string
     return relative;
 }
 
+// A file that a history line names, when it is a plain file and is there.
+struct PlainFile {
+    uint64_t size;
+    FILETIME written;
+};
+std::optional<PlainFile> PlainFileAt(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExW(WinPath(path).c_str(), GetFileExInfoStandard, &a) ||
+        (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return PlainFile{(static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow,
+                     a.ftLastWriteTime};
+}
+
 } // namespace
 
 void TQOrvaneEngine::LoadUpdateList() {
@@ -231,12 +245,9 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string file = line.substr(prefix.size());
         std::optional<std::string> relative = OwnRelativePath(item, sourceBase_, file);
-        WIN32_FILE_ATTRIBUTE_DATA a;
-        if (!relative || !GetFileAttributesExW(WinPath(file).c_str(), GetFileExInfoStandard, &a) ||
-            (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        const uint64_t size = (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-        sizesKiB.push_back(static_cast<uint32_t>(std::min<uint64_t>(size >> 10, UINT32_MAX)));
+        std::optional<PlainFile> there = relative ? PlainFileAt(file) : std::nullopt;
+        if (!there) continue;
+        sizesKiB.push_back(SizeInKiB(there->size));
         files.push_back(file);
         relatives.push_back(std::move(*relative));
         taken.push_back(line);
@@ -296,17 +307,15 @@ void TQOrvaneEngine::PlanHistory(const TQItem& item) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string file = line.substr(prefix.size());
         std::optional<std::string> relative = OwnRelativePath(item, sourceBase_, file);
-        WIN32_FILE_ATTRIBUTE_DATA a;
-        if (!relative || !GetFileAttributesExW(WinPath(file).c_str(), GetFileExInfoStandard, &a) ||
-            (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
+        std::optional<PlainFile> there = relative ? PlainFileAt(file) : std::nullopt;
+        if (!there) continue;
         PlanEntry e;
         e.kind = PlanKind::History;
         e.item = itemNumber_;
         e.source = file;
         e.target = packed ? generation + std::string(str::kArchiveName) : generation + *relative;
-        e.size = (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-        e.sourceTime = PlanTime(a.ftLastWriteTime);
+        e.size = there->size;
+        e.sourceTime = PlanTime(there->written);
         plan_->entries.push_back(std::move(e));
         ++count;
     }

@@ -102,7 +102,9 @@ TEST(ReportSender, FileReportsRunAheadBoundedAndInOrderTheRestWaits) {
         ASSERT_EQ(s.message, order[i].message) << "report " << i << " out of order";
         ASSERT_EQ(s.wParam, order[i].wParam) << "report " << i;
         const bool fileReport = s.message == UM_FILEBEGIN || s.message == UM_FILEEND;
-        if (!fileReport) EXPECT_FALSE(s.notified) << "report " << i << " did not wait";
+        if (!fileReport) {
+            EXPECT_FALSE(s.notified) << "report " << i << " did not wait";
+        }
         notified += s.notified;
         farthest = std::max(farthest, s.ahead);
     }
