@@ -169,7 +169,7 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
     for (int id = 0; id < kFiles; ++id)
         if (present[id]) SetLocalWriteTime(src + "\\" + NameOf(id), 2030, 1, 1, 0, 0, 0);
     EngineRun last = program.Run({project, ""});
-    EXPECT_EQ(last.EndCode(), 0);
+    EXPECT_EQ(last.EndCode(), 0) << (last.reports.empty() ? "" : last.reports.back().text);
     for (const Report& r : last.reports)
         if (r.message == UM_FILEEND && r.lParam != 0)
             ADD_FAILURE() << "the last run failed with " << r.lParam << " on " << r.text;
