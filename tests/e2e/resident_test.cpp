@@ -14,6 +14,7 @@
 #include "resident/run_log.h"
 #include "resident/settings.h"
 #include "strings/orvane_string.h"
+#include "support/locale_pattern.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -309,10 +310,11 @@ struct ResidentTest : ::testing::Test {
     std::string ProjectPath(int n) { return work / ("p" + std::to_string(n) + ".ovp"); }
     std::string Log() const { return program.Dir() + "logfile.txt"; }
 
-    // The log file's lines with every date and time as <when>.
+    // The log file's lines with every date and time as <when>: the program writes them with
+    // the locale's short date and time pictures, so the pattern comes from the same place.
     Lines LogLines() const {
         Lines lines = SplitLogText(DecodeSharedText(ReadFile(Log())));
-        const std::regex when(R"(\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2})");
+        const std::regex when(ShortDatePattern() + " " + TimePattern());
         for (std::string& l : lines)
             l = std::regex_replace(l, when, "<when>");
         return lines;
