@@ -605,7 +605,7 @@ void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
     }
     std::wstring exe = std::wstring(windows, n) + L"\\regedit.exe";
     const std::string temporary =
-        folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+        folder + io::NewTemporaryName();
     std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(temporary)) + L" " +
                        Wide(QuoteArgument(item.Address));
     platform::ChildProcess editor;

@@ -105,7 +105,7 @@ bool TfrmPreview::FormCreate(int dpi) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     planPath_ = Narrow(temp) + "orvane-plan" +
-                TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+                io::NewTemporaryName();
     platform::ChildProcessOptions o;
     o.application = Wide(engine);
     o.commandLine = Wide(QuoteArgument("orvengine.exe") + " " +
