@@ -482,9 +482,15 @@ TEST(ColumnSort, EqualRowsKeepTheirOrderBothWays) {
         {"captions descending", 0, false, OrdinalCompare, {"r1", "d1", "d2", "f1", "f2", "f3"}},
         {"sub-folders ascending", 9, true, OrdinalCompare, {"d1", "f1", "r1", "f2", "d2", "f3"}},
         {"sub-folders descending", 9, false, OrdinalCompare, {"f2", "d2", "f3", "f1", "r1", "d1"}},
-        {"sub-folders without regard to case, ascending", 9, true, noCase,
+        {"sub-folders without regard to case, ascending",
+         9,
+         true,
+         noCase,
          {"f1", "d1", "r1", "f2", "d2", "f3"}},
-        {"sub-folders without regard to case, descending", 9, false, noCase,
+        {"sub-folders without regard to case, descending",
+         9,
+         false,
+         noCase,
          {"f2", "d2", "f3", "f1", "d1", "r1"}},
     };
     for (const Case& c : cases) {

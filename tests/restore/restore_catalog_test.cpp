@@ -165,7 +165,7 @@ TEST(RestoreCatalog, WhereBothKindsHoldAFileTheKindInUseNowWins) {
             SCOPED_TRACE(std::string(c.what) + (category == kCategoryFile ? ", file" : ", folder"));
             const std::string root = c.generation == 0 ? "D:\\dst\\" : "D:\\h\\1\\";
             MemoryStorage s;
-            s.File(root + "docs\\a.txt", 8, 2000);                             // the current copy
+            s.File(root + "docs\\a.txt", 8, 2000); // the current copy
             s.archives[root + "docs\\Orvane.lzh"] = {{"a.txt", 9, 1000, 0x20, false}}; // a leftover
             TQProjectSection p;
             p.Destination = "D:\\dst\\";
@@ -195,10 +195,11 @@ TEST(RestoreCatalog, NamesThatDifferOnlyInCaseAreOneFile) {
         std::vector<bool> archived;
     };
     const Case cases[] = {
-        {"compressed item", true, {"A.TXT", "b.txt", "C.txt", "Note.txt"},
+        {"compressed item",
+         true,
+         {"A.TXT", "b.txt", "C.txt", "Note.txt"},
          {true, false, false, true}},
-        {"plain item", false, {"a.txt", "b.txt", "C.txt", "Note.txt"},
-         {false, false, false, true}},
+        {"plain item", false, {"a.txt", "b.txt", "C.txt", "Note.txt"}, {false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,7 +208,7 @@ TEST(RestoreCatalog, NamesThatDifferOnlyInCaseAreOneFile) {
         s.File("D:\\dst\\docs\\b.txt");
         s.File("D:\\dst\\docs\\C.txt");
         s.archives["D:\\dst\\docs\\Orvane.lzh"] = {{"Note.txt", 1, 1000, 0x20, false},
-                                                    {"A.TXT", 1, 1000, 0x20, false}};
+                                                   {"A.TXT", 1, 1000, 0x20, false}};
         TQProjectSection p;
         p.Destination = "D:\\dst\\";
         const TQItems items{Item(kCategoryFolder, "C:\\src", "docs", c.compressed)};
