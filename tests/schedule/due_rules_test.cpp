@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,110 @@ TEST(DueRules, AppointmentsRunOncePerMatchingMinute) {
         for (const std::string& r : s.Run(At(2026, 12, day, 9, 59), At(2026, 12, day, 10, 1)))
             runs.push_back(r);
     EXPECT_EQ(runs, std::vector<std::string>{"12-15 10:00:00"});
+}
+
+// An appointment for the given weekdays only (1 = Sunday ... 7 = Saturday).
+TQTime AppointmentOn(int h, int mi, std::initializer_list<int> weekdays, int day = 0) {
+    TQTime t = Appointment(h, mi, day, false);
+    for (int w : weekdays)
+        t.WeekDay[w] = true;
+    return t;
+}
+
+// The 10:00 runs from Sunday 2026-12-06 to Saturday 2026-12-19, two whole weeks.
+std::vector<std::string> TwoWeeksAtTen(Schedule& s) {
+    std::vector<std::string> runs;
+    for (int day = 6; day <= 19; ++day)
+        for (const std::string& r : s.Run(At(2026, 12, day, 9, 59), At(2026, 12, day, 10, 1)))
+            runs.push_back(r);
+    return runs;
+}
+
+TEST(DueRules, AppointmentsRunOnlyOnTheirWeekdays) {
+    struct Case {
+        const char* what;
+        TQTime appointment;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        {"Sundays", AppointmentOn(10, 0, {1}), {"12-06 10:00:00", "12-13 10:00:00"}},
+        {"Mondays", AppointmentOn(10, 0, {2}), {"12-07 10:00:00", "12-14 10:00:00"}},
+        {"Tuesdays", AppointmentOn(10, 0, {3}), {"12-08 10:00:00", "12-15 10:00:00"}},
+        {"Wednesdays", AppointmentOn(10, 0, {4}), {"12-09 10:00:00", "12-16 10:00:00"}},
+        {"Thursdays", AppointmentOn(10, 0, {5}), {"12-10 10:00:00", "12-17 10:00:00"}},
+        {"Fridays", AppointmentOn(10, 0, {6}), {"12-11 10:00:00", "12-18 10:00:00"}},
+        {"Saturdays", AppointmentOn(10, 0, {7}), {"12-12 10:00:00", "12-19 10:00:00"}},
+        {"Mondays, Wednesdays and Fridays",
+         AppointmentOn(10, 0, {2, 4, 6}),
+         {"12-07 10:00:00", "12-09 10:00:00", "12-11 10:00:00", "12-14 10:00:00", "12-16 10:00:00",
+          "12-18 10:00:00"}},
+        {"weekends",
+         AppointmentOn(10, 0, {7, 1}),
+         {"12-06 10:00:00", "12-12 10:00:00", "12-13 10:00:00", "12-19 10:00:00"}},
+        // The 15th is a Tuesday: day and weekday must both hold.
+        {"the 15th if a Tuesday", AppointmentOn(10, 0, {3}, 15), {"12-15 10:00:00"}},
+        {"the 15th if a Monday", AppointmentOn(10, 0, {2}, 15), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Schedule s;
+        s.execute.Appointment = kAppointTime;
+        s.execute.Times = {c.appointment};
+        s.project.PreviousExecuted = At(2026, 12, 1, 8, 0);
+        EXPECT_EQ(TwoWeeksAtTen(s), c.runs);
+    }
+}
+
+// "Already run in this minute" compares hour and minute of the previous request with the
+// clock's, and a day later the same minute is free again.
+TEST(DueRules, AnEarlierRequestHidesOnlyItsOwnMinute) {
+    struct Case {
+        const char* what;
+        DateTime previous;
+        std::vector<TQTime> times;
+        DateTime from, to;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        {"started at 09:00, appointment at 10:00",
+         At(2026, 12, 1, 9, 0, 30),
+         {Appointment(10, 0)},
+         At(2026, 12, 1, 9, 0, 31),
+         At(2026, 12, 1, 10, 2),
+         {"12-01 10:00:00"}},
+        {"started at 09:00, appointments at 09:00 and 10:00",
+         At(2026, 12, 1, 9, 0, 0),
+         {Appointment(9, 0), Appointment(10, 0)},
+         At(2026, 12, 1, 9, 0, 1),
+         At(2026, 12, 1, 10, 2),
+         {"12-01 10:00:00"}},
+        {"started at 10:00, appointment at 10:05",
+         At(2026, 12, 1, 10, 0, 20),
+         {Appointment(10, 5)},
+         At(2026, 12, 1, 10, 0, 21),
+         At(2026, 12, 1, 10, 6),
+         {"12-01 10:05:00"}},
+        {"started at 10:00:20, appointment at 10:00",
+         At(2026, 12, 1, 10, 0, 20),
+         {Appointment(10, 0)},
+         At(2026, 12, 1, 10, 0, 21),
+         At(2026, 12, 1, 10, 2),
+         {}},
+        {"started yesterday at 10:00:50, appointment at 10:00",
+         At(2026, 11, 30, 10, 0, 50),
+         {Appointment(10, 0)},
+         At(2026, 12, 1, 9, 59),
+         At(2026, 12, 1, 10, 2),
+         {"12-01 10:00:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Schedule s;
+        s.execute.Appointment = kAppointTime;
+        s.execute.Times = c.times;
+        s.project.PreviousExecuted = c.previous;
+        EXPECT_EQ(s.Run(c.from, c.to), c.runs);
+    }
 }
 
 TEST(DueRules, TriggersThatAreSetMustHoldTogether) {
