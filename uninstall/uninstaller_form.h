@@ -30,6 +30,7 @@ struct UninstallerServices {
     std::vector<std::string> params; // the command line's parameters after the program
     std::function<bool()> residentRunning;
     std::function<std::string()> tempFolder; // with its trailing "\"
+    // Both false with the system's error code left in GetLastError.
     std::function<bool(const std::string& from, const std::string& to)> copyFile;
     // ShellExecute "open": `show` is SW_SHOWNORMAL or SW_HIDE.
     std::function<bool(const std::string& file, const std::string& params, int show)> start;

@@ -118,7 +118,7 @@ std::string ReadLinkTarget(const std::string& link) {
                                                 reinterpret_cast<void**>(&file)))) {
             wchar_t path[32768] = {};
             if (SUCCEEDED(file->Load(Wide(link).c_str(), STGM_READ)) &&
-                shellLink->GetPath(path, 32768, nullptr, SLGP_RAWPATH) == S_OK)
+                shellLink->GetPath(path, 32768, nullptr, 0) == S_OK)
                 out = Narrow(path);
             file->Release();
         }
@@ -377,11 +377,21 @@ void TfrmUninstaller::btnUninstallClick() {
                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
         return;
     const std::string copy = s_.tempFolder() + ExtractFileName(s_.programFile);
-    s_.copyFile(s_.programFile, copy);
+    // Only the copy just made is started: when it cannot be made, a file of that name in the
+    // temporary folder is someone else's. The user learns it and the window stays.
+    auto fail = [&](std::string_view text) {
+        const unsigned long err = GetLastError();
+        s_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                             std::string(str::kUninstallerTitle),
+                             str::Format1(text, copy) + SystemErrorText(err),
+                             MB_ICONERROR | MB_OK);
+    };
+    if (!s_.copyFile(s_.programFile, copy)) return fail(str::kUninstallCopyError);
     const int code = ChoiceCode();
-    s_.start(copy,
-             SecondStageParameters(str::kUninstallWord, code, ExtractFilePath(s_.programFile)),
-             SW_SHOWNORMAL);
+    if (!s_.start(copy,
+                  SecondStageParameters(str::kUninstallWord, code, ExtractFilePath(s_.programFile)),
+                  SW_SHOWNORMAL))
+        return fail(str::kUninstallStartError);
     End();
 }
 

@@ -369,5 +369,35 @@ TEST_F(Traces, BatchOfAnotherOriginInTheTemporaryFolderIsNeverRun) {
     }
 }
 
+// An older copy of the uninstaller in the temporary folder, held by someone so that it cannot
+// be written over (but could be started): the first stage says so and starts nothing.
+TEST_F(Traces, FirstStageStartsOnlyTheCopyItMade) {
+    const std::string copy = tmp + "\\orvremove.exe";
+    ASSERT_TRUE(CopyFileW(Wide(prog + "\\orvremove.exe").c_str(), Wide(copy).c_str(), FALSE));
+    HANDLE held = CreateFileW(Wide(copy).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Set before = FilesBelow(prog);
+    const DWORD started = ProcessesEverInJob(job);
+    HANDLE first = Start(L"\"" + Wide(prog) + L"\\orvremove.exe\"");
+    HWND form = WaitWindow(L"TfrmUninstaller", std::string(str::kUninstallerTitle));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(ChooseAllAndConfirm(form), std::string(str::kFinalVerificationText));
+    HWND box = WaitWindow(L"#32770", std::string(str::kUninstallerTitle));
+    ASSERT_TRUE(box);
+    const std::string text = BoxText(box);
+    EXPECT_EQ(text.rfind(str::Format1(str::kUninstallCopyError, copy), 0), 0u) << text;
+    EXPECT_GT(text.size(), str::Format1(str::kUninstallCopyError, copy).size()) << text;
+    EXPECT_TRUE(Answer(box, IDOK));
+    // The window stays for another try or for closing.
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(IsWindowEnabled(WaitButton(form, str::kUninstallButton)));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Wait(first), 0u);
+    CloseHandle(held);
+    EXPECT_EQ(ProcessesEverInJob(job), started + 1);
+    EXPECT_EQ(FilesBelow(prog), before);
+}
+
 } // namespace
 } // namespace orv::uninstall
