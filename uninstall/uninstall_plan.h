@@ -31,9 +31,9 @@ inline constexpr std::string_view kProjectListName = "_orvane.prj";
 // values and sub-keys, in this order: the settings of the resident program and the editor,
 // the update-notice entry, and the file type as the program registers it in the user's own
 // classes (the shell merges them into HKEY_CLASSES_ROOT).
-inline constexpr std::string_view kRegistryKeys[] = {
-    "Software\\Tarvix\\Orvane", "Software\\Tarvix\\Update\\Orvane",
-    "Software\\Classes\\OrvaneProject"};
+inline constexpr std::string_view kRegistryKeys[] = {"Software\\Tarvix\\Orvane",
+                                                     "Software\\Tarvix\\Update\\Orvane",
+                                                     "Software\\Classes\\OrvaneProject"};
 // The extension's key goes only while it still names the program's class: another program
 // may have taken the extension over since.
 inline constexpr std::string_view kExtensionKey = "Software\\Classes\\.ovp";
@@ -51,8 +51,8 @@ inline constexpr std::string_view kInstallerEntryKey =
 inline constexpr std::string_view kInstallLocationValue = "InstallLocation";
 inline constexpr std::string_view kStartMenuFolderValue = "StartMenuFolder";
 inline constexpr std::string_view kStartMenuFolderName = "Orvane"; // below the user's programs
-inline constexpr std::string_view kStartMenuLinkNames[] = {
-    "Orvane.lnk", "Orvane のヘルプ.lnk", "Orvane のアンインストール.lnk"};
+inline constexpr std::string_view kStartMenuLinkNames[] = {"Orvane.lnk", "Orvane のヘルプ.lnk",
+                                                           "Orvane のアンインストール.lnk"};
 inline constexpr std::string_view kStartupLinkName = "Orvane.lnk";
 
 // A shortcut is the installation's and dead when it points at a file directly in the program

@@ -43,10 +43,10 @@ struct UninstallerServices {
     std::function<bool(std::string_view key)> deleteKeyIfEmpty;
     std::function<std::optional<std::string>(std::string_view key, std::string_view value)>
         readValue;
-    std::function<void()> associationsChanged; // tells the shell
-    std::function<std::string(int csidl)> specialFolder; // empty when the shell has none
+    std::function<void()> associationsChanged;                      // tells the shell
+    std::function<std::string(int csidl)> specialFolder;            // empty when the shell has none
     std::function<std::string(const std::string& link)> linkTarget; // empty when unreadable
-    std::function<bool(const std::string& path)> exists;       // a file or a folder
+    std::function<bool(const std::string& path)> exists;            // a file or a folder
     std::function<bool(const std::string& folder)> removeEmptyFolder;
     std::function<bool(const std::string& path)> deleteAtRestart;
     // Writes a new file; false, writing nothing, when the name is taken.

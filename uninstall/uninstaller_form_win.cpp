@@ -75,7 +75,9 @@ bool DeleteSubTree(HKEY parent, const std::wstring& name) {
 
 } // namespace
 
-bool DeleteKeyTree(std::string_view key) { return DeleteSubTree(HKEY_CURRENT_USER, Wide(key)); }
+bool DeleteKeyTree(std::string_view key) {
+    return DeleteSubTree(HKEY_CURRENT_USER, Wide(key));
+}
 
 namespace {
 
@@ -114,8 +116,8 @@ std::string ReadLinkTarget(const std::string& link) {
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(&shellLink)))) {
         IPersistFile* file = nullptr;
-        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile,
-                                                reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(
+                shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             wchar_t path[32768] = {};
             if (SUCCEEDED(file->Load(Wide(link).c_str(), STGM_READ)) &&
                 shellLink->GetPath(path, 32768, nullptr, 0) == S_OK)
@@ -383,8 +385,7 @@ void TfrmUninstaller::btnUninstallClick() {
         const unsigned long err = GetLastError();
         s_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
                              std::string(str::kUninstallerTitle),
-                             str::Format1(text, copy) + SystemErrorText(err),
-                             MB_ICONERROR | MB_OK);
+                             str::Format1(text, copy) + SystemErrorText(err), MB_ICONERROR | MB_OK);
     };
     if (!s_.copyFile(s_.programFile, copy)) return fail(str::kUninstallCopyError);
     const int code = ChoiceCode();

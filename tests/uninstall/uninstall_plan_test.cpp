@@ -222,13 +222,13 @@ TEST(UninstallTraces, OnlyDeadShortcutsIntoTheProgramFolder) {
         std::string target;
         bool dead;
     } cases[] = {
-        {kFolder + "orvremove.exe", true},           // gone
-        {"c:\\orvane\\ORVANE.CHM", true},          // the same folder in other letters
-        {kFolder + "Orvane.exe", false},             // still there
-        {"D:\\Other\\orvremove.exe", false},        // another copy's
-        {kFolder + "sub\\Orvane.exe", false},        // below the folder, not in it
-        {"C:\\Orvane2\\Orvane.exe", false},         // a folder of a longer name
-        {"", false},                                 // an unreadable shortcut
+        {kFolder + "orvremove.exe", true},    // gone
+        {"c:\\orvane\\ORVANE.CHM", true},     // the same folder in other letters
+        {kFolder + "Orvane.exe", false},      // still there
+        {"D:\\Other\\orvremove.exe", false},  // another copy's
+        {kFolder + "sub\\Orvane.exe", false}, // below the folder, not in it
+        {"C:\\Orvane2\\Orvane.exe", false},   // a folder of a longer name
+        {"", false},                          // an unreadable shortcut
         {kFolder, false},
     };
     for (const Case& c : cases)
@@ -241,7 +241,7 @@ TEST(UninstallTraces, InstalledProgramsEntryOfThisFolderOnly) {
         bool ours;
     } cases[] = {
         {"C:\\Orvane", true},   {"C:\\Orvane\\", true}, {"c:\\ORVANE", true},
-        {"C:\\Orvane2", false}, {"C:\\", false},         {"", false},
+        {"C:\\Orvane2", false}, {"C:\\", false},        {"", false},
         {"Orvane", false},
     };
     for (const Case& c : cases)

@@ -42,8 +42,8 @@ bool KeyExists(const std::wstring& key) {
 std::string DefaultValue(const std::wstring& key) {
     wchar_t buf[512] = {};
     DWORD size = sizeof buf;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buf,
-                     &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buf, &size) !=
+        ERROR_SUCCESS)
         return {};
     return Narrow(buf);
 }
@@ -179,8 +179,8 @@ class Traces : public ::testing::Test {
     HANDLE StartSecondStage(const std::string& folder, int code) {
         EXPECT_TRUE(CopyFileW(Wide(folder + "\\orvremove.exe").c_str(),
                               Wide(tmp + "\\orvremove.exe").c_str(), FALSE));
-        return Start(L"\"" + Wide(tmp) + L"\\orvremove.exe\" Uninstall \"" +
-                     std::to_wstring(code) + L"\" \"" + Wide(folder) + L"\\\"");
+        return Start(L"\"" + Wide(tmp) + L"\\orvremove.exe\" Uninstall \"" + std::to_wstring(code) +
+                     L"\" \"" + Wide(folder) + L"\\\"");
     }
     void RunSecondStage(const std::string& folder, int code) {
         EXPECT_EQ(Wait(StartSecondStage(folder, code)), 0u);
@@ -206,7 +206,7 @@ TEST_F(Traces, RegistryChoiceRemovesTheKeysTheProgramWroteAndOnlyThose) {
     struct Case {
         const char* what;
         int code;
-        bool neighbours;    // keys of others beside the program's
+        bool neighbours;     // keys of others beside the program's
         bool extensionTaken; // another program has taken ".ovp" over
     } cases[] = {
         {"registry alone", 4, false, false},
@@ -316,8 +316,7 @@ TEST_F(Traces, MissingProjectListLeavesTheProjectsAndSaysSoAfterTheRest) {
     ASSERT_TRUE(box);
     const std::string text = BoxText(box);
     EXPECT_NE(text.find("\"" + prog + "\\_orvane.prj\""), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string(str::kUninstallProjectsNotDeleted)), std::string::npos)
-        << text;
+    EXPECT_NE(text.find(std::string(str::kUninstallProjectsNotDeleted)), std::string::npos) << text;
     // By the time it says so, the other choices have been carried out.
     EXPECT_EQ(FilesBelow(prog), Set{});
     EXPECT_FALSE(KeyExists(kSettings));
