@@ -815,6 +815,13 @@ inline constexpr std::string_view kUninstallDeleteSoon =
     "This uninstaller will delete after a few seconds.";
 // %s: the project list's path; then the system's text for the failed open.
 inline constexpr std::string_view kUninstallListOpenError = "Cannot open file \"%s\". ";
+// %s: the uninstaller's copy in the temporary folder; then the system's text for the failure.
+inline constexpr std::string_view kUninstallCopyError = "Cannot copy the uninstaller to \"%s\". ";
+inline constexpr std::string_view kUninstallStartError = "Cannot start \"%s\". ";
+// After that error, when the other choices have been carried out without the project files.
+inline constexpr std::string_view kUninstallProjectsNotDeleted =
+    "\r\n\r\nProject files and all related files were not deleted; the other items were "
+    "uninstalled.";
 
 // The resident program's start-up check of its help file; %s: the help file's path.
 inline constexpr std::string_view kHelpFileMissingText =
