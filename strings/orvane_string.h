@@ -129,6 +129,29 @@ inline constexpr std::string_view kLogMissingText =
     "ログファイルが見つかりません\r\n\r\nOrvane のプロパティでログ作成オプションを設定して"
     "下さい\r\n設定済みの場合は，バックアップを一度実行して下さい";
 
+// Log lines of the failures that the file-operation lines do not cover. %s: the key and the
+// file of a registry export, a folder, a generation's folder and its new name, the reason.
+inline constexpr std::string_view kLogRegistryFailed = "出力失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogFolderFailed = "作成失敗: %s\r\n理    由: %s";
+inline constexpr std::string_view kLogSourceUnreadable =
+    "読込失敗: %s\r\n理    由: %s\r\n備    考: ソースを読めなかったため，このアイテムでは何も削"
+    "除していません";
+inline constexpr std::string_view kLogGenerationMoveFailed = "履歴失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogGenerationRemoveFailed = "履歴失敗: %s\r\n理    由: %s";
+inline constexpr std::string_view kLogOtherFailed = "失    敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogOtherFailedOne = "失    敗: %s\r\n理    由: %s";
+// A registry export that the end of its run left unfinished.
+inline constexpr std::string_view kLogRegistryUnfinished = "実行が終了したため完了していません";
+// %s: an end code that has no text of its own.
+inline constexpr std::string_view kLogUnknownEnd = "実行中止: 終了コード %s";
+// The failures that the program keeps until the user has seen them. %d: their count.
+inline constexpr std::string_view kFailureListCaption = "実行エラーの一覧";
+inline constexpr std::string_view kFailureListText = "最近の実行で %d 件の失敗がありました";
+inline constexpr std::string_view kFailureListMore = "ほか %d 件";
+// %s: the log file's path.
+inline constexpr std::string_view kLogOpenFailedCaption = "ログファイルを開けません";
+inline constexpr std::string_view kLogOpenFailedText = "ログファイル %s を開けませんでした";
+
 inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights reserved.";
 
 // The tray icon, its menu and the version box.
@@ -140,7 +163,8 @@ inline constexpr std::string_view kTrayWaitingTip = " (%d 件待機)";
 inline constexpr std::string_view kTrayAutomaticTip = "自動実行モードで待機中です - Orvane";
 inline constexpr std::string_view kTrayManualTip = "手動実行モードで待機中です - Orvane";
 // Failures of runs, shown until the log is opened from the tray menu. %s: the project(s).
-inline constexpr std::string_view kTrayFailureTip = "[%s] の実行で %d 件失敗しました - Orvane";
+// %s: the projects, each in brackets.
+inline constexpr std::string_view kTrayFailureTip = "%s の実行で %d 件失敗しました - Orvane";
 inline constexpr std::string_view kTrayFailureBalloonTitle = "Orvane 実行エラー";
 inline constexpr std::string_view kTrayFailureBalloonText =
     "%s の実行で %d 件の失敗がありました\r\nトレイメニューの [ログ表示] で内容を確認して下さい";
