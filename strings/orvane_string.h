@@ -627,6 +627,10 @@ inline constexpr std::string_view kPropHintLogAppend = "ログを追記するか
 inline constexpr std::string_view kPropLblLogPath = "パス(&F):";
 inline constexpr std::string_view kPropHintLogPath = "ミラーリングログファイルのパスを記入します";
 inline constexpr std::string_view kPropPickLogFile = "Select Log File";
+inline constexpr std::string_view kPropLblLogSizeLimit = "最大サイズ(&Z):";
+inline constexpr std::string_view kPropHintLogSizeLimit =
+    "ログファイルがこの大きさを超えると，次の実行の前に古いログを .old 付きのファイルに移します";
+inline constexpr std::string_view kPropLblLogSizeLimitUnit = "KB (0 で制限なし)";
 inline constexpr std::string_view kPropBtnRegister = "登録する(&R)";
 inline constexpr std::string_view kPropHintRegister = "スタートアップへ登録・上書き";
 inline constexpr std::string_view kPropBtnCancelRegister = "登録を削除する(&E)";
