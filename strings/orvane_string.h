@@ -917,6 +917,9 @@ inline constexpr std::string_view kRestoreDoneText =
     "%s 個のファイルを復元しました\r\n\r\n同じファイルがあったもの: %s 個\r\n"
     "置き換えなかったもの: %s 個\r\n復元できなかったもの: %s 個";
 inline constexpr std::string_view kRestoreStopped = "復元は中止されました";
+// Under the counts: the files not restored, one line each with its reason; %s: those beyond.
+inline constexpr std::string_view kRestoreFailuresHeading = "復元できなかったファイル:";
+inline constexpr std::string_view kRestoreFailuresMore = "ほか %s 個";
 // The log. %s: the project's Name, then the date and time.
 inline constexpr std::string_view kRestoreLogHeader = "復    元: %s  %s";
 inline constexpr std::string_view kRestoreLogFrom = "復元元  : %s";
