@@ -863,6 +863,11 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 // %s: the reason the engine gave.
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
+// A place the run cannot reach, before the heading and as the first rows. %s: the place's
+// name, its path.
+inline constexpr std::string_view kPreviewUnreachable = "[注意] %s %s に接続できません (コピーは失敗します)";
+inline constexpr std::string_view kPreviewDestination = "ディスティネーション";
+inline constexpr std::string_view kPreviewHistoryDestination = "履歴ディスティネーション";
 
 // The editor's commands for them.
 inline constexpr std::string_view kMenuPreviewProject = "実行内容の確認(&V)...";
