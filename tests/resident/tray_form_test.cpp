@@ -14,6 +14,7 @@
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
+#include "ui/tray_tip.h"
 
 #include <gtest/gtest.h>
 
@@ -594,6 +595,53 @@ TEST_F(TrayFormTest, ARotatedLogsFailuresAreShownFromTheProgramsList) {
                            MB_ICONWARNING | MB_OK, IDOK);
     form->TrayCommand(kCmdDisplayLog);
     EXPECT_TRUE(opened.opened.empty());
+}
+
+// The tooltip counts the failures the user can look up and names every project that had
+// them: a registry export that succeeds is none, and two failing projects are both named.
+TEST_F(TrayFormTest, TheTipsCountAndNamesAreThoseOfTheFailuresShown) {
+    const std::wstring base = L"Software\\OrvaneTrayTip" + std::to_wstring(GetCurrentProcessId());
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    struct Cleanup {
+        std::wstring key;
+        ~Cleanup() { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+    } cleanup{base};
+    MakeProject(false);
+    MakeProject(false, "second.ovp");
+    {
+        ProjectDraft d = ReadProject(projectPath);
+        TQItem reg = FolderItem("", "");
+        reg.Category = kCategoryRegistry;
+        reg.Address = "HKEY_CURRENT_USER\\" + Narrow(base);
+        reg.DestinationSubFolder = "tip.reg";
+        d.items.insert(d.items.begin(), reg);
+        WriteProject(d);
+    }
+    const std::string second = ReadProject(work / "second.ovp").project.Name;
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    form->StartMirroring(form.get(), ReadProject(projectPath).project, "");
+    form->StartMirroring(form.get(), ReadProject(work / "second.ovp").project, "");
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\tip.reg")) << "the export succeeded";
+    EXPECT_EQ(form->Failures().Count(), 2);
+    EXPECT_EQ(form->triTray.Tip(),
+              ui::CutTrayTip("[" + projectName + "]，[" + second + "] の実行で 2 件失敗しました - Orvane"));
+    prompter.Expect({ui::PromptKind::Message, std::string("実行エラーの一覧"), std::nullopt,
+                     MB_ICONWARNING | MB_OK, {IDOK, ""}});
+    form->TrayCommand(kCmdDisplayLog);
+    ASSERT_EQ(prompter.Requests().size(), 1u);
+    const std::string& text = prompter.Requests()[0].text;
+    EXPECT_EQ(text.rfind("最近の実行で 2 件の失敗がありました", 0), 0u) << text;
+    EXPECT_NE(text.find("[" + second + "]\r\n" +
+                        CopyFailure(src + "\\a.txt", work / "dst-second.ovp\\docs\\a.txt")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Registry"), std::string::npos) << text;
 }
 
 } // namespace
