@@ -246,7 +246,8 @@ void TfrmMain::tmrCheckTimeTimer() {
         manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
         code = kErrLogLockTick;
         UnderLogLock([&] {
-            if (!log_.Active()) return;
+            // Between batches the entries a failed save kept wait for the next batch.
+            if (!log_.Active() || !kernel_) return;
             code = kErrLogSaveTick;
             SaveLog();
             code = kErrAfterLogSave;
@@ -446,10 +447,11 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 const LogFileStart start =
                     PrepareLogFile(Settings.LogPath, Settings.LogAppend || failures_.AnyInLogFile(),
                                    uint64_t(Settings.LogSizeLimit) * 1024);
-                if (start.error) throw std::system_error(start.error, std::system_category(), "log");
+                // A log that cannot be looked at or rotated now stops no run: the batch
+                // continues it, and its saves say what fails.
                 if (start.rotated) failures_.LogReplaced();
                 logReplace_ = !Settings.LogAppend && !failures_.AnyInLogFile();
-                log_.Start(start.newFile);
+                log_.Start(start.newFile && !start.error);
             });
         }
         TQProjectSection copy = project;

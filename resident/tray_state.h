@@ -1,7 +1,7 @@
 #pragma once
 // What the tray icon shows, as plain logic: its tooltip (cut as the notification area keeps
-// it), its static image, and the failures of runs that it keeps showing until the user opens
-// the log, with one balloon per batch that had any.
+// it), its static image, and the failures of runs that it keeps, with their log entries,
+// until the user has seen them, with one balloon per batch that had any.
 
 #include <cstddef>
 #include <cstdint>

@@ -162,8 +162,8 @@ inline constexpr std::string_view kTrayRunningTip = "[%s] を実行中";
 inline constexpr std::string_view kTrayWaitingTip = " (%d 件待機)";
 inline constexpr std::string_view kTrayAutomaticTip = "自動実行モードで待機中です - Orvane";
 inline constexpr std::string_view kTrayManualTip = "手動実行モードで待機中です - Orvane";
-// Failures of runs, shown until the log is opened from the tray menu. %s: the project(s).
-// %s: the projects, each in brackets.
+// Failures of runs, shown until the user has seen them from the tray menu. %s: the projects,
+// each in brackets.
 inline constexpr std::string_view kTrayFailureTip = "%s の実行で %d 件失敗しました - Orvane";
 inline constexpr std::string_view kTrayFailureBalloonTitle = "Orvane 実行エラー";
 inline constexpr std::string_view kTrayFailureBalloonText =
