@@ -61,9 +61,6 @@ int CreateTemporaryBeside(const std::string& target, std::string& temp);
 int CreateNewFile(const std::string& path);
 bool IsExistsError(int err);
 
-// This process's id, as temporary names carry it.
-uint32_t ProcessId();
-
 // The system's code of the last failed call on this thread (for io::File::Read, which gives
 // only -1).
 int LastError();

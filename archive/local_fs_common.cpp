@@ -1,5 +1,6 @@
 #include "archive/local_fs.h"
 
+#include "common/file_io.h"
 #include "common/temporary_name.h"
 
 namespace orv::lha::localfs {
@@ -15,7 +16,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temp) {
     // A name that is taken belongs to a temporary of an earlier process of the same id, or to
     // a user's file: the next sequence is tried, a bounded number of times.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        temp = folder + TemporaryName(ProcessId(), NextTemporarySequence());
+        temp = folder + io::NewTemporaryName();
         err = CreateNewFile(temp);
         if (!IsExistsError(err)) break;
     }

@@ -75,10 +75,6 @@ bool IsExistsError(int err) {
     return err == EEXIST;
 }
 
-uint32_t ProcessId() {
-    return static_cast<uint32_t>(::getpid());
-}
-
 int LastError() {
     return errno ? errno : kShortRead;
 }

@@ -96,10 +96,6 @@ bool IsExistsError(int err) {
     return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS;
 }
 
-uint32_t ProcessId() {
-    return static_cast<uint32_t>(GetCurrentProcessId());
-}
-
 int LastError() {
     DWORD err = GetLastError();
     return err ? static_cast<int>(err) : kShortRead;

@@ -46,8 +46,8 @@ bool IsOldTemporaryOf(std::string_view name, std::string_view targetName) {
 
 // The temporary for a replace of `path`: the next free name of this process's form in the
 // target's folder, created exclusively. `exists` tells the system's "name taken" codes.
-int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exists)(int),
-                          File& file, std::string& tmp) {
+int CreateTemporaryBeside(const std::string& path, bool (*exists)(int), File& file,
+                          std::string& tmp) {
     const size_t slash = path.find_last_of(
 #ifdef _WIN32
         "\\/:"
@@ -59,7 +59,7 @@ int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exis
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     int err = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        tmp = folder + TemporaryName(process, NextTemporarySequence());
+        tmp = folder + NewTemporaryName();
         err = file.Open(tmp, File::Mode::CreateNew);
         if (!err || !exists(err)) break;
     }

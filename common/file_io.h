@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,15 @@ int ReplaceWithRetry(const std::string& from, const std::string& to, bool writeT
                      int attempts = 40);
 #endif
 
+// The name of a new temporary of this process (common/temporary_name.h): its id, the stamp of
+// its start and a sequence number no other temporary of it has had.
+std::string NewTemporaryName();
+// The stamp of the start of process `process` as temporary names carry it, or nothing when
+// no such process runs or it cannot be asked.
+std::optional<uint32_t> ProcessStartStamp(uint32_t process);
 // True when `nameOrPath` names a temporary (common/temporary_name.h) whose process is neither
-// this one nor running: the leftover of a run that was killed or crashed.
+// this one nor running: the leftover of a run that was killed or crashed. A name with a start
+// stamp is a leftover also when its id now belongs to a process that began at another time.
 bool IsLeftoverTemporary(std::string_view nameOrPath);
 // Deletes the leftover temporaries directly in `folder` (not below it); returns how many went.
 size_t RemoveLeftoverTemporaries(const std::string& folder);

@@ -3,6 +3,7 @@
 #include "common/temporary_name.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,7 +33,7 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exists)(int),
+int CreateTemporaryBeside(const std::string& path, bool (*exists)(int),
                           File& file, std::string& tmp);
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
@@ -48,7 +49,7 @@ int ReplaceFileAtomicallyWith(
     {
         File f;
         if (int err = CreateTemporaryBeside(
-                path, static_cast<uint32_t>(::getpid()), [](int e) { return e == EEXIST; }, f, tmp))
+                path, [](int e) { return e == EEXIST; }, f, tmp))
             return err;
         int err =
             write([&](std::string_view piece) { return f.Write(piece.data(), piece.size()); });
@@ -185,15 +186,63 @@ int File::Truncate() {
 
 namespace orv::io {
 
+namespace {
+
+// The start time of the process in clock ticks since boot (field 22 of /proc/<pid>/stat),
+// modulo 2^32; nothing where /proc cannot tell.
+std::optional<uint32_t> StampOf(pid_t pid) {
+    std::string stat;
+    if (ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat) != 0) return std::nullopt;
+    // The command name in parentheses may hold spaces: fields are counted after its end.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    size_t at = close + 1;
+    for (int field = 3; field <= 22; ++field) {
+        while (at < stat.size() && stat[at] == ' ')
+            ++at;
+        const size_t begin = at;
+        while (at < stat.size() && stat[at] != ' ')
+            ++at;
+        if (field == 22) {
+            if (begin == at) return std::nullopt;
+            return static_cast<uint32_t>(std::strtoull(stat.c_str() + begin, nullptr, 10));
+        }
+    }
+    return std::nullopt;
+}
+
+uint32_t OwnStamp() {
+    static const uint32_t stamp = StampOf(::getpid()).value_or(0);
+    return stamp;
+}
+
+} // namespace
+
+std::string NewTemporaryName() {
+    return TemporaryName(static_cast<uint32_t>(::getpid()), OwnStamp(), NextTemporarySequence());
+}
+
+std::optional<uint32_t> ProcessStartStamp(uint32_t process) {
+    if (process == 0 || process > static_cast<uint32_t>(std::numeric_limits<pid_t>::max()))
+        return std::nullopt;
+    if (static_cast<pid_t>(process) == ::getpid()) return OwnStamp();
+    return StampOf(static_cast<pid_t>(process));
+}
+
 bool IsLeftoverTemporary(std::string_view nameOrPath) {
-    std::optional<uint32_t> owner = TemporaryOwner(nameOrPath);
-    if (!owner) return false;
+    std::optional<TemporaryTag> tag = TemporaryTagOf(nameOrPath);
+    if (!tag) return false;
     // 0 and numbers beyond pid_t are no process (kill would address a process group).
-    if (*owner == 0 || *owner > static_cast<uint32_t>(std::numeric_limits<pid_t>::max()))
+    if (tag->process == 0 ||
+        tag->process > static_cast<uint32_t>(std::numeric_limits<pid_t>::max()))
         return true;
-    const auto pid = static_cast<pid_t>(*owner);
-    if (pid == ::getpid()) return false;
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    const auto pid = static_cast<pid_t>(tag->process);
+    if (pid == ::getpid()) return tag->started && *tag->started != OwnStamp();
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    if (!tag->started) return false;
+    // The id is taken; by the process that made the file only if it began then.
+    const std::optional<uint32_t> stamp = StampOf(pid);
+    return stamp && *stamp != *tag->started;
 }
 
 size_t RemoveLeftoverTemporaries(const std::string& folder) {

@@ -32,7 +32,7 @@ bool DirectoryExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int CreateTemporaryBeside(const std::string& path, uint32_t process, bool (*exists)(int),
+int CreateTemporaryBeside(const std::string& path, bool (*exists)(int),
                           File& file, std::string& tmp);
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
@@ -49,7 +49,7 @@ int ReplaceFileAtomicallyWith(
     {
         File f;
         if (int err = CreateTemporaryBeside(
-                path, GetCurrentProcessId(),
+                path,
                 [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f, tmp))
             return err;
         wtmp = WinPath(tmp);
@@ -207,15 +207,52 @@ int File::Truncate() {
 
 namespace orv::io {
 
-bool IsLeftoverTemporary(std::string_view nameOrPath) {
-    std::optional<uint32_t> owner = TemporaryOwner(nameOrPath);
-    if (!owner) return false;
-    if (*owner == GetCurrentProcessId()) return false;
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, *owner);
-    if (!h) return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
-    const bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+namespace {
+
+// Milliseconds of the process's creation time, modulo 2^32: two processes that share an id
+// one after the other almost never share this too.
+uint32_t StampOf(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    const uint64_t ticks = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return static_cast<uint32_t>(ticks / 10000);
+}
+
+uint32_t OwnStamp() {
+    static const uint32_t stamp = StampOf(GetCurrentProcess());
+    return stamp;
+}
+
+} // namespace
+
+std::string NewTemporaryName() {
+    return TemporaryName(GetCurrentProcessId(), OwnStamp(), NextTemporarySequence());
+}
+
+std::optional<uint32_t> ProcessStartStamp(uint32_t process) {
+    if (process == GetCurrentProcessId()) return OwnStamp();
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!h) return std::nullopt;
+    const uint32_t stamp = StampOf(h);
     CloseHandle(h);
-    return ended;
+    return stamp;
+}
+
+bool IsLeftoverTemporary(std::string_view nameOrPath) {
+    std::optional<TemporaryTag> tag = TemporaryTagOf(nameOrPath);
+    if (!tag) return false;
+    if (tag->process == GetCurrentProcessId()) return tag->started && *tag->started != OwnStamp();
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, tag->process);
+    if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, tag->process);
+    if (!h) return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    bool leftover = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    if (!leftover && tag->started) {
+        // The id is taken; by the process that made the file only if it began then.
+        FILETIME c{}, e{}, k{}, u{};
+        if (GetProcessTimes(h, &c, &e, &k, &u)) leftover = StampOf(h) != *tag->started;
+    }
+    CloseHandle(h);
+    return leftover;
 }
 
 size_t RemoveLeftoverTemporaries(const std::string& folder) {

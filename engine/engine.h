@@ -7,6 +7,7 @@
 #include "common/compare.h"
 #include "engine/path_list.h"
 #include "engine/preview_plan.h"
+#include "engine/removal_guard.h"
 #include "project/project_manager.h"
 #include "project/project_records.h"
 #include "report/report_sender.h"
@@ -95,6 +96,15 @@ class TQOrvaneEngine {
     void RemoveFromArchive();
     void CopyFiles();
     void SynchroniseDestination();
+    // Weighs the item's removals against its destination (removal_guard.h); sets hold_.
+    void WeighRemovals(const TQItem& item);
+    // For held removals: asks when a user is present, else reports them as held. True when
+    // they stay held (nothing of the item is removed).
+    bool KeepHeldRemovals();
+    // The identity of the item's source folder now, and the one of its last good run, which
+    // the project file keeps in [SourceIdentity] under the item's address.
+    std::string SourceIdentityNow(const std::string& folder) const;
+    void RecordSourceIdentity(const TQItem& item);
     void ExportRegistryItem(const TQItem& item);
     void RotateHistory();
     void StoreHistory(const TQItem& item);
@@ -109,6 +119,8 @@ class TQOrvaneEngine {
     void WritePlanFile();
 
     bool endSent_ = false;
+    bool askRemovals_ = false;
+    bool allowRemovals_ = false;
     std::unique_ptr<PreviewPlan> plan_;
     uint32_t itemNumber_ = 0;
     std::string programFolder_;
@@ -147,6 +159,10 @@ class TQOrvaneEngine {
     int unlistedSourceError_ = 0;
     // Destination counterparts of source sub-folders that could not be listed.
     std::vector<std::string> unlistedCounterparts_;
+    // Why the item's removals are held (None: they are made), with the reason's text.
+    HoldReason hold_ = HoldReason::None;
+    std::string holdText_;
+    std::string sourceIdentity_; // of the item's source folder in this run
 };
 
 // A file time as the preview's plan holds it: Unix seconds, 0 for none.

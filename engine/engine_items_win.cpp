@@ -3,6 +3,7 @@
 
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
+#include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "engine/command_line.h"
@@ -25,7 +26,12 @@
 #include <thread>
 
 namespace orv {
+
 namespace {
+// The section of a project file that keeps the identity of each folder item's source at its
+// last good run, keyed by the item's address (older readers ignore it).
+constexpr std::string_view kSourceIdentitySection = "SourceIdentity";
+
 
 // Threads that list the sub-folders of one tree side by side.
 constexpr unsigned kListingThreads = 4;
@@ -115,6 +121,9 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     unlistedSource_.clear();
     unlistedSourceError_ = 0;
     unlistedCounterparts_.clear();
+    hold_ = HoldReason::None;
+    holdText_.clear();
+    sourceIdentity_.clear();
 
     if (!Runnable(item)) {
         if (plan_) {
@@ -160,6 +169,7 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     // not be listed, nothing either; and never what the rest of the project keeps.
     if (!unlistedSource_.empty()) removals_.clear();
     if (!compressed_) DropProtectedRemovals(index);
+    if (synchronise && unlistedSource_.empty()) WeighRemovals(item);
     // Folders the destination is known to have: the listed ones (all their files were listed
     // too) and the ones created here; a copy into them needs no look at the folder or target.
     knownFolders_.clear();
@@ -197,6 +207,7 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
         } else {
             Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
             if (synchronise) PlanRemovals();
+            if (hold_ != HoldReason::None) plan_->items.back().held = holdText_;
         }
         if (mode_ == kRunComplete) PlanHistory(item);
         return;
@@ -218,6 +229,9 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
         // The log shows why nothing of the item was mirrored, whatever Synchronize says.
         Report(UM_ITEMSTEP, kStepRemoving, 1);
         ReportFailure(1, unlistedSource_, {}, unlistedSourceError_);
+    } else if (hold_ != HoldReason::None && KeepHeldRemovals()) {
+        // Held: nothing of the item is removed, and its source identity stays the one of the
+        // last good run, so that the next run holds the removals again.
     } else {
         Report(UM_ITEMSTEP, kStepRemoving, static_cast<int64_t>(removals_.size()));
         if (synchronise) {
@@ -226,6 +240,7 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
             else
                 SynchroniseDestination();
         }
+        RecordSourceIdentity(item);
     }
 
     if (mode_ == kRunComplete) StoreHistory(item);
@@ -563,6 +578,93 @@ void TQOrvaneEngine::CopyFiles() {
         });
 }
 
+void TQOrvaneEngine::WeighRemovals(const TQItem& item) {
+    // A file item's one file that goes is the user's doing; a folder item's whole tree rarely is.
+    if (allowRemovals_ || project_.RemovalGuard <= 0 || item.Category != kCategoryFolder) return;
+    RemovalWeighing w;
+    w.guardPercent = project_.RemovalGuard;
+    // Folders left empty are no content: a source of bare folders is an empty source.
+    for (const StampedPath& e : source_.entries())
+        if (!HasTrailingDelimiter(e.path)) ++w.sourceEntries;
+    for (const StampedPath& d : destination_.entries())
+        if (!HasTrailingDelimiter(d.path)) ++w.destinationFiles;
+    for (const std::string& r : removals_)
+        if (!HasTrailingDelimiter(r)) ++w.fileRemovals;
+    sourceIdentity_ = SourceIdentityNow(item.Address);
+    IniDocument doc;
+    if (LoadIniFile(project_.ProjectPath, doc) == 0)
+        w.otherSource =
+            IsOtherSource(doc.GetString(kSourceIdentitySection, item.Address), sourceIdentity_);
+    hold_ = RemovalHold(w);
+    const std::string removals = std::to_string(w.fileRemovals);
+    const std::string files = std::to_string(w.destinationFiles);
+    switch (hold_) {
+    case HoldReason::None: return;
+    case HoldReason::EmptySource:
+        holdText_ = str::FormatAll(str::kHeldEmptySource, {removals, files});
+        break;
+    case HoldReason::MostlyGone: {
+        const uint64_t share =
+            w.destinationFiles ? uint64_t(w.fileRemovals) * 100 / w.destinationFiles : 100;
+        holdText_ = str::FormatAll(str::kHeldMostlyGone, {std::to_string(share), removals, files});
+        break;
+    }
+    case HoldReason::OtherSource:
+        holdText_ = str::FormatAll(str::kHeldOtherSource, {removals});
+        break;
+    }
+}
+
+bool TQOrvaneEngine::KeepHeldRemovals() {
+    if (askRemovals_) {
+        // A few of the names, the first the run would remove.
+        std::string examples;
+        int shown = 0;
+        for (size_t i = removals_.size(); i-- > 0 && shown < 5;) {
+            if (HasTrailingDelimiter(removals_[i])) continue;
+            examples += "  " + removals_[i] + "\r\n";
+            ++shown;
+        }
+        if (Ask(std::string(str::kHeldAskCaption),
+                str::FormatAll(str::kHeldAskText, {holdText_, itemDestination_, examples}),
+                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+            return false;
+        Report(UM_ITEMSTEP, kStepRemoving, 1);
+        ReportFailure(1, itemDestination_, str::Format1(str::kHeldDeclined, holdText_),
+                      kResultDeclined);
+        return true;
+    }
+    Report(UM_ITEMSTEP, kStepRemoving, 1);
+    ReportFailure(1, itemDestination_, holdText_, kResultRemovalsHeld);
+    return true;
+}
+
+std::string TQOrvaneEngine::SourceIdentityNow(const std::string& folder) const {
+    HANDLE h = CreateFileW(WinPath(folder).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return {};
+    return SourceIdentityText(info.dwVolumeSerialNumber,
+                              (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+void TQOrvaneEngine::RecordSourceIdentity(const TQItem& item) {
+    if (Preview() || item.Category != kCategoryFolder || project_.RemovalGuard <= 0) return;
+    if (sourceIdentity_.empty()) sourceIdentity_ = SourceIdentityNow(item.Address);
+    if (sourceIdentity_.empty()) return;
+    // Into the file as it is now (edits saved meanwhile stay); written only when it changes.
+    // A project file that cannot be written loses nothing but this record.
+    if (!io::FileExists(project_.ProjectPath)) return;
+    UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
+        if (d.SectionExists("Project"))
+            d.Set(kSourceIdentitySection, item.Address, sourceIdentity_);
+    });
+}
+
 void TQOrvaneEngine::SynchroniseDestination() {
     // From the last entry to the first, so that a folder's entries go before the folder.
     const size_t n = removals_.size();
@@ -605,7 +707,7 @@ void TQOrvaneEngine::ExportRegistryItem(const TQItem& item) {
     }
     std::wstring exe = std::wstring(windows, n) + L"\\regedit.exe";
     const std::string temporary =
-        folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+        folder + io::NewTemporaryName();
     std::wstring cmd = L"\"" + exe + L"\" /e " + Wide(QuoteArgument(temporary)) + L" " +
                        Wide(QuoteArgument(item.Address));
     platform::ChildProcess editor;

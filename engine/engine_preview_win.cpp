@@ -51,7 +51,7 @@ void TQOrvaneEngine::PlanRemovals() {
         const std::string& path = removals_[i];
         if (compressed_ && HasTrailingDelimiter(path)) continue; // folder entries: no report
         PlanEntry e;
-        e.kind = PlanKind::Remove;
+        e.kind = hold_ != HoldReason::None ? PlanKind::HeldRemove : PlanKind::Remove;
         e.item = itemNumber_;
         e.target = path;
         if (!compressed_) StatFile(path, e.size, e.targetTime);

@@ -111,10 +111,24 @@ void TQOrvaneEngine::ReportCrash() noexcept {
 
 void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
     try {
+        // Options after the three arguments: "/preview:<plan file>" (a preview), and for a run
+        // "/ask-removals" (a user is present: held removals are asked about) or
+        // "/allow-removals" (the user confirmed the held removals: none are held).
         constexpr std::string_view kPreview = "/preview:";
-        const bool preview = args.size() == 4 && args[3].rfind(kPreview, 0) == 0 &&
-                             args[3].size() > kPreview.size();
-        if (args.size() < 2 || (args.size() > 3 && !preview) ||
+        bool preview = false, badOption = false;
+        for (size_t i = 3; i < args.size(); ++i) {
+            if (args[i].rfind(kPreview, 0) == 0 && args[i].size() > kPreview.size() && !preview) {
+                preview = true;
+                PlanPath = args[i].substr(kPreview.size());
+            } else if (args[i] == "/ask-removals") {
+                askRemovals_ = true;
+            } else if (args[i] == "/allow-removals") {
+                allowRemovals_ = true;
+            } else {
+                badOption = true;
+            }
+        }
+        if (args.size() < 2 || args.size() > 6 || badOption ||
             !ParseWindowHandle(args[0], ReportWindow)) {
             // A first argument that is not a window handle names no one to report to.
             if (!args.empty() && ParseWindowHandle(args[0], ReportWindow))
@@ -133,10 +147,7 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
         ProjectPath = path(args[1]);
         if (args.size() >= 3 && !args[2].empty())
             RealtimeFolder = AdjustTrailingDelimiter(path(args[2]), false);
-        if (preview) {
-            plan_ = std::make_unique<PreviewPlan>();
-            PlanPath = args[3].substr(kPreview.size());
-        }
+        if (preview) plan_ = std::make_unique<PreviewPlan>();
         CheckProjectFile();
         try {
             RunProject();

@@ -7,8 +7,8 @@ namespace orv {
 namespace {
 
 constexpr std::string_view kMagic = "ORVANE-PLAN\t1";
-constexpr std::string_view kKinds[] = {"COPY-NEW", "COPY-CHANGED", "REMOVE", "HISTORY",
-                                       "REGISTRY"};
+constexpr std::string_view kKinds[] = {"COPY-NEW", "COPY-CHANGED", "REMOVE",
+                                       "HISTORY",  "REGISTRY",     "HELD-REMOVE"};
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> out;
@@ -35,6 +35,7 @@ PlanTotals TotalsOf(const PreviewPlan& plan) {
         case PlanKind::Remove: ++t.removals, t.removalBytes += e.size; break;
         case PlanKind::History: ++t.history, t.historyBytes += e.size; break;
         case PlanKind::Registry: ++t.registry; break;
+        case PlanKind::HeldRemove: ++t.heldRemovals; break;
         }
     }
     return t;
@@ -45,7 +46,7 @@ std::string WritePlan(const PreviewPlan& plan) {
     out += "\r\nMODE\t" + std::to_string(plan.mode) + "\t" + plan.projectName + "\r\n";
     for (const PlanItem& i : plan.items)
         out += "ITEM\t" + std::to_string(i.number) + "\t" + std::to_string(i.error) + "\t" +
-               i.address + "\t" + i.unlisted + "\r\n";
+               i.address + "\t" + i.unlisted + (i.held.empty() ? "" : "\t" + i.held) + "\r\n";
     for (const PlanEntry& e : plan.entries) {
         out += kKinds[static_cast<size_t>(e.kind)];
         out += "\t" + std::to_string(e.item) + "\t" + std::to_string(e.size) + "\t" +
@@ -74,11 +75,12 @@ bool ReadPlan(std::string_view text, PreviewPlan& plan) {
         if (f[0] == "MODE" && f.size() == 3) {
             if (!Number(f[1], plan.mode)) return false;
             plan.projectName = f[2];
-        } else if (f[0] == "ITEM" && f.size() == 5) {
+        } else if (f[0] == "ITEM" && (f.size() == 5 || f.size() == 6)) {
             PlanItem i;
             if (!Number(f[1], i.number) || !Number(f[2], i.error)) return false;
             i.address = f[3];
             i.unlisted = f[4];
+            if (f.size() == 6) i.held = f[5];
             plan.items.push_back(std::move(i));
         } else if (f[0] == "END" && f.size() == 2) {
             size_t n = 0;

@@ -17,6 +17,7 @@ enum class PlanKind : uint8_t {
     Remove,      // a copy whose source is gone (synchronised items)
     History,     // a file stored in the new history generation (complete runs)
     Registry,    // a registry key exported
+    HeldRemove,  // a removal the run would hold: the item's source looks wrong (see held)
 };
 
 struct PlanEntry {
@@ -37,6 +38,7 @@ struct PlanItem {
     // would be removed), or when the item cannot run at all.
     int32_t error = 0;
     std::string unlisted; // the folder that could not be listed, as the run reports it
+    std::string held;     // why the item's removals would be held; empty when they are not
     bool operator==(const PlanItem&) const = default;
 };
 
@@ -50,7 +52,7 @@ struct PreviewPlan {
 
 struct PlanTotals {
     uint64_t copies = 0, copyBytes = 0, removals = 0, removalBytes = 0, history = 0,
-             historyBytes = 0, registry = 0;
+             historyBytes = 0, registry = 0, heldRemovals = 0;
 };
 PlanTotals TotalsOf(const PreviewPlan& plan);
 

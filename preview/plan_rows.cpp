@@ -13,7 +13,7 @@ bool Shows(PlanFilter filter, PlanKind kind) {
     switch (filter) {
     case PlanFilter::All: return true;
     case PlanFilter::Copies: return kind == PlanKind::CopyNew || kind == PlanKind::CopyChanged;
-    case PlanFilter::Removals: return kind == PlanKind::Remove;
+    case PlanFilter::Removals: return kind == PlanKind::Remove || kind == PlanKind::HeldRemove;
     case PlanFilter::History: return kind == PlanKind::History;
     case PlanFilter::Registry: return kind == PlanKind::Registry;
     case PlanFilter::Problems: return false;
@@ -32,7 +32,8 @@ std::vector<PlanRow> PlanRows(const PreviewPlan& plan, PlanFilter filter,
     std::vector<PlanRow> rows;
     if (filter == PlanFilter::All || filter == PlanFilter::Problems)
         for (size_t i = 0; i < plan.items.size(); ++i)
-            if (plan.items[i].error && Wanted(items, plan.items[i].number))
+            if ((plan.items[i].error || !plan.items[i].held.empty()) &&
+                Wanted(items, plan.items[i].number))
                 rows.push_back({true, i});
     for (size_t i = 0; i < plan.entries.size(); ++i)
         if (Shows(filter, plan.entries[i].kind) && Wanted(items, plan.entries[i].item))
@@ -43,13 +44,13 @@ std::vector<PlanRow> PlanRows(const PreviewPlan& plan, PlanFilter filter,
 std::string RowFile(const PreviewPlan& plan, const PlanRow& row) {
     if (row.problem) return plan.items[row.index].unlisted;
     const PlanEntry& e = plan.entries[row.index];
-    return e.kind == PlanKind::Remove ? e.target : e.source;
+    return e.kind == PlanKind::Remove || e.kind == PlanKind::HeldRemove ? e.target : e.source;
 }
 
 std::string RowTarget(const PreviewPlan& plan, const PlanRow& row) {
     if (row.problem) return {};
     const PlanEntry& e = plan.entries[row.index];
-    return e.kind == PlanKind::Remove ? std::string() : e.target;
+    return e.kind == PlanKind::Remove || e.kind == PlanKind::HeldRemove ? std::string() : e.target;
 }
 
 void SortPlanRows(const PreviewPlan& plan, std::vector<PlanRow>& rows, PlanColumn column,

@@ -120,7 +120,7 @@ bool TfrmPreview::FormCreate(int dpi) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     planPath_ = Narrow(temp) + "orvane-plan" +
-                TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+                io::NewTemporaryName();
     platform::ChildProcessOptions o;
     o.application = Wide(engine);
     o.commandLine = Wide(QuoteArgument("orvengine.exe") + " " +
@@ -203,8 +203,13 @@ void TfrmPreview::FillList() {
         std::string kind, size, sourceTime, targetTime, item;
         if (r.problem) {
             const PlanItem& p = plan_.items[r.index];
-            kind = std::string(str::kPreviewKindProblem);
-            size = SystemErrorText(static_cast<unsigned long>(p.error));
+            if (p.error) {
+                kind = std::string(str::kPreviewKindProblem);
+                size = SystemErrorText(static_cast<unsigned long>(p.error));
+            } else { // the item's removals would be held: why
+                kind = std::string(str::kPreviewKinds[static_cast<size_t>(PlanKind::HeldRemove)]);
+                size = p.held;
+            }
             item = p.address;
         } else {
             const PlanEntry& e = plan_.entries[r.index];

@@ -23,6 +23,9 @@ enum RunMode : int { kRunStandard = 0, kRunComplete = 1, kRunRealtime = 2 };
 // Trigger kinds of Appointment.
 enum Appointment : uint8_t { kAppointInterval = 1, kAppointTime = 2, kAppointIdle = 4 };
 
+// A project that never set RemovalGuard holds removals beyond half of an item's files.
+inline constexpr int32_t kDefaultRemovalGuardPercent = 50;
+
 struct TQProjectSection {
     std::string ProjectPath; // full path of the project file (not stored in it)
     bool Active = false;     // from the project list
@@ -43,6 +46,9 @@ struct TQProjectSection {
     std::string HistoryDestinationSerial;
     std::string RealtimeFolder; // folder of a real-time trigger while queued; never stored
     int32_t ErrorRange = 0;
+    // The share of an item's destination files (percent) beyond which a run holds the item's
+    // removals instead of making them; 0 = never hold.
+    int32_t RemovalGuard = kDefaultRemovalGuardPercent;
 
     bool operator==(const TQProjectSection&) const = default;
 };

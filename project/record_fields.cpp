@@ -11,7 +11,7 @@ using P = TQProjectSection;
 using E = TQExecuteSection;
 using I = TQItem;
 
-const std::array<RecordField<P>, 16> kProject{{
+const std::array<RecordField<P>, 17> kProject{{
     {"Name", &P::Name},
     {"Version", &P::Version, 1, "", FieldRule::AlwaysOne},
     {"FirstCreatedDate", &P::FirstCreatedDate, 0, "", FieldRule::DefaultNow},
@@ -28,6 +28,7 @@ const std::array<RecordField<P>, 16> kProject{{
     {"DestinationSerial", &P::DestinationSerial},
     {"HistoryDestinationSerial", &P::HistoryDestinationSerial},
     {"ErrorRange", &P::ErrorRange, 3},
+    {"RemovalGuard", &P::RemovalGuard, kDefaultRemovalGuardPercent, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<E>, 7> kExecute{{
@@ -108,6 +109,8 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
                         FormatDateTime(f.rule == FieldRule::ZeroIsNow && v == 0 ? NowLocal() : v));
                 } else {
                     int64_t n = static_cast<int64_t>(v);
+                    if (f.rule == FieldRule::OnlyWhenSet && n == f.def && !d.KeyExists(s, f.key))
+                        return;
                     if (f.rule == FieldRule::AlwaysOne) n = 1;
                     if (f.rule == FieldRule::AppointmentSet) n &= 7;
                     d.Set(s, f.key, std::to_string(n));

@@ -27,6 +27,9 @@ enum class FieldRule : uint8_t {
     ZeroIsNow,      // a zero date-time is written as the time of writing
     AppointmentSet, // read greedily into the trigger set, written as its low three bits
     DefaultNow,     // read as the time of reading when the key is missing
+    // A key later builds added: written only when it differs from its default or the file
+    // already has it, so that files which never set it stay as they were.
+    OnlyWhenSet,
 };
 
 template <class R> struct RecordField {

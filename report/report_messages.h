@@ -38,6 +38,9 @@ enum EndCode : int {
 
 // Result of UM_FILEEND when the user declined.
 inline constexpr int kResultDeclined = -1;
+// Result of UM_FILEEND when an item's removals were held (its source looked empty, half-gone
+// or swapped): nothing of the item was removed; the result text says how many and why.
+inline constexpr int kResultRemovalsHeld = -2;
 
 // Mailbox section and key form in Orvane.ini.
 inline constexpr const char* kMailboxSection = "MessageString";

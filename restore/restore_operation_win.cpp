@@ -52,7 +52,7 @@ class Restorer {
   private:
     int FromFolder(const RestoreEntry& e, const std::string& target) {
         const std::string temp =
-            ExtractFilePath(target) + TemporaryName(GetCurrentProcessId(), NextTemporarySequence());
+            ExtractFilePath(target) + io::NewTemporaryName();
         // The copy carries the contents, the last-write time and the attributes.
         if (!CopyFileExW(WinPath(e.stored).c_str(), WinPath(temp).c_str(), nullptr, nullptr,
                          nullptr, COPY_FILE_FAIL_IF_EXISTS))

@@ -65,6 +65,26 @@ inline constexpr std::string_view kDeleteConfirmCaption = "ディスティネー
 // %s: the entry to remove.
 inline constexpr std::string_view kDeleteConfirmText =
     "ソースで消去または移動したため\r\n%s を削除します\r\n\r\nよろしいですか？";
+// Removals held because the source looks wrong (an empty, half-gone or swapped source).
+// %s: the files the run would have removed, then those in the item's destination.
+inline constexpr std::string_view kHeldEmptySource =
+    "ソースフォルダが空のため、削除を保留しました (削除されるはずだったファイル %s 個、"
+    "ディスティネーションのファイル %s 個)";
+// %s: the share in percent, the files to remove, those in the destination.
+inline constexpr std::string_view kHeldMostlyGone =
+    "ディスティネーションのファイルの %s% が削除されることになるため、削除を保留しました "
+    "(削除されるはずだったファイル %s 個、ディスティネーションのファイル %s 個)";
+// %s: the files the run would have removed.
+inline constexpr std::string_view kHeldOtherSource =
+    "ソースフォルダが前回の実行時とは別のフォルダに替わっているため、削除を保留しました "
+    "(削除されるはずだったファイル %s 個)";
+inline constexpr std::string_view kHeldAskCaption = "大量削除の確認";
+// %s: the reason (one of the three above), the item's destination, a few of the files.
+inline constexpr std::string_view kHeldAskText =
+    "%s\r\n\r\nディスティネーション: %s\r\n\r\n削除されるファイルの例:\r\n%s\r\n"
+    "これらのファイルを削除しますか？\r\n([いいえ] でファイルを残します)";
+// The held removals were left in place at the user's answer.
+inline constexpr std::string_view kHeldDeclined = "ユーザの指示により削除しませんでした: %s";
 // Raised when an archive's extension names no supported archiver.
 inline constexpr std::string_view kUnknownArchiveType = "Cannnot detect archive type.";
 
@@ -850,7 +870,8 @@ inline constexpr std::string_view kPreviewColumnTargetTime = "コピー先の更
 inline constexpr std::string_view kPreviewColumnTarget = "コピー先";
 inline constexpr std::string_view kPreviewColumnItem = "ソースアイテム";
 inline constexpr std::string_view kPreviewKinds[] = {"新規コピー", "更新コピー", "削除",
-                                                     "履歴に保存", "レジストリの保存"};
+                                                     "履歴に保存", "レジストリの保存",
+                                                     "削除を保留"};
 inline constexpr std::string_view kPreviewKindProblem = "エラー";
 // %s: copies, their bytes, removals, history files.
 inline constexpr std::string_view kPreviewTotals =

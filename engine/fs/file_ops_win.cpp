@@ -140,7 +140,7 @@ int CopyThroughSystem(const std::wstring& ws, const std::string& folder,
     std::wstring wt;
     int err = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        wt = WinPath(folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence()));
+        wt = WinPath(folder + io::NewTemporaryName());
         if (CopyFileExW(ws.c_str(), wt.c_str(), nullptr, nullptr, nullptr,
                         COPY_FILE_FAIL_IF_EXISTS)) {
             err = 0;
@@ -227,7 +227,7 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     std::wstring wt;
     Handle out;
     for (int attempt = 0; attempt < 16 && !out.ok(); ++attempt) {
-        wt = WinPath(folder + TemporaryName(GetCurrentProcessId(), NextTemporarySequence()));
+        wt = WinPath(folder + io::NewTemporaryName());
         out.Reset(CreateFileW(wt.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!out.ok()) {

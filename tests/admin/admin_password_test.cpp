@@ -172,9 +172,14 @@ TEST(AdminPasswordHash, ADamagedValueNeverVerifies) {
         "pbkdf2-sha256:99999999:" + salt + ":" + key,     // would freeze the program
         "pbkdf2-sha256:10::" + key,                       // no salt
         "pbkdf2-sha256:10:" + salt.substr(1) + ":" + key, // odd digits
+        // No salt, with the key that an empty salt gives: the same password would store the
+        // same value on every machine.
+        "pbkdf2-sha256:10::" + Hex(Pbkdf2HmacSha256("pw", "", 10, 32)),
     };
-    for (const std::string& d : damaged)
+    for (const std::string& d : damaged) {
         EXPECT_EQ(CheckAdminPassword(d, "pw", 0), PasswordCheck::Wrong) << d;
+        EXPECT_FALSE(ParsePasswordHash(d)) << d;
+    }
 }
 
 TEST(LegacyScramble, KeepsLengthAndPrintableRangeAndIsUndoneByTheSameKey) {

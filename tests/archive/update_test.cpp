@@ -500,8 +500,9 @@ TEST_F(Update, TheNewArchiveIsWrittenToATemporaryOfTheOneForm) {
     const uint32_t process = static_cast<uint32_t>(::getpid());
 #endif
     const uint32_t next = NextTemporarySequence() + 1;
-    const std::vector<std::string> taken = {TemporaryName(process, next),
-                                            TemporaryName(process, next + 1)};
+    const uint32_t started = io::ProcessStartStamp(process).value();
+    const std::vector<std::string> taken = {TemporaryName(process, started, next),
+                                            TemporaryName(process, started, next + 1)};
     for (const std::string& name : taken)
         orv::test::WriteFile(test::NativeJoin(out_, name), "not ours");
     std::vector<std::string> seen;
@@ -515,7 +516,7 @@ TEST_F(Update, TheNewArchiveIsWrittenToATemporaryOfTheOneForm) {
     const std::string leftover = TemporaryName(0x3ffffffc, 1);
     orv::test::WriteFile(test::NativeJoin(out_, leftover), "left by a killed run");
     ASSERT_TRUE(LhaArchive(archive_).Pack(new_, {"e.txt"}, {}, progress).ok());
-    EXPECT_EQ(seen, std::vector<std::string>{TemporaryName(process, next + 2)});
+    EXPECT_EQ(seen, std::vector<std::string>{TemporaryName(process, started, next + 2)});
     EXPECT_EQ(Leftovers(out_, "Orvane.lzh"), taken);
     for (const std::string& name : taken)
         EXPECT_EQ(ReadFile(test::NativeJoin(out_, name)), "not ours");

@@ -123,15 +123,16 @@ TEST(ReplaceFileAtomically, NeverWritesOverAnotherWritersTemporary) {
     // The names this process would draw next, already taken (by a writer that reuses process
     // numbers, or by hand): the replace must step past them.
     const uint32_t next = NextTemporarySequence() + 1;
+    const uint32_t started = io::ProcessStartStamp(ThisProcess()).value();
     std::vector<std::string> taken;
     for (uint32_t s = next; s < next + 5; ++s) {
-        taken.push_back(TemporaryName(ThisProcess(), s));
+        taken.push_back(TemporaryName(ThisProcess(), started, s));
         test::WriteFile(dir / taken.back(), "theirs " + std::to_string(s));
     }
     ASSERT_EQ(io::ReplaceFileAtomically(target, "ours"), 0);
     EXPECT_EQ(test::ReadFile(target), "ours");
     for (uint32_t s = next; s < next + 5; ++s)
-        EXPECT_EQ(test::ReadFile(dir / TemporaryName(ThisProcess(), s)),
+        EXPECT_EQ(test::ReadFile(dir / TemporaryName(ThisProcess(), started, s)),
                   "theirs " + std::to_string(s));
     std::set<std::string> expected(taken.begin(), taken.end());
     expected.insert("p.upd");
@@ -153,12 +154,23 @@ TEST(Temporaries, LeftoversOfEndedProcessesGoAndNothingElse) {
         std::string name;
         bool removed;
     };
+    const uint32_t self = io::ProcessStartStamp(ThisProcess()).value();
+    const uint32_t other = io::ProcessStartStamp(running.id()).value();
     const std::vector<Case> cases = {
-        {TemporaryName(ThisProcess(), 1), false}, // this process is writing it
-        {TemporaryName(running.id(), 2), false},  // another writer, still running
-        {TemporaryName(ended.id(), 3), true},     // killed while writing
-        {TemporaryName(0xfffffff0u, 4), true},    // a number no process has
-        {"report.doc.~orvtmp", false},            // a user's file
+        {TemporaryName(ThisProcess(), self, 1), false}, // this process is writing it
+        {TemporaryName(running.id(), other, 2), false}, // another writer, still running
+        // The same ids, once held by processes that began at other times and were killed:
+        // ids come back, the stamp tells them apart.
+        {TemporaryName(ThisProcess(), self + 1, 1), true},
+        {TemporaryName(running.id(), other - 1, 2), true},
+        {TemporaryName(ended.id(), 0, 3), true},
+        // The earlier form without a stamp: the id alone decides.
+        {TemporaryName(ThisProcess(), 1), false},
+        {TemporaryName(running.id(), 2), false},
+        {TemporaryName(ended.id(), 3), true},   // killed while writing
+        {TemporaryName(0xfffffff0u, 4), true},  // a number no process has
+        {"report.doc.~orvtmp", false},          // a user's file
+        {"~1-2-3-4.~orvtmp", false},
         {"~" + std::to_string(ended.id()) + "-X.~orvtmp", false},
         {TemporaryName(ended.id(), 5) + ".txt", false},
     };

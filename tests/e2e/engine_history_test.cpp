@@ -1,6 +1,7 @@
 // History generations, table files and registry items end to end.
 #include "common/file_io.h"
 #include "common/paths.h"
+#include "common/temporary_name.h"
 #include "common/text.h"
 #include "common/win_text.h"
 #include "e2e/engine_runner.h"
@@ -421,20 +422,26 @@ TEST_F(HistoryTest, AHistoryDestinationInsideASourceFailsTheCompleteRun) {
 // Temporaries that a killed run left in generation 1 are removed before it becomes 2; what
 // is not exactly a leftover of an ended process stays.
 TEST_F(HistoryTest, LeftoverTemporariesDoNotMoveIntoOlderGenerations) {
-    char running[32];
-    std::snprintf(running, sizeof running, "~%lx-1.~orvtmp", GetCurrentProcessId());
+    // This process runs: its temporaries stay, in both forms. A temporary that names this
+    // process's id with another start is a killed process's whose id came back, and goes.
+    const uint32_t self = GetCurrentProcessId();
+    const uint32_t started = io::ProcessStartStamp(self).value();
+    const std::string running = TemporaryName(self, 1);
+    const std::string runningNow = TemporaryName(self, started, 1);
+    const std::string reused = TemporaryName(self, started ^ 0x5a5a, 2);
     MakeFile(src + "\\f.txt", "f");
     TQItem packed = FolderItem(src, "z");
     packed.Compression = true;
     draft.items = {FolderItem(src, "i"), packed};
     const std::string leftover = "~fffffff0-1.~orvtmp"; // no such process
-    for (const std::string& f : Lines{"1\\" + leftover, "1\\i\\sub\\" + leftover,
-                                      "1\\z\\" + leftover, "1\\" + std::string(running),
-                                      "1\\keep.~orvtmp", "1\\~FFFFFFF0-2.~orvtmp", "1\\i\\f.txt"})
+    for (const std::string& f :
+         Lines{"1\\" + leftover, "1\\i\\sub\\" + leftover, "1\\z\\" + leftover, "1\\" + running,
+               "1\\" + runningNow, "1\\" + reused, "1\\i\\" + reused, "1\\keep.~orvtmp",
+               "1\\~FFFFFFF0-2.~orvtmp", "1\\i\\f.txt"})
         MakeFile(his + "\\" + f, "x");
     ASSERT_EQ(Complete().EndCode(), 0);
-    Lines kept{std::string(running), "i\\", "i\\f.txt",           "i\\sub\\",
-               "keep.~orvtmp",       "z\\", "~FFFFFFF0-2.~orvtmp"};
+    Lines kept{running,        runningNow, "i\\", "i\\f.txt",          "i\\sub\\",
+               "keep.~orvtmp", "z\\",      "~FFFFFFF0-2.~orvtmp"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Tree(his + "\\2"), kept);
     EXPECT_EQ(Tree(his + "\\1"), (Lines{"i\\", "i\\f.txt", "z\\", "z\\Orvane.lzh"}));

@@ -129,31 +129,33 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
         // Part of the destination goes, so that every run has copies to make.
         for (int id = static_cast<int>(rng() % 4); id < kFiles; id += 3)
             DeleteFileW(WinPath(dst + "\\" + NameOf(id)).c_str());
-        // Two rounds in three aim at the copying (a moment after it began, so that a loaded
-        // machine's slow start does not move the kills elsewhere); the third at any moment.
+        // Two rounds in three aim at the copying: the kill comes after the k-th copy the run
+        // reported, so that it lands among the copy workers however fast or loaded the
+        // machine is; the third round kills at any moment.
         const bool aimAtCopying = round % 3 != 0;
-        const DWORD delay = aimAtCopying ? rng() % 300 : 150 + rng() % 1500;
+        const int copiesBeforeKill = static_cast<int>(rng() % 40);
+        const DWORD delay = 150 + rng() % 1500;
         bool copying = false, ended = false;
-        DWORD copyingSince = 0;
+        int copiesReported = 0;
         program.OnReport = [&](const Report& r) {
-            if (r.message == UM_ITEMSTEP) {
-                copying = r.wParam == kStepCopying;
-                if (copying) copyingSince = GetTickCount();
-            }
+            if (r.message == UM_ITEMSTEP) copying = r.wParam == kStepCopying;
+            if (r.message == UM_FILEBEGIN && copying) ++copiesReported;
             if (r.message == UM_PROJECTEND) ended = true;
         };
         const DWORD start = GetTickCount();
         bool killed = false;
         program.RunWatched({project, ""}, [&](HANDLE process) {
             if (killed) return;
-            if (aimAtCopying ? !copying || GetTickCount() - copyingSince < delay
+            if (aimAtCopying ? !copying || copiesReported <= copiesBeforeKill
                              : GetTickCount() - start < delay)
                 return;
             TerminateProcess(process, 9);
             WaitForSingleObject(process, 10000);
             killed = true;
-            killedWhileCopying += copying && !ended;
         });
+        // The state of the run as the last report the engine delivered before it died tells
+        // where the kill landed (reports queued before the kill have all been taken by now).
+        killedWhileCopying += killed && copying && !ended;
         program.OnReport = nullptr;
         checkDestination(round);
         if (HasFailure()) break;

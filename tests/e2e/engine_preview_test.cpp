@@ -186,6 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                         MakeFile(w + "\\dst\\docs\\stray.txt", "not in the source");
                     },
                     false, true, 2},
+        // Folders go with their files: the source's サブ and a stray tree in the destination.
+        PreviewCase{"FolderRemoved",
+                    [](ProjectDraft&, const std::string& w) {
+                        DeleteFileW(WinPath(w + "\\src\\サブ\\深い.txt").c_str());
+                        RemoveDirectoryW(WinPath(w + "\\src\\サブ").c_str());
+                        MakeFile(w + "\\dst\\docs\\stray\\x.txt", "not in the source");
+                        MakeFolder(w + "\\dst\\docs\\空");
+                    },
+                    false, true, 5},
         PreviewCase{"Excluded",
                     [](ProjectDraft& d, const std::string& w) {
                         d.items[0].ExcludeMask = "*.log";

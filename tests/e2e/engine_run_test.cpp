@@ -265,7 +265,9 @@ TEST_F(EngineTest, UnreachableSourceRemovesNothing) {
         }
     }
 
-    // A source folder that exists but is empty is a source whose files are gone.
+    // A source folder that exists but is empty is a source whose files are gone, once the
+    // guard against empty sources is off (engine_guard_test.cpp holds them otherwise).
+    draft.project.RemovalGuard = 0;
     MakeFolder(work / "empty");
     draft.items = {FolderItem(work / "empty", "v")};
     EngineRun emptied = RunStd();
@@ -303,6 +305,7 @@ TEST_F(EngineTest, RemovalConfirmationAnsweredBothWays) {
     MakeFile(dst + "\\c\\keep.txt", "k");
     MakeFile(dst + "\\c\\drop.txt", "d");
     draft.project.ConfirmDeleteFile = true;
+    draft.project.RemovalGuard = 0; // an empty source: not held, asked file by file
     draft.items = {FolderItem(src, "c")};
     // Reverse order: keep.txt first, then drop.txt; the folder's own entry has its source.
     EngineRun run = RunStd({IDNO, IDYES});

@@ -154,8 +154,15 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     std::wstring dir = WinPath(path());
-    if (!CreateProcessW(WinPath(Engine()).c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED, nullptr, dir.c_str(), &si, &pi)) {
+    // Wine on a heavily loaded machine now and then fails a process start with
+    // ERROR_INTERNAL_ERROR (its loader timed out on the server); a start is tried again then.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(WinPath(Engine()).c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                                 CREATE_SUSPENDED, nullptr, dir.c_str(), &si, &pi);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!started) {
         ADD_FAILURE() << "cannot start the engine: " << GetLastError();
         CloseHandle(job);
         return run;

@@ -612,11 +612,17 @@ TEST_F(ResidentTest, AnEngineThatCannotStartEndsTheBatch) {
     EXPECT_EQ(LogLines(), Header());
 }
 
-TEST_F(ResidentTest, AnAppendedLogFollowsTheOldContentWithoutASecondHeader) {
+// A log left by an earlier batch: with LogAppend on the batch follows it without a second
+// header; with LogAppend off the batch's first save replaces it, so the file holds only this
+// batch and does not grow from one batch to the next.
+class ResidentLogAppendTest : public ResidentTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResidentLogAppendTest, AnOldLogIsContinuedOnlyWhenAppending) {
+    const bool append = GetParam();
     MakeProjects(true);
     WriteSetting("Automatic", 1);
     WriteSetting("LogCreation", 1);
-    WriteSetting("LogAppend", 1);
+    WriteSetting("LogAppend", append ? 1 : 0);
     const Lines old{"以前のログ", "", "前回の実行: 二〇二〇年一月一日", ""};
     const std::string oldBytes = EncodeSharedText(JoinLogEntries(old));
     MakeFile(Log(), oldBytes);
@@ -629,14 +635,19 @@ TEST_F(ResidentTest, AnAppendedLogFollowsTheOldContentWithoutASecondHeader) {
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 
     const std::string bytes = ReadFile(Log());
-    EXPECT_EQ(bytes.substr(0, oldBytes.size()), oldBytes);
-    Lines expected = old;
+    if (append) EXPECT_EQ(bytes.substr(0, oldBytes.size()), oldBytes);
+    Lines expected = append ? old : Header();
     for (int n : {1, 2}) {
         const Lines block = Block(n);
         expected.insert(expected.end(), block.begin(), block.end());
     }
     EXPECT_EQ(LogLines(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(LogAppend, ResidentLogAppendTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "On" : "Off");
+                         });
 
 // Real-time watching: project 1 watches its source folder, project 2 (listed inactive) watches
 // its own; project 3 has only an interval trigger.

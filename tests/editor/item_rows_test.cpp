@@ -466,5 +466,46 @@ TEST(ColumnSort, RowsByCaptionOrSubItemWithTheComparisonGiven) {
     EXPECT_EQ(list.rows[2], ItemToRow(Item(kCategoryFolder, "a", "s3"), "s3"));
 }
 
+// Row order is item order (the order the engine runs them in), so rows whose keys are equal
+// keep their relative order in both directions.
+TEST(ColumnSort, EqualRowsKeepTheirOrderBothWays) {
+    auto noCase = [](std::string_view a, std::string_view b) { return CompareNoCase(a, b); };
+    struct Case {
+        const char* what;
+        int column;
+        bool ascending;
+        TextCompare compare;
+        std::vector<std::string> addresses;
+    };
+    const Case cases[] = {
+        {"captions ascending", 0, true, OrdinalCompare, {"f1", "f2", "f3", "d1", "d2", "r1"}},
+        {"captions descending", 0, false, OrdinalCompare, {"r1", "d1", "d2", "f1", "f2", "f3"}},
+        {"sub-folders ascending", 9, true, OrdinalCompare, {"d1", "f1", "r1", "f2", "d2", "f3"}},
+        {"sub-folders descending", 9, false, OrdinalCompare, {"f2", "d2", "f3", "f1", "r1", "d1"}},
+        {"sub-folders without regard to case, ascending",
+         9,
+         true,
+         noCase,
+         {"f1", "d1", "r1", "f2", "d2", "f3"}},
+        {"sub-folders without regard to case, descending",
+         9,
+         false,
+         noCase,
+         {"f2", "d2", "f3", "f1", "d1", "r1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VectorRowList list =
+            ListOf({Item(kCategoryFile, "f1", "a"), Item(kCategoryFolder, "d1", "A"),
+                    Item(kCategoryFile, "f2", "b"), Item(kCategoryRegistry, "r1", "a"),
+                    Item(kCategoryFolder, "d2", "b"), Item(kCategoryFile, "f3", "b")});
+        SortRows(list, c.column, c.ascending, c.compare);
+        std::vector<std::string> addresses;
+        for (const ItemRow& r : list.rows)
+            addresses.push_back(r.SubItems[kColAddress]);
+        EXPECT_EQ(addresses, c.addresses);
+    }
+}
+
 } // namespace
 } // namespace orv::editor

@@ -107,6 +107,11 @@ TEST(Temporaries, OnlyTheGeneratedFormIsATemporary) {
     EXPECT_EQ(TemporaryName(0x1a2b, 7), "~1a2b-7.~orvtmp");
     EXPECT_EQ(TemporaryName(0xffffffffu, 0xffffffffu), "~ffffffff-ffffffff.~orvtmp");
     EXPECT_EQ(TemporaryOwner(TemporaryName(12, 34)), 12u);
+    EXPECT_EQ(TemporaryName(0x1a2b, 0x5e7, 7), "~1a2b-5e7-7.~orvtmp");
+    EXPECT_EQ(TemporaryName(1, 0, 2), "~1-0-2.~orvtmp");
+    EXPECT_EQ(TemporaryOwner(TemporaryName(12, 99, 34)), 12u);
+    EXPECT_EQ(TemporaryTagOf(TemporaryName(12, 99, 34))->started, 99u);
+    EXPECT_FALSE(TemporaryTagOf(TemporaryName(12, 34))->started.has_value());
     struct {
         const char* name;
         bool temporary;
@@ -118,6 +123,10 @@ TEST(Temporaries, OnlyTheGeneratedFormIsATemporary) {
         {"~1-.~orvtmp", false},        {"~123456789-1.~orvtmp", false},
         {".~orvtmp", false},           {"~1-2.~orvtmp.txt", false},
         {"~1-2~orvtmp", false},        {"", false},
+        {"~1-2-3.~orvtmp", true},      {"~1-0-3.~orvtmp", true},
+        {"~1-00-3.~orvtmp", false},    {"~1-2-3-4.~orvtmp", false},
+        {"~1--3.~orvtmp", false},      {"~1-2-.~orvtmp", false},
+        {"~1-123456789-3.~orvtmp", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsTemporaryName(std::string_view(c.name)), c.temporary) << c.name;
@@ -125,6 +134,7 @@ TEST(Temporaries, OnlyTheGeneratedFormIsATemporary) {
     }
     // The form "*" + suffix, as the engine looks for them, catches every name made.
     EXPECT_TRUE(MatchesMask(TemporaryName(5, 6), "*" + std::string(kTemporarySuffix)));
+    EXPECT_TRUE(MatchesMask(TemporaryName(5, 7, 6), "*" + std::string(kTemporarySuffix)));
 }
 
 TEST(Stamps, Stamp1980IsTheDosFormOfItsDate) {

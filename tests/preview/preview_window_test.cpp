@@ -56,6 +56,7 @@ TEST_F(PreviewWindowTest, ShowsThePlanFiltersSortsAndRuns) {
     draft.items[0].Synchronize = true;
     MakeFile(src + "\\b.txt", "bee");
     MakeFile(src + "\\gone.txt", "to be removed");
+    MakeFile(src + "\\old\\x.txt", "a folder to be removed");
     MakeFile(work / "other\\o.txt", "other");
     WriteProject(draft);
     ASSERT_EQ(program.Run({projectPath, ""}).EndCode(), 0);
@@ -63,14 +64,20 @@ TEST_F(PreviewWindowTest, ShowsThePlanFiltersSortsAndRuns) {
     MakeFile(src + "\\b.txt", "bee, changed");
     SetLocalWriteTime(src + "\\b.txt", 2031, 1, 1, 1, 1, 2);
     DeleteFileW(WinPath(src + "\\gone.txt").c_str());
+    DeleteFileW(WinPath(src + "\\old\\x.txt").c_str());
+    RemoveDirectoryW(WinPath(src + "\\old").c_str());
     MakeFile(work / "other\\p.txt", "p");
 
     auto form = Open();
     ASSERT_TRUE(form->Succeeded()) << form->Failure();
-    EXPECT_EQ(form->lsvPlan.Count(), 4);
+    EXPECT_EQ(form->lsvPlan.Count(), 6);
+    // A synchronised item's removals: files, and the folders that go with them.
     form->SetFilter(PlanFilter::Removals);
-    ASSERT_EQ(form->lsvPlan.Count(), 1);
+    form->SortBy(PlanColumn::File);
+    ASSERT_EQ(form->lsvPlan.Count(), 3);
     EXPECT_EQ(form->lsvPlan.ItemText(0, 1), work / "dst\\docs\\gone.txt");
+    EXPECT_EQ(form->lsvPlan.ItemText(1, 1), work / "dst\\docs\\old\\");
+    EXPECT_EQ(form->lsvPlan.ItemText(2, 1), work / "dst\\docs\\old\\x.txt");
     form->SetFilter(PlanFilter::Copies);
     form->SortBy(PlanColumn::Size);
     form->SortBy(PlanColumn::Size); // largest first

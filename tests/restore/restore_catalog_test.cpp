@@ -142,6 +142,95 @@ TEST(RestoreCatalog, ArchivedAndPlainCopiesAreBothShownTheItemsKindFirst) {
     EXPECT_FALSE(older[0].entries[0].inArchive);
 }
 
+// A place holding a.txt both plain and in the item's archive shows one a.txt: the kind the
+// item's copies in that place are made as now. The destination is compressed only by the
+// item's own setting; the history by the item's or the project's.
+TEST(RestoreCatalog, WhereBothKindsHoldAFileTheKindInUseNowWins) {
+    struct Case {
+        const char* what;
+        int generation;
+        bool itemCompressed, historyCompressed;
+        bool archived; // the a.txt shown is the archive's
+    };
+    const Case cases[] = {
+        {"destination, plain item, compressed history", 0, false, true, false},
+        {"destination, plain item, plain history", 0, false, false, false},
+        {"destination, compressed item", 0, true, false, true},
+        {"generation 1, plain item, compressed history", 1, false, true, true},
+        {"generation 1, plain item, plain history", 1, false, false, false},
+        {"generation 1, compressed item, plain history", 1, true, false, true},
+    };
+    for (const uint8_t category : {kCategoryFolder, kCategoryFile}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (category == kCategoryFile ? ", file" : ", folder"));
+            const std::string root = c.generation == 0 ? "D:\\dst\\" : "D:\\h\\1\\";
+            MemoryStorage s;
+            s.File(root + "docs\\a.txt", 8, 2000); // the current copy
+            s.archives[root + "docs\\Orvane.lzh"] = {{"a.txt", 9, 1000, 0x20, false}}; // a leftover
+            TQProjectSection p;
+            p.Destination = "D:\\dst\\";
+            p.HistoryDestination = "D:\\h\\";
+            p.Compression = c.historyCompressed;
+            const TQItems items{Item(category,
+                                     category == kCategoryFile ? "C:\\src\\a.txt" : "C:\\src",
+                                     "docs", c.itemCompressed)};
+            auto listed = ListRestorePlace({c.generation, root}, p, items, s);
+            ASSERT_EQ(listed.size(), 1u);
+            ASSERT_EQ(Names(listed[0]), std::vector<std::string>{"a.txt"});
+            const RestoreEntry& e = listed[0].entries[0];
+            EXPECT_EQ(e.inArchive, c.archived);
+            EXPECT_EQ(e.size, c.archived ? 9u : 8u);
+            EXPECT_EQ(e.stored, root + (c.archived ? "docs\\Orvane.lzh" : "docs\\a.txt"));
+        }
+    }
+}
+
+// File names are compared without regard to case, as the file system does: A.TXT in the
+// archive and a.txt beside it are one file, and the list is in that order too.
+TEST(RestoreCatalog, NamesThatDifferOnlyInCaseAreOneFile) {
+    struct Case {
+        const char* what;
+        bool compressed;
+        std::vector<std::string> names;
+        std::vector<bool> archived;
+    };
+    const Case cases[] = {
+        {"compressed item",
+         true,
+         {"A.TXT", "b.txt", "C.txt", "Note.txt"},
+         {true, false, false, true}},
+        {"plain item", false, {"a.txt", "b.txt", "C.txt", "Note.txt"}, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStorage s;
+        s.File("D:\\dst\\docs\\a.txt");
+        s.File("D:\\dst\\docs\\b.txt");
+        s.File("D:\\dst\\docs\\C.txt");
+        s.archives["D:\\dst\\docs\\Orvane.lzh"] = {{"Note.txt", 1, 1000, 0x20, false},
+                                                   {"A.TXT", 1, 1000, 0x20, false}};
+        TQProjectSection p;
+        p.Destination = "D:\\dst\\";
+        const TQItems items{Item(kCategoryFolder, "C:\\src", "docs", c.compressed)};
+        auto listed = ListRestorePlace({0, "D:\\dst\\"}, p, items, s);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(Names(listed[0]), c.names);
+        std::vector<bool> archived;
+        for (const RestoreEntry& e : listed[0].entries)
+            archived.push_back(e.inArchive);
+        EXPECT_EQ(archived, c.archived);
+    }
+    // A file item's copy in its archive under another case is its copy.
+    MemoryStorage s;
+    s.archives["D:\\dst\\one\\Orvane.lzh"] = {{"MEMO.TXT", 4, 1000, 0x20, false}};
+    TQProjectSection p;
+    p.Destination = "D:\\dst\\";
+    const TQItems items{Item(kCategoryFile, "C:\\x\\memo.txt", "one", true)};
+    auto listed = ListRestorePlace({0, "D:\\dst\\"}, p, items, s);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(Names(listed[0]), std::vector<std::string>{"MEMO.TXT"});
+}
+
 TEST(RestoreCatalog, WhatRestoringOntoAnExistingFileMeans) {
     const RestoreEntry e{"a.txt", 10, 1000, 0x20, false, "D:\\x", false};
     struct Case {
