@@ -3,6 +3,7 @@
 #include "common/compare.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
 #include <stdexcept>
@@ -182,7 +183,9 @@ bool NamesTheSource(std::string_view file, std::string_view address) {
 std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
                                                std::string_view second) {
     std::vector<std::string> failures;
-    const bool failed = IsFailedFileOperation(code);
+    // Held removals are no failure of the engine, but the source looked wrong: the user is
+    // told as of a failure.
+    const bool failed = IsFailedFileOperation(code) || (step_ == 4 && code == kResultRemovalsHeld);
     std::string line;
     if (beforeItems_) {
         // Before the first item the engine rotates the history generations: a folder it could
@@ -203,6 +206,11 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
                          : str::FormatAll(str::kLogRegistryFailed, {key, second, Reason(code)});
     } else if (step_ == 4 && code != 0 && NamesTheSource(first, itemAddress_)) {
         line = str::FormatAll(str::kLogSourceUnreadable, {first, Reason(code)});
+    } else if (step_ == 4 && code == kResultRemovalsHeld) {
+        line = str::FormatAll(str::kLogRemovalsHeld, {first, second});
+    } else if (step_ == 4 && code < 0 && !second.empty()) {
+        // Not removed for a reason the engine gives in the result text.
+        line = FileOperationLine(4, code, first, {}, second);
     } else if (step_ >= 3 && step_ <= 5) {
         line = FileOperationLine(step_, code, first, second, code == 0 ? "" : Reason(code));
     } else if (code == 0) {

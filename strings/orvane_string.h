@@ -153,6 +153,9 @@ inline constexpr std::string_view kLogMissingText =
 // file of a registry export, a folder, a generation's folder and its new name, the reason.
 inline constexpr std::string_view kLogRegistryFailed = "出力失敗: %s ->X %s\r\n理    由: %s";
 inline constexpr std::string_view kLogFolderFailed = "作成失敗: %s\r\n理    由: %s";
+// The removals of an item held because its source looked wrong. %s: the item's destination,
+// the engine's account of why.
+inline constexpr std::string_view kLogRemovalsHeld = "削除保留: %s\r\n理    由: %s";
 inline constexpr std::string_view kLogSourceUnreadable =
     "読込失敗: %s\r\n理    由: %s\r\n備    考: ソースを読めなかったため，このアイテムでは何も削"
     "除していません";

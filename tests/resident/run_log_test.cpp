@@ -45,7 +45,7 @@ TEST_P(FileLineTest, LineOfThePhaseAndCode) {
             EXPECT_TRUE(log.Entries().empty());
         }
         // A failure is told with the same entry the log writes, whether or not it is kept.
-        if (c.code > 0)
+        if (c.code > 0 || c.code == -2)
             EXPECT_EQ(failures, std::vector<std::string>{c.expected});
         else
             EXPECT_TRUE(failures.empty());
@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "C:\\s\\a.txt"},
         LineCase{"RemovalBelowTheSourceFolder", 4, 5, "C:\\s\\d\\x.txt", "",
                  "削除失敗: C:\\s\\d\\x.txt\r\n理    由: text of 5"},
+        // The engine held the item's removals; or the user, asked, kept them.
+        LineCase{"RemovalsHeld", 4, -2, "D:\\d\\", "ソースフォルダが空のため、削除を保留しました",
+                 "削除保留: D:\\d\\\r\n理    由: ソースフォルダが空のため、削除を保留しました"},
+        LineCase{"HeldRemovalsKeptByTheUser", 4, -1, "D:\\d\\", "ユーザの指示により削除しませんでした: x",
+                 "削除失敗: D:\\d\\\r\n理    由: ユーザの指示により削除しませんでした: x"},
         LineCase{"HistoryDone", 5, 0, "C:\\s\\a.txt", "H:\\1\\a.txt",
                  "履歴成功: C:\\s\\a.txt => H:\\1\\a.txt"},
         LineCase{"HistoryFailed", 5, 112, "C:\\s\\a.txt", "H:\\1\\a.txt",
