@@ -698,6 +698,8 @@ void TfrmMain::mnuDisplayLogClick() {
     const bool opened = exists && (!failures_.Failed() || failures_.AllInLogFile()) &&
                         services_.shell->Open(Settings.LogPath, ExtractFilePath(Settings.LogPath));
     if (failures_.Failed()) {
+        // What is shown now is seen; failures that come while the box is open are not.
+        const uint64_t shown = failures_.Last();
         // The failures not yet seen are shown from the program's own list when the log does
         // not hold them all (no log kept, a file replaced since) or cannot be opened.
         if (!opened) {
@@ -708,7 +710,7 @@ void TfrmMain::mnuDisplayLogClick() {
                                         MB_ICONWARNING | MB_OK);
         }
         // The user has seen what failed: the icon returns to its mode.
-        failures_.Seen();
+        failures_.Seen(shown);
         UpdateTrayIcon();
         return;
     }

@@ -54,7 +54,7 @@ void TrayFailures::Add(std::string_view project, std::string entry, bool logged)
     AddName(projects_, project);
     AddName(batchProjects_, project);
     kept_.push_back({std::string(project), std::move(entry),
-                     logged ? FailureInLog::Waiting : FailureInLog::No});
+                     logged ? FailureInLog::Waiting : FailureInLog::No, ++added_});
     if (kept_.size() > kKeptFailures) {
         kept_.erase(kept_.begin());
         dropped_ = true;
@@ -92,11 +92,14 @@ bool TrayFailures::AnyInLogFile() const {
                        [](const KeptFailure& f) { return f.inLog == FailureInLog::Written; });
 }
 
-void TrayFailures::Seen() {
-    count_ = 0;
-    kept_.clear();
-    dropped_ = false;
+void TrayFailures::Seen(uint64_t last) {
+    // Failures are numbered in the order they came: those after `last` were not shown.
+    count_ = static_cast<int>(added_ > last ? added_ - last : 0);
+    std::erase_if(kept_, [&](const KeptFailure& f) { return f.number <= last; });
+    dropped_ = dropped_ && kept_.size() < static_cast<size_t>(count_);
     projects_.clear();
+    for (const KeptFailure& f : kept_)
+        AddName(projects_, f.project);
 }
 
 std::string FailureListText(const TrayFailures& failures, size_t limit) {

@@ -36,6 +36,7 @@ struct KeptFailure {
     std::string project;
     std::string entry;
     FailureInLog inLog = FailureInLog::No;
+    uint64_t number = 0; // counted from 1 over the program's life
 };
 
 // The failures of runs that the user has not seen yet, kept with their reasons (the newest
@@ -50,8 +51,11 @@ class TrayFailures {
     // The log's entries reached its file; the file was replaced (what it held is gone).
     void LogWritten();
     void LogReplaced();
-    // The user has seen the failures: the icon returns to its mode image.
-    void Seen();
+    // The user has seen the failures up to `last` (Last() when they were shown): the icon
+    // returns to its mode image unless newer ones came meanwhile.
+    void Seen(uint64_t last);
+    void Seen() { Seen(Last()); }
+    uint64_t Last() const { return added_; }
 
     bool Failed() const { return count_ > 0; }
     int Count() const { return count_; }
@@ -65,6 +69,7 @@ class TrayFailures {
 
   private:
     int count_ = 0;
+    uint64_t added_ = 0;
     std::vector<KeptFailure> kept_;
     bool dropped_ = false; // some were counted but not kept
     std::vector<std::string> projects_;

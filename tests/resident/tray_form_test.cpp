@@ -37,6 +37,17 @@ class RecordingOpen : public platform::Shell {
     bool succeed = true; // false: as when no program opens the file
 };
 
+// The scripted prompter with a hook that runs while a box is open, as the program's own
+// messages (reports, timers) run inside a real box's modal loop.
+class HookedPrompter : public ui::ScriptedPrompter {
+  public:
+    ui::PromptAnswer Ask(const ui::PromptRequest& request) override {
+        if (during) std::exchange(during, nullptr)(request);
+        return ScriptedPrompter::Ask(request);
+    }
+    std::function<void(const ui::PromptRequest&)> during;
+};
+
 struct HelpRequest {
     std::string file;
     unsigned context;
@@ -192,7 +203,7 @@ class TrayFormTest : public ::testing::Test {
     const std::string updateKey =
         "\\Software\\Tarvix\\OrvaneTrayUpdateTest" + std::to_string(GetCurrentProcessId());
     RecordingShell notify;
-    ui::ScriptedPrompter prompter;
+    HookedPrompter prompter;
     RecordingOpen opened;
     RecordingHelp help;
     ui::ScriptedModalRunner modal;
@@ -535,6 +546,25 @@ TEST_F(TrayFormTest, ALogThatCannotBeOpenedIsSaidAndTheFailuresStayUntilShown) {
                            MB_ICONERROR | MB_OK, IDOK);
     form->TrayCommand(kCmdDisplayLog);
     EXPECT_EQ(prompter.Remaining(), 0u);
+}
+
+// A batch that fails while the list of failures is open: its failure was not shown and stays.
+TEST_F(TrayFormTest, AFailureThatComesWhileTheListIsOpenStaysToBeSeen) {
+    MakeProject(false);
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    RunBatch();
+    prompter.Expect({ui::PromptKind::Message, std::string("実行エラーの一覧"), std::nullopt,
+                     MB_ICONWARNING | MB_OK, {IDOK, ""}});
+    prompter.during = [&](const ui::PromptRequest&) {
+        form->StartMirroring(form.get(), ReadProject(projectPath).project, "");
+        EXPECT_TRUE(WaitForBatchEnd());
+    };
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+    EXPECT_EQ(form->Failures().Count(), 1) << "the second batch's failure was never shown";
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
 }
 
 // With appending off each batch replaces the log, except while it holds failures the user has

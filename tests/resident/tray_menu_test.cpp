@@ -245,6 +245,22 @@ TEST(TrayFailures, KnowWhetherTheLogFileStillHoldsThem) {
     EXPECT_TRUE(f.Projects().empty());
 }
 
+// Failures that come while the list is shown (a batch goes on behind the box) stay.
+TEST(TrayFailures, OnlyWhatWasShownIsSeen) {
+    TrayFailures f;
+    f.Add("日次", "1", false);
+    f.Add("週次", "2", false);
+    const uint64_t shown = f.Last();
+    f.Add("月次", "3", false);
+    f.Seen(shown);
+    EXPECT_EQ(f.Count(), 1);
+    ASSERT_EQ(f.Kept().size(), 1u);
+    EXPECT_EQ(f.Kept()[0].entry, "3");
+    EXPECT_EQ(f.Projects(), std::vector<std::string>{"月次"});
+    f.Seen();
+    EXPECT_FALSE(f.Failed());
+}
+
 TEST(TrayFailures, TheListShowsEachFailureUnderItsProjectAndCountsTheRest) {
     TrayFailures f;
     f.Add("日次", "複製失敗: a ->X b\r\n理    由: 拒否", true);
