@@ -1014,7 +1014,8 @@ INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true,
 
 // Every failure the engine meets in a run is a line of the log with what failed and why: a
 // registry key that does not exist, a source that cannot be read (nothing removed), a history
-// generation that cannot be removed before the first item; the exports and copies that
+// generation that cannot be removed before the first item, a destination folder that cannot
+// be made; the exports and copies that
 // succeed keep their own lines.
 TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
     const std::wstring base = L"Software\\OrvaneLogLines" + std::to_wstring(GetCurrentProcessId());
@@ -1031,6 +1032,9 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
 
     const std::string src = work / "src", dst = work / "dst", his = work / "his";
     MakeFile(src + "\\a.txt", "alpha");
+    // A source with a sub-folder whose destination is a file: the folder cannot be made.
+    MakeFile(work / "src2\\sub\\x.txt", "x");
+    MakeFile(dst + "\\blocked", "a file where the item's folder would be");
     // Generation 1 of an earlier cycle, held open by another program: it cannot be removed.
     MakeFile(his + "\\1\\docs\\old.txt", "old");
     HANDLE held = CreateFileW(WinPath(his + "\\1\\docs\\old.txt").c_str(), GENERIC_READ,
@@ -1058,7 +1062,7 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
     unreadable.Synchronize = true;
     d.items = {registry(root + "\\Present", "reg\\present.reg"),
                registry(root + "\\Missing", "reg\\missing.reg"), unreadable,
-               FolderItem(src, "docs")};
+               FolderItem(src, "docs"), FolderItem(work / "src2", "blocked")};
     WriteProject(d);
     TQOrvaneProjectManager(program.Dir() + "_orvane.prj").AddToList(d.project.ProjectPath);
     WriteSetting("Automatic", 1);
@@ -1094,6 +1098,7 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
                 generation == SystemErrorText(ERROR_ACCESS_DENIED))
         << generation << "\n---\n" << text;
     has("複製成功: " + src + "\\a.txt => " + dst + "\\docs\\a.txt\r\n");
+    EXPECT_NE(reasonAfter("作成失敗: " + dst + "\\blocked\\sub\\\r\n理    由: "), "<no line>") << text;
     // Every reason has its words.
     for (const std::string& l : SplitLogText(text))
         if (l.rfind("理    由: ", 0) == 0) EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
