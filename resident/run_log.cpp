@@ -187,6 +187,8 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
     // told as of a failure.
     const bool failed = IsFailedFileOperation(code) || (step_ == 4 && code == kResultRemovalsHeld);
     std::string line;
+    // Without a log a success needs no line (a registry export's outcome is still followed).
+    if (!active_ && !failed && !beforeItems_ && step_ != 6) return failures;
     if (beforeItems_) {
         // Before the first item the engine rotates the history generations: a folder it could
         // not remove, or one it could not move to its new number.
