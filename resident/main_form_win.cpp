@@ -270,7 +270,7 @@ void TfrmMain::ListLoaded() {
                 if (item.Timing == kTimingRealtime && item.Category != kCategoryRegistry)
                     rtmRealtime->AddFolder(item.Address, item.SubFolder, p);
         }
-        if (OnListUpdate) OnListUpdate();
+        OnListUpdate.Notify();
     } catch (...) {
         ReportCurrentFailure(kErrListLoaded);
     }
@@ -451,9 +451,14 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 log_.Start(existing);
             });
         }
+        // The project as the list holds it now (a window may have saved it since the caller
+        // read it); only its start is written back, the rest of the file stays as it is.
         TQProjectSection copy = project;
+        for (const TQProjectSection& p : manager_->ProjectSections)
+            if (EqualsNoCase(p.ProjectPath, project.ProjectPath)) copy = p;
         copy.PreviousExecuted = NowLocal();
-        manager_->WriteProjectSection(copy);
+        TQOrvaneProjectManager::WriteRunDates(copy.ProjectPath, 0, copy.PreviousExecuted);
+        manager_->Reload();
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
         if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
@@ -690,7 +695,8 @@ void TfrmMain::ShowProjectEditor() {
     host.help = services_.help;
     host.helpFile = helpFile_;
     host.settings = &Settings;
-    host.listUpdateSlot = &OnListUpdate;
+    host.listUpdates = &OnListUpdate;
+    host.registerAssociation = [this] { RegisterProjectFileType(services_.programFile); };
     host.applicationWindow = FindWindowW(L"TApplication", Wide(str::kApplicationTitle).c_str());
     host.layoutKey = services_.settingsKey;
     host.errors = this;

@@ -284,6 +284,18 @@ inline constexpr std::string_view kMeaninglessText =
 inline constexpr std::string_view kSaveProjectCaption = "プロジェクトの保存";
 inline constexpr std::string_view kSaveProjectText =
     "プロジェクトが変更されています\r\n保存しますか？";
+// A window's result whose project (or row) is no longer there: nothing is written.
+inline constexpr std::string_view kEditTargetGoneCaption = "変更先が見つかりません";
+// %s: the project's name.
+inline constexpr std::string_view kProjectGoneText =
+    "プロジェクト [%s] はプロジェクトリストにもう含まれていません\r\nこの変更はどのプロジェクトにも"
+    "書き込まれません";
+// %s: the row's address.
+inline constexpr std::string_view kItemGoneText =
+    "アイテム [%s] は編集中のプロジェクトにもう含まれていません\r\nこの変更は書き込まれません";
+// %s: the project's name, then its file.
+inline constexpr std::string_view kProjectFileGoneText =
+    "プロジェクト [%s] のファイルが見つかりません\r\n%s\r\n\r\n変更は保存できませんでした";
 inline constexpr std::string_view kRevertCaption = "読込時の状態に戻す確認";
 inline constexpr std::string_view kRevertText =
     "現在編集中のプロジェクトを前回保存した状態に戻します\r\nこの操作はやり直しがききません\r\n"
@@ -630,6 +642,10 @@ inline constexpr std::string_view kPropHintAllDeActive = "全てのプロジェ�
 inline constexpr std::string_view kPropProjectFileFilter =
     "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*";
 inline constexpr std::string_view kPropAddProjectTitle = "Add Orvane Project";
+inline constexpr std::string_view kPropNotAProjectCaption = "プロジェクトの追加";
+// %s: the chosen file.
+inline constexpr std::string_view kPropNotAProjectText =
+    "%s は Orvane のプロジェクトファイルではありません\r\nプロジェクトリストには追加できません";
 inline constexpr std::string_view kPropDeleteProjectCaption = "プロジェクトの削除";
 // %s: the project's name.
 inline constexpr std::string_view kPropDeleteProjectText =

@@ -75,7 +75,7 @@ class ProjectEditorTest : public ::testing::Test {
         manager = std::make_unique<TQOrvaneProjectManager>(root + "\\_orvane.prj");
         manager->OnListChanged = [this](TQOrvaneProjectManager*) {
             ++reloads;
-            if (listUpdate) listUpdate();
+            listUpdate.Notify();
         };
         for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
             manager->AddToList(Path(name));
@@ -105,7 +105,7 @@ class ProjectEditorTest : public ::testing::Test {
         h.help = &help;
         h.helpFile = root + "\\Orvane.chm";
         h.settings = &settings;
-        h.listUpdateSlot = &listUpdate;
+        h.listUpdates = &listUpdate;
         h.layoutKey = layoutKey;
         h.errors = &sink;
         h.now = [] { return kSaveTime; };
@@ -156,7 +156,7 @@ class ProjectEditorTest : public ::testing::Test {
     test::TempDir dir;
     std::string root;
     std::unique_ptr<TQOrvaneProjectManager> manager;
-    std::function<void()> listUpdate;
+    ListUpdateSubscribers listUpdate;
     TQOrvaneProperty settings;
     std::string layoutKey;
     ScriptedPrompter prompter;
@@ -194,9 +194,9 @@ TEST_F(ProjectEditorTest, OpensWithOneTabPerProjectAndTheFirstProjectsRows) {
     // Opening writes nothing.
     for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
         ExpectUnchanged(name);
-    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens to list reloads";
+    EXPECT_EQ(listUpdate.Count(), 1u) << "the editor listens to list reloads";
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(listUpdate)) << "and stops when it goes";
+    EXPECT_EQ(listUpdate.Count(), 0u) << "and stops when it goes";
 }
 
 // --- preview and restore ---------------------------------------------------------------------
@@ -726,10 +726,7 @@ TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
         return true;
     };
     int programDialogs = 0;
-    h.programProperties = [&](HWND) {
-        ++programDialogs;
-        listUpdate = nullptr; // the dialog takes the slot while it is open
-    };
+    h.programProperties = [&](HWND) { ++programDialogs; };
     TfrmProject& f = Open(std::move(h));
     ASSERT_TRUE(f.SwitchTab(1));
     f.Execute(actProjectProperty);
@@ -738,7 +735,7 @@ TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
     EXPECT_EQ(manager->ExecuteSections[1].Interval, 30);
     f.Execute(actOrvaneProperty);
     EXPECT_EQ(programDialogs, 1);
-    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens again afterwards";
+    EXPECT_EQ(listUpdate.Count(), 1u) << "the editor still listens afterwards";
 }
 
 TEST_F(ProjectEditorTest, ClearLogAsksOnlyWhenTheLogExists) {

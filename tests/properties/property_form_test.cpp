@@ -911,7 +911,7 @@ class ProgramModeTest : public PropertyFormTest {
     test::TempDir dir;
     TQOrvaneProperty settings;
     std::unique_ptr<TQOrvaneProjectManager> manager;
-    std::function<void()> onListUpdate; // the main form's slot
+    ListUpdateSubscribers onListUpdate; // the main form's
     std::vector<std::string> calls;     // saves, tray updates and Startup operations in order
     int32_t cpu = 7, oii = 0;
     uint32_t tick = 0;
@@ -934,7 +934,7 @@ class ProgramModeTest : public PropertyFormTest {
         manager = std::make_unique<TQOrvaneProjectManager>(dir / "_orvane.prj");
         // As the main form does: every reload of the list calls the one listener.
         manager->OnListChanged = [this](auto*) {
-            if (onListUpdate) onListUpdate();
+            onListUpdate.Notify();
         };
         for (const char* name : {"一", "二", "三"})
             AddProject(name, std::string(name) != "二");
@@ -1026,7 +1026,7 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
         EXPECT_FALSE(f.speIdleCPU.Enabled());
         EXPECT_FALSE(f.lblIdleCPUUnit.Enabled());
         EXPECT_EQ(Shown(f), (Rows{{"一", true}, {"二", false}, {"三", true}}));
-        EXPECT_TRUE(static_cast<bool>(onListUpdate));
+        EXPECT_EQ(onListUpdate.Count(), 1u);
 
         wchar_t caption[128];
         GetWindowTextW(f.Handle(), caption, 128);
@@ -1064,7 +1064,7 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
     EXPECT_EQ(settings.IdleValue, 200);
     EXPECT_EQ(calls, (std::vector<std::string>{"tray Automatic=0", "save Automatic=0"}));
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(onListUpdate)); // the slot is emptied with the window
+    EXPECT_EQ(onListUpdate.Count(), 0u); // the window leaves with its subscription
 }
 
 TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
