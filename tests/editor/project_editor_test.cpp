@@ -892,6 +892,9 @@ TEST_F(ProjectEditorReloadTest, YesToTheSaveQuestionSavesTheProjectItAskedAbout)
         ExpectUnchanged("work.ovp");
         ExpectUnchanged("check.ovp");
         EXPECT_EQ(Listed("photo.ovp"), c.event != Event::ProjectUnlisted);
+        if (c.event != Event::ProjectUnlisted) {
+            EXPECT_EQ(CurrentCaption(), "写真の保存") << "the saved project stays on screen";
+        }
     }
 }
 
