@@ -2,6 +2,7 @@
 // answered by the modal script and every project it hands over reaches the launcher, in list
 // order. The program folder holds no engine, so each run ends at once in the launcher's
 // "engine missing" box, whose words name the project: the boxes tell which projects ran.
+#include "common/ini.h"
 #include "common/win_text.h"
 #include "e2e/project_builder.h"
 #include "editor/select_project_win.h"
@@ -140,6 +141,43 @@ TEST_F(ExecuteProjectTest, AllRunsEveryProjectAndCancelNone) {
         IDCANCEL);
     form.ExecuteProject(nullptr);
     EXPECT_EQ(RunsEnded(3), (std::vector<std::string>{"一番目", "二番目", "三番目"}));
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+TEST_F(ExecuteProjectTest, ARunRequestWritesOnlyItsStartIntoTheProjectAsItIsNow) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string first = dir / "一番目.ovp";
+    IniDocument before;
+    ASSERT_EQ(LoadIniFile(first, before), 0);
+    ExpectRuns(1);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            // The editor saves two items into the first project while the dialog is open.
+            TQOrvaneProjectManager editor(dir / "_orvane.prj");
+            ASSERT_TRUE(editor.LoadProjects());
+            TQItems items(2);
+            items[0].Address = "C:\\データ\\";
+            items[1].Address = "C:\\写真\\";
+            editor.WriteItemSections(items, editor.ProjectSections.at(0));
+            auto& d = static_cast<editor::TfrmSelectProject&>(f);
+            for (int i = 0; i < d.clbProjectList.Count(); ++i)
+                d.clbProjectList.SetChecked(i, i == 0);
+            d.btnOk.Click();
+        },
+        IDCANCEL);
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(RunsEnded(1), std::vector<std::string>{"一番目"});
+    IniDocument after;
+    ASSERT_EQ(LoadIniFile(first, after), 0);
+    EXPECT_EQ(after.GetString("Project", "SourceItems"), "2");
+    EXPECT_EQ(after.GetString("Item1", "Address"), "C:\\写真\\");
+    EXPECT_NE(after.GetString("Project", "PreviousExecuted"),
+              before.GetString("Project", "PreviousExecuted"))
+        << "the request's start is written";
+    EXPECT_EQ(after.GetString("Project", "UpdateDate"), before.GetString("Project", "UpdateDate"));
     EXPECT_EQ(runner.Verdict(), "");
     EXPECT_EQ(prompter.Verdict(), "");
     form.Destroy();
