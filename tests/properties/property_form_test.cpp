@@ -1239,6 +1239,47 @@ TEST_F(ProgramModeTest, DeleteAsksAndAddPutsTheFileBackAtTheEndActive) {
               "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*");
 }
 
+TEST_F(ProgramModeTest, AddRefusesFilesThatAreNotProjects) {
+    auto form = Make();
+    const std::string text = dir / "memo.txt", ini = dir / "other.ini";
+    test::WriteFile(text, "a note\r\n");
+    test::WriteFile(ini, "[Section]\r\nKey=1\r\n");
+    for (const std::string& file : {text, ini}) {
+        prompter.Expect(
+            {PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {}, {code::kOk, file}});
+        prompter.ExpectMessage("プロジェクトの追加",
+                               file + " は Orvane のプロジェクトファイルではありません\r\n"
+                                      "プロジェクトリストには追加できません",
+                               MB_ICONERROR | MB_OK, code::kOk);
+    }
+    Run(*form, [&](TfrmProperty& f) {
+        f.btnAddProjectClick();
+        f.btnAddProjectClick();
+        EXPECT_EQ(Listed().size(), 3u);
+    });
+    EXPECT_EQ(test::ReadFile(text), "a note\r\n");
+    EXPECT_EQ(test::ReadFile(ini), "[Section]\r\nKey=1\r\n");
+}
+
+TEST_F(ProgramModeTest, DeleteRemovesTheProjectAskedAboutWhenTheListMovedMeanwhile) {
+    auto form = Make();
+    prompter.ExpectMessage("プロジェクトの削除",
+                           "プロジェクト [二] を削除します\r\nこの操作では，実際のファイル自身は"
+                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
+                           MB_YESNO | MB_ICONINFORMATION, code::kYes);
+    // While the question is open the editor removes the first project: "二" moves up.
+    prompter.While([&] {
+        TQProjectSection first;
+        first.ProjectPath = dir / "一.ovp";
+        manager->RemoveFromList(first);
+    });
+    Run(*form, [&](TfrmProperty& f) {
+        f.clbProjectList.SetItemIndex(1);
+        f.btnDeleteProject.Click();
+        EXPECT_EQ(Listed(), (Rows{{"三", true}}));
+    });
+}
+
 TEST_F(ProgramModeTest, NewProjectIsWrittenAndListedOnItsOkOnly) {
     auto form = Make();
     TQProjectSection p;
