@@ -567,8 +567,10 @@ void TfrmProject::LoadProjectItems(const TQProjectSection& project) {
     } restore{this, old};
     if (host_.manager->LoadItems(project)) {
         const TQItems items = host_.manager->Items;
+        // Every item the file holds gets its row, a repeated address too: what is not shown
+        // would be left out of the file at the next save.
         for (const TQItem& item : items)
-            SetListItem(rows_, item, std::nullopt, *host_.prompter);
+            SetListItem(rows_, item, std::nullopt, *host_.prompter, true);
     }
     SetChanged(false);
 }
