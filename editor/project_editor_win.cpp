@@ -1146,7 +1146,15 @@ void TfrmProject::actSaveAsExecute() {
         a = host_.prompter->Ask(r);
     }
     if (a.button != IDOK || a.value.empty()) return;
-    CopyFileW(Wide(project->ProjectPath).c_str(), Wide(SaveAsFileName(a.value)).c_str(), FALSE);
+    // The dialog asked about the name as typed; the copy goes to the name with ".ovp", which
+    // may be another file: that one is asked about here.
+    const std::string target = SaveAsFileName(a.value);
+    if (!EqualsNoCase(target, a.value) && io::FileExists(target) &&
+        host_.prompter->Message(Owner(), std::string(str::kEditorSaveAsTitle),
+                                str::Format1(str::kEditorSaveAsReplaceText, target),
+                                MB_ICONWARNING | MB_YESNO) != IDYES)
+        return;
+    CopyFileW(Wide(project->ProjectPath).c_str(), Wide(target).c_str(), FALSE);
 }
 
 void TfrmProject::OpenSource() {

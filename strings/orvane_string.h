@@ -271,6 +271,9 @@ inline constexpr std::string_view kEditorProjectListPage = "プロジェクト�
 inline constexpr std::string_view kEditorSaveAsFilter =
     "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
 inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名前を付けて保存";
+// %s: the file a copy would replace.
+inline constexpr std::string_view kEditorSaveAsReplaceText =
+    "%s は既に存在します\r\n置き換えますか？";
 // %s: the project's name; %d: the number of rows.
 inline constexpr std::string_view kEditorProjectStatus =
     "プロジェクト [%s] を開いています - %d 件含まれています";

@@ -421,6 +421,54 @@ TEST_F(ProjectEditorTest, SaveAsCopiesTheSavedProjectUnderTheOvpExtension) {
     EXPECT_EQ(prompter.Requests()[1].filter, std::string(str::kEditorSaveAsFilter));
 }
 
+// A project file that holds one folder twice (written before duplicates were caught, or by
+// hand): both rows are shown, so that a save keeps what the file runs.
+TEST_F(ProjectEditorTest, ARepeatedAddressInTheFileStaysVisibleAndIsSavedAgain) {
+    ASSERT_EQ(UpdateIniFile(Path("photo.ovp"),
+                            [](IniDocument& d) {
+                                d.Set("Project", "SourceItems", "2");
+                                d.Set("Item1", "Category", "1");
+                                d.Set("Item1", "Address", "d:\\カメラ");
+                                d.Set("Item1", "DestinationSubFolder", "カメラ2");
+                            }),
+              0);
+    manager->Reload();
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(1));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\", "d:\\カメラ"}));
+    SelectRows({0});
+    f.Execute(tlbExecNone);
+    f.Execute(actSaveProject);
+    EXPECT_EQ(Value("photo.ovp", "Project", "SourceItems"), "2");
+    EXPECT_EQ(Value("photo.ovp", "Item1", "Address"), "d:\\カメラ");
+}
+
+// The name typed without its extension names another project's file: that file is asked
+// about before it is replaced.
+TEST_F(ProjectEditorTest, SaveAsAsksBeforeReplacingTheFileTheExtensionLeadsTo) {
+    TfrmProject& f = Open();
+    const std::string photo = test::ReadFile(Path("photo.ovp"));
+    for (int answer : {pc::kNo, pc::kYes}) {
+        ui::ScriptStep pick;
+        pick.kind = ui::PromptKind::SaveFile;
+        pick.answer = {pc::kOk, Path("photo")};
+        prompter.Expect(pick);
+        prompter.ExpectMessage(std::string(str::kEditorSaveAsTitle),
+                               str::Format1(str::kEditorSaveAsReplaceText, Path("photo.ovp")),
+                               pc::kIconWarning | pc::kBoxYesNo, answer);
+        f.Execute(actSaveAs);
+        EXPECT_EQ(test::ReadFile(Path("photo.ovp")),
+                  answer == pc::kYes ? test::ReadFile(Path("work.ovp")) : photo);
+    }
+    // A name with its extension was asked about by the dialog itself.
+    ui::ScriptStep pick;
+    pick.kind = ui::PromptKind::SaveFile;
+    pick.answer = {pc::kOk, Path("check.ovp")};
+    prompter.Expect(pick);
+    f.Execute(actSaveAs);
+    EXPECT_EQ(test::ReadFile(Path("check.ovp")), test::ReadFile(Path("work.ovp")));
+}
+
 // --- item properties -------------------------------------------------------------------------
 
 TEST_F(ProjectEditorTest, ItemPropertiesRoundTripThroughTheDialogHook) {
@@ -702,23 +750,21 @@ TEST_F(ProjectEditorTest, AddItemCommandsTurnTheWizardsAnswersIntoRows) {
     ASSERT_TRUE(f.SwitchTab(1));
     f.Execute(actAddSourceItem);
     f.Execute(actAddRegItem);
-    // Dropped: the folder stays without its backslash, so it is a new address, and its
-    // sub-folder is the first folder row's: numbered on Yes.
-    prompter.ExpectMessage(std::string(str::kSubFolderTakenCaption),
-                           std::string(str::kSubFolderTakenText), pc::kIconQuestion | pc::kBoxYesNo,
-                           pc::kYes);
+    // Dropped: the folder comes without its backslash, and is the same folder: nothing more.
+    // Another case of the same file is the same file too.
     f.FileDrop1FileDrop({root + "\\ある"});
+    std::string upper = root + "\\ある.TXT";
+    f.FileDrop1FileDrop({upper});
     EXPECT_EQ(pages, (std::vector<NewItemPage>{NewItemPage::Path, NewItemPage::Registry,
-                                               NewItemPage::Path}));
-    EXPECT_EQ(Column(2),
-              (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\", root + "\\ある.txt",
-                                        "HKEY_CURRENT_USER\\Software", root + "\\ある"}));
-    ASSERT_EQ(Column(9).size(), 5u);
+                                               NewItemPage::Path, NewItemPage::Path}));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\",
+                                                   root + "\\ある.txt",
+                                                   "HKEY_CURRENT_USER\\Software"}));
+    ASSERT_EQ(Column(9).size(), 4u);
     EXPECT_EQ(Column(9)[3], "HKCU_Software.reg");
     const std::string leaf = root.substr(root.find_last_of('\\') + 1);
     EXPECT_EQ(Column(9)[1], leaf + "\\ある");
     EXPECT_EQ(Column(9)[2], leaf);
-    EXPECT_EQ(Column(9)[4], leaf + "\\ある2");
 }
 
 TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
