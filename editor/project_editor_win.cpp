@@ -1127,8 +1127,7 @@ void TfrmProject::actNewProjectExecute() {
         ok = host_.newProject(Handle(), project, execute);
     }
     if (!ok) return;
-    host_.manager->WriteProjectSection(project);
-    host_.manager->WriteExecuteSection(execute, project);
+    WriteNewProject(*host_.manager, {project, execute});
 }
 
 void TfrmProject::actSaveAsExecute() {

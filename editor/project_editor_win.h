@@ -10,6 +10,7 @@
 #include "editor/dnd_lists_win.h"
 #include "editor/editor_commands.h"
 #include "editor/folder_tree_win.h"
+#include "editor/new_project.h"
 #include "editor/item_rows.h"
 #include "editor/item_rows_win.h"
 #include "platform/gdi.h"

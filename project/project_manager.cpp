@@ -178,11 +178,12 @@ bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project,
 void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     // Entries of missing files carry no real path: nothing is written for them.
     if (IsNotFoundRecord(p)) return;
-    Update(listFile_, kListFileHeader,
-           [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
+    // The file first: a project whose file cannot be written is not listed.
     Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
         WriteFields(d, kProject, ProjectFields(), p);
     });
+    Update(listFile_, kListFileHeader,
+           [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
     Reload();
 }
 

@@ -4,6 +4,7 @@
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/new_project.h"
 #include "editor/select_project_win.h"
 #include "project/record_fields.h"
 #include "strings/orvane_string.h"
@@ -1025,8 +1026,7 @@ void TfrmProperty::btnNewProjectClick() {
     TQExecuteSection execute;
     if (!services_.newProject || !services_.newProject(Handle(), project, execute)) return;
     if (!services_.manager) return;
-    services_.manager->WriteProjectSection(project);
-    services_.manager->WriteExecuteSection(execute, project);
+    WriteNewProject(*services_.manager, {project, execute});
 }
 
 void TfrmProperty::btnAddProjectClick() {

@@ -338,6 +338,15 @@ void TfrmMain::ProjectListMissing() {
         first.newProject = [&]() -> std::optional<NewProjectRecords> {
             return ShowNewProjectDialog(Runner(), Handle(), NewProjectDialogServices());
         };
+        first.addItems = [&]() -> std::optional<editor::NewItemInput> {
+            return NewItemWizardHook(Runner(), NewItemServices{services_.prompter, services_.help,
+                                                               services_.shell, this, helpFile_})(
+                Handle(), editor::NewItemPage::Path, {});
+        };
+        first.probe = [](const std::string& p) {
+            if (io::DirectoryExists(p)) return editor::PathKind::Folder;
+            return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
+        };
         if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
@@ -350,6 +359,7 @@ NewProjectServices TfrmMain::NewProjectDialogServices() {
     dialog.help = services_.help;
     dialog.errors = this;
     dialog.programDir = services_.programDir;
+    dialog.destinationRoot = DefaultDestinationRoot();
     dialog.helpFile = helpFile_;
     PropertyServices details;
     details.prompter = services_.prompter;

@@ -711,6 +711,23 @@ inline constexpr std::string_view kNewProjectProposedFile = "Project%s.ovp";
 inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
 inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
 
+// %s: the save path's folder.
+inline constexpr std::string_view kNewProjectFolderMissingText =
+    "保存場所のフォルダがありません\r\n%s\r\n\r\nフォルダを作成しますか？";
+// %s: the folder, then the system's words.
+inline constexpr std::string_view kNewProjectFolderFailedText =
+    "フォルダを作成できませんでした\r\n%s\r\n%s";
+// %s: the save path.
+inline constexpr std::string_view kNewProjectReplaceText =
+    "%s には既にプロジェクトが保存されています\r\n置き換えると，そのプロジェクトの設定とアイテム"
+    "は失われます\r\n\r\n置き換えますか？";
+inline constexpr std::string_view kNewProjectNotAProjectText =
+    "%s はプロジェクトファイルではありません\r\n別の保存場所を指定して下さい";
+inline constexpr std::string_view kNewProjectNoPathText = "保存場所を指定して下さい";
+inline constexpr std::string_view kFirstItemsCaption = "ソースアイテムの追加";
+inline constexpr std::string_view kFirstItemsText =
+    "プロジェクトを作成しました\r\n続いて，バックアップするファイルやフォルダを指定します";
+inline constexpr std::string_view kNewProjectDestinationFolder = "Orvane\\";
 inline constexpr std::string_view kNewProjectOk = "OK";
 inline constexpr std::string_view kNewProjectCancel = "キャンセル";
 inline constexpr std::string_view kNewProjectHelp = "ヘルプ(&H)";
