@@ -496,6 +496,14 @@ TEST_F(ManagerFixture, ChangesAreNeverWrittenIntoAFileThatIsNotAProjectNorListIt
     }
 }
 
+TEST_F(ManagerFixture, AProjectWhoseFileCannotBeWrittenIsNotListed) {
+    TQProjectSection p;
+    p.ProjectPath = dir / "missing/p.ovp";
+    p.Name = "p";
+    EXPECT_THROW(m.WriteProjectSection(p), ProjectFileError);
+    EXPECT_FALSE(io::FileExists(list)) << "no list entry for a file that was not written";
+}
+
 TEST(ListUpdateSubscribers, EverySubscriberHearsEachReloadUntilItLeaves) {
     ListUpdateSubscribers list;
     std::vector<std::string> heard;
