@@ -5,7 +5,9 @@
 #include "common/ini.h"
 #include "common/win_text.h"
 #include "e2e/project_builder.h"
+#include "editor/project_editor_win.h"
 #include "editor/select_project_win.h"
+#include "properties/property_form.h"
 #include "platform/registry.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_menu.h"
@@ -180,6 +182,59 @@ TEST_F(ExecuteProjectTest, ARunRequestWritesOnlyItsStartIntoTheProjectAsItIsNow)
     EXPECT_EQ(after.GetString("Project", "UpdateDate"), before.GetString("Project", "UpdateDate"));
     EXPECT_EQ(runner.Verdict(), "");
     EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+// The editor open with an unsaved change to the second project; the program properties
+// opened from the tray delete the first project and close; the editor, still following the
+// list, saves into the project on screen (not into the one that has taken its position).
+TEST_F(ExecuteProjectTest, TheEditorFollowsTheListThroughProgramPropertiesFromTheTray) {
+    const std::string second = dir / "二番目.ovp", third = dir / "三番目.ovp";
+    for (const std::string& path : {second, third}) {
+        test::ProjectDraft d = test::ReadProject(path);
+        d.items = {test::FolderItem(dir / "src", "src")};
+        d.project.SourceItems = 1;
+        test::WriteProject(d);
+    }
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string thirdBefore = test::ReadFile(third);
+    prompter.ExpectMessage("プロジェクトの削除",
+                           "プロジェクト [一番目] を削除します\r\nこの操作では，実際のファイル自身は"
+                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
+                           MB_YESNO | MB_ICONINFORMATION, IDYES);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& editor = static_cast<editor::TfrmProject&>(f);
+            ASSERT_TRUE(editor.SwitchTab(1));
+            editor.lsvFileList.Select(0);
+            editor.Execute(editor::tlbExecNone);
+            ASSERT_TRUE(editor.Changed());
+            form.TrayCommand(kCmdOrvanePorperty);
+            EXPECT_EQ(editor.tbcProjectEditor.Count(), 2) << "the editor heard the deletion";
+            EXPECT_EQ(editor.tbcProjectEditor.TabText(editor.CurrentTab()), "二番目");
+            editor.Execute(editor::actSaveProject);
+            SendMessageW(editor.Handle(), WM_CLOSE, 0, 0);
+        },
+        IDOK);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& props = static_cast<TfrmProperty&>(f);
+            props.clbProjectList.SetItemIndex(0);
+            props.btnDeleteProjectClick();
+            props.btnCancelClick();
+        },
+        IDCANCEL);
+    form.TrayCommand(kCmdProjectEditor);
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    TQOrvaneProjectManager list(dir / "_orvane.prj");
+    ASSERT_TRUE(list.LoadProjects());
+    ASSERT_EQ(list.ProjectSections.size(), 2u);
+    ASSERT_TRUE(list.LoadItems(list.ProjectSections[0]));
+    EXPECT_EQ(list.ProjectSections[0].Name, "二番目");
+    EXPECT_EQ(list.Items.at(0).Timing, kTimingNever) << "saved into the project on screen";
+    EXPECT_EQ(test::ReadFile(third), thirdBefore);
     form.Destroy();
 }
 
