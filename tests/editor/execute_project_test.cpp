@@ -238,6 +238,31 @@ TEST_F(ExecuteProjectTest, TheEditorFollowsTheListThroughProgramPropertiesFromTh
     form.Destroy();
 }
 
+// 「関連付けの再登録(&L)」 of the editor as the program opens it registers the file type with
+// this program's path.
+TEST_F(ExecuteProjectTest, TheEditorsReRegistrationWritesTheFileType) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string icon = "\\Software\\Classes\\OrvaneProject\\DefaultIcon";
+    platform::TQRegEx().DeleteKey(icon);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& editor = static_cast<editor::TfrmProject&>(f);
+            editor.Execute(editor::L1);
+            SendMessageW(editor.Handle(), WM_CLOSE, 0, 0);
+        },
+        IDOK);
+    form.TrayCommand(kCmdProjectEditor);
+    EXPECT_EQ(runner.Verdict(), "");
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(icon, false)) << "the file type was registered";
+    EXPECT_EQ(reg.ReadString(""), services.programFile + ",1");
+    platform::TQRegEx ext;
+    ASSERT_TRUE(ext.OpenKey("\\Software\\Classes\\.ovp", false));
+    EXPECT_EQ(ext.ReadString(""), "OrvaneProject");
+    form.Destroy();
+}
+
 TEST_F(ExecuteProjectTest, NothingWhileTheAdministratorDisabledRuns) {
     TfrmMain form(services);
     ASSERT_TRUE(form.CreateForm());
