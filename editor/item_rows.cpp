@@ -231,7 +231,8 @@ std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::op
             found = false;
             const std::string numbered = s + std::to_string(n);
             for (const Other& o : others) {
-                if ((n == 1 && EqualsNoCase(o.subFolder, s)) || EqualsNoCase(o.subFolder, numbered)) {
+                if ((n == 1 && EqualsNoCase(o.subFolder, s)) ||
+                    EqualsNoCase(o.subFolder, numbered)) {
                     found = true;
                     if (o.folder) folderInvolved = true;
                 }

@@ -2,8 +2,8 @@
 
 #include "common/file_io.h"
 #include "common/ini.h"
-#include "editor/item_rows.h"
 #include "common/paths.h"
+#include "editor/item_rows.h"
 #include "strings/orvane_string.h"
 #include "ui/scripted_prompter.h"
 
@@ -32,7 +32,8 @@ NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now,
     p.UpdateDate = now;
     p.PreviousExecuted = 0;
     p.LastExecutedDate = 0;
-    const std::string folder = destinationRoot.empty() ? ExtractFilePath(savePath) : destinationRoot;
+    const std::string folder =
+        destinationRoot.empty() ? ExtractFilePath(savePath) : destinationRoot;
     p.Destination = folder + std::string(str::kNewProjectBackupFolder);
     p.HistoryDestination = folder + std::string(str::kNewProjectHistoryFolder);
     p.SourceItems = 0;

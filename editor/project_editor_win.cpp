@@ -445,7 +445,8 @@ std::optional<TQProjectSection> TfrmProject::CurrentProject() const {
     const std::string path = CurrentPath();
     if (path == kNotFound) {
         // Entries of missing files share that name: the tab's own position tells them apart.
-        if (static_cast<size_t>(t) < list.size() && list[static_cast<size_t>(t)].ProjectPath == path)
+        if (static_cast<size_t>(t) < list.size() &&
+            list[static_cast<size_t>(t)].ProjectPath == path)
             return list[static_cast<size_t>(t)];
         return std::nullopt;
     }

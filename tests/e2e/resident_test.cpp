@@ -1059,7 +1059,8 @@ TEST_F(ResidentTest, TheEditorFollowsTheListThroughTheTraysProgramProperties) {
         editor = TopWindowOf(p.id(), L"TfrmProject");
         if (!editor) return false;
         // The project tabs: the strip with a tab per project (the side pages have two).
-        tabs = ChildOf(editor, WC_TABCONTROLW, [](HWND w) { return Ask(w, TCM_GETITEMCOUNT) == 3; });
+        tabs =
+            ChildOf(editor, WC_TABCONTROLW, [](HWND w) { return Ask(w, TCM_GETITEMCOUNT) == 3; });
         return tabs != nullptr;
     }));
     // As the program's start has stamped it.

@@ -7,8 +7,8 @@
 #include "e2e/project_builder.h"
 #include "editor/project_editor_win.h"
 #include "editor/select_project_win.h"
-#include "properties/property_form.h"
 #include "platform/registry.h"
+#include "properties/property_form.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
@@ -199,10 +199,11 @@ TEST_F(ExecuteProjectTest, TheEditorFollowsTheListThroughProgramPropertiesFromTh
     TfrmMain form(services);
     ASSERT_TRUE(form.CreateForm());
     const std::string thirdBefore = test::ReadFile(third);
-    prompter.ExpectMessage("プロジェクトの削除",
-                           "プロジェクト [一番目] を削除します\r\nこの操作では，実際のファイル自身は"
-                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
-                           MB_YESNO | MB_ICONINFORMATION, IDYES);
+    prompter.ExpectMessage(
+        "プロジェクトの削除",
+        "プロジェクト [一番目] を削除します\r\nこの操作では，実際のファイル自身は"
+        "削除されません\r\n\r\nリストから削除してよろしいですか？",
+        MB_YESNO | MB_ICONINFORMATION, IDYES);
     runner.Expect(
         [&](ui::ModalForm& f) {
             auto& editor = static_cast<editor::TfrmProject&>(f);

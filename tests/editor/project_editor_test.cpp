@@ -589,7 +589,6 @@ TEST_F(ProjectEditorTest, CheckingAnEntryRewritesTheListAndTheEditorReloads) {
     EXPECT_FALSE(f.clbProjectList.Checked(1));
 }
 
-
 // --- dragging ---------------------------------------------------------------------------------
 
 POINT RowPoint(const ui::ListView& list, int row, int dy = 0) {
@@ -757,9 +756,9 @@ TEST_F(ProjectEditorTest, AddItemCommandsTurnTheWizardsAnswersIntoRows) {
     f.FileDrop1FileDrop({upper});
     EXPECT_EQ(pages, (std::vector<NewItemPage>{NewItemPage::Path, NewItemPage::Registry,
                                                NewItemPage::Path, NewItemPage::Path}));
-    EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\",
-                                                   root + "\\ある.txt",
-                                                   "HKEY_CURRENT_USER\\Software"}));
+    EXPECT_EQ(Column(2),
+              (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\", root + "\\ある.txt",
+                                        "HKEY_CURRENT_USER\\Software"}));
     ASSERT_EQ(Column(9).size(), 4u);
     EXPECT_EQ(Column(9)[3], "HKCU_Software.reg");
     const std::string leaf = root.substr(root.find_last_of('\\') + 1);
@@ -869,9 +868,7 @@ class ProjectEditorReloadTest : public ProjectEditorTest {
         EXPECT_TRUE(f.Changed());
         return f;
     }
-    std::string CurrentCaption() {
-        return form->tbcProjectEditor.TabText(form->CurrentTab());
-    }
+    std::string CurrentCaption() { return form->tbcProjectEditor.TabText(form->CurrentTab()); }
     bool Listed(const std::string& name) const {
         for (const TQProjectSection& p : manager->ProjectSections)
             if (p.ProjectPath == Path(name)) return true;
@@ -912,9 +909,10 @@ TEST_F(ProjectEditorReloadTest, AKeptProjectWhoseFileIsGoneIsNotSavedAnywhere) {
     TfrmProject& f = OpenAndEditPhoto(Host());
     Unlist("photo.ovp");
     io::RemoveFile(Path("photo.ovp"));
-    prompter.ExpectMessage(std::string(str::kEditTargetGoneCaption),
-                           str::FormatAll(str::kProjectFileGoneText, {"写真の保存", Path("photo.ovp")}),
-                           pc::kIconError | pc::kBoxOk, pc::kOk);
+    prompter.ExpectMessage(
+        std::string(str::kEditTargetGoneCaption),
+        str::FormatAll(str::kProjectFileGoneText, {"写真の保存", Path("photo.ovp")}),
+        pc::kIconError | pc::kBoxOk, pc::kOk);
     f.Execute(actSaveProject);
     EXPECT_TRUE(f.Changed()) << "the rows wait for the user's decision";
     EXPECT_FALSE(io::FileExists(Path("photo.ovp")));
@@ -949,10 +947,9 @@ TEST_F(ProjectEditorReloadTest, YesToTheSaveQuestionSavesTheProjectItAskedAbout)
 // the user is told and nothing changes.
 TEST_F(ProjectEditorReloadTest, DialogResultsGoToTheProjectAndRowTheyWereOpenedOn) {
     enum class Dialog { ItemProperties, Wizard, Drop };
-    const std::pair<const char*, Dialog> dialogs[] = {
-        {"item properties", Dialog::ItemProperties},
-        {"wizard", Dialog::Wizard},
-        {"drop", Dialog::Drop}};
+    const std::pair<const char*, Dialog> dialogs[] = {{"item properties", Dialog::ItemProperties},
+                                                      {"wizard", Dialog::Wizard},
+                                                      {"drop", Dialog::Drop}};
     for (const auto& [dialogName, dialog] : dialogs) {
         for (const EventCase& c : kEvents) {
             SCOPED_TRACE(std::string(dialogName) + ", " + c.name);
@@ -1008,7 +1005,7 @@ TEST_F(ProjectEditorReloadTest, DialogResultsGoToTheProjectAndRowTheyWereOpenedO
             if (gone || dialog != Dialog::ItemProperties) {
                 EXPECT_NE(Value("photo.ovp", "Item0", "Timing"), "3");
             }
-            }
+        }
     }
 }
 

@@ -419,7 +419,6 @@ TEST_F(ManagerFixture, DueCheckRequestsEachDueProjectOnceAndRestampsAClockSetBac
     EXPECT_EQ(requested.size(), 2u);
 }
 
-
 // A window's edit is written into the file as it is now: what others wrote since the window
 // read the project (the engine's run dates and count of standard runs, another window's
 // field) stays, and only the fields the window changed are written.
@@ -475,8 +474,8 @@ TEST_F(ManagerFixture, ChangesAreNeverWrittenIntoAFileThatIsNotAProjectNorListIt
         const char* name;
         std::string path;
     };
-    for (const Case& c : {Case{"not a project", other}, Case{"missing", gone},
-                          Case{"not listed", unlisted}}) {
+    for (const Case& c :
+         {Case{"not a project", other}, Case{"missing", gone}, Case{"not listed", unlisted}}) {
         SCOPED_TRACE(c.name);
         const std::string bytes = io::FileExists(c.path) ? ReadFile(c.path) : "";
         TQProjectSection before;

@@ -933,9 +933,7 @@ class ProgramModeTest : public PropertyFormTest {
         settings.RealtimeDelay = 127;
         manager = std::make_unique<TQOrvaneProjectManager>(dir / "_orvane.prj");
         // As the main form does: every reload of the list calls the one listener.
-        manager->OnListChanged = [this](auto*) {
-            onListUpdate.Notify();
-        };
+        manager->OnListChanged = [this](auto*) { onListUpdate.Notify(); };
         for (const char* name : {"一", "二", "三"})
             AddProject(name, std::string(name) != "二");
     }
