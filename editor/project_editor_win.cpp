@@ -641,7 +641,6 @@ bool TfrmProject::SaveRowsTo(const std::string& path, const std::string& name) {
     TQProjectSection before = listed().value_or(target);
     TQProjectSection after = before;
     after.UpdateDate = host_.now();
-    if (after.UpdateDate == before.UpdateDate) before.UpdateDate = after.UpdateDate + 1;
     host_.manager->WriteProjectChanges(before, after);
     return true;
 }
