@@ -468,7 +468,10 @@ void TfrmProject::UpdateProjectList() {
         // The project on screen stays on screen, found by its file; its unsaved rows stay
         // too, also when it has left the list (its tab then stays until the user decides).
         const std::string current = CurrentPath();
-        const bool changed = Changed() && !current.empty() && current != kNotFound;
+        // Rows being placed count as changed: a question of the placement is open, and the
+        // row it will fill must still be there when it is answered.
+        const bool changed =
+            (Changed() || placing_ > 0) && !current.empty() && current != kNotFound;
         std::string currentName = tbcProjectEditor.Index() >= 0
                                       ? tbcProjectEditor.TabText(tbcProjectEditor.Index())
                                       : std::string();
@@ -570,6 +573,7 @@ void TfrmProject::LoadProjectItems(const TQProjectSection& project) {
         const TQItems items = host_.manager->Items;
         // Every item the file holds gets its row, a repeated address too: what is not shown
         // would be left out of the file at the next save.
+        Placing placing(placing_);
         for (const TQItem& item : items)
             SetListItem(rows_, item, std::nullopt, *host_.prompter, true);
     }
@@ -923,7 +927,8 @@ void TfrmProject::actPasteExecute() {
 
 void TfrmProject::AddItems(const TQItems& items) {
     for (const TQItem& item : items)
-        if (SetListItem(rows_, item, std::nullopt, *host_.prompter)) SetChanged(true);
+        if (Placing placing(placing_); SetListItem(rows_, item, std::nullopt, *host_.prompter))
+            SetChanged(true);
 }
 
 void TfrmProject::actDeleteExecute() {
@@ -975,7 +980,8 @@ void TfrmProject::actItemPropertyExecute() {
                                 str::Format1(str::kItemGoneText, address), MB_ICONERROR | MB_OK);
         return;
     }
-    if (SetListItem(rows_, item, *row, *host_.prompter)) SetChanged(true);
+    if (Placing placing(placing_); SetListItem(rows_, item, *row, *host_.prompter))
+        SetChanged(true);
     lsvFileListSelectItem();
 }
 
@@ -1013,6 +1019,7 @@ void TfrmProject::actAddRegItemExecute() {
     }
     if (!input || !StillEditing(path, name)) return;
     const TQItem item = RegistryItemFrom(*input);
+    Placing placing(placing_);
     if (AddNewItem(rows_, *host_.prompter, item.Category, item.Timing, item.Address, false, "", "",
                    false, false, false, item.DestinationSubFolder))
         SetChanged(true);

@@ -203,6 +203,15 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     std::vector<std::string> tabPaths_;
     bool keptTab_ = false;
     std::string keptName_;
+    // Rows are being placed (their questions may be open).
+    int placing_ = 0;
+    struct Placing {
+        explicit Placing(int& n) : n_(n) { ++n_; }
+        ~Placing() { --n_; }
+        Placing(const Placing&) = delete;
+        Placing& operator=(const Placing&) = delete;
+        int& n_;
+    };
     ListViewRowList rows_{lsvFileList};
     TQItems ClipItems_;
     ColumnSortState sort_;

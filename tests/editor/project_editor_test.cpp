@@ -1009,6 +1009,27 @@ TEST_F(ProjectEditorReloadTest, DialogResultsGoToTheProjectAndRowTheyWereOpenedO
     }
 }
 
+// The sub-folder question of a new row open when a run ends: the row it fills stays.
+TEST_F(ProjectEditorReloadTest, AReloadDuringAPlacementQuestionKeepsTheRowBeingPlaced) {
+    EditorHost h = Host();
+    h.addItemWizard = [&](HWND, NewItemPage, const std::vector<std::string>&) {
+        NewItemInput in;
+        in.regKey = "HKEY_CURRENT_USER\\Software\\写真";
+        in.regFile = "カメラ"; // the folder row's sub-folder
+        return std::optional<NewItemInput>(in);
+    };
+    TfrmProject& f = Open(std::move(h));
+    ASSERT_TRUE(f.SwitchTab(1));
+    prompter.ExpectMessage(std::string(str::kSubFolderTakenCaption),
+                           std::string(str::kSubFolderTakenText), pc::kIconQuestion | pc::kBoxYesNo,
+                           pc::kYes);
+    prompter.While([&] { manager->Reload(); });
+    f.Execute(actAddRegItem);
+    EXPECT_EQ(Column(9), (std::vector<std::string>{"カメラ", "カメラ2"}));
+    EXPECT_TRUE(f.Changed());
+    EXPECT_EQ(CurrentCaption(), "写真の保存");
+}
+
 TEST_F(ProjectEditorReloadTest, ProjectPropertiesWriteOnlyWhatTheDialogChanged) {
     for (bool unlisted : {false, true}) {
         SCOPED_TRACE(unlisted ? "project unlisted meanwhile" : "a run ended meanwhile");
