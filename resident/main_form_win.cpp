@@ -272,7 +272,7 @@ void TfrmMain::ListLoaded() {
                 if (item.Timing == kTimingRealtime && item.Category != kCategoryRegistry)
                     rtmRealtime->AddFolder(item.Address, item.SubFolder, p);
         }
-        if (OnListUpdate) OnListUpdate();
+        OnListUpdate.Notify();
     } catch (...) {
         ReportCurrentFailure(kErrListLoaded);
     }
@@ -340,6 +340,15 @@ void TfrmMain::ProjectListMissing() {
         first.newProject = [&]() -> std::optional<NewProjectRecords> {
             return ShowNewProjectDialog(Runner(), Handle(), NewProjectDialogServices());
         };
+        first.addItems = [&]() -> std::optional<editor::NewItemInput> {
+            return NewItemWizardHook(Runner(), NewItemServices{services_.prompter, services_.help,
+                                                               services_.shell, this, helpFile_})(
+                Handle(), editor::NewItemPage::Path, {});
+        };
+        first.probe = [](const std::string& p) {
+            if (io::DirectoryExists(p)) return editor::PathKind::Folder;
+            return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
+        };
         if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
@@ -352,6 +361,7 @@ NewProjectServices TfrmMain::NewProjectDialogServices() {
     dialog.help = services_.help;
     dialog.errors = this;
     dialog.programDir = services_.programDir;
+    dialog.destinationRoot = DefaultDestinationRoot();
     dialog.helpFile = helpFile_;
     PropertyServices details;
     details.prompter = services_.prompter;
@@ -454,9 +464,14 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 log_.Start(start.newFile && !start.error);
             });
         }
+        // The project as the list holds it now (a window may have saved it since the caller
+        // read it); only its start is written back, the rest of the file stays as it is.
         TQProjectSection copy = project;
+        for (const TQProjectSection& p : manager_->ProjectSections)
+            if (EqualsNoCase(p.ProjectPath, project.ProjectPath)) copy = p;
         copy.PreviousExecuted = NowLocal();
-        manager_->WriteProjectSection(copy);
+        TQOrvaneProjectManager::WriteRunDates(copy.ProjectPath, 0, copy.PreviousExecuted);
+        manager_->Reload();
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
         if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
@@ -739,7 +754,8 @@ void TfrmMain::ShowProjectEditor() {
     host.help = services_.help;
     host.helpFile = helpFile_;
     host.settings = &Settings;
-    host.listUpdateSlot = &OnListUpdate;
+    host.listUpdates = &OnListUpdate;
+    host.registerAssociation = [this] { RegisterProjectFileType(services_.programFile); };
     host.applicationWindow = FindWindowW(L"TApplication", Wide(str::kApplicationTitle).c_str());
     host.layoutKey = services_.settingsKey;
     host.errors = this;

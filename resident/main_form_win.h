@@ -110,7 +110,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool SessionEnding = false;
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
-    std::function<void()> OnListUpdate;
+    ListUpdateSubscribers OnListUpdate;
     ui::Timer tmrCheckTime;
 
     // The tray icon and its menu.

@@ -318,6 +318,9 @@ inline constexpr std::string_view kEditorProjectListPage = "プロジェクト�
 inline constexpr std::string_view kEditorSaveAsFilter =
     "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
 inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名前を付けて保存";
+// %s: the file a copy would replace.
+inline constexpr std::string_view kEditorSaveAsReplaceText =
+    "%s は既に存在します\r\n置き換えますか？";
 // %s: the project's name; %d: the number of rows.
 inline constexpr std::string_view kEditorProjectStatus =
     "プロジェクト [%s] を開いています - %d 件含まれています";
@@ -331,6 +334,18 @@ inline constexpr std::string_view kMeaninglessText =
 inline constexpr std::string_view kSaveProjectCaption = "プロジェクトの保存";
 inline constexpr std::string_view kSaveProjectText =
     "プロジェクトが変更されています\r\n保存しますか？";
+// A window's result whose project (or row) is no longer there: nothing is written.
+inline constexpr std::string_view kEditTargetGoneCaption = "変更先が見つかりません";
+// %s: the project's name.
+inline constexpr std::string_view kProjectGoneText =
+    "プロジェクト [%s] はプロジェクトリストにもう含まれていません\r\nこの変更はどのプロジェクトにも"
+    "書き込まれません";
+// %s: the row's address.
+inline constexpr std::string_view kItemGoneText =
+    "アイテム [%s] は編集中のプロジェクトにもう含まれていません\r\nこの変更は書き込まれません";
+// %s: the project's name, then its file.
+inline constexpr std::string_view kProjectFileGoneText =
+    "プロジェクト [%s] のファイルが見つかりません\r\n%s\r\n\r\n変更は保存できませんでした";
 inline constexpr std::string_view kRevertCaption = "読込時の状態に戻す確認";
 inline constexpr std::string_view kRevertText =
     "現在編集中のプロジェクトを前回保存した状態に戻します\r\nこの操作はやり直しがききません\r\n"
@@ -681,6 +696,10 @@ inline constexpr std::string_view kPropHintAllDeActive = "全てのプロジェ�
 inline constexpr std::string_view kPropProjectFileFilter =
     "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*";
 inline constexpr std::string_view kPropAddProjectTitle = "Add Orvane Project";
+inline constexpr std::string_view kPropNotAProjectCaption = "プロジェクトの追加";
+// %s: the chosen file.
+inline constexpr std::string_view kPropNotAProjectText =
+    "%s は Orvane のプロジェクトファイルではありません\r\nプロジェクトリストには追加できません";
 inline constexpr std::string_view kPropDeleteProjectCaption = "プロジェクトの削除";
 // %s: the project's name.
 inline constexpr std::string_view kPropDeleteProjectText =
@@ -743,6 +762,23 @@ inline constexpr std::string_view kNewProjectProposedFile = "Project%s.ovp";
 inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
 inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
 
+// %s: the save path's folder.
+inline constexpr std::string_view kNewProjectFolderMissingText =
+    "保存場所のフォルダがありません\r\n%s\r\n\r\nフォルダを作成しますか？";
+// %s: the folder, then the system's words.
+inline constexpr std::string_view kNewProjectFolderFailedText =
+    "フォルダを作成できませんでした\r\n%s\r\n%s";
+// %s: the save path.
+inline constexpr std::string_view kNewProjectReplaceText =
+    "%s には既にプロジェクトが保存されています\r\n置き換えると，そのプロジェクトの設定とアイテム"
+    "は失われます\r\n\r\n置き換えますか？";
+inline constexpr std::string_view kNewProjectNotAProjectText =
+    "%s はプロジェクトファイルではありません\r\n別の保存場所を指定して下さい";
+inline constexpr std::string_view kNewProjectNoPathText = "保存場所を指定して下さい";
+inline constexpr std::string_view kFirstItemsCaption = "ソースアイテムの追加";
+inline constexpr std::string_view kFirstItemsText =
+    "プロジェクトを作成しました\r\n続いて，バックアップするファイルやフォルダを指定します";
+inline constexpr std::string_view kNewProjectDestinationFolder = "Orvane\\";
 inline constexpr std::string_view kNewProjectOk = "OK";
 inline constexpr std::string_view kNewProjectCancel = "キャンセル";
 inline constexpr std::string_view kNewProjectHelp = "ヘルプ(&H)";
