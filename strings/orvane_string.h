@@ -83,6 +83,14 @@ inline constexpr std::string_view kHeldAskCaption = "大量削除の確認";
 inline constexpr std::string_view kHeldAskText =
     "%s\r\n\r\nディスティネーション: %s\r\n\r\n削除されるファイルの例:\r\n%s\r\n"
     "これらのファイルを削除しますか？\r\n([いいえ] でファイルを残します)";
+// The tray's command for removals that runs held, and its question per project.
+inline constexpr std::string_view kMnuHeldRemovals = "保留中の削除を確認(&H)...";
+inline constexpr std::string_view kHeldConfirmCaption = "保留中の削除の確認";
+// %s: the project's name, then the reason the run gave (how many files and why).
+inline constexpr std::string_view kHeldConfirmText =
+    "プロジェクト [%s] の実行で、ファイルの削除を保留しました\r\n\r\n%s\r\n\r\n"
+    "ソースの状態が正しい場合は、[はい] で削除を含めてプロジェクトをもう一度実行します。\r\n"
+    "[いいえ] でファイルを残します (次の実行でも削除は保留されます)。";
 // The held removals were left in place at the user's answer.
 inline constexpr std::string_view kHeldDeclined = "ユーザの指示により削除しませんでした: %s";
 // Raised when an archive's extension names no supported archiver.
