@@ -34,7 +34,6 @@ namespace orv {
 
 namespace {
 
-constexpr UINT kReleaseRetired = WM_APP + 1;
 constexpr int kAdminHotkeyId = 1;
 constexpr UINT_PTR kTimerCheckTime = 1;
 
@@ -213,16 +212,36 @@ void TfrmMain::ApplicationIdle() {
     }
 }
 
+void TfrmMain::ReleaseRetired() {
+    retiredKernels_.clear();
+    retiredProgress_.clear();
+}
+
 int32_t TfrmMain::GetCpuUsage() {
     return cpu_.Get();
 }
 
 void TfrmMain::tmrCheckTimeTimer() {
+    // A box shown from here runs a message loop that delivers this timer again every second:
+    // the ticks that come while one of its own boxes is open are skipped.
+    if (inCheckTime_) return;
+    inCheckTime_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inCheckTime_};
+    // Each part of the tick tells its failure once, not at every tick, until it works again.
+    enum Part { kTray = kErrTrayRefresh, kIdle = kErrIdleBefore, kDue = kErrDueCheck,
+                kLogSave = kErrLogSaveTick };
+    auto failed = [this](Part part, int code) {
+        if (checkTimeFailures_.Failed(part)) ReportCurrentFailure(code);
+    };
     // Brings the icon back after the shell has restarted without telling.
     try {
         triTray.Refresh();
+        checkTimeFailures_.Succeeded(kTray);
     } catch (...) {
-        ReportCurrentFailure(kErrTrayRefresh);
+        failed(kTray, kErrTrayRefresh);
     }
     int code = kErrIdleBefore;
     try {
@@ -235,14 +254,18 @@ void TfrmMain::tmrCheckTimeTimer() {
             const int32_t usage = GetCpuUsage();
             idle_.CpuTick(GetTickCount(), usage, Settings.IdleValue);
         }
+        checkTimeFailures_.Succeeded(kIdle);
     } catch (...) {
-        ReportCurrentFailure(code);
+        failed(kIdle, code);
     }
     code = kErrModeTest;
+    Part part = kDue;
     try {
         if (!Settings.Automatic || !manager_) return;
         code = kErrDueCheck;
         manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
+        checkTimeFailures_.Succeeded(kDue);
+        part = kLogSave;
         code = kErrLogLockTick;
         UnderLogLock([&] {
             if (!log_.Active()) return;
@@ -250,8 +273,9 @@ void TfrmMain::tmrCheckTimeTimer() {
             WriteLogFile(log_.FileBytes());
             code = kErrAfterLogSave;
         });
+        checkTimeFailures_.Succeeded(kLogSave);
     } catch (...) {
-        ReportCurrentFailure(code);
+        failed(part, code);
     }
 }
 
@@ -533,12 +557,14 @@ void TfrmMain::EndMirroring() {
             });
             if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
         }
-        progress_.reset();
-        // The launcher raised this from its own code: it is released once that has returned.
-        if (kernel_) {
-            retired_ = std::move(kernel_);
-            if (Handle()) PostMessageW(Handle(), kReleaseRetired, 0, 0);
+        // The launcher raised this from its own code, and the progress window's cancel may be
+        // what ended the batch: both are still running, and a box below (a log that cannot be
+        // saved) runs messages meanwhile. They go from the main loop.
+        if (progress_) {
+            progress_->SetShown(false);
+            retiredProgress_.push_back(std::move(progress_));
         }
+        if (kernel_) retiredKernels_.push_back(std::move(kernel_));
         triTray.StopAnimation();
         UpdateTrayIcon();
         if (std::optional<TrayBalloon> b = failures_.BatchEnded())
@@ -871,7 +897,8 @@ void TfrmMain::FormDestroy() {
     rtmRealtime.reset(); // no change is reported to a form on its way out
     manager_.reset();
     kernel_.reset(); // ends a running engine and finishes the batch
-    retired_.reset();
+    retiredKernels_.clear();
+    retiredProgress_.clear();
     try {
         if (settingsLoaded_) SaveSettings();
     } catch (...) {
@@ -905,9 +932,6 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         FormDestroy();
         PostQuitMessage(0);
-        return 0;
-    case kReleaseRetired:
-        retired_.reset();
         return 0;
     case WM_HOTKEY:
         // Brought forward first, so that the dialog it opens gets the keyboard.

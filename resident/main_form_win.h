@@ -16,6 +16,7 @@
 #include "progress/progress_window.h"
 #include "project/project_manager.h"
 #include "resident/admin/admin_dialog_win.h"
+#include "resident/failure_latch.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
 #include "resident/run_log.h"
@@ -100,6 +101,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TfrmPreview* PreviewWindow() const { return preview_.get(); }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
+    // The main loop's turn between messages, where no handler is running: the launchers and
+    // progress windows that handlers were done with are released here, never from inside a
+    // box's or dialog's message loop, where the handler that retired them is still running.
+    void ReleaseRetired();
     int32_t GetCpuUsage();
     int32_t GetOiiValue() const { return OiiValueFor(idle_, Settings.IdleDecision); }
 
@@ -174,8 +179,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TQRealTimeManager> rtmRealtime;
     std::unique_ptr<TQOrvaneProjectManager> manager_;
     std::unique_ptr<TQOrvaneKernel> kernel_;
-    std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    std::vector<std::unique_ptr<TQOrvaneKernel>> retiredKernels_; // see ReleaseRetired
+    std::vector<std::unique_ptr<ProgressView>> retiredProgress_;
     editor::TfrmProject* editor_ = nullptr; // while it is open
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
@@ -189,6 +195,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TrayImages trayImages_;
     TrayFailures failures_;
     std::string RunningName() const;
+    bool inCheckTime_ = false;         // tmrCheckTimeTimer is running (a box of it is open)
+    FailureLatch checkTimeFailures_;   // the parts of the tick whose failure has been told
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further

@@ -60,6 +60,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        form.ReleaseRetired();
         form.ApplicationIdle();
         WaitMessage();
     }
