@@ -57,6 +57,17 @@ TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
+    // Every window of the program asks for help through this: without the help file the
+    // program still runs, and the first request for help says why none comes.
+    if (services_.help) {
+        helpWithoutFile_ = std::make_unique<platform::HelpWithoutFile>(
+            services_.help, [this](unsigned long owner, const std::string& chm) {
+                services_.prompter->Message(owner, std::string(str::kHelpUnavailableCaption),
+                                            str::Format1(str::kHelpUnavailableText, chm),
+                                            MB_ICONWARNING | MB_OK);
+            });
+        services_.help = helpWithoutFile_.get();
+    }
     TrayHooks.selectProject = [this] { ExecuteProject(this); };
     TrayHooks.projectEditor = [this] { ShowProjectEditor(); };
 }
@@ -172,8 +183,9 @@ void TfrmMain::FormCreate() {
 }
 
 bool TfrmMain::CheckProgramFiles() {
-    // The help file must be there and be the one built with this program: help opened from
-    // another version (or another program's file) would show the wrong pages.
+    // A help file beside the program must be the one built with it: help opened from another
+    // version (or another program's file) would show the wrong pages. A missing one stops
+    // nothing: the backups run without it, and help says so when it is asked for.
     const std::string help = ChangeFileExt(services_.programFile, ".chm");
     std::optional<std::string> bytes;
     if (io::FileExists(help)) {
@@ -186,12 +198,9 @@ bool TfrmMain::CheckProgramFiles() {
     std::string found;
     const help::HelpFileState state =
         help::CheckHelpFile(bytes, help::kHelpTitle, help::kHelpTitlePrefix, &found);
-    if (state == help::HelpFileState::Ours) return true;
+    if (state == help::HelpFileState::Ours || state == help::HelpFileState::Missing) return true;
     std::string text;
     switch (state) {
-    case help::HelpFileState::Missing:
-        text = str::Format1(str::kHelpFileMissingText, help);
-        break;
     case help::HelpFileState::OtherVersion:
         text = str::Format1(str::Format1(str::Format1(str::kHelpFileVersionText, help), found),
                             help::kHelpTitle);

@@ -147,7 +147,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void Report(int code, const std::string& message) override { ShowInternalError(code, message); }
 
     void FormCreate();
-    // False (after saying so) when a help file beside the program is not this program's.
+    // False (after saying so) when a help file beside the program is not this program's; a
+    // missing one is no reason to stop.
     bool CheckProgramFiles();
     void tmrCheckTimeTimer();
     void ListLoaded();
@@ -175,6 +176,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::string ListPath() const { return services_.programDir + "_orvane.prj"; }
 
     MainFormServices services_;
+    std::unique_ptr<platform::HelpWithoutFile> helpWithoutFile_; // services_.help points here
     std::string helpFile_;
     std::unique_ptr<TQRealTimeManager> rtmRealtime;
     std::unique_ptr<TQOrvaneProjectManager> manager_;

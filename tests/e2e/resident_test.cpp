@@ -13,6 +13,7 @@
 #include "project/project_manager.h"
 #include "resident/run_log.h"
 #include "resident/settings.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "support/locale_pattern.h"
 #include "support/temp_dir.h"
@@ -999,6 +1000,51 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
 
 INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+// Without its help file the program starts and runs its backups as ever. The first request
+// for help says once that there is none; later requests show nothing.
+TEST_F(ResidentTest, WithoutTheHelpFileTheBackupsRunAndHelpSaysOnceThatItIsMissing) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    const std::string help = program.Dir() + "Orvane.chm";
+    ASSERT_TRUE(DeleteFileW(WinPath(help).c_str()));
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "the project did not run at start";
+    EXPECT_TRUE(boxes.empty()) << boxes[0].caption << " / " << boxes[0].text;
+    EXPECT_TRUE(Copied(1));
+    Lines expected = Header();
+    const Lines block = Block(1);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
+
+    // Help from the tray menu, as the user picks it.
+    HWND tray = TopWindowOf(p.id(), L"OrvaneTrayIcon");
+    ASSERT_NE(tray, nullptr);
+    PostMessageW(tray, WM_COMMAND, kCmdOrvaneHelp, 0);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return !boxes.empty() && BoxesOf(p.id()).empty(); }, boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Orvane ヘルプ");
+    EXPECT_EQ(boxes[0].text, "ヘルプファイル " + help +
+                                 " が見つからないため，ヘルプを表示できません\r\nバックアップはこ"
+                                 "れまでどおり実行されます\r\n\r\nヘルプを表示するには Orvane "
+                                 "をインストールし直して下さい");
+    EXPECT_EQ(boxes[0].buttons, std::vector<int>{IDOK});
+    // Asked again (both help items): handled at once, with no box that waits for an answer.
+    for (unsigned command : {kCmdOrvaneHelp, kCmdTrayIconHelp}) {
+        DWORD_PTR r = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(tray, WM_COMMAND, command, 0, SMTO_BLOCK, 30000, &r))
+            << "a second request for help waits on a box";
+        EXPECT_TRUE(BoxesOf(p.id()).empty());
+    }
+    for (HWND b : BoxesOf(p.id()))
+        PostMessageW(b, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+}
 
 } // namespace
 } // namespace orv::test
