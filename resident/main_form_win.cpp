@@ -484,12 +484,14 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 log_.Start(existing);
             });
         }
+        // Animated from before the run is queued: the launcher's first box (no engine) is part
+        // of the batch. A batch that ends inside Enqueue stops it again.
+        if (kernel_) triTray.StartAnimation(trayImages_.Frames());
         TQProjectSection copy = project;
         copy.PreviousExecuted = NowLocal();
         manager_->WriteProjectSection(copy);
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
-        if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
     } catch (...) {
         ReportCurrentFailure(kErrStartMirroring);
     }
