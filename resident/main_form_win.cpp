@@ -418,11 +418,46 @@ PropertyServices TfrmMain::PropertyDialogServices() {
     return s;
 }
 
+namespace {
+// A runner that holds the form it runs in `open` while it runs.
+class HoldingRunner : public ui::ModalRunner {
+  public:
+    HoldingRunner(ui::ModalRunner& inner, ui::ModalForm*& open) : inner_(inner), open_(open) {}
+    int Run(ui::ModalForm& form, HWND owner) override {
+        open_ = &form;
+        struct Clear {
+            ui::ModalForm*& p;
+            ~Clear() { p = nullptr; }
+        } clear{open_};
+        return inner_.Run(form, owner);
+    }
+
+  private:
+    ui::ModalRunner& inner_;
+    ui::ModalForm*& open_;
+};
+} // namespace
+
+void TfrmMain::ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show) {
+    // The tray stays usable while a window it opened is up: a second request for the same
+    // window would edit the same settings twice over.
+    if (open) {
+        HWND w = open->FormHandle();
+        if (w && IsIconic(w)) ShowWindow(w, SW_RESTORE);
+        if (w) SetForegroundWindow(w);
+        return;
+    }
+    HoldingRunner runner(Runner(), open);
+    show(runner);
+}
+
 void TfrmMain::ShowProgramProperties(HWND owner) {
     if (SettingsRestricted(Settings)) return;
-    TfrmProperty form(PropertyDialogServices());
-    form.Mode = kModeProgram;
-    Runner().Run(form, owner);
+    ShowOnce(propertiesOpen_, [&](ui::ModalRunner& runner) {
+        TfrmProperty form(PropertyDialogServices());
+        form.Mode = kModeProgram;
+        runner.Run(form, owner);
+    });
 }
 
 void TfrmMain::Terminate() {
@@ -614,13 +649,13 @@ void TfrmMain::ExecuteProject(void*) {
     if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
     if (!manager_) return;
     // A copy: each run request rewrites its project file, which reloads the list.
-    const TQProjectSections projects = manager_->ProjectSections;
-    ui::SystemModalRunner system;
-    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
-    editor::SelectAndRunProjects(projects, runner, Handle(), services_.help,
-                                 helpFile_, [this](const TQProjectSection& project) {
-                                     StartMirroring(this, project, "");
-                                 });
+    ShowOnce(selectOpen_, [&](ui::ModalRunner& runner) {
+        const TQProjectSections projects = manager_->ProjectSections;
+        editor::SelectAndRunProjects(projects, runner, Handle(), services_.help, helpFile_,
+                                     [this](const TQProjectSection& project) {
+                                         StartMirroring(this, project, "");
+                                     });
+    });
 }
 
 void TfrmMain::mnuTerminateClick() {
@@ -888,12 +923,13 @@ void TfrmMain::mnuOrvanePorpertyClick() {
 }
 
 void TfrmMain::mnuAboutClick() {
-    TfrmVersion box(ReadVersionBoxTexts(ThisProgramFile(), services_.programDir + "orvengine.exe"),
-                    trayImages_.Large());
-    box.SetErrorSink(this);
-    ui::SystemModalRunner system;
-    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
-    runner.Run(box, Handle());
+    ShowOnce(aboutOpen_, [&](ui::ModalRunner& runner) {
+        TfrmVersion box(
+            ReadVersionBoxTexts(ThisProgramFile(), services_.programDir + "orvengine.exe"),
+            trayImages_.Large());
+        box.SetErrorSink(this);
+        runner.Run(box, Handle());
+    });
 }
 
 bool TfrmMain::FormCloseQuery() const {

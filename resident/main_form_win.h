@@ -202,6 +202,13 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further
+    // The one open window of each kind the tray opens modally; see ShowOnce.
+    ui::ModalForm* propertiesOpen_ = nullptr;
+    ui::ModalForm* aboutOpen_ = nullptr;
+    ui::ModalForm* selectOpen_ = nullptr;
+    // Runs `show` (which shows its window through the runner it is given) unless a window of
+    // that kind is open: that one is brought to the front instead.
+    void ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show);
     ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
     ui::ModalRunner& Runner() {
         return services_.modalRunner ? *services_.modalRunner : systemRunner_;

@@ -7,6 +7,7 @@
 
 #include "common/file_io.h"
 #include "resident/internal_error.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 
 #include <functional>
@@ -187,6 +188,40 @@ TEST_F(MainFormFaultsTest, ALauncherIsNotReleasedInsideTheBoxOfItsBatchsEnd) {
     EXPECT_TRUE(ReportWindows().empty());
     for (const auto& a : boxes.asked)
         EXPECT_EQ(a.depth, 0) << ui::ScriptedPrompter::Describe(a.request);
+}
+
+// The tray stays usable while a window it opened is up. Asked for again, each window is not
+// opened a second time over the same settings: the open one comes to the front.
+TEST_F(MainFormTest, EachWindowOfTheTrayIsOpenOnceAndASecondRequestBringsItForward) {
+    struct Case {
+        const char* name;
+        unsigned command;
+    } cases[] = {
+        {"program properties", kCmdOrvanePorperty},
+        {"version box", kCmdAbout},
+        {"select and run", kCmdSelectProject},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND open = nullptr, front = nullptr;
+        runner.Expect(
+            [&](ui::ModalForm& f) {
+                open = f.FormHandle();
+                form->TrayCommand(c.command);
+                front = GetForegroundWindow();
+            },
+            IDCANCEL);
+        form->TrayCommand(c.command);
+        EXPECT_EQ(runner.Verdict(), "");
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(front, open);
+    }
+    EXPECT_EQ(runner.Runs(), 3);
+    // Closed, each opens again.
+    runner.Expect(nullptr, IDCANCEL);
+    form->TrayCommand(kCmdOrvanePorperty);
+    EXPECT_EQ(runner.Verdict(), "");
 }
 
 } // namespace
