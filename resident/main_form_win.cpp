@@ -291,7 +291,13 @@ void TfrmMain::tmrCheckTimeTimer() {
 void TfrmMain::ListLoaded() {
     try {
         if (!rtmRealtime || !manager_) return;
-        rtmRealtime->ClearFolders();
+        // A change still in its quiet time survives the rebuild when its folder is still
+        // watched: every run's start and end reloads the list.
+        rtmRealtime->BeginRebuild();
+        struct End {
+            TQRealTimeManager& m;
+            ~End() { m.EndRebuild(); }
+        } end{*rtmRealtime};
         rtmRealtime->Delay = Settings.RealtimeDelay;
         const TQProjectSections projects = manager_->ProjectSections;
         for (const TQProjectSection& p : projects) {
