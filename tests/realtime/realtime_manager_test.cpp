@@ -134,8 +134,8 @@ TEST_F(ManagerTest, ARebuildKeepsThePendingChangeOfAFolderStillWatched) {
     ASSERT_TRUE(manager.Pending(0));
     const DWORD written = change(kept, 1);
     ASSERT_TRUE(manager.Pending(1));
-    // Halfway through the quiet time, the rebuild.
-    ASSERT_TRUE(pumpUntil([&] { return GetTickCount() - written >= 2500; }));
+    // Three fifths into the quiet time, the rebuild.
+    ASSERT_TRUE(pumpUntil([&] { return GetTickCount() - written >= 3000; }));
     ASSERT_TRUE(requests.empty());
     manager.BeginRebuild();
     manager.AddFolder(kept, true, Project("after"));
@@ -150,7 +150,7 @@ TEST_F(ManagerTest, ARebuildKeepsThePendingChangeOfAFolderStillWatched) {
     EXPECT_EQ(requests[0].project, "after");
     EXPECT_EQ(requests[0].folder, kept);
     // The quiet time ran on from the change, not from the rebuild.
-    EXPECT_LT(requests[0].tick - rebuilt, 5000u);
+    EXPECT_LT(requests[0].tick - rebuilt, 4000u); // from the rebuild it would be 5000
     EXPECT_GE(requests[0].tick - written, 4900u);
 }
 
