@@ -75,10 +75,13 @@ TfrmMain::TfrmMain(MainFormServices services)
 TfrmMain::~TfrmMain() {
     if (Handle()) Destroy();
     FormDestroy();
+    loopHooks_.reset();
 }
 
 bool TfrmMain::CreateForm() {
     SetErrorSink(this);
+    loopHooks_ = std::make_unique<ui::LoopHooksScope>(
+        ui::LoopHooks{[](MSG& m) { return ui::HandleDialogKeys(m); }, [this] { ApplicationIdle(); }});
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
     // Shown, it is the administrator dialog: a fixed dialog frame with the help button.

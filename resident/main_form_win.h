@@ -26,6 +26,7 @@
 #include "resident/tray_win.h"
 #include "resident/version_box.h"
 #include "restore/restore_window_win.h"
+#include "ui/message_loop.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
@@ -210,6 +211,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // that kind is open: that one is brought to the front instead.
     void ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show);
     ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
+    // Every loop of the thread (the main loop, dialogs', boxes') feeds the idle measure and
+    // runs the dialog keys of modeless windows.
+    std::unique_ptr<ui::LoopHooksScope> loopHooks_;
     ui::ModalRunner& Runner() {
         return services_.modalRunner ? *services_.modalRunner : systemRunner_;
     }

@@ -9,6 +9,7 @@
 #include "resident/internal_error.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
+#include "ui/system_prompter.h"
 
 #include <functional>
 
@@ -222,6 +223,58 @@ TEST_F(MainFormTest, EachWindowOfTheTrayIsOpenOnceAndASecondRequestBringsItForwa
     runner.Expect(nullptr, IDCANCEL);
     form->TrayCommand(kCmdOrvanePorperty);
     EXPECT_EQ(runner.Verdict(), "");
+}
+
+// While a window of the program is open, its loop feeds the idle measure as the main loop
+// does: the OII that the properties dialog shows live, and that an idle-triggered run waits
+// on, is no frozen 0 while the user works in a box or a dialog. Each window stays open until
+// the OII moves (its second sample, after about ten seconds), or a generous guard.
+BOOL CALLBACK CloseOpenWindow(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) == L"#32770")
+        EndDialog(w, IDOK);
+    else if (IsWindowVisible(w))
+        PostMessageW(w, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+struct OpenWhile {
+    TfrmMain* form = nullptr;
+    DWORD start = 0;
+    int32_t oii = 0;
+};
+OpenWhile* watched = nullptr;
+void CALLBACK WatchOii(HWND, UINT, UINT_PTR, DWORD) {
+    watched->oii = watched->form->GetOiiValue();
+    if (watched->oii > 0 || GetTickCount() - watched->start > 40000)
+        EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, 0);
+}
+
+TEST_F(MainFormTest, AnOpenBoxOrDialogFeedsTheIdleMeasure) {
+    struct Case {
+        const char* name;
+        unsigned command;
+    } cases[] = {
+        {"version box, the program's modal runner", kCmdAbout},
+        {"message box (no log to show)", kCmdDisplayLog},
+    };
+    ui::SystemModalRunner system;
+    ui::SystemPrompter boxes;
+    modal = &system;
+    otherPrompter = &boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(); // a fresh form: its OII is 0
+        ASSERT_EQ(form->GetOiiValue(), 0);
+        OpenWhile w{form.get(), GetTickCount(), 0};
+        watched = &w;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 200, &WatchOii);
+        form->TrayCommand(c.command);
+        KillTimer(nullptr, timer);
+        watched = nullptr;
+        EXPECT_GT(w.oii, 0) << "the idle measure stood still while the window was open";
+        form.reset();
+    }
 }
 
 } // namespace
