@@ -262,6 +262,7 @@ TEST_F(MainFormTest, AnOpenBoxOrDialogFeedsTheIdleMeasure) {
     ui::SystemPrompter boxes;
     modal = &system;
     otherPrompter = &boxes;
+    MakeSettingsKey(); // no first-start question
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(); // a fresh form: its OII is 0
@@ -274,6 +275,10 @@ TEST_F(MainFormTest, AnOpenBoxOrDialogFeedsTheIdleMeasure) {
         watched = nullptr;
         EXPECT_GT(w.oii, 0) << "the idle measure stood still while the window was open";
         form.reset();
+        // The form's end posts the quit of its program, which would end the next box at once.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
 }
 
