@@ -265,6 +265,11 @@ TEST_F(MainFormTest, AnOpenBoxOrDialogFeedsTheIdleMeasure) {
     MakeSettingsKey(); // no first-start question
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The end of an earlier form (of this test or another) posted the quit of its
+        // program, which would end the window at once.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         Start(); // a fresh form: its OII is 0
         ASSERT_EQ(form->GetOiiValue(), 0);
         OpenWhile w{form.get(), GetTickCount(), 0};
@@ -275,10 +280,6 @@ TEST_F(MainFormTest, AnOpenBoxOrDialogFeedsTheIdleMeasure) {
         watched = nullptr;
         EXPECT_GT(w.oii, 0) << "the idle measure stood still while the window was open";
         form.reset();
-        // The form's end posts the quit of its program, which would end the next box at once.
-        MSG quit;
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
     }
 }
 
