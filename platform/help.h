@@ -44,8 +44,7 @@ class HtmlHelpService : public Help {
 class HelpWithoutFile : public Help {
   public:
     using Tell = std::function<void(unsigned long owner, const std::string& chmPath)>;
-    HelpWithoutFile(Help* inner, Tell tellMissing)
-        : inner_(inner), tell_(std::move(tellMissing)) {}
+    HelpWithoutFile(Help* inner, Tell tellMissing) : inner_(inner), tell_(std::move(tellMissing)) {}
     bool ShowContext(unsigned long owner, const std::string& chmPath, unsigned context) override;
     void CloseAll() override {
         if (inner_) inner_->CloseAll();

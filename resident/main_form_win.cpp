@@ -80,8 +80,8 @@ TfrmMain::~TfrmMain() {
 
 bool TfrmMain::CreateForm() {
     SetErrorSink(this);
-    loopHooks_ = std::make_unique<ui::LoopHooksScope>(
-        ui::LoopHooks{[](MSG& m) { return ui::HandleDialogKeys(m); }, [this] { ApplicationIdle(); }});
+    loopHooks_ = std::make_unique<ui::LoopHooksScope>(ui::LoopHooks{
+        [](MSG& m) { return ui::HandleDialogKeys(m); }, [this] { ApplicationIdle(); }});
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
     // Shown, it is the administrator dialog: a fixed dialog frame with the help button.
@@ -243,8 +243,12 @@ void TfrmMain::tmrCheckTimeTimer() {
         ~Leave() { flag = false; }
     } leave{inCheckTime_};
     // Each part of the tick tells its failure once, not at every tick, until it works again.
-    enum Part { kTray = kErrTrayRefresh, kIdle = kErrIdleBefore, kDue = kErrDueCheck,
-                kLogSave = kErrLogSaveTick };
+    enum Part {
+        kTray = kErrTrayRefresh,
+        kIdle = kErrIdleBefore,
+        kDue = kErrDueCheck,
+        kLogSave = kErrLogSaveTick
+    };
     auto failed = [this](Part part, int code) {
         if (checkTimeFailures_.Failed(part)) ReportCurrentFailure(code);
     };
@@ -660,10 +664,9 @@ void TfrmMain::ExecuteProject(void*) {
     // A copy: each run request rewrites its project file, which reloads the list.
     ShowOnce(selectOpen_, [&](ui::ModalRunner& runner) {
         const TQProjectSections projects = manager_->ProjectSections;
-        editor::SelectAndRunProjects(projects, runner, Handle(), services_.help, helpFile_,
-                                     [this](const TQProjectSection& project) {
-                                         StartMirroring(this, project, "");
-                                     });
+        editor::SelectAndRunProjects(
+            projects, runner, Handle(), services_.help, helpFile_,
+            [this](const TQProjectSection& project) { StartMirroring(this, project, ""); });
     });
 }
 

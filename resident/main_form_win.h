@@ -198,8 +198,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TrayImages trayImages_;
     TrayFailures failures_;
     std::string RunningName() const;
-    bool inCheckTime_ = false;         // tmrCheckTimeTimer is running (a box of it is open)
-    FailureLatch checkTimeFailures_;   // the parts of the tick whose failure has been told
+    bool inCheckTime_ = false;       // tmrCheckTimeTimer is running (a box of it is open)
+    FailureLatch checkTimeFailures_; // the parts of the tick whose failure has been told
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further

@@ -54,8 +54,8 @@ void TQRealTimeManager::AddFolder(const std::string& folder, bool subFolders,
     const DWORD check = ListingCheckMs >= 0
                             ? static_cast<DWORD>(ListingCheckMs)
                             : FolderWatcher::ListingCheckInterval(folder, subFolders);
-    w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage,
-                                               w->id, 2000, check, w->delayMs);
+    w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage, w->id,
+                                               2000, check, w->delayMs);
     watchers_.push_back(std::move(w));
 }
 

@@ -25,13 +25,13 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
 #include <thread>
-#include <atomic>
 
 namespace orv::test {
 namespace {
