@@ -898,9 +898,14 @@ inline constexpr std::string_view kUninstallProjectsNotDeleted =
     "\r\n\r\nProject files and all related files were not deleted; the other items were "
     "uninstalled.";
 
-// The resident program's start-up check of its help file; %s: the help file's path.
-inline constexpr std::string_view kHelpFileMissingText =
-    "ヘルプファイル %s が見つかりません\r\nOrvane をインストールし直して下さい";
+// Help asked for while the help file is missing (said once; the program runs on without it).
+// %s: the help file's path.
+inline constexpr std::string_view kHelpUnavailableCaption = "Orvane ヘルプ";
+inline constexpr std::string_view kHelpUnavailableText =
+    "ヘルプファイル %s が見つからないため，ヘルプを表示できません\r\n"
+    "バックアップはこれまでどおり実行されます\r\n\r\n"
+    "ヘルプを表示するには Orvane をインストールし直して下さい";
+// The resident program's start-up check of its help file.
 // %s: the help file's path; then the title found and the title this program needs.
 inline constexpr std::string_view kHelpFileVersionText =
     "ヘルプファイル %s の版がこのプログラムと合いません\r\n正しいヘルプファイルを入れ直して下さい"

@@ -23,14 +23,17 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace orv::test {
 namespace {
@@ -197,11 +200,14 @@ class Resident {
     }
 
     // Waits until `done` holds or the process ends. Every box of the program is recorded once
-    // and answered with the button `answer` picks for it (0 leaves it open).
+    // and answered with the button `answer` picks for it (0 leaves it open); a box left open
+    // is recorded again by the next wait unless the waits share `seenBefore`.
     using Answer = std::function<int(const Box&)>;
     bool WaitFor(platform::ChildProcess& p, const std::function<bool()>& done,
-                 std::vector<Box>& boxes, const Answer& answer, DWORD timeoutMs = 120000) const {
-        std::set<HWND> seen;
+                 std::vector<Box>& boxes, const Answer& answer, DWORD timeoutMs = 120000,
+                 std::set<HWND>* seenBefore = nullptr) const {
+        std::set<HWND> own;
+        std::set<HWND>& seen = seenBefore ? *seenBefore : own;
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < timeoutMs) {
             if (done()) return true;
@@ -1216,6 +1222,156 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
     // Every reason has its words.
     for (const std::string& l : SplitLogText(text))
         if (l.rfind("理    由: ", 0) == 0) EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
+}
+
+// Without its help file the program starts and runs its backups as ever. The first request
+// for help says once that there is none; later requests show nothing.
+TEST_F(ResidentTest, WithoutTheHelpFileTheBackupsRunAndHelpSaysOnceThatItIsMissing) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    const std::string help = program.Dir() + "Orvane.chm";
+    ASSERT_TRUE(DeleteFileW(WinPath(help).c_str()));
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "the project did not run at start";
+    EXPECT_TRUE(boxes.empty()) << boxes[0].caption << " / " << boxes[0].text;
+    EXPECT_TRUE(Copied(1));
+    Lines expected = Header();
+    const Lines block = Block(1);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
+
+    // Help from the tray menu, as the user picks it.
+    HWND tray = TopWindowOf(p.id(), L"OrvaneTrayIcon");
+    ASSERT_NE(tray, nullptr);
+    PostMessageW(tray, WM_COMMAND, kCmdOrvaneHelp, 0);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return !boxes.empty() && BoxesOf(p.id()).empty(); }, boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Orvane ヘルプ");
+    EXPECT_EQ(boxes[0].text, "ヘルプファイル " + help +
+                                 " が見つからないため，ヘルプを表示できません\r\nバックアップはこ"
+                                 "れまでどおり実行されます\r\n\r\nヘルプを表示するには Orvane "
+                                 "をインストールし直して下さい");
+    EXPECT_EQ(boxes[0].buttons, std::vector<int>{IDOK});
+    // Asked again (both help items): handled at once, with no box that waits for an answer.
+    for (unsigned command : {kCmdOrvaneHelp, kCmdTrayIconHelp}) {
+        DWORD_PTR r = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(tray, WM_COMMAND, command, 0, SMTO_BLOCK, 30000, &r))
+            << "a second request for help waits on a box";
+        EXPECT_TRUE(BoxesOf(p.id()).empty());
+    }
+    for (HWND b : BoxesOf(p.id()))
+        PostMessageW(b, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+}
+
+// A notification area for the program under test (the null driver has none): a window of the
+// shell's class on a thread of its own, which receives each Shell_NotifyIcon call and counts
+// the icon changes. The tray animation changes the icon twice a second while a batch runs, in
+// every message loop of the program: it is the program's own clock here.
+class FakeNotificationArea {
+  public:
+    FakeNotificationArea() {
+        thread_ = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = &Procedure;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"Shell_TrayWnd";
+            RegisterClassW(&wc);
+            threadId_ = GetCurrentThreadId();
+            window_ = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
+            SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            ready_ = true;
+            MSG m;
+            while (GetMessageW(&m, nullptr, 0, 0) > 0)
+                DispatchMessageW(&m);
+            DestroyWindow(window_);
+        });
+        while (!ready_)
+            Sleep(1);
+    }
+    ~FakeNotificationArea() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    int Changes() const { return changes_; }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != WM_COPYDATA) return DefWindowProcW(w, msg, wp, lp);
+        auto* self = reinterpret_cast<FakeNotificationArea*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        if (self && reinterpret_cast<COPYDATASTRUCT*>(lp)->dwData == NIM_MODIFY) ++self->changes_;
+        return TRUE;
+    }
+    std::thread thread_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> changes_{0};
+};
+
+// The log cannot be saved (its path is a folder) while a batch waits in a box of the launcher
+// (no engine). The one-second check timer tries to save the log and says why it cannot, once:
+// no box of it opens inside its own box, nor after it while the log still fails. The end of
+// the batch cannot save it either; after that box the program goes on and ends cleanly.
+TEST_F(ResidentTest, ALogThatCannotBeSavedIsToldOnceAndTheProgramGoesOn) {
+    FakeNotificationArea tray;
+    MakeProjects(true, 1);
+    ASSERT_TRUE(DeleteFileW(WinPath(program.dir / "orvengine.exe").c_str()));
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    ASSERT_TRUE(CreateDirectoryW(WinPath(Log()).c_str(), nullptr));
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    auto timerBoxes = [&] {
+        return std::count_if(boxes.begin(), boxes.end(), [](const Box& b) {
+            return b.caption == str::kInternalErrorCaption &&
+                   b.text.find("コード: 718\r\n") != std::string::npos;
+        });
+    };
+    const auto leaveOpen = [](const Box&) { return 0; };
+    // The launcher's box, then the timer's, both left open while the program's clock runs on.
+    std::set<HWND> seen; // the boxes left open are recorded once
+    auto wait = [&](const std::function<bool()>& done) {
+        return program.WaitFor(p, done, boxes, leaveOpen, 120000, &seen);
+    };
+    ASSERT_TRUE(wait([&] { return timerBoxes() == 1; }));
+    const int changes = tray.Changes();
+    ASSERT_TRUE(wait([&] { return tray.Changes() >= changes + 8; }));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "ミラーリングエンジン未検出エラー");
+    EXPECT_EQ(timerBoxes(), 1) << "the timer's box opened again inside itself";
+    // The timer's box answered: its next ticks fail as well, and tell nothing.
+    for (HWND b : BoxesOf(p.id()))
+        if (ReadBox(b).caption == str::kInternalErrorCaption)
+            PostMessageW(GetDlgItem(b, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait([&] { return BoxesOf(p.id()).size() == 1; }));
+    const int later = tray.Changes();
+    ASSERT_TRUE(wait([&] { return tray.Changes() >= later + 8; }));
+    EXPECT_EQ(timerBoxes(), 1) << "the same failure was told again";
+    EXPECT_EQ(boxes.size(), 2u);
+    // The launcher's box answered: the batch ends, and its log cannot be saved either.
+    for (HWND b : BoxesOf(p.id()))
+        PostMessageW(GetDlgItem(b, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return boxes.size() >= 3 && BoxesOf(p.id()).empty(); }, boxes, Resident::Dismiss,
+        120000, &seen));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].caption, "Orvane のインターナルエラー");
+    EXPECT_NE(boxes[2].text.find("コード: 850\r\n"), std::string::npos) << boxes[2].text;
+    // The program is still there and ends as Windows ends it.
+    EXPECT_TRUE(p.Running());
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+    for (size_t i = 3; i < boxes.size(); ++i)
+        ADD_FAILURE() << "unexpected box: " << boxes[i].caption << " / " << boxes[i].text;
+    RemoveDirectoryW(WinPath(Log()).c_str());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The manager under Wine with real folders: one request after a burst, n x n requests for n
 // watchers of one folder, the delay of 0 taken as one second, nothing after a rebuild, every
-// folder changed after a wake-up.
+// folder changed after a wake-up, a pending change kept through a rebuild that keeps its folder.
 #include "resident/realtime/realtime_manager.h"
 
 #include "e2e/fs_fixture.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,59 @@ TEST_F(ManagerTest, ARebuildDropsTheOldWatchersAndAWakeUpCountsAsAChange) {
     Pump(1800);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].project, "new");
+}
+
+// The list is reloaded at every run's start and end, in the middle of a folder's quiet time.
+// A folder still watched after the rebuild keeps its pending change and the clock of its quiet
+// time, and reports it with the project record of the rebuild; a folder no longer watched is
+// dropped with its pending change.
+TEST_F(ManagerTest, ARebuildKeepsThePendingChangeOfAFolderStillWatched) {
+    const std::string kept = dir / "kept", gone = dir / "gone";
+    test::MakeFolder(kept);
+    test::MakeFolder(gone);
+    manager.Delay = 5;
+    manager.AddFolder(gone, false, Project("gone"));
+    manager.AddFolder(kept, true, Project("before"));
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const DWORD start = GetTickCount();
+        while (!done() && GetTickCount() - start < 30000)
+            Pump(10);
+        return done();
+    };
+    // A change of `folder` until its watcher has one pending (the watch starts on a thread of
+    // its own, which may not be armed yet); when the last one was made.
+    auto change = [&](const std::string& folder, size_t watcher) {
+        DWORD at = 0;
+        for (int n = 0; !manager.Pending(watcher) && n < 600; ++n) {
+            test::MakeFile(folder + "\\f.txt", std::to_string(n));
+            at = GetTickCount();
+            pumpUntil([&] { return manager.Pending(watcher) || GetTickCount() - at >= 50; });
+        }
+        return at;
+    };
+    // The folder to be dropped changes first: its quiet time would end first.
+    change(gone, 0);
+    ASSERT_TRUE(manager.Pending(0));
+    const DWORD written = change(kept, 1);
+    ASSERT_TRUE(manager.Pending(1));
+    // Three fifths into the quiet time, the rebuild.
+    ASSERT_TRUE(pumpUntil([&] { return GetTickCount() - written >= 3000; }));
+    ASSERT_TRUE(requests.empty());
+    manager.BeginRebuild();
+    manager.AddFolder(kept, true, Project("after"));
+    manager.AddFolder(dir / "new", false, Project("new"));
+    manager.EndRebuild();
+    const DWORD rebuilt = GetTickCount();
+    ASSERT_EQ(manager.Count(), 2u);
+    EXPECT_TRUE(manager.Pending(0));
+
+    ASSERT_TRUE(pumpUntil([&] { return !requests.empty(); })) << "the pending change was lost";
+    ASSERT_EQ(requests.size(), 1u) << requests[0].project;
+    EXPECT_EQ(requests[0].project, "after");
+    EXPECT_EQ(requests[0].folder, kept);
+    // The quiet time ran on from the change, not from the rebuild.
+    EXPECT_LT(requests[0].tick - rebuilt, 4000u); // from the rebuild it would be 5000
+    EXPECT_GE(requests[0].tick - written, 4900u);
 }
 
 } // namespace
