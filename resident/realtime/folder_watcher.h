@@ -23,6 +23,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -45,6 +47,18 @@ class FolderWatcher {
 
     DWORD ListingCheckMs() const { return checkMs_; }
 
+    // What the watch thread is doing, for those who must know when a change can no longer be
+    // missed or has been told: whether the folder is watched now (its change records asked
+    // for), how many change messages have been posted, and how many times the thread has
+    // waited with nothing to handle until its time ran out (the look for a missing folder,
+    // the settle time, the next listing comparison, the look whether the folder is still
+    // there). A round counted after a caller looked began after that, and ended with nothing
+    // signalled: so two rounds more than a caller saw mean that everything the system
+    // reported before has been posted.
+    bool Armed() const { return armed_.load(); }
+    uint32_t Posts() const { return posts_.load(); }
+    uint32_t IdleRounds() const { return idleRounds_.load(); }
+
     // How often a folder's listing is compared: every half minute for a folder on a network
     // share, or for a subtree where the system's notifications do not cover existing
     // sub-folders; otherwise never.
@@ -58,7 +72,7 @@ class FolderWatcher {
 
   private:
     void Watch();
-    void Post() const;
+    void Post();
     // The listing's fingerprint; false when the stop event was set meanwhile.
     bool Scan(class ListingSignature& out) const;
 
@@ -71,6 +85,9 @@ class FolderWatcher {
     DWORD checkMs_;
     DWORD settleMs_;
     HANDLE stop_;
+    std::atomic<bool> armed_{false};
+    std::atomic<uint32_t> posts_{0};
+    std::atomic<uint32_t> idleRounds_{0};
     std::thread thread_;
 };
 
