@@ -24,6 +24,16 @@ class TQRealTimeManager : private ui::Window {
   public:
     // The message a watch thread posts for a change (the component's own number).
     static constexpr UINT kChangeMessage = 1280;
+    // Sent to the manager's window (from this or another process), it answers with one figure
+    // of its state, chosen by wParam: what a program that watches this one needs to know
+    // when a change can no longer be missed, or when every change made so far has led to its
+    // request.
+    static constexpr UINT kStateQuery = kChangeMessage + 1;
+    enum StateFigure : WPARAM {
+        kArmedWatchers = 0,  // watchers whose folder is being watched now
+        kChangesOnTheirWay,  // changes posted and not yet handled, and quiet times running
+        kChangesHandled,     // change messages handled since the manager began
+    };
 
     explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);
     ~TQRealTimeManager() override;
@@ -50,7 +60,9 @@ class TQRealTimeManager : private ui::Window {
         TQProjectSection project;
         ui::Timer quiet;
         UINT delayMs = 1000;
+        uint32_t handled = 0; // change messages of this watcher handled
     };
+    LRESULT StateFigure(WPARAM which) const;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Watchers are known to their threads by their index and the generation of the array, so
     // that a message posted by a watcher of an earlier build is recognised and dropped.
@@ -58,6 +70,7 @@ class TQRealTimeManager : private ui::Window {
 
     std::vector<std::unique_ptr<Watcher>> watchers_;
     WPARAM generation_ = 1;
+    uint32_t changesHandled_ = 0;
 };
 
 } // namespace orv

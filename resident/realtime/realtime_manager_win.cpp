@@ -43,6 +43,24 @@ void TQRealTimeManager::FolderChanged(const std::string& directory) {
         if (OnChange) OnChange(this, p, directory);
 }
 
+LRESULT TQRealTimeManager::StateFigure(WPARAM which) const {
+    uint32_t n = 0;
+    switch (which) {
+    case kArmedWatchers:
+        for (const auto& w : watchers_)
+            n += w->watch->Armed() ? 1 : 0;
+        return n;
+    case kChangesOnTheirWay:
+        for (const auto& w : watchers_)
+            n += (w->watch->Posts() - w->handled) + (w->quiet.Running() ? 1 : 0);
+        return n;
+    case kChangesHandled:
+        return changesHandled_;
+    default:
+        return 0;
+    }
+}
+
 LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case kChangeMessage: {
@@ -51,10 +69,14 @@ LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (i < watchers_.size()) {
             // Each change restarts the quiet time: a burst ends in one request.
             Watcher& w = *watchers_[i];
+            ++w.handled;
+            ++changesHandled_;
             w.quiet.Start(Handle(), i + 1, w.delayMs);
         }
         return 0;
     }
+    case kStateQuery:
+        return StateFigure(wParam);
     case WM_TIMER: {
         const size_t i = static_cast<size_t>(wParam) - 1;
         if (i < watchers_.size()) {
