@@ -79,6 +79,24 @@ inline std::string ChooseAllAndConfirm(HWND form) {
     return Answer(box, IDYES) ? text : std::string();
 }
 
+// A message sent to a window is handled only when its thread looks for messages: its return
+// shows that the thread got back to a message loop after what it was doing.
+inline bool RoundTrip(HWND w) {
+    DWORD_PTR r = 0;
+    return w && SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &r) != 0;
+}
+
+// The uninstaller's window decides what it is to do once it has been painted, in a message it
+// posts from its first paint: that is handled when the window is painted (no update region
+// left) and its thread has come back to its message loop twice since (the first return may
+// still come before the posted message).
+inline bool FirstPaintHandled(HWND form, DWORD ms = 20000) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
+        if (!IsWindow(form) || !GetUpdateRect(form, nullptr, FALSE))
+            return IsWindow(form) && RoundTrip(form) && RoundTrip(form);
+    return false;
+}
+
 // The second stage: the uninstaller process other than `firstId`, once the first has gone.
 inline HANDLE WaitSecondStage(DWORD firstId) {
     DWORD second = 0;
