@@ -47,14 +47,12 @@ class FolderWatcher {
 
     DWORD ListingCheckMs() const { return checkMs_; }
 
-    // What the watch thread is doing, for those who must know when a change can no longer be
-    // missed or has been told: whether the folder is watched now (its change records asked
-    // for), how many change messages have been posted, and how many times the thread has
-    // waited with nothing to handle until its time ran out (the look for a missing folder,
-    // the settle time, the next listing comparison, the look whether the folder is still
-    // there). A round counted after a caller looked began after that, and ended with nothing
-    // signalled: so two rounds more than a caller saw mean that everything the system
-    // reported before has been posted.
+    // The watch thread's state, for those who must know when a change can no longer be missed
+    // or has been told: whether the folder is watched now, how many change messages have
+    // been posted, and how many idle rounds the thread has made (waits that ran to their
+    // time-out with nothing signalled: the look for a missing folder or whether the folder is
+    // still there, the settle time, the next comparison). Two rounds more than a caller saw
+    // mean that everything the system had reported when it looked has been posted.
     bool Armed() const { return armed_.load(); }
     uint32_t Posts() const { return posts_.load(); }
     uint32_t IdleRounds() const { return idleRounds_.load(); }

@@ -62,7 +62,7 @@ class TQRealTimeManager : private ui::Window {
         UINT delayMs = 1000;
         uint32_t handled = 0; // change messages of this watcher handled
     };
-    LRESULT StateFigure(WPARAM which) const;
+    LRESULT Figure(WPARAM which) const;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Watchers are known to their threads by their index and the generation of the array, so
     // that a message posted by a watcher of an earlier build is recognised and dropped.

@@ -43,7 +43,7 @@ void TQRealTimeManager::FolderChanged(const std::string& directory) {
         if (OnChange) OnChange(this, p, directory);
 }
 
-LRESULT TQRealTimeManager::StateFigure(WPARAM which) const {
+LRESULT TQRealTimeManager::Figure(WPARAM which) const {
     uint32_t n = 0;
     switch (which) {
     case kArmedWatchers:
@@ -76,7 +76,7 @@ LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case kStateQuery:
-        return StateFigure(wParam);
+        return Figure(wParam);
     case WM_TIMER: {
         const size_t i = static_cast<size_t>(wParam) - 1;
         if (i < watchers_.size()) {
