@@ -766,6 +766,8 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     // The run began only after the quiet time that followed the last write.
     EXPECT_GE(GetTickCount() - started, lastWrite - started + 1500);
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no real-time run";
+    // (The engine of the run may still be on its way out.)
+    ASSERT_TRUE(program.WaitFor(p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return PreviousExecuted(third) < NowLocal() + 1.0 / 24; }, boxes, 10000))
         << "project 3 was not restamped";
@@ -844,8 +846,15 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
         if (EnginesOf(p.id()).empty()) break;
         const uint32_t before = figure(TQRealTimeManager::kChangesHandled).value_or(0);
         MakeFile(Source(1, "late.txt"), "late " + std::to_string(i));
+        // (The end of the run reloads the list too, and a change on its way then is dropped
+        // with its watcher: the run may end first.)
         ASSERT_TRUE(program.WaitFor(
-            p, [&] { return figure(TQRealTimeManager::kChangesHandled) > before; }, boxes));
+            p,
+            [&] {
+                return EnginesOf(p.id()).empty() ||
+                       figure(TQRealTimeManager::kChangesHandled) > before;
+            },
+            boxes));
         ASSERT_TRUE(program.WaitFor(
             p,
             [&] {
@@ -857,6 +866,8 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     }
     ASSERT_GE(during, 1) << "the run ended before a change's quiet time was over during it";
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000));
+    // (The engine of the run may still be on its way out.)
+    ASSERT_TRUE(program.WaitFor(p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
     // Every change has led to its request: a second run would have begun by now.
     ASSERT_TRUE(program.WaitQuiet(p, boxes));
     EXPECT_TRUE(EnginesOf(p.id()).empty());
