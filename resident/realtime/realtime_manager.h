@@ -33,6 +33,8 @@ class TQRealTimeManager : private ui::Window {
         kArmedWatchers = 0,  // watchers whose folder is being watched now
         kChangesOnTheirWay,  // changes posted and not yet handled, and quiet times running
         kChangesHandled,     // change messages handled since the manager began
+        kIdleRounds,         // the fewest idle rounds of a watch thread (FolderWatcher::
+                             // IdleRounds); 0xFFFFFFFF without watchers
     };
 
     explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);

@@ -1,5 +1,7 @@
 #include "resident/realtime/realtime_manager.h"
 
+#include <algorithm>
+
 namespace orv {
 
 TQRealTimeManager::TQRealTimeManager(ui::ErrorSink* errors) {
@@ -56,6 +58,11 @@ LRESULT TQRealTimeManager::Figure(WPARAM which) const {
         return n;
     case kChangesHandled:
         return changesHandled_;
+    case kIdleRounds:
+        n = 0xFFFFFFFF;
+        for (const auto& w : watchers_)
+            n = std::min(n, w->watch->IdleRounds());
+        return n;
     default:
         return 0;
     }

@@ -259,13 +259,22 @@ class Resident {
             p, [&] { return RealtimeFigure(p.id(), TQRealTimeManager::kArmedWatchers) == watchers; },
             boxes);
     }
-    // Waits until every change the program was told of has led to its request (or, in manual
-    // mode, to none): no change is on its way and the program is at its message loop.
+    // Waits until every change the system had reported when this was called has led to its
+    // request (or, in manual mode, to none): each watch thread has gone round idle twice
+    // since (so it has posted all it was told), no change is on its way and the program is
+    // at its message loop.
     bool WaitQuiet(platform::ChildProcess& p, std::vector<Box>& boxes) const {
+        const auto rounds = [&] {
+            return RealtimeFigure(p.id(), TQRealTimeManager::kIdleRounds).value_or(0);
+        };
+        uint32_t seen = rounds();
         return WaitFor(
             p,
             [&] {
-                return RealtimeFigure(p.id(), TQRealTimeManager::kChangesOnTheirWay) == 0u &&
+                const uint32_t now = rounds();
+                if (now < seen) seen = now; // the watchers were made again meanwhile
+                return now >= seen + 2 &&
+                       RealtimeFigure(p.id(), TQRealTimeManager::kChangesOnTheirWay) == 0u &&
                        Idle(p);
             },
             boxes);
