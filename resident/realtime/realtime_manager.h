@@ -30,11 +30,11 @@ class TQRealTimeManager : private ui::Window {
     // request.
     static constexpr UINT kStateQuery = kChangeMessage + 1;
     enum StateFigure : WPARAM {
-        kArmedWatchers = 0,  // watchers whose folder is being watched now
-        kChangesOnTheirWay,  // changes posted and not yet handled, and quiet times running
-        kChangesHandled,     // change messages handled since the manager began
-        kIdleRounds,         // the fewest idle rounds of a watch thread (FolderWatcher::
-                             // IdleRounds); 0xFFFFFFFF without watchers
+        kArmedWatchers = 0, // watchers whose folder is being watched now
+        kChangesOnTheirWay, // changes posted and not yet handled, and quiet times running
+        kChangesHandled,    // change messages handled since the manager began
+        kIdleRounds,        // the fewest idle rounds of a watch thread (FolderWatcher::
+                            // IdleRounds); 0xFFFFFFFF without watchers
     };
 
     explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);

@@ -247,7 +247,8 @@ class Resident {
     // Waits until the program has started: its start-up (the settings, the list and the run
     // dates written, the watchers made) is over and no box of it is open.
     bool WaitStarted(platform::ChildProcess& p, std::vector<Box>& boxes) const {
-        return WaitFor(p, [&] { return Idle(p); }, boxes);
+        return WaitFor(
+            p, [&] { return Idle(p); }, boxes);
     }
     // The program is back at its message loop with no box open.
     static bool Idle(const platform::ChildProcess& p) {
@@ -256,7 +257,8 @@ class Resident {
     // Waits until `watchers` watchers watch their folders.
     bool WaitArmed(platform::ChildProcess& p, uint32_t watchers, std::vector<Box>& boxes) const {
         return WaitFor(
-            p, [&] { return RealtimeFigure(p.id(), TQRealTimeManager::kArmedWatchers) == watchers; },
+            p,
+            [&] { return RealtimeFigure(p.id(), TQRealTimeManager::kArmedWatchers) == watchers; },
             boxes);
     }
     // Waits until every change the system had reported when this was called has led to its
@@ -776,7 +778,8 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     EXPECT_GE(GetTickCount() - started, lastWrite - started + 1500);
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no real-time run";
     // (The engine of the run may still be on its way out.)
-    ASSERT_TRUE(program.WaitFor(p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return PreviousExecuted(third) < NowLocal() + 1.0 / 24; }, boxes, 10000))
         << "project 3 was not restamped";
@@ -848,8 +851,7 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
         ASSERT_TRUE(program.WaitFor(
             p,
             [&] {
-                return EnginesOf(p.id()).empty() ||
-                       figure(TQRealTimeManager::kArmedWatchers) == 1u;
+                return EnginesOf(p.id()).empty() || figure(TQRealTimeManager::kArmedWatchers) == 1u;
             },
             boxes));
         if (EnginesOf(p.id()).empty()) break;
@@ -876,7 +878,8 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     ASSERT_GE(during, 1) << "the run ended before a change's quiet time was over during it";
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000));
     // (The engine of the run may still be on its way out.)
-    ASSERT_TRUE(program.WaitFor(p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
     // Every change has led to its request: a second run would have begun by now.
     ASSERT_TRUE(program.WaitQuiet(p, boxes));
     EXPECT_TRUE(EnginesOf(p.id()).empty());

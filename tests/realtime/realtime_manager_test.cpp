@@ -121,9 +121,8 @@ TEST_F(ManagerTest, ARebuildDropsTheOldWatchersAndAWakeUpCountsAsAChange) {
     ASSERT_TRUE(Armed(1));
     SendMessageW(manager.WindowHandle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
     EXPECT_EQ(Figure(TQRealTimeManager::kChangesOnTheirWay), 1u);
-    ASSERT_TRUE(PumpUntil([&] {
-        return !requests.empty() && Figure(TQRealTimeManager::kChangesOnTheirWay) == 0;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !requests.empty() && Figure(TQRealTimeManager::kChangesOnTheirWay) == 0; }));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].project, "new");
 }
