@@ -27,6 +27,18 @@ class TQRealTimeManager : private ui::Window {
   public:
     // The message a watch thread posts for a change (the component's own number).
     static constexpr UINT kChangeMessage = 1280;
+    // Sent to the manager's window (from this or another process), it answers with one figure
+    // of its state, chosen by wParam: what a program that watches this one needs to know
+    // when a change can no longer be missed, or when every change made so far has led to its
+    // request.
+    static constexpr UINT kStateQuery = kChangeMessage + 1;
+    enum StateFigure : WPARAM {
+        kArmedWatchers = 0, // watchers whose folder is being watched now
+        kChangesOnTheirWay, // changes posted and not yet handled, and quiet times running
+        kChangesHandled,    // change messages handled since the manager began
+        kIdleRounds,        // the fewest idle rounds of a watch thread (FolderWatcher::
+                            // IdleRounds); 0xFFFFFFFF without watchers
+    };
 
     explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);
     ~TQRealTimeManager() override;
@@ -61,7 +73,9 @@ class TQRealTimeManager : private ui::Window {
         ui::Timer quiet;
         UINT delayMs = 1000;
         UINT_PTR id = 0;
+        uint32_t handled = 0; // change messages of this watcher handled
     };
+    LRESULT Figure(WPARAM which) const;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     Watcher* Find(UINT_PTR id) const;
 
@@ -70,6 +84,7 @@ class TQRealTimeManager : private ui::Window {
     std::vector<std::unique_ptr<Watcher>> watchers_;
     std::vector<std::unique_ptr<Watcher>> previous_; // during a rebuild: the watches before it
     UINT_PTR nextId_ = 1;
+    uint32_t changesHandled_ = 0;
 };
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "resident/realtime/realtime_manager.h"
 
+#include <algorithm>
+
 namespace orv {
 
 TQRealTimeManager::TQRealTimeManager(ui::ErrorSink* errors) {
@@ -69,13 +71,42 @@ void TQRealTimeManager::FolderChanged(const std::string& directory) {
         if (OnChange) OnChange(this, p, directory);
 }
 
+LRESULT TQRealTimeManager::Figure(WPARAM which) const {
+    uint32_t n = 0;
+    switch (which) {
+    case kArmedWatchers:
+        for (const auto& w : watchers_)
+            n += w->watch->Armed() ? 1 : 0;
+        return n;
+    case kChangesOnTheirWay:
+        for (const auto& w : watchers_)
+            n += (w->watch->Posts() - w->handled) + (w->quiet.Running() ? 1 : 0);
+        return n;
+    case kChangesHandled:
+        return changesHandled_;
+    case kIdleRounds:
+        n = 0xFFFFFFFF;
+        for (const auto& w : watchers_)
+            n = std::min(n, w->watch->IdleRounds());
+        return n;
+    default:
+        return 0;
+    }
+}
+
 LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case kChangeMessage: {
         // Each change restarts the quiet time: a burst ends in one request.
-        if (Watcher* w = Find(wParam)) w->quiet.Start(Handle(), w->id, w->delayMs);
+        if (Watcher* w = Find(wParam)) {
+            ++w->handled;
+            ++changesHandled_;
+            w->quiet.Start(Handle(), w->id, w->delayMs);
+        }
         return 0;
     }
+    case kStateQuery:
+        return Figure(wParam);
     case WM_TIMER: {
         if (Watcher* w = Find(wParam)) {
             w->quiet.Stop();

@@ -29,14 +29,36 @@ struct ManagerTest : ::testing::Test {
             requests.push_back({p.Name, folder, GetTickCount()});
         };
     }
+    // Pumps for `ms`: the time between the changes of a burst.
     void Pump(DWORD ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    // Pumps until `done` holds; false when `ms` passed first.
+    template <class Done> bool PumpUntil(Done&& done, DWORD ms = 20000) {
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < ms) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        for (;;) {
             MSG m;
             while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&m);
+            if (done()) return true;
+            if (GetTickCount() - start >= ms) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
+    }
+    uint32_t Figure(WPARAM which) {
+        return static_cast<uint32_t>(
+            SendMessageW(manager.WindowHandle(), TQRealTimeManager::kStateQuery, which, 0));
+    }
+    bool Armed(uint32_t watchers) {
+        return PumpUntil([&] { return Figure(TQRealTimeManager::kArmedWatchers) == watchers; });
+    }
+    // Once `changes` more change messages have reached the manager, waits until each has led
+    // to its request: no change is on its way any more.
+    bool Requested(uint32_t handledBefore, uint32_t changes = 1) {
+        return PumpUntil([&] {
+            return Figure(TQRealTimeManager::kChangesHandled) >= handledBefore + changes &&
+                   Figure(TQRealTimeManager::kChangesOnTheirWay) == 0;
+        });
     }
     static TQProjectSection Project(const std::string& name) {
         TQProjectSection p;
@@ -50,14 +72,15 @@ TEST_F(ManagerTest, ABurstOfChangesGivesOneRequestAfterTheQuietTime) {
     test::MakeFolder(folder);
     manager.Delay = 1;
     manager.AddFolder(folder, true, Project("p"));
-    Pump(300);
+    ASSERT_TRUE(Armed(1));
+    const uint32_t handled = Figure(TQRealTimeManager::kChangesHandled);
     DWORD last = 0;
     for (int i = 0; i < 8; ++i) {
         test::MakeFile(folder + "\\f" + std::to_string(i) + ".txt", "v" + std::to_string(i));
         last = GetTickCount();
         Pump(300);
     }
-    Pump(2500);
+    ASSERT_TRUE(Requested(handled, 8));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].project, "p");
     EXPECT_EQ(requests[0].folder, folder);
@@ -71,10 +94,11 @@ TEST_F(ManagerTest, EveryWatcherOfAFolderRequestsForEveryOne) {
     manager.AddFolder(folder, false, Project("a"));
     manager.AddFolder(folder, false, Project("b"));
     manager.AddFolder(dir / "other", false, Project("c"));
-    Pump(300);
+    ASSERT_TRUE(Armed(2)); // the missing folder is not watched yet
+    const uint32_t handled = Figure(TQRealTimeManager::kChangesHandled);
     test::MakeFile(folder + "\\x.txt", "x");
     const DWORD written = GetTickCount();
-    Pump(2500);
+    ASSERT_TRUE(Requested(handled, 2));
     ASSERT_EQ(requests.size(), 4u);
     std::vector<std::string> names;
     for (const Request& r : requests)
@@ -87,16 +111,19 @@ TEST_F(ManagerTest, ARebuildDropsTheOldWatchersAndAWakeUpCountsAsAChange) {
     const std::string folder = dir / "w";
     test::MakeFolder(folder);
     manager.AddFolder(folder, false, Project("old"));
-    Pump(300);
+    ASSERT_TRUE(Armed(1));
     manager.ClearFolders();
+    EXPECT_EQ(Figure(TQRealTimeManager::kArmedWatchers), 0u);
     test::MakeFile(folder + "\\after.txt", "a");
-    Pump(1800);
-    EXPECT_TRUE(requests.empty());
 
+    // The new watcher's request comes after a quiet time that began after the write: a
+    // request of the old watcher would have come first.
     manager.AddFolder(folder, false, Project("new"));
-    Pump(300);
+    ASSERT_TRUE(Armed(1));
     SendMessageW(manager.WindowHandle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-    Pump(1800);
+    EXPECT_EQ(Figure(TQRealTimeManager::kChangesOnTheirWay), 1u);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !requests.empty() && Figure(TQRealTimeManager::kChangesOnTheirWay) == 0; }));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].project, "new");
 }
