@@ -135,8 +135,10 @@ TEST_F(MainFormFaultsTest, TheCheckTimerTellsAFailedLogSaveOnceUntilItWorksAgain
             SetLogSaving(true);
             ASSERT_TRUE(Loop(h, [&](int) { return io::FileExists(LogPath()); }));
             logSavedMeanwhile = true;
-            // And fails again: that is told once more.
+            // And fails again: that is told once more. A save writes only what was added
+            // since the last one, so a line is added for the next tick to save.
             SetLogSaving(false);
+            form->AppendToLog({"an entry after the save"});
             const size_t before = boxes.asked.size();
             ASSERT_TRUE(Loop(h, [&](int) { return boxes.asked.size() > before; }));
             ASSERT_TRUE(Loop(h, [&](int ticks) { return ticks >= 3; }));
