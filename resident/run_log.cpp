@@ -1,6 +1,7 @@
 #include "resident/run_log.h"
 
 #include "common/text.h"
+#include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
 #include <stdexcept>
@@ -130,6 +131,8 @@ void RunLog::FileOperation(int code, std::string_view first, std::string_view se
         ;
     else if (code == -1)
         reason = kDeclinedReason;
+    else if (code == kResultCopyMismatch)
+        reason = kCopyMismatchReason;
     else
         reason = errorText_(code);
     entries_->push_back(FileOperationLine(step_, code, first, second, reason));

@@ -30,6 +30,8 @@ std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failure
                                            std::string_view now);
 // The reason of a result code -1 (the user declined the deletion).
 inline constexpr std::string_view kDeclinedReason = "ユーザにより削除がキャンセルされました";
+inline constexpr std::string_view kCopyMismatchReason =
+    "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)";
 
 std::string JoinLogEntries(const std::vector<std::string>& entries);
 std::vector<std::string> SplitLogText(std::string_view text);

@@ -531,6 +531,9 @@ inline constexpr std::string_view kPropLblErrorRange = "タイムスタンプ誤
 inline constexpr std::string_view kPropLblSeconds = "秒";
 inline constexpr std::string_view kPropHintErrorRange =
     "タイムスタンプの誤差をどこまで許容するかを指定します";
+inline constexpr std::string_view kPropChkVerifyCopies = "コピー後に検証する(&K)";
+inline constexpr std::string_view kPropHintVerifyCopies =
+    "コピーしたファイルを読み直してコピー元と比べます。一致しなければもう一度コピーします";
 inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
 inline constexpr std::string_view kPropInfoFormat100 = "Orvane 1.00 互換形式";
 inline constexpr std::string_view kPropInfoFormatUnknown = "未知の形式";
