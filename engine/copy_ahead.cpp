@@ -51,11 +51,6 @@ int CopyAhead::Result(size_t i) {
     return results_[i];
 }
 
-bool CopyAhead::Finished(size_t i) {
-    std::lock_guard lock(mutex_);
-    return finished_[i] != 0;
-}
-
 void CopyAhead::Work() {
     if (options_.onWorkerStart) options_.onWorkerStart();
     std::unique_lock lock(mutex_);

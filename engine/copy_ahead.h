@@ -44,8 +44,6 @@ class CopyAhead {
     // Waits until file i (taken in increasing order) has been copied and returns its result;
     // what the copy threw is thrown here.
     int Result(size_t i);
-    // Whether file i has been copied (its result is there), without waiting.
-    bool Finished(size_t i);
 
     // The number of workers for `count` files when nothing else decides: none for a single
     // file, otherwise a few, bounded by the processors; `fixed` (from the environment, for

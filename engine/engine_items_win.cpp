@@ -605,10 +605,11 @@ void TQOrvaneEngine::CopyFiles() {
     };
     // A source that another program holds for a moment (a sharing or lock violation) is tried
     // once more when the other copies of the item are done; only what fails again is reported,
-    // after the item's other files. Its texts are stored already and keep their keys.
+    // after the item's other files. Its file-begin report went out in its place (as a packed
+    // archive's last entry, it has no file-end report there), whatever the number of workers;
+    // its file-end report keeps the key stored for it.
     struct Retry {
         size_t index;
-        int sourceKey; // 0 when its file-begin report went out already
         int destinationKey;
     };
     std::vector<Retry> retries;
@@ -623,24 +624,18 @@ void TQOrvaneEngine::CopyFiles() {
                                       copies_[i].Destination(itemDestination_));
             },
             [&](size_t i, int sourceKey, int destinationKey) {
-                // A copy under way shows its file while it lasts; one done is known first.
-                const bool begun = !ahead.Finished(i);
-                if (begun) Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
+                Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
                 const int result = ahead.Result(i);
-                if (IsTransientCopyError(result)) {
-                    retries.push_back({i, begun ? 0 : sourceKey, destinationKey});
-                    return;
-                }
-                if (!begun) Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
-                Report(UM_FILEEND, destinationKey, result);
+                if (IsTransientCopyError(result))
+                    retries.push_back({i, destinationKey});
+                else
+                    Report(UM_FILEEND, destinationKey, result);
             });
     }
     // At the step's end: the position stays the last, so that the progress never goes back.
     const auto last = static_cast<int64_t>(copies_.size());
     for (const Retry& r : retries) {
-        const int sourceKey =
-            r.sourceKey ? r.sourceKey : Store(std::string(copies_[r.index].source));
-        Report(UM_FILEBEGIN, last, sourceKey);
+        Report(UM_FILEBEGIN, last, Store(std::string(copies_[r.index].source)));
         Report(UM_FILEEND, r.destinationKey, copy(r.index, true));
     }
 }

@@ -37,6 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CopyDone", 3, 0, "複製成功: C:\\s\\a.txt => D:\\d\\a.txt"},
         LineCase{"CopyFailed", 3, 5,
                  "複製失敗: C:\\s\\a.txt ->X D:\\d\\a.txt\r\n理    由: text of 5"},
+        LineCase{"CopyDifferedTwice", 3, -3,
+                 "複製失敗: C:\\s\\a.txt ->X D:\\d\\a.txt\r\n理    由: "
+                 "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)"},
+        LineCase{"HistoryDifferedTwice", 5, -3,
+                 "履歴失敗: C:\\s\\a.txt ->X D:\\d\\a.txt\r\n理    由: "
+                 "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)"},
         LineCase{"DeleteDone", 4, 0, "削除成功: C:\\s\\a.txt"},
         LineCase{"DeleteFailed", 4, 32, "削除失敗: C:\\s\\a.txt\r\n理    由: text of 32"},
         LineCase{"DeleteDeclined", 4, -1,
