@@ -226,6 +226,8 @@ class Preset:
             "history": (["orv", "orvw"] if self.b.have_engine else []) + ["floor", "rsync-history"],
             "pack": (["orv", "orvw"] if self.b.have_engine else []) + ["jlha", "gzip"],
             "empty": (["orv", "orvw"] if self.b.have_engine else []) + ["floor", "xcopy", "rsync"],
+            # The cost of reading each copy back: beside the first mirror without it.
+            "firstverify": (["orv", "orvw"] if self.b.have_engine else []) + ["floor"],
         }.get(scenario, mirror)
 
     def argv(self, tool, source, scenario):
@@ -237,7 +239,7 @@ class Preset:
             project_file.write_project(
                 self.proj(tool), source=b.win(source), destination=b.win(dest),
                 history=b.win(self.hist(tool)) if history else "", complete=history,
-                max_history=3 if history else 0, pack=pack)
+                max_history=3 if history else 0, pack=pack, verify=scenario == "firstverify")
             if tool == "orv":
                 return [LOADER, b.win(os.path.join(self.prog(tool), "orvengine.exe")), "0",
                         b.win(self.proj(tool)), ""]
@@ -443,6 +445,8 @@ class Preset:
                       before=lambda t: self.clear(t))
         self.scenario("first", "first full mirror", self.base, c["first_runs"],
                       before=lambda t: self.clear(t))
+        self.scenario("firstverify", "first full mirror, copies verified", self.base,
+                      c["first_runs"], before=lambda t: self.clear(t))
         self.scenario("nochange", "no change", self.base, runs)
         for t in ("orv", "orvw"):
             if os.path.exists(self.upd(t)):
