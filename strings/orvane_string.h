@@ -894,6 +894,19 @@ inline constexpr std::string_view kRestoreToFolderHint =
 inline constexpr std::string_view kRestoreClose = "閉じる(&C)";
 inline constexpr std::string_view kRestoreHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kRestoreArchived = "(圧縮)";
+inline constexpr std::string_view kRestoreSearchLabel = "検索(&S):";
+inline constexpr std::string_view kRestoreSearchButton = "検索";
+inline constexpr std::string_view kRestoreSearchHint =
+    "ファイル名で，現在のバックアップとすべての履歴世代から探します(* と ? が使えます。; で区切ると複数)";
+// %s: the count of files found.
+inline constexpr std::string_view kRestoreSearchHits = "検索結果(&L): %s 個のファイル";
+inline constexpr std::string_view kRestoreSearchFirstHits = "検索結果(&L): 最初の %s 個のファイル";
+inline constexpr std::string_view kRestoreVersionsLabel = "このファイルの版(&V):";
+// %s: the count of versions.
+inline constexpr std::string_view kRestoreVersionsOf = "このファイルの版(&V): %s 個 (新しい順)";
+inline constexpr std::string_view kRestoreColumnPlace = "保存場所";
+inline constexpr std::string_view kRestoreColumnPlaceDate = "世代の日付";
+inline constexpr std::string_view kRestoreColumnKind = "形式";
 // %s: the count of files, their bytes, the place.
 inline constexpr std::string_view kRestoreStatus = "%s 個のファイル  %s バイト  (%s)";
 inline constexpr std::string_view kRestoreNothingHere = "このプロジェクトにはまだバックアップがありません";
