@@ -95,8 +95,8 @@ bool TfrmRestore::FormCreate(int dpi) {
         {K::Button, &TfrmRestore::btnClose, {566, kButtonsTop, 86, 26},
          str::kRestoreClose.data(), "", 0, kBtnClose},
         {K::Label, &TfrmRestore::lblStatus, {8, kButtonsTop + 36, 644, 18}, ""},
-        {K::Label, &TfrmRestore::lblSearch, {396, 11, 44, 16}, str::kRestoreSearchLabel.data()},
-        {K::Edit, &TfrmRestore::edtSearch, {442, 7, 150, 22}, "", str::kRestoreSearchHint.data(),
+        {K::Label, &TfrmRestore::lblSearch, {394, 11, 62, 16}, str::kRestoreSearchLabel.data()},
+        {K::Edit, &TfrmRestore::edtSearch, {458, 7, 134, 22}, "", str::kRestoreSearchHint.data(),
          0, kEdtSearch},
         {K::Button, &TfrmRestore::btnSearch, {596, 6, 56, 24}, str::kRestoreSearchButton.data(),
          str::kRestoreSearchHint.data(), 0, kBtnSearch},
@@ -111,11 +111,10 @@ bool TfrmRestore::FormCreate(int dpi) {
     lsvFiles.AddColumn(std::string(str::kRestoreColumnSize), col(80), LVCFMT_RIGHT);
     lsvFiles.AddColumn(std::string(str::kRestoreColumnTime), col(130));
     lsvFiles.AddColumn(std::string(str::kRestoreColumnOriginal), col(260));
-    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlace), col(150));
-    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlaceDate), col(120));
-    lsvVersions.AddColumn(std::string(str::kRestoreColumnSize), col(80), LVCFMT_RIGHT);
-    lsvVersions.AddColumn(std::string(str::kRestoreColumnTime), col(120));
-    lsvVersions.AddColumn(std::string(str::kRestoreColumnKind), col(50));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlace), col(140));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlaceDate), col(110));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnSize), col(55), LVCFMT_RIGHT);
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnTime), col(110));
 
     places_ = RestorePlaces(project_, storage_);
     for (const RestorePlace& p : places_) {
@@ -321,13 +320,13 @@ void TfrmRestore::FillVersions() {
     if (file) {
         for (const FileVersion& v : file->versions) {
             const CatalogPlace& place = catalog_->Places()[v.place];
-            const int row = lsvVersions.InsertItem(-1, PlaceName(place.place), -1,
+            std::string name = PlaceName(place.place);
+            if (v.entry->inArchive) name += " " + std::string(str::kRestoreArchived);
+            const int row = lsvVersions.InsertItem(-1, name, -1,
                                                    static_cast<LPARAM>(versionRows_.size()));
             lsvVersions.SetItemText(row, 1, place.time ? FormatLocalTime(place.time) : "");
             lsvVersions.SetItemText(row, 2, GroupThousands(v.entry->size));
             lsvVersions.SetItemText(row, 3, FormatLocalTime(v.entry->time));
-            lsvVersions.SetItemText(row, 4,
-                                    v.entry->inArchive ? std::string(str::kRestoreArchived) : "");
             versionRows_.push_back(v);
         }
         lblVersions.SetText(
@@ -451,9 +450,9 @@ void TfrmRestore::Arrange(int width, int height) {
     lblVersions.Place({s(16) + treeW, s(56) + filesH + s(6), listW, s(16)});
     lsvVersions.Place({s(16) + treeW, s(56) + filesH + s(24), listW,
                        std::max(s(40), listsH - filesH - s(24))});
-    const int searchW = std::max(s(60), width - s(396 + 44 + 2 + 4 + 56 + 8));
-    edtSearch.Place({s(442), s(7), searchW, s(22)});
-    btnSearch.Place({s(442) + searchW + s(4), s(6), s(56), s(24)});
+    const int searchW = std::max(s(60), width - s(458 + 4 + 56 + 8));
+    edtSearch.Place({s(458), s(7), searchW, s(22)});
+    btnSearch.Place({s(458) + searchW + s(4), s(6), s(56), s(24)});
     btnRestore.Place({s(8), bottom, s(170), s(26)});
     btnRestoreTo.Place({s(184), bottom, s(190), s(26)});
     btnHelp.Place({width - s(8 + 86 + 8 + 86), bottom, s(86), s(26)});

@@ -906,7 +906,6 @@ inline constexpr std::string_view kRestoreVersionsLabel = "このファイルの
 inline constexpr std::string_view kRestoreVersionsOf = "このファイルの版(&V): %s 個 (新しい順)";
 inline constexpr std::string_view kRestoreColumnPlace = "保存場所";
 inline constexpr std::string_view kRestoreColumnPlaceDate = "世代の日付";
-inline constexpr std::string_view kRestoreColumnKind = "形式";
 // %s: the count of files, their bytes, the place.
 inline constexpr std::string_view kRestoreStatus = "%s 個のファイル  %s バイト  (%s)";
 inline constexpr std::string_view kRestoreNothingHere = "このプロジェクトにはまだバックアップがありません";

@@ -208,10 +208,10 @@ TEST_F(RestoreTest, ASearchListsEveryVersionOfAFileAndAnyOfThemIsRestored) {
                                               str::Format1(str::kRestoreGeneration, "2")};
         for (int row = 0; row < 3; ++row) {
             SCOPED_TRACE(row);
-            EXPECT_EQ(form->lsvVersions.ItemText(row, 0), places[static_cast<size_t>(row)]);
+            EXPECT_EQ(form->lsvVersions.ItemText(row, 0),
+                      places[static_cast<size_t>(row)] +
+                          (compressed && row > 0 ? " " + std::string(str::kRestoreArchived) : ""));
             EXPECT_EQ(form->lsvVersions.ItemText(row, 2), row < 2 ? "17" : "9");
-            EXPECT_EQ(form->lsvVersions.ItemText(row, 4),
-                      compressed && row > 0 ? std::string(str::kRestoreArchived) : "");
             EXPECT_EQ(form->lsvVersions.ItemText(row, 1).empty(), row == 0); // a generation's date
         }
         EXPECT_EQ(form->Versions()[2].entry->inArchive, compressed);
