@@ -21,7 +21,7 @@ struct CatalogPlace {
     std::vector<RestoreItem> items;
 };
 
-struct FileVersion {
+struct StoredVersion {
     size_t place = 0;                  // in RestoreCatalog::Places()
     const RestoreItem* item = nullptr; // the item in that place
     const RestoreEntry* entry = nullptr;
@@ -33,7 +33,7 @@ struct CatalogFile {
     std::string original;  // where it came from
     // The current backup first, then generation 1, 2, …; within one place the kind the item
     // uses now before a copy of the other kind.
-    std::vector<FileVersion> versions;
+    std::vector<StoredVersion> versions;
 };
 
 class RestoreCatalog {

@@ -318,7 +318,7 @@ void TfrmRestore::FillVersions() {
         }
     }
     if (file) {
-        for (const FileVersion& v : file->versions) {
+        for (const StoredVersion& v : file->versions) {
             const CatalogPlace& place = catalog_->Places()[v.place];
             std::string name = PlaceName(place.place);
             if (v.entry->inArchive) name += " " + std::string(str::kRestoreArchived);
@@ -354,7 +354,7 @@ std::vector<RestoreRequest> TfrmRestore::Requests(const std::string& folder,
                                                   std::string* from) const {
     std::vector<RestoreRequest> out;
     std::vector<std::string> roots;
-    auto add = [&](const FileVersion& v) {
+    auto add = [&](const StoredVersion& v) {
         auto made = folder.empty() ? RequestsToOriginal(*v.item, {v.entry})
                                    : RequestsInto(folder, {v.entry});
         out.insert(out.end(), made.begin(), made.end());

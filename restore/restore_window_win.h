@@ -70,7 +70,7 @@ class TfrmRestore : public ui::Window {
     const std::vector<RestorePlace>& Places() const { return places_; }
     const std::vector<RestoreItem>& Items() const { return listed_; }
     // The versions lsvVersions shows, in its rows' order.
-    const std::vector<FileVersion>& Versions() const { return versionRows_; }
+    const std::vector<StoredVersion>& Versions() const { return versionRows_; }
 
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -103,7 +103,7 @@ class TfrmRestore : public ui::Window {
     bool searching_ = false;
     bool settingSearch_ = false; // edtSearch's text set by the window, not typed
     std::vector<const CatalogFile*> hits_;
-    std::vector<FileVersion> versionRows_;
+    std::vector<StoredVersion> versionRows_;
     int place_ = -1;
     int node_ = -1;
     int dpi_ = 96;

@@ -304,7 +304,7 @@ TEST(RestoreVersions, EveryVersionOfAFileNewestPlaceFirstWithItsSizeTimeAndDate)
     ASSERT_EQ(file->versions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const FileVersion& v = file->versions[i];
+        const StoredVersion& v = file->versions[i];
         EXPECT_EQ(c.Places()[v.place].place.generation, expected[i].generation);
         EXPECT_EQ(v.entry->size, expected[i].size);
         EXPECT_EQ(v.entry->time, expected[i].time);
