@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "project/list_updates.h"
 #include "project/project_manager.h"
 #include "properties/property_rules.h"
 #include "resident/settings.h"
@@ -67,7 +68,7 @@ struct PropertyServices {
     TQOrvaneProperty* settings = nullptr;
     std::function<void()> saveSettings;
     std::function<void()> updateTrayIcon;
-    std::function<void()>* listUpdate = nullptr; // the main form's OnListUpdate slot
+    ListUpdateSubscribers* listUpdate = nullptr; // the main form's OnListUpdate
     TQOrvaneProjectManager* manager = nullptr;
     std::function<int32_t()> cpuUsage;   // -1 when the system offers none
     std::function<int32_t()> oiiValue;   // 0 while none was measured
@@ -163,7 +164,8 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         chkLogCreation, chkLogAppend;
     ui::Label lblProgressPosition, lblKernelPriority, lblPriority, lblLogPath, lblProjectList,
         lblAllowableErrorRange, lblIdleCPU, lblIdleCPUUnit, lblOIICaption, lblOIIValue,
-        lblCPUCaption, lblCPUUsage, lblIsIdleCaption, lblIsIdle, lblDelay, lblDelayUnit;
+        lblCPUCaption, lblCPUUsage, lblIsIdleCaption, lblIsIdle, lblDelay, lblDelayUnit,
+        lblLogSizeLimit, lblLogSizeLimitUnit;
     ui::ComboBox cmbProgressPosition;
     ui::TrackBar trbKernelPriority, trbAllowableErrorRange;
     EllipsisEdit edtLogPath;
@@ -171,7 +173,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         btnAddProject, btnDeleteProject, btnAllProjectActive, btnAllProjectDeActive;
     editor::TQDnDCheckListBox clbProjectList;
     ui::RadioButton rdbOII, rdbCPU;
-    ui::SpinEdit speIdleCPU, speDelay;
+    ui::SpinEdit speIdleCPU, speDelay, speLogSizeLimit;
     Bevel bvlMeasure;
     ui::Timer tmrIdle;
 
@@ -202,6 +204,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     bool EditTime(TQTime& time);
 
     PropertyServices services_;
+    ListUpdateSubscribers::Subscription listSubscription_;
     int dpi_ = 96;
     Font font_;
     ui::Tooltips tips_;

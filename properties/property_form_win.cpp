@@ -1,7 +1,10 @@
 #include "properties/property_form.h"
 
+#include "common/compare.h"
+#include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/new_project.h"
 #include "editor/select_project_win.h"
 #include "project/record_fields.h"
 #include "strings/orvane_string.h"
@@ -97,6 +100,7 @@ enum Id : int {
     kRdbCPU,
     kSpeIdleCPU,
     kSpeDelay,
+    kSpeLogSizeLimit,
 };
 
 enum Page : int {
@@ -244,6 +248,7 @@ const std::vector<Binding<S>>& SettingsBindings() {
         {&S::LogCreation, &F::chkLogCreation},
         {&S::LogPath, &F::edtLogPath},
         {&S::LogAppend, &F::chkLogAppend},
+        {&S::LogSizeLimit, &F::speLogSizeLimit},
         {&S::RealtimeDelay, &F::speDelay},
     };
     return rows;
@@ -469,17 +474,21 @@ void TfrmProperty::BuildControls() {
         {K::TrackBar, &F::trbKernelPriority, {196, 142, 100, 30}, "",
          C(s::kPropHintKernelPriority), 56, kTrbKernelPriority},
         {K::Label, &F::lblPriority, {302, 150, 66, 14}},
-        {K::GroupBox, &F::grpLog, {12, 188, 364, 88}, C(s::kPropGrpLog)},
+        {K::GroupBox, &F::grpLog, {12, 188, 364, 106}, C(s::kPropGrpLog)},
         {K::CheckBox, &F::chkLogCreation, {24, 208, 210, 18}, C(s::kPropChkLogCreation),
          C(s::kPropHintLogCreation), 57, kChkLogCreation},
         {K::CheckBox, &F::chkLogAppend, {244, 208, 120, 18}, C(s::kPropChkLogAppend),
          C(s::kPropHintLogAppend), 58, kChkLogAppend},
         {K::Label, &F::lblLogPath, {24, 242, 60, 14}, C(s::kPropLblLogPath)},
         {K::Edit, &F::edtLogPath, {90, 238, 274, 21}, "", C(s::kPropHintLogPath), 59, kEdtLogPath},
-        {K::GroupBox, &F::grpStartup, {12, 282, 364, 74}, C(s::kPropGrpStartup)},
-        {K::Button, &F::btnRegister, {24, 310, 160, 25}, C(s::kPropBtnRegister),
+        {K::Label, &F::lblLogSizeLimit, {24, 270, 100, 14}, C(s::kPropLblLogSizeLimit)},
+        {K::SpinEdit, &F::speLogSizeLimit, {126, 266, 90, 21}, "", C(s::kPropHintLogSizeLimit), 59,
+         kSpeLogSizeLimit},
+        {K::Label, &F::lblLogSizeLimitUnit, {222, 270, 142, 14}, C(s::kPropLblLogSizeLimitUnit)},
+        {K::GroupBox, &F::grpStartup, {12, 300, 364, 56}, C(s::kPropGrpStartup)},
+        {K::Button, &F::btnRegister, {24, 322, 160, 25}, C(s::kPropBtnRegister),
          C(s::kPropHintRegister), 60, kBtnRegister},
-        {K::Button, &F::btnCancelRegister, {204, 310, 160, 25}, C(s::kPropBtnCancelRegister),
+        {K::Button, &F::btnCancelRegister, {204, 322, 160, 25}, C(s::kPropBtnCancelRegister),
          C(s::kPropHintCancelRegister), 61, kBtnCancelRegister},
     };
     const std::vector<LRow> list{
@@ -611,8 +620,10 @@ void TfrmProperty::BuildControls() {
         speIdleCPU.SetRange(0, 100);
         speIdleCPU.SetValue(0); // the design value, shown while OII is chosen
         speDelay.SetRange(0, 127);
+        speLogSizeLimit.SetRange(0, kMaxLogSizeLimit);
         EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail,
-                   &chkLogAppend, &lblLogPath, &edtLogPath, &trbAllowableErrorRange,
+                   &chkLogAppend, &lblLogPath, &edtLogPath, &lblLogSizeLimit, &speLogSizeLimit,
+                   &lblLogSizeLimitUnit, &trbAllowableErrorRange,
                    &lblAllowableErrorRange, &speIdleCPU, &lblIdleCPU, &lblIdleCPUUnit},
                   false);
     }
@@ -903,7 +914,8 @@ void TfrmProperty::FormShowProgram() {
     if (!tmrIdle.Start(Handle(), kTimerIdle, 1000)) ThrowLastError();
     for (auto name : str::kPropProgressPositions)
         cmbProgressPosition.Add(std::string(name));
-    if (services_.listUpdate) *services_.listUpdate = [this] { RefillProjectList(); };
+    if (services_.listUpdate)
+        listSubscription_ = services_.listUpdate->Subscribe([this] { RefillProjectList(); });
     RefillProjectList();
 
     shownPages_ = {kPageGeneral, kPageActiveList, kPageIdle};
@@ -930,7 +942,9 @@ void TfrmProperty::FormShowProgram() {
 void TfrmProperty::chkGoverningClick() {
     EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail},
               chkProgressVisible.Checked());
-    EnableAll({&chkLogAppend, &lblLogPath, &edtLogPath}, chkLogCreation.Checked());
+    EnableAll({&chkLogAppend, &lblLogPath, &edtLogPath, &lblLogSizeLimit, &speLogSizeLimit,
+               &lblLogSizeLimitUnit},
+              chkLogCreation.Checked());
     const bool oii = rdbOII.Checked();
     EnableAll({&trbAllowableErrorRange, &lblAllowableErrorRange}, oii);
     EnableAll({&speIdleCPU, &lblIdleCPU, &lblIdleCPUUnit}, rdbCPU.Checked());
@@ -1026,14 +1040,23 @@ void TfrmProperty::btnNewProjectClick() {
     TQExecuteSection execute;
     if (!services_.newProject || !services_.newProject(Handle(), project, execute)) return;
     if (!services_.manager) return;
-    services_.manager->WriteProjectSection(project);
-    services_.manager->WriteExecuteSection(execute, project);
+    WriteNewProject(*services_.manager, {project, execute});
 }
 
 void TfrmProperty::btnAddProjectClick() {
     std::string file =
         PickFile(std::string(str::kPropAddProjectTitle), std::string(str::kPropProjectFileFilter));
-    if (!file.empty() && services_.manager) services_.manager->AddToList(file);
+    if (file.empty() || !services_.manager) return;
+    // Only a project file is listed: anything else would be written as a project at its
+    // first run.
+    IniDocument doc;
+    if (LoadIniFile(file, doc) != 0 || !IsProjectDocument(doc)) {
+        services_.prompter->Message(Owner(), std::string(str::kPropNotAProjectCaption),
+                                    str::Format1(str::kPropNotAProjectText, file),
+                                    MB_ICONERROR | MB_OK);
+        return;
+    }
+    services_.manager->AddToList(file);
 }
 
 void TfrmProperty::btnDeleteProjectClick() {
@@ -1041,10 +1064,26 @@ void TfrmProperty::btnDeleteProjectClick() {
     if (index < 0 || !services_.manager) return;
     const std::string text =
         props::Format(str::kPropDeleteProjectText, {clbProjectList.ItemText(index)});
+    // The row's project by its file: a reload while the question is open may move it.
+    const TQProjectSections& before = services_.manager->ProjectSections;
+    const std::string path = static_cast<size_t>(index) < before.size()
+                                 ? before[static_cast<size_t>(index)].ProjectPath
+                                 : std::string();
     if (services_.prompter->Message(Owner(), std::string(str::kPropDeleteProjectCaption), text,
                                     MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    services_.manager->RemoveFromListAt(static_cast<size_t>(index));
+    const TQProjectSections& now = services_.manager->ProjectSections;
+    if (path == kNotFound) {
+        if (static_cast<size_t>(index) < now.size() &&
+            now[static_cast<size_t>(index)].ProjectPath == kNotFound)
+            services_.manager->RemoveFromListAt(static_cast<size_t>(index));
+        return;
+    }
+    for (size_t i = 0; i < now.size(); ++i)
+        if (EqualsNoCase(now[i].ProjectPath, path)) {
+            services_.manager->RemoveFromListAt(i);
+            return;
+        }
 }
 
 void TfrmProperty::tmrIdleTimer() {
@@ -1284,7 +1323,7 @@ LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         tmrIdle.Stop();
-        if (Mode == kModeProgram && services_.listUpdate) *services_.listUpdate = nullptr;
+        listSubscription_.Reset();
         return 0;
     default:
         return Default(msg, wParam, lParam);
