@@ -258,6 +258,8 @@ TEST_F(RestoreTest, ASearchListsEveryVersionOfAFileAndAnyOfThemIsRestored) {
         EXPECT_EQ(form->lsvVersions.Count(), 2); // the destination and generation 2
         log.clear();
     }
+}
+
 // The summary names each file that was not restored with its reason: a folder of its name in
 // the way, or a file held open by another program.
 TEST_F(RestoreTest, TheSummaryNamesWhatWasNotRestoredAndWhy) {
