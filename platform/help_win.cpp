@@ -43,7 +43,7 @@ struct Range {
     const char* page;
 };
 const Range kControlRanges[] = {
-    {14, 33, "project_properties.htm"},
+    {14, 34, "project_properties.htm"},
     {51, 74, "program_properties.htm"},
     {101, 105, "new_project.htm"},
     {151, 152, "wizard.htm"},
