@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +21,15 @@ int LastReadError() {
 
 bool IsNotFoundError(int err) {
     return err == ENOENT || err == ENOTDIR;
+}
+
+bool IsSharingError(int) {
+    return false; // no mandatory sharing modes here
+}
+
+void PauseBriefly() {
+    struct timespec ts {0, 25 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
 }
 
 bool FileExists(const std::string& path) {
@@ -161,6 +171,11 @@ int File::Write(const void* data, size_t size) {
 
 int File::Seek(uint64_t offset) {
     return ::lseek(impl_->fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+bool File::IsDiskFile() const {
+    struct stat st {};
+    return ::fstat(impl_->fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t File::Size() const {

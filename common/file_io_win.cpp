@@ -22,7 +22,16 @@ bool IsNotFoundError(int err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
+bool IsSharingError(int err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION;
+}
+
+void PauseBriefly() {
+    Sleep(25);
+}
+
 bool FileExists(const std::string& path) {
+    if (IsDevicePath(path)) return false;
     DWORD a = GetFileAttributesW(WinPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -183,6 +192,13 @@ int File::Seek(uint64_t offset) {
     li.QuadPart = static_cast<LONGLONG>(offset);
     return SetFilePointerEx(impl_->h, li, nullptr, FILE_BEGIN) ? 0
                                                                : static_cast<int>(GetLastError());
+}
+
+bool File::IsDiskFile() const {
+    if (GetFileType(impl_->h) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(impl_->h, &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 int64_t File::Size() const {

@@ -8,6 +8,7 @@
 #include "resident/schedule/due_rules.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace orv {
 
@@ -56,10 +57,34 @@ void Update(const std::string& path, const char* header,
     if (err) throw ProjectFileError(path, err);
 }
 
+// What the resident program takes for a project file (and writes as one): a [Project] section,
+// whatever keys it holds. The engine runs only one that names a Destination as well.
+bool IsProjectFile(const IniDocument& doc) {
+    return doc.SectionExists(kProject);
+}
+
 IniDocument Load(const std::string& path) {
     IniDocument doc;
     if (int err = LoadIniFile(path, doc)) throw ProjectFileError(path, err);
     return doc;
+}
+
+#ifdef _WIN32
+constexpr int kNotAProjectError = 11; // ERROR_BAD_FORMAT
+#else
+constexpr int kNotAProjectError = 8; // ENOEXEC
+#endif
+
+// Applies `change` to a project file: a missing file is created with the header; a file that
+// holds something else than a project (a program, a help file, a text) is never written.
+void UpdateProject(const std::string& path, const std::function<void(IniDocument&)>& change) {
+    if (io::IsDevicePath(path)) throw ProjectFileError(path, io::kNotADiskFileError);
+    int err = UpdateIniFile(path, [&](IniDocument& doc) {
+        if (!doc.Empty() && !IsProjectFile(doc)) throw ProjectFileError(path, kNotAProjectError);
+        if (doc.Empty()) AppendHeader(doc, kProjectFileHeader);
+        change(doc);
+    });
+    if (err) throw ProjectFileError(path, err);
 }
 
 bool IsNotFoundRecord(const TQProjectSection& p) {
@@ -112,13 +137,31 @@ bool TQOrvaneProjectManager::LoadProjects() {
     std::vector<std::string> missing(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         TQProjectSection& p = projects[i];
-        if (!io::FileExists(keys[i])) {
+        // Each entry on its own: one that cannot be read, or holds something else, is shown as
+        // such and carries no path to write to; the others load as they are. The next load
+        // tries it again.
+        auto setAside = [&](const char* name) {
             p.ProjectPath = kNotFound;
-            p.Name = kNotFound;
+            p.Name = name;
             missing[i] = keys[i];
+        };
+        std::string bytes;
+        int err = io::FileExists(keys[i]) ? io::ReadWholeFile(keys[i], bytes, kMaxProjectFileSize)
+                                          : io::kNotFoundError;
+        if (io::IsNotFoundError(err)) {
+            setAside(kNotFound);
             continue;
         }
-        IniDocument doc = Load(keys[i]);
+        if (err) {
+            setAside(err == io::kFileTooLargeError ? kNotAProject : kNotReadable);
+            continue;
+        }
+        IniDocument doc = IniDocument::Parse(bytes);
+        bytes.clear();
+        if (!IsProjectFile(doc)) {
+            setAside(kNotAProject);
+            continue;
+        }
         p.ProjectPath = keys[i];
         p.Active = IniBool(list, kLists, keys[i], false);
         ReadProject(doc, p);
@@ -180,17 +223,44 @@ void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
     Update(listFile_, kListFileHeader,
            [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
-        WriteFields(d, kProject, ProjectFields(), p);
-    });
+    UpdateProject(p.ProjectPath, [&](IniDocument& d) { WriteFields(d, kProject, ProjectFields(), p); });
+    Reload();
+}
+
+void TQOrvaneProjectManager::StampPreviousExecuted(const std::string& projectPath,
+                                                   DateTime previousExecuted) {
+    WriteRunDates(projectPath, 0, previousExecuted);
+    for (TQProjectSection& loaded : ProjectSections)
+        if (loaded.ProjectPath == projectPath) loaded.PreviousExecuted = previousExecuted;
+}
+
+void TQOrvaneProjectManager::WriteChangedProjectFields(const TQProjectSection& before,
+                                                       const TQProjectSection& after) {
+    if (IsNotFoundRecord(after)) return;
+    std::vector<RecordField<TQProjectSection>> changed;
+    for (const auto& f : ProjectFields()) {
+        const bool same = std::visit(
+            [&](auto member) { return before.*member == after.*member; }, f.ref);
+        if (!same) changed.push_back(f);
+    }
+    const bool activeChanged = before.Active != after.Active;
+    if (changed.empty() && !activeChanged) return;
+    if (activeChanged)
+        Update(listFile_, kListFileHeader,
+               [&](IniDocument& d) { d.Set(kLists, after.ProjectPath, IniBoolText(after.Active)); });
+    if (!changed.empty())
+        UpdateProject(after.ProjectPath, [&](IniDocument& d) {
+            WriteFields(d, kProject, std::span<const RecordField<TQProjectSection>>(changed), after);
+        });
     Reload();
 }
 
 void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
                                            DateTime previousExecuted) {
     if (projectPath.empty() || projectPath == kNotFound || !io::FileExists(projectPath)) return;
+    if (io::IsDevicePath(projectPath)) return;
     int err = UpdateIniFile(projectPath, [&](IniDocument& d) {
-        if (!d.SectionExists(kProject)) return;
+        if (!IsProjectFile(d)) return;
         if (lastExecuted != 0) d.Set(kProject, "LastExecutedDate", FormatDateTime(lastExecuted));
         d.Set(kProject, "PreviousExecuted", FormatDateTime(previousExecuted));
     });
@@ -199,7 +269,7 @@ void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateT
 
 void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+    UpdateProject(p.ProjectPath, [&](IniDocument& d) {
         WriteFields(d, kExecute, ExecuteFields(), e);
         for (size_t n = 0; n < e.Times.size(); ++n) {
             const TQTime& t = e.Times[n];
@@ -220,7 +290,7 @@ void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSe
 
 void TQOrvaneProjectManager::WriteItemSections(TQItems items, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+    UpdateProject(p.ProjectPath, [&](IniDocument& d) {
         d.Set(kProject, "SourceItems", Num(static_cast<int64_t>(items.size())));
         for (size_t n = 0; n < items.size(); ++n) {
             WriteFields(d, ItemSection(n), ItemFields(), items[n]);

@@ -30,29 +30,66 @@ std::mt19937& Generator() {
 
 int DrawMailboxNumber(const std::function<bool(int)>& taken) {
     std::uniform_int_distribution<int> dist(0, kMailboxKeyLimit - 1);
-    int n;
-    do
-        n = dist(Generator());
-    while (taken(n));
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        int n = dist(Generator());
+        if (!taken(n)) return n;
+    }
+    // Nearly full: the first free number from a random start, if there is one.
+    const int start = dist(Generator());
+    for (int i = 0; i < kMailboxKeyLimit; ++i) {
+        int n = (start + i) % kMailboxKeyLimit;
+        if (!taken(n)) return n;
+    }
+    return -1;
+}
+
+MailboxFullError::MailboxFullError()
+    : std::runtime_error("メッセージ文字列の番号に空きがありません (Orvane.ini [MessageString])") {}
+
+namespace {
+// The number of a mailbox key "M<n>", or -1 for a key of another form.
+int KeyNumber(std::string_view key) {
+    if (key.size() < 2 || key.size() > 7 || (key[0] != 'M' && key[0] != 'm')) return -1;
+    int n = 0;
+    for (char c : key.substr(1)) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
     return n;
 }
+} // namespace
 
 int StoreMessageString(const std::string& iniPath, const std::string& text) {
     return StoreMessageStrings(iniPath, {text}).front();
 }
 
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
-                                     const std::vector<std::string>& texts) {
+                                     const std::vector<std::string>& texts,
+                                     const std::function<bool(int)>& mine) {
     std::vector<int> keys(texts.size(), 0);
     if (texts.empty()) return keys;
     SettingsLockGuard lock;
     UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
+            auto taken = [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); };
+            bool cleaned = false;
             for (size_t i = 0; i < texts.size(); ++i) {
-                keys[i] = DrawMailboxNumber(
-                    [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); });
-                doc.Set(kMailboxSection, Key(keys[i]), texts[i]);
+                int n = DrawMailboxNumber(taken);
+                if (n < 0 && mine && !cleaned) {
+                    cleaned = true;
+                    for (size_t j = 0; j < i; ++j)
+                        doc.DeleteKey(kMailboxSection, Key(keys[j])); // drawn again below
+                    for (const std::string& key : doc.Keys(kMailboxSection)) {
+                        const int k = KeyNumber(key);
+                        if (k < 0 || !mine(k)) doc.DeleteKey(kMailboxSection, key);
+                    }
+                    i = static_cast<size_t>(-1);
+                    continue;
+                }
+                if (n < 0) throw MailboxFullError();
+                keys[i] = n;
+                doc.Set(kMailboxSection, Key(n), texts[i]);
             }
         },
         true);

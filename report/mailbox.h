@@ -6,13 +6,21 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orv {
 
-// Draws a number in [0, 999999) that `taken` does not report as in use. Exposed for tests.
+// Draws a number in [0, 999999) that `taken` does not report as in use; -1 when every number
+// is taken (random draws first, then one pass over all numbers). Exposed for tests.
 int DrawMailboxNumber(const std::function<bool(int)>& taken);
+
+// No number is free even after the mailbox was cleaned of the keys no one waits for.
+class MailboxFullError : public std::runtime_error {
+  public:
+    MailboxFullError();
+};
 
 // Stores `text` and returns its number. A failed write is not retried: the number is returned
 // all the same and the receiver reads an empty text.
@@ -21,8 +29,14 @@ int StoreMessageString(const std::string& iniPath, const std::string& text);
 // (each key drawn anew while it exists, also among the texts stored with it). The engine stores
 // the texts of the next few file reports together: every text is still stored before the
 // message that carries its key.
+//
+// A mailbox in which every number is taken holds texts no one will take (only one engine
+// reports to the resident program at a time): with `mine` (the numbers this sender stored
+// and the receiver may still take) every other key is deleted and the draw goes on. Without
+// `mine`, or when that does not free a number, MailboxFullError is thrown.
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
-                                     const std::vector<std::string>& texts);
+                                     const std::vector<std::string>& texts,
+                                     const std::function<bool(int)>& mine = nullptr);
 
 // Reads and deletes the text of number n; empty when absent.
 std::string TakeMessageString(const std::string& iniPath, int n);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -33,6 +34,9 @@ class ReportSender {
     uintptr_t window_;
     std::string iniPath_;
     unsigned unanswered_ = 0; // file reports queued since the last synchronous send
+    // The numbers stored by this run: the only keys the receiver may still take, when a full
+    // mailbox has to be cleaned of the others.
+    std::unordered_set<int> stored_;
 };
 
 } // namespace orv

@@ -15,13 +15,15 @@ bool ReportSender::Alive() const {
 }
 
 int ReportSender::Store(const std::string& text) {
-    if (!Alive()) return 0;
-    return StoreMessageString(iniPath_, text);
+    return StoreMany({text}).front();
 }
 
 std::vector<int> ReportSender::StoreMany(const std::vector<std::string>& texts) {
     if (!Alive()) return std::vector<int>(texts.size(), 0);
-    return StoreMessageStrings(iniPath_, texts);
+    std::vector<int> keys =
+        StoreMessageStrings(iniPath_, texts, [this](int k) { return stored_.count(k) != 0; });
+    stored_.insert(keys.begin(), keys.end());
+    return keys;
 }
 
 void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {
