@@ -152,10 +152,15 @@ void TfrmMain::FormCreate() {
                                     "tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
-        if (io::FileExists(ListPath()) && !manager_->LoadProjects())
-            ProjectListMissing();
-        else
-            manager_->OpenList("");
+        // A list that cannot be read now is read again at the next reload; the start goes on.
+        try {
+            if (io::FileExists(ListPath()) && !manager_->LoadProjects())
+                ProjectListMissing();
+            else
+                manager_->OpenList("");
+        } catch (...) {
+            ReportCurrentFailure(kErrFormCreate);
+        }
         if (terminating_) return;
         ShowWindow(Handle(), SW_HIDE);
         idle_.Start(GetTickCount());
@@ -263,7 +268,13 @@ void TfrmMain::ListLoaded() {
         const TQProjectSections projects = manager_->ProjectSections;
         for (const TQProjectSection& p : projects) {
             if (!p.Active) continue;
-            manager_->LoadItems(p);
+            // A project that cannot be read now is watched again after the next reload.
+            try {
+                manager_->LoadItems(p);
+            } catch (const ProjectFileError&) {
+                manager_->ClearItems();
+                continue;
+            }
             const TQItems items = std::move(manager_->Items);
             manager_->ClearItems();
             for (const TQItem& item : items)
@@ -279,11 +290,15 @@ void TfrmMain::ListLoaded() {
 void TfrmMain::LoadSettings() {
     if (!platform::TQRegEx().KeyExists(services_.settingsKey)) FirstStart();
     Settings = LoadRegistrySettings(services_.settingsKey, services_.programDir);
-    {
+    // An Orvane.ini that cannot be read now (held open, a folder of that name) keeps its
+    // [Admin] section for the next start; the settings of the registry hold meanwhile.
+    try {
         SettingsLockGuard lock;
         TQOrvaneProperty& s = Settings;
         int err = UpdateIniFile(IniPath(), [&](IniDocument& doc) { TakeAdminSection(doc, s); });
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+    } catch (...) {
+        ReportCurrentFailure(kErrFormCreate);
     }
     RegisterAdminHotkey();
     UpdateTrayVisibility();
@@ -439,21 +454,30 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 EndProject(c, reason);
             };
         }
-        if (!log_.Active() && Settings.LogCreation) {
-            UnderLogLock([&] {
-                std::optional<std::string> existing;
-                if (Settings.LogAppend && io::FileExists(Settings.LogPath)) {
-                    std::string bytes;
-                    if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
-                        throw std::system_error(err, std::system_category(), "log");
-                    existing = std::move(bytes);
-                }
-                log_.Start(existing);
-            });
+        // A log that cannot be continued (held open by another program) is a problem of the
+        // log, said on its own: the run happens all the same.
+        if (!log_.Active() && Settings.LogCreation && !logStartFailed_) {
+            try {
+                UnderLogLock([&] {
+                    std::optional<std::string> existing;
+                    if (Settings.LogAppend && io::FileExists(Settings.LogPath)) {
+                        std::string bytes;
+                        if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
+                            throw std::system_error(err, std::system_category(), "log");
+                        existing = std::move(bytes);
+                    }
+                    log_.Start(existing);
+                });
+            } catch (...) {
+                logStartFailed_ = true;
+                ReportCurrentFailure(kErrLogStart);
+            }
         }
         TQProjectSection copy = project;
         copy.PreviousExecuted = NowLocal();
-        manager_->WriteProjectSection(copy);
+        // Only the stamp changes: one file is written and nothing is reloaded, so that a
+        // request costs the same whatever the number of projects.
+        manager_->StampPreviousExecuted(copy.ProjectPath, copy.PreviousExecuted);
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
         if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
@@ -525,14 +549,19 @@ void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
 
 void TfrmMain::EndMirroring() {
     try {
-        {
+        // An Orvane.ini that cannot be written now is cleaned at the end of a later batch;
+        // the batch ends all the same.
+        try {
             SettingsLockGuard lock;
             int err = UpdateIniFile(IniPath(), [](IniDocument& doc) {
                 doc.EraseSection("Lists");
                 doc.EraseSection("MessageString");
             });
             if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+        } catch (...) {
+            ReportCurrentFailure(kErrEndMirroring);
         }
+        logStartFailed_ = false;
         progress_.reset();
         // The launcher raised this from its own code: it is released once that has returned.
         if (kernel_) {

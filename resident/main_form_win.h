@@ -192,6 +192,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further
+    bool logStartFailed_ = false; // this batch's log could not start: said once, runs go on
     ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
     ui::ModalRunner& Runner() {
         return services_.modalRunner ? *services_.modalRunner : systemRunner_;

@@ -327,8 +327,17 @@ TEST_F(ManagerFixture, AProjectFileThatCannotBeReadIsAClearErrorAndIsNeverWritte
     HANDLE h = CreateFileW(orv::WinPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // The list loads; the entry is set aside, with no path to write to.
+    ASSERT_TRUE(m.LoadProjects());
+    EXPECT_EQ(m.ProjectSections[0].Name, kNotReadable);
+    EXPECT_EQ(m.ProjectSections[0].ProjectPath, kNotFound);
     try {
-        m.LoadProjects();
+        m.LoadItems([&] {
+            TQProjectSection q;
+            q.ProjectPath = path;
+            q.SourceItems = 1;
+            return q;
+        }());
         ADD_FAILURE() << "a locked project file loaded";
     } catch (const ProjectFileError& e) {
         EXPECT_EQ(e.path(), path);
