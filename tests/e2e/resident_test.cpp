@@ -1000,5 +1000,116 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
 INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
 
+// A project list that names the program's own files, devices, one project under three names
+// and one held open by another program: each project runs once, no other file is written,
+// nothing stops the start, and once the held project is free it runs at the next start.
+TEST_F(ResidentTest, EntriesThatAreNoProjectsAreLeftAloneAndEveryProjectRunsOnce) {
+    MakeProjects(true, 3);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    {
+        TQOrvaneProjectManager list(program.Dir() + "_orvane.prj");
+        std::string slashed = ProjectPath(1);
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        for (const std::string& entry :
+             {program.Dir() + "orvengine.exe", program.Dir() + "Orvane.chm",
+              program.Dir() + "Orvane.exe", std::string("COM1"), std::string("AUX"),
+              std::string("CON"), std::string("CONIN$"), std::string("LPT1"),
+              work / "src1\\..\\p1.ovp", slashed})
+            list.AddToList(entry);
+    }
+    std::map<std::string, std::string> own;
+    for (const char* name : {"orvengine.exe", "Orvane.chm", "Orvane.exe"})
+        own[name] = ReadFile(program.Dir() + name);
+    const std::string heldBytes = ReadFile(ProjectPath(3));
+    HANDLE held = CreateFileW(WinPath(ProjectPath(3)).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    // Blocks of the projects expected to run; a negative number: up to date, nothing copied.
+    auto run = [&](std::vector<int> expectedBlocks) {
+        std::optional<std::string> before;
+        if (io::FileExists(Log())) before = ReadFile(Log());
+        platform::ChildProcess p;
+        ASSERT_EQ(program.Start(p), 0u);
+        std::vector<Box> boxes;
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p, before), boxes)) << "no log was written";
+        ASSERT_TRUE(Resident::EndSession(p));
+        for (const Box& b : boxes)
+            ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+        Lines expected = Header();
+        for (int n : expectedBlocks) {
+            Lines block = Block(std::abs(n));
+            if (n < 0)
+                std::erase_if(block, [](const std::string& l) { return l.rfind("複製", 0) == 0; });
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(LogLines(), expected);
+        for (const auto& [name, bytes] : own)
+            EXPECT_TRUE(ReadFile(program.Dir() + name) == bytes) << name << " was written";
+    };
+    run({1, 2});
+    CloseHandle(held);
+    EXPECT_EQ(ReadFile(ProjectPath(3)), heldBytes);
+    EXPECT_FALSE(Copied(3));
+    run({-1, -2, 3});
+    EXPECT_TRUE(Copied(3));
+}
+
+// Appending to a log that another program holds open: the run happens, and the log's problem
+// is said in a box of its own; the old log is not written over.
+TEST_F(ResidentTest, ALogHeldOpenIsReportedAndTheRunHappens) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("LogAppend", 1);
+    const std::string oldBytes = EncodeSharedText(JoinLogEntries({"以前のログ", ""}));
+    MakeFile(Log(), oldBytes);
+    HANDLE held =
+        CreateFileW(WinPath(Log()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p,
+        [&] {
+            return Copied(1) && !boxes.empty() && TopWindowOf(p.id(), L"TfrmProgress") == nullptr;
+        },
+        boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+    CloseHandle(held);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, std::string(str::kInternalErrorCaption));
+    EXPECT_NE(boxes[0].text.find("803"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadFile(Log()), oldBytes);
+}
+
+// An Orvane.ini whose mailbox holds every possible key (left by earlier runs): the engine
+// cleans it of keys no one waits for and the run goes on to its end.
+TEST_F(ResidentTest, AFullMailboxIsCleanedAndTheRunEnds) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    std::string text = "[MessageString]\r\n";
+    for (int n = 0; n < 999999; ++n)
+        text += "M" + std::to_string(n) + "=old\r\n";
+    MakeFile(program.Dir() + "Orvane.ini", text);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 180000)) << "the run did not end";
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    Lines expected = Header();
+    const Lines block = Block(1);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
+    IniDocument ini;
+    ASSERT_EQ(LoadIniFile(program.Dir() + "Orvane.ini", ini), 0);
+    EXPECT_FALSE(ini.SectionExists("MessageString"));
+}
+
 } // namespace
 } // namespace orv::test
