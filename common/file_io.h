@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::io {
 
@@ -51,6 +53,9 @@ int ReplaceFileAtomicallyWith(
     const std::function<int(const std::function<int(std::string_view)>& put)>& write,
     bool durable = true);
 int RemoveFile(const std::string& path);
+// The names of the files (not folders) directly in `folder`, the short names as well where
+// the system keeps them; none when the folder cannot be listed.
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);
 

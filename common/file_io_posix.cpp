@@ -211,6 +211,16 @@ bool IsLeftoverTemporary(std::string_view nameOrPath) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir))
+        if (e->d_type != DT_DIR) names.push_back(e->d_name);
+    ::closedir(dir);
+    return names;
+}
+
 size_t RemoveLeftoverTemporaries(const std::string& folder) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return 0;

@@ -234,6 +234,25 @@ bool IsLeftoverTemporary(std::string_view nameOrPath) {
     return ended;
 }
 
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(dir + "*").c_str(), FindExInfoStandard, &fd,
+                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(Narrow(fd.cFileName));
+        if (fd.cAlternateFileName[0]) names.push_back(Narrow(fd.cAlternateFileName));
+    } while (FindNextFileW(h, &fd));
+    const DWORD err = GetLastError();
+    FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) return std::nullopt;
+    return names;
+}
+
 size_t RemoveLeftoverTemporaries(const std::string& folder) {
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');

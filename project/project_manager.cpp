@@ -5,9 +5,14 @@
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/ini.h"
+#include "common/paths.h"
+#include "common/text.h"
 #include "resident/schedule/due_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 namespace orv {
@@ -108,6 +113,34 @@ void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
     }
 }
 
+// For a long list: one listing of each folder tells which entries certainly do not exist,
+// where a look at each entry would cost a call to the system per entry. Only absolute paths
+// with "\" delimiters are judged; any other entry is looked at on its own.
+class AbsentFiles {
+  public:
+    bool Absent(const std::string& path) {
+        const bool absolute = (path.size() > 3 && path[1] == ':' && path[2] == '\\') ||
+                              path.rfind("\\\\", 0) == 0;
+        if (!absolute || path.find('/') != std::string::npos) return false;
+        const std::string folder = ExtractFilePath(path), name = ExtractFileName(path);
+        if (folder.empty() || name.empty() || folder.back() != '\\') return false;
+        auto [it, fresh] = folders_.try_emplace(UpcaseText(folder));
+        if (fresh) {
+            if (auto names = io::ListFileNames(folder)) {
+                std::unordered_set<std::string> upper;
+                for (const std::string& n : *names)
+                    upper.insert(UpcaseText(n));
+                it->second = std::move(upper);
+            }
+        }
+        return it->second && !it->second->count(UpcaseText(name));
+    }
+
+  private:
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> folders_;
+};
+constexpr size_t kListingFrom = 64; // entries from which folders are listed
+
 TQItem ReadItem(const IniDocument& d, size_t n) {
     TQItem item;
     ReadFields(d, ItemSection(n), ItemFields(), item);
@@ -135,6 +168,8 @@ bool TQOrvaneProjectManager::LoadProjects() {
     TQProjectSections projects(keys.size());
     TQExecuteSections executes(keys.size());
     std::vector<std::string> missing(keys.size());
+    std::optional<AbsentFiles> absent;
+    if (keys.size() >= kListingFrom) absent.emplace();
     for (size_t i = 0; i < keys.size(); ++i) {
         TQProjectSection& p = projects[i];
         // Each entry on its own: one that cannot be read, or holds something else, is shown as
@@ -146,8 +181,9 @@ bool TQOrvaneProjectManager::LoadProjects() {
             missing[i] = keys[i];
         };
         std::string bytes;
-        int err = io::FileExists(keys[i]) ? io::ReadWholeFile(keys[i], bytes, kMaxProjectFileSize)
-                                          : io::kNotFoundError;
+        int err = (!absent || !absent->Absent(keys[i])) && io::FileExists(keys[i])
+                      ? io::ReadWholeFile(keys[i], bytes, kMaxProjectFileSize)
+                      : io::kNotFoundError;
         if (io::IsNotFoundError(err)) {
             setAside(kNotFound);
             continue;
@@ -374,18 +410,24 @@ void TQOrvaneProjectManager::OpenList(const std::string& path) {
         if (OnListMissing) OnListMissing(this);
         return;
     }
+    StampLoadedProjects();
+}
+
+void TQOrvaneProjectManager::StampLoadedProjects() {
     // Each listed project gets the start time as PreviousExecuted, written into the file as it
     // is now: a file that has stopped being a project is left alone, and nothing else of the
-    // [Project] section is written back from the copy just read.
+    // [Project] section is written back from the copy just read. Only that stamp changes, so
+    // the loaded records take it without a second load of the whole list.
     const DateTime now = NowLocal();
-    TQProjectSections projects = ProjectSections;
     Update(listFile_, kListFileHeader, [&](IniDocument& d) {
-        for (const TQProjectSection& p : projects)
+        for (const TQProjectSection& p : ProjectSections)
             if (!IsNotFoundRecord(p)) d.Set(kLists, p.ProjectPath, IniBoolText(p.Active));
     });
-    for (const TQProjectSection& p : projects)
-        if (!IsNotFoundRecord(p)) WriteRunDates(p.ProjectPath, 0, now);
-    Reload();
+    for (TQProjectSection& p : ProjectSections) {
+        if (IsNotFoundRecord(p)) continue;
+        WriteRunDates(p.ProjectPath, 0, now);
+        p.PreviousExecuted = now;
+    }
 }
 
 void TQOrvaneProjectManager::CheckDueProjects(uint32_t idleMinutes) {

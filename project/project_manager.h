@@ -79,6 +79,9 @@ class TQOrvaneProjectManager {
     void RemoveFromListAt(size_t index);
     void RewriteList(TQProjectSections records);
     void OpenList(const std::string& path);
+    // The second half of OpenList for a list already loaded: every loaded project's
+    // PreviousExecuted := now, in its file and its record.
+    void StampLoadedProjects();
     // The one-second due check: raises OnDue for every active project whose schedule is due
     // now, in list order. A PreviousExecuted that lies far ahead of the clock is stamped with
     // now instead.

@@ -154,10 +154,12 @@ void TfrmMain::FormCreate() {
         // what a user wants to keep.
         // A list that cannot be read now is read again at the next reload; the start goes on.
         try {
-            if (io::FileExists(ListPath()) && !manager_->LoadProjects())
+            if (!io::FileExists(ListPath()))
+                manager_->OpenList("");
+            else if (!manager_->LoadProjects())
                 ProjectListMissing();
             else
-                manager_->OpenList("");
+                manager_->StampLoadedProjects();
         } catch (...) {
             ReportCurrentFailure(kErrFormCreate);
         }
