@@ -87,6 +87,7 @@ bool TQOrvaneKernel::StartNext() {
                 EndBatch();
                 return false;
             }
+            lastSign_ = GetTickCount();
             return true;
         }
         host_.prompter->Message(
@@ -139,6 +140,7 @@ void TQOrvaneKernel::EndBatch() {
 void TQOrvaneKernel::OnReport(const ReportMessage& m) {
     try {
         if (ended_) return;
+        lastSign_ = GetTickCount();
         Nested nested(reportDepth_);
         EngineReport r{m.message, m.wParam, m.lParam, m.text, m.text2};
         ApplyReport(state_, r, *this);
@@ -152,8 +154,50 @@ void CALLBACK TQOrvaneKernel::WatchTimer(HWND, UINT, UINT_PTR self, DWORD) {
     reinterpret_cast<TQOrvaneKernel*>(self)->WatchEngine();
 }
 
+bool TQOrvaneKernel::EngineShowsWindow() const {
+    struct Search {
+        DWORD pid;
+        bool found = false;
+    } search{engine_.id()};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == s->pid && IsWindowVisible(w)) {
+                s->found = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void TQOrvaneKernel::WatchEngine() {
     try {
+        // An engine that lives but has not reported for the set time, and is not waiting for
+        // the user in a window of its own, is taken for hung: its run ends, logged with the
+        // reason, and the queue goes on.
+        if (!ended_ && reportDepth_ == 0 && queue_.busy() && engine_.Started() &&
+            engine_.Running() && host_.silenceLimitMs != 0) {
+            if (EngineShowsWindow()) lastSign_ = GetTickCount();
+            if (GetTickCount() - lastSign_ < host_.silenceLimitMs) return;
+            MSG msg; // reports it sent just now come first
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            if (ended_ || GetTickCount() - lastSign_ < host_.silenceLimitMs || !engine_.Started())
+                return;
+            engine_.Terminate(static_cast<UINT>(kEndFailure));
+            engine_.Close();
+            EngineReport r{UM_PROJECTEND, kEndFailure, 0,
+                           str::Format1(str::kEngineSilentReason,
+                                        std::to_string(host_.silenceLimitMs / 60000)),
+                           {}};
+            Nested nested(reportDepth_);
+            ApplyReport(state_, r, *this);
+            StartNext();
+            return;
+        }
         // The engine's reports are sent messages handled on this thread: once its process has
         // ended and the reports it sent are handled, a project still waiting for its end report
         // will never get one. A report being handled right now (a box inside it) is

@@ -439,6 +439,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         }
         if (!kernel_) {
             KernelHost host{Handle(), services_.prompter, this, services_.programDir};
+            host.silenceLimitMs = Settings.EngineSilenceMinutes * 60000u;
             try {
                 kernel_ = std::make_unique<TQOrvaneKernel>(
                     host, KernelPriorityClass(Settings.KernelPriority));

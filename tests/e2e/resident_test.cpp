@@ -391,7 +391,7 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
     EXPECT_FALSE(ini.SectionExists("Lists"));
     EXPECT_FALSE(ini.SectionExists("MessageString"));
 
-    // All twenty settings, as the program saved them at the session's end.
+    // All settings, as the program saved them at the session's end.
     auto values = RegistryValues();
     std::map<std::string, std::string> expectedValues{{"Automatic", "1"},
                                                       {"NoConfirmSaving", "0"},
@@ -412,8 +412,9 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
                                                       {"AdminDisabledExecute", "0"},
                                                       {"AdminDisabledTaskTray", "0"},
                                                       {"AdminPassword", ""},
-                                                      {"AdminHotkey", "57412"}};
-    EXPECT_EQ(values.size(), 20u);
+                                                      {"AdminHotkey", "57412"},
+                                                      {"EngineSilenceMinutes", "30"}};
+    EXPECT_EQ(values.size(), 21u);
     for (auto& [name, value] : expectedValues) {
         ASSERT_TRUE(values.count(name)) << name;
         EXPECT_EQ(values[name].first,
@@ -450,7 +451,7 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     ASSERT_NE(app, nullptr);
     PostMessageW(app, WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.Wait(20000));
-    EXPECT_EQ(RegistryValues().size(), 20u);
+    EXPECT_EQ(RegistryValues().size(), 21u);
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 }
@@ -988,7 +989,7 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
         EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
         EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
     }
-    EXPECT_EQ(RegistryValues().size(), 20u);
+    EXPECT_EQ(RegistryValues().size(), 21u);
 
     std::vector<Box> again;
     run(again);
@@ -1109,6 +1110,46 @@ TEST_F(ResidentTest, AFullMailboxIsCleanedAndTheRunEnds) {
     IniDocument ini;
     ASSERT_EQ(LoadIniFile(program.Dir() + "Orvane.ini", ini), 0);
     EXPECT_FALSE(ini.SectionExists("MessageString"));
+}
+
+// An engine that lives but never reports is ended after the set silence (one minute here),
+// its project is logged as stopped with the reason, and the next project starts.
+TEST_F(ResidentTest, AnEngineSilentForTheSetTimeIsEndedAndTheQueueGoesOn) {
+    MakeProjects(true, 2);
+    ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_SILENT_ENGINE_EXE)).c_str(),
+                          WinPath(program.dir / "orvengine.exe").c_str(), FALSE));
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("EngineSilenceMinutes", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    DWORD first = 0;
+    ASSERT_TRUE(program.WaitFor(
+        p,
+        [&] {
+            auto engines = EnginesOf(p.id());
+            if (!first && engines.size() == 1) first = engines[0];
+            return first && !engines.empty() && engines[0] != first;
+        },
+        boxes, 150000))
+        << "the second project's engine did not start";
+    const DWORD secondStarted = GetTickCount();
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, first);
+    EXPECT_TRUE(h == nullptr || WaitForSingleObject(h, 0) == WAIT_OBJECT_0) << "still running";
+    if (h) CloseHandle(h);
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 150000));
+    EXPECT_GE(GetTickCount() - secondStarted, 50000u); // the second one had its minute too
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    Lines expected = Header();
+    for (int n = 0; n < 2; ++n)
+        expected.insert(expected.end(),
+                        {"", "実行中止: クリティカルなエラーにより中止されました",
+                         "理    由: ミラーリングエンジンが 1 分間応答しなかったため終了させました",
+                         "実行終了: <when>", ""});
+    EXPECT_EQ(LogLines(), expected);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST(SettingsTest, AnEmptyStoreGivesTheDefaults) {
     EXPECT_EQ(p.KernelPriority, 2);
     EXPECT_EQ(p.RealtimeDelay, 1);
     EXPECT_EQ(p.AdminHotkey, 57412);
+    EXPECT_EQ(p.EngineSilenceMinutes, 30);
     EXPECT_EQ(p.LogPath, kDir + "logfile.txt");
 }
 
@@ -73,6 +74,7 @@ TEST(SettingsTest, SavedInTheProgramsOrderAndReadBackEqual) {
     p.LogPath = "D:\\ログ\\run.txt";
     p.AdminPassword = "x\x01y";
     p.AdminHotkey = 0x6041;
+    p.EngineSilenceMinutes = 0;
     MapStore store;
     WriteSettings(store, p);
     EXPECT_EQ(store.writes,
@@ -82,7 +84,7 @@ TEST(SettingsTest, SavedInTheProgramsOrderAndReadBackEqual) {
                   "ProgressShowInDetail", "KernelPriority", "LogCreation", "LogPath", "LogAppend",
                   "IdleDecision", "IdleValue", "AdminMode", "AdminDisabledSetting",
                   "AdminDisabledExecute", "AdminDisabledTaskTray", "AdminPassword",
-                  "AdminHotkey"}));
+                  "AdminHotkey", "EngineSilenceMinutes"}));
     EXPECT_EQ(ReadSettings(store, kDir), p);
 }
 
