@@ -101,13 +101,24 @@ bool TQOrvaneKernel::StartNext() {
     }
 }
 
+void TQOrvaneKernel::HandleSentReports() {
+    // PeekMessage handles every sent message waiting for this thread; a bound guards against
+    // an engine that somehow keeps sending.
+    MSG msg;
+    for (int i = 0; i < 64 && (GetQueueStatus(QS_SENDMESSAGE) >> 16) & QS_SENDMESSAGE; ++i)
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 void TQOrvaneKernel::Cancel(bool all) {
     try {
         if (ended_) return;
         if (all) {
-            queue_.Clear();
+            queue_.DropWaiting();
             engine_.Terminate(0);
-            ProjectEnd(kEndCancelled, {});
+            // What it reported before it ended is logged before its end.
+            HandleSentReports();
+            if (ended_) return;
+            if (queue_.busy()) ProjectEnd(kEndCancelled, {});
             EndBatch();
         } else {
             engine_.Terminate(0);
@@ -121,6 +132,21 @@ void TQOrvaneKernel::Cancel(bool all) {
 }
 
 void TQOrvaneKernel::EndBatch() {
+    if (ended_) return;
+    // Ended with a project under way (the program ends, the session ends): the engine goes,
+    // what it reported is handled, and the project ends as cancelled, so that its block in
+    // the log says why it stopped.
+    try {
+        if (queue_.busy() && queue_.current() && engine_.Started()) {
+            queue_.DropWaiting();
+            engine_.Terminate(0);
+            HandleSentReports();
+            if (ended_) return;
+            if (queue_.busy()) ProjectEnd(kEndCancelled, {});
+        }
+    } catch (...) {
+        ui::ReportCurrentFailure(host_.errors, kErrKernelDestroy);
+    }
     if (ended_) return;
     ended_ = true;
     try {

@@ -82,6 +82,9 @@ class TQOrvaneKernel : private ReportEvents {
     int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
     DWORD lastSign_ = 0;  // tick of the engine's start, its last report or its last window
     bool EngineShowsWindow() const;
+    // Handles the reports the engine has sent and this thread has not yet handled (file
+    // reports wait in its queue without the engine waiting for them).
+    void HandleSentReports();
 };
 
 } // namespace orv

@@ -21,6 +21,8 @@ class RunQueue {
     // is empty (the batch is over).
     std::optional<TQProjectSection> TakeNext();
     void ProjectEnded() { busy_ = false; }
+    // Drops the runs waiting; the current one stays (and the launcher busy with it).
+    void DropWaiting() { queue_.clear(); }
     void Clear() {
         queue_.clear();
         busy_ = false;

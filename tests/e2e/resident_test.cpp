@@ -1152,5 +1152,100 @@ TEST_F(ResidentTest, AnEngineSilentForTheSetTimeIsEndedAndTheQueueGoesOn) {
     EXPECT_EQ(LogLines(), expected);
 }
 
+// Files in a folder (not below it).
+size_t FileCount(const std::string& folder) {
+    size_t n = 0;
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((WinPath(folder) + L"\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do
+        n += !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileW(h, &d));
+    FindClose(h);
+    return n;
+}
+
+enum class MidRun { Kill, Stop, SessionEnd };
+
+class ResidentMidRunTest : public ResidentTest, public ::testing::WithParamInterface<MidRun> {};
+
+// The engine is ended in the middle of copying many files: every copy it reported is in the
+// log (the reports it had queued are handled before its end), and the project's block ends
+// with the line that says why.
+TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
+    const MidRun how = GetParam();
+    const std::string src = work / "many";
+    for (int i = 0; i < 3000; ++i)
+        MakeFile(src + "\\f" + std::to_string(i) + ".txt", "content " + std::to_string(i));
+    ProjectDraft d = NewProject(ProjectPath(1), work / "dst1");
+    d.execute.ExecuteOnStarting = true;
+    d.items = {FolderItem(src, "docs")};
+    WriteProject(d);
+    TQOrvaneProjectManager(program.Dir() + "_orvane.prj").AddToList(d.project.ProjectPath);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("KernelPriority", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    const std::string dst = work / "dst1\\docs";
+    ASSERT_TRUE(program.WaitFor(p, [&] { return FileCount(dst) >= 900; }, boxes));
+    switch (how) {
+    case MidRun::Kill:
+        for (DWORD e : EnginesOf(p.id())) {
+            HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e);
+            ASSERT_NE(h, nullptr);
+            TerminateProcess(h, 7);
+            CloseHandle(h);
+        }
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    case MidRun::Stop: {
+        HWND progress = TopWindowOf(p.id(), L"TfrmProgress");
+        ASSERT_NE(progress, nullptr);
+        PostMessageW(progress, WM_COMMAND, TfrmProgress::kMnuCancel, 0);
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, [&](const Box& b) {
+            return b.caption == str::kCancelRunsCaption ? IDYES : Resident::Dismiss(b);
+        }));
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    }
+    case MidRun::SessionEnd:
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    }
+    for (const Box& b : boxes)
+        if (b.caption != str::kCancelRunsCaption)
+            ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    // Each copy logged is there; the copies made ahead of the reports may be more.
+    const Lines lines = LogLines();
+    size_t logged = 0;
+    for (const std::string& l : lines) {
+        if (l.rfind("複製成功: ", 0) != 0) continue;
+        ++logged;
+        EXPECT_TRUE(Exists(l.substr(l.rfind(" => ") + 4))) << l;
+    }
+    EXPECT_GE(logged, 256u);
+    EXPECT_LE(logged, FileCount(dst));
+    const Lines end = how == MidRun::Kill
+                          ? Lines{"実行中止: クリティカルなエラーにより中止されました",
+                                  "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
+                                  "実行終了: <when>", ""}
+                          : Lines{"実行中止: ユーザにより実行がキャンセルされました",
+                                  "実行終了: <when>", ""};
+    ASSERT_GE(lines.size(), end.size() + 1);
+    EXPECT_EQ(Lines(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end()), end);
+    EXPECT_EQ(lines[lines.size() - end.size() - 1], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResidentMidRunTest,
+                         ::testing::Values(MidRun::Kill, MidRun::Stop, MidRun::SessionEnd),
+                         [](const auto& info) {
+                             return std::string(info.param == MidRun::Kill   ? "Kill"
+                                                : info.param == MidRun::Stop ? "Stop"
+                                                                             : "SessionEnd");
+                         });
+
 } // namespace
 } // namespace orv::test
