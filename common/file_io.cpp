@@ -33,24 +33,27 @@ char AsciiUpper(char c) {
 } // namespace
 
 bool IsDevicePath(std::string_view path) {
+    auto delimiter = [](char c) { return c == '\\' || c == '/'; };
     auto starts = [&](std::string_view p) {
         if (path.size() < p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            char a = path[i] == '/' ? '\\' : path[i];
-            if (a != p[i]) return false;
-        }
+        for (size_t i = 0; i < p.size(); ++i)
+            if (path[i] != p[i] && !(delimiter(path[i]) && p[i] == '\\')) return false;
         return true;
     };
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto driveRooted = [&](std::string_view p) {
+        return p.size() >= 3 && letter(p[0]) && p[1] == ':' && delimiter(p[2]);
+    };
     if (starts("\\\\.\\") || starts("\\\\?\\")) {
-        // Through a namespace prefix only a drive path is a file path.
+        // Through a namespace prefix only a drive or network path is a file path.
         std::string_view rest = path.substr(4);
-        const bool drive = rest.size() >= 3 && rest[1] == ':' &&
-                           (rest[2] == '\\' || rest[2] == '/') &&
-                           ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
-        const bool unc = starts("\\\\?\\UNC\\");
-        if (!drive && !unc) return true;
-        path = rest;
+        const bool unc = rest.size() > 4 && AsciiUpper(rest[0]) == 'U' &&
+                         AsciiUpper(rest[1]) == 'N' && AsciiUpper(rest[2]) == 'C' &&
+                         delimiter(rest[3]);
+        return !driveRooted(rest) && !unc;
     }
+    if (driveRooted(path)) return false;
+    if (path.size() > 2 && delimiter(path[0]) && delimiter(path[1])) return false; // \\server
     const size_t slash = path.find_last_of("\\/:");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     // "COM1:" ends in its colon: the name is the part before it.
@@ -59,7 +62,7 @@ bool IsDevicePath(std::string_view path) {
         const size_t s2 = before.find_last_of("\\/:");
         name = s2 == std::string_view::npos ? before : before.substr(s2 + 1);
     }
-    // The system ignores the extension and trailing blanks and dots.
+    // The system ignores the extension and trailing blanks.
     name = name.substr(0, name.find('.'));
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
@@ -69,12 +72,11 @@ bool IsDevicePath(std::string_view path) {
     static constexpr std::string_view kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (std::string_view n : kNames)
         if (upper == n) return true;
-    if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-        upper[3] >= '0' && upper[3] <= '9')
-        return true;
+    const bool comLpt =
+        upper.size() >= 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0);
+    if (comLpt && upper.size() == 4 && upper[3] >= '0' && upper[3] <= '9') return true;
     // COM and LPT with a superscript digit (UTF-8 of U+00B9, U+00B2, U+00B3).
-    if (upper.size() == 5 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-        static_cast<unsigned char>(upper[3]) == 0xC2) {
+    if (comLpt && upper.size() == 5 && static_cast<unsigned char>(upper[3]) == 0xC2) {
         const unsigned char d = static_cast<unsigned char>(upper[4]);
         if (d == 0xB9 || d == 0xB2 || d == 0xB3) return true;
     }

@@ -31,10 +31,12 @@ bool IsNotFoundError(int err);
 // An existing disk file: not a folder, and not a device name (CON, AUX, COM1, "\\.\...").
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path); // an existing folder
-// True when the system would take `path` for a device rather than a file: the reserved names
-// (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, with any extension, in any folder) and
-// the device namespace "\\.\" (other than a drive path through it). Reading one may wait
-// for ever (a serial port, the console) or never end (a character device).
+// True when the system would take `path` for a device rather than a file: a path that is not
+// absolute ("X:\..." or "\\server\share\...") whose name is reserved (CON, PRN, AUX, NUL,
+// COM0-9, LPT0-9, CONIN$, CONOUT$, with any extension), and the device namespaces "\\.\" and
+// "\\?\" other than a drive or network path through them. An absolute path names a file
+// whatever its name (the programs open it in the "\\?\" form). Reading a device may wait for
+// ever (a serial port, the console) or never end.
 bool IsDevicePath(std::string_view path);
 // Reads a disk file whole: a device name is not found, an open handle that is not a disk file
 // (a pipe, a character device) is refused, a file larger than `maxSize` is refused, and a file
