@@ -40,16 +40,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", folder.c_str());
         return 1;
     }
-    std::printf("%8s %10s %10s %10s %10s\n", "entries", "parse ms", "load ms", "stamp ms",
-                "bytes");
+    std::printf("%8s %10s %10s %10s %10s\n", "entries", "parse ms", "load ms", "stamp ms", "bytes");
     for (int count : counts) {
         const std::string list = folder + kSep + "_orvane.prj";
         std::string text = "[Lists]\r\n";
         for (int i = 0; i < count; ++i) {
             const std::string path = folder + kSep + "p" + std::to_string(i) + ".ovp";
             if (i % (count / 10) == 0) {
-                if (orv::io::ReplaceFileAtomically(
-                        path, "[Project]\r\nName=p" + std::to_string(i) + "\r\nDestination=x\r\n"))
+                if (orv::io::ReplaceFileAtomically(path, "[Project]\r\nName=p" + std::to_string(i) +
+                                                             "\r\nDestination=x\r\n"))
                     return 1;
             } else {
                 orv::io::RemoveFile(path);

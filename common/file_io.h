@@ -17,13 +17,13 @@
 namespace orv::io {
 
 #ifdef _WIN32
-inline constexpr int kNotFoundError = 2;        // ERROR_FILE_NOT_FOUND
-inline constexpr int kNotADiskFileError = 50;   // ERROR_NOT_SUPPORTED
-inline constexpr int kFileTooLargeError = 223;  // ERROR_FILE_TOO_LARGE
+inline constexpr int kNotFoundError = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr int kNotADiskFileError = 50;  // ERROR_NOT_SUPPORTED
+inline constexpr int kFileTooLargeError = 223; // ERROR_FILE_TOO_LARGE
 #else
-inline constexpr int kNotFoundError = 2;        // ENOENT
-inline constexpr int kNotADiskFileError = 95;   // EOPNOTSUPP
-inline constexpr int kFileTooLargeError = 27;   // EFBIG
+inline constexpr int kNotFoundError = 2;      // ENOENT
+inline constexpr int kNotADiskFileError = 95; // EOPNOTSUPP
+inline constexpr int kFileTooLargeError = 27; // EFBIG
 #endif
 
 // True for the codes that mean "no such file or folder".

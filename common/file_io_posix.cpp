@@ -28,7 +28,8 @@ bool IsSharingError(int) {
 }
 
 void PauseBriefly() {
-    struct timespec ts {0, 25 * 1000 * 1000};
+    timespec ts{};
+    ts.tv_nsec = 25 * 1000 * 1000;
     nanosleep(&ts, nullptr);
 }
 

@@ -223,11 +223,10 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 void IniDocument::EraseSection(std::string_view section) {
     const std::string name = UpcaseText(section);
     const size_t before = sections_.size();
-    sections_.erase(std::remove_if(sections_.begin(), sections_.end(),
-                                   [&](const Section& s) {
-                                       return UpcaseText(s.header.name) == name;
-                                   }),
-                    sections_.end());
+    sections_.erase(
+        std::remove_if(sections_.begin(), sections_.end(),
+                       [&](const Section& s) { return UpcaseText(s.header.name) == name; }),
+        sections_.end());
     if (sections_.size() != before) IndexSections();
 }
 

@@ -119,8 +119,8 @@ void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
 class AbsentFiles {
   public:
     bool Absent(const std::string& path) {
-        const bool absolute = (path.size() > 3 && path[1] == ':' && path[2] == '\\') ||
-                              path.rfind("\\\\", 0) == 0;
+        const bool absolute =
+            (path.size() > 3 && path[1] == ':' && path[2] == '\\') || path.rfind("\\\\", 0) == 0;
         if (!absolute || path.find('/') != std::string::npos) return false;
         const std::string folder = ExtractFilePath(path), name = ExtractFileName(path);
         if (folder.empty() || name.empty() || folder.back() != '\\') return false;
@@ -259,7 +259,8 @@ void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
     Update(listFile_, kListFileHeader,
            [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
-    UpdateProject(p.ProjectPath, [&](IniDocument& d) { WriteFields(d, kProject, ProjectFields(), p); });
+    UpdateProject(p.ProjectPath,
+                  [&](IniDocument& d) { WriteFields(d, kProject, ProjectFields(), p); });
     Reload();
 }
 
@@ -275,18 +276,20 @@ void TQOrvaneProjectManager::WriteChangedProjectFields(const TQProjectSection& b
     if (IsNotFoundRecord(after)) return;
     std::vector<RecordField<TQProjectSection>> changed;
     for (const auto& f : ProjectFields()) {
-        const bool same = std::visit(
-            [&](auto member) { return before.*member == after.*member; }, f.ref);
+        const bool same =
+            std::visit([&](auto member) { return before.*member == after.*member; }, f.ref);
         if (!same) changed.push_back(f);
     }
     const bool activeChanged = before.Active != after.Active;
     if (changed.empty() && !activeChanged) return;
     if (activeChanged)
-        Update(listFile_, kListFileHeader,
-               [&](IniDocument& d) { d.Set(kLists, after.ProjectPath, IniBoolText(after.Active)); });
+        Update(listFile_, kListFileHeader, [&](IniDocument& d) {
+            d.Set(kLists, after.ProjectPath, IniBoolText(after.Active));
+        });
     if (!changed.empty())
         UpdateProject(after.ProjectPath, [&](IniDocument& d) {
-            WriteFields(d, kProject, std::span<const RecordField<TQProjectSection>>(changed), after);
+            WriteFields(d, kProject, std::span<const RecordField<TQProjectSection>>(changed),
+                        after);
         });
     Reload();
 }

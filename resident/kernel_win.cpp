@@ -215,7 +215,9 @@ void TQOrvaneKernel::WatchEngine() {
                 return;
             engine_.Terminate(static_cast<UINT>(kEndFailure));
             engine_.Close();
-            EngineReport r{UM_PROJECTEND, kEndFailure, 0,
+            EngineReport r{UM_PROJECTEND,
+                           kEndFailure,
+                           0,
                            str::Format1(str::kEngineSilentReason,
                                         std::to_string(host_.silenceLimitMs / 60000)),
                            {}};

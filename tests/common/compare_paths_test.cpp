@@ -123,11 +123,11 @@ TEST(Paths, Parts) {
 
 // Names of one file give one identity; names of different files do not.
 TEST(Paths, IdentityOfOneFileUnderSeveralNames) {
-    const char* same[] = {"C:\\Data\\p.ovp",         "c:\\data\\P.OVP",
-                          "C:/Data/p.ovp",           "C:\\Data\\src\\..\\p.ovp",
-                          "C:\\Data\\.\\p.ovp",      "C:\\\\Data\\\\p.ovp",
-                          "\\\\?\\C:\\Data\\p.ovp",  "C:\\Data\\p.ovp.",
-                          "C:\\Data\\p.ovp ",        "C:\\Data\\x\\y\\..\\..\\p.ovp"};
+    const char* same[] = {"C:\\Data\\p.ovp",        "c:\\data\\P.OVP",
+                          "C:/Data/p.ovp",          "C:\\Data\\src\\..\\p.ovp",
+                          "C:\\Data\\.\\p.ovp",     "C:\\\\Data\\\\p.ovp",
+                          "\\\\?\\C:\\Data\\p.ovp", "C:\\Data\\p.ovp.",
+                          "C:\\Data\\p.ovp ",       "C:\\Data\\x\\y\\..\\..\\p.ovp"};
     for (const char* name : same)
         EXPECT_EQ(PathIdentity(name), PathIdentity(same[0])) << name;
     const char* other[] = {"C:\\Data\\q.ovp", "D:\\Data\\p.ovp", "C:\\p.ovp",

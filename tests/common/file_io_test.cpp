@@ -229,19 +229,39 @@ TEST(Temporaries, OldTemporariesOfOneTargetGoAndNothingElse) {
 TEST(FileIo, DeviceNamesAreNoFiles) {
     // Names the system takes for devices unless the path is absolute (the programs open the
     // file of that name in the "\\?\" form then), and the device namespaces.
-    const char* devices[] = {"COM1",          "com9",        "AUX",       "aux.txt",
-                             "CON",           "CONIN$",      "conout$",   "LPT1",
-                             "PRN",           "NUL",         "sub\\nul",  "sub/Com1.log",
-                             "C:lpt3.ovp",    "COM1:",       "CON .txt",  "\\\\.\\COM1",
-                             "\\\\.\\pipe\\x", "\\\\?\\GLOBALROOT\\Device\\x", "COM\xC2\xB9"};
+    const char* devices[] = {"COM1",
+                             "com9",
+                             "AUX",
+                             "aux.txt",
+                             "CON",
+                             "CONIN$",
+                             "conout$",
+                             "LPT1",
+                             "PRN",
+                             "NUL",
+                             "sub\\nul",
+                             "sub/Com1.log",
+                             "C:lpt3.ovp",
+                             "COM1:",
+                             "CON .txt",
+                             "\\\\.\\COM1",
+                             "\\\\.\\pipe\\x",
+                             "\\\\?\\GLOBALROOT\\Device\\x",
+                             "COM\xC2\xB9"};
     for (const char* d : devices)
         EXPECT_TRUE(io::IsDevicePath(d)) << d;
-    const char* files[] = {"C:\\x\\COM10",    "C:\\x\\console.ovp",
-                           "C:\\CON\\p.ovp",  "C:\\x\\auxiliary",
-                           "C:\\x\\nul_",     "\\\\?\\C:\\x\\p.ovp",
-                           "\\\\.\\C:\\x\\p.ovp", "\\\\?\\UNC\\srv\\share\\p.ovp",
-                           "COMA",            "C:\\x\\CON",
-                           "C:/x/lpt3.ovp",   "\\\\srv\\share\\aux.txt",
+    const char* files[] = {"C:\\x\\COM10",
+                           "C:\\x\\console.ovp",
+                           "C:\\CON\\p.ovp",
+                           "C:\\x\\auxiliary",
+                           "C:\\x\\nul_",
+                           "\\\\?\\C:\\x\\p.ovp",
+                           "\\\\.\\C:\\x\\p.ovp",
+                           "\\\\?\\UNC\\srv\\share\\p.ovp",
+                           "COMA",
+                           "C:\\x\\CON",
+                           "C:/x/lpt3.ovp",
+                           "\\\\srv\\share\\aux.txt",
                            "\\\\?\\C:\\x\\CON"};
     for (const char* f : files)
         EXPECT_FALSE(io::IsDevicePath(f)) << f;

@@ -1189,7 +1189,8 @@ TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
     const std::string dst = work / "dst1\\docs";
-    ASSERT_TRUE(program.WaitFor(p, [&] { return FileCount(dst) >= 900; }, boxes));
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return FileCount(dst) >= 900; }, boxes));
     switch (how) {
     case MidRun::Kill:
         for (DWORD e : EnginesOf(p.id())) {
@@ -1228,12 +1229,12 @@ TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
     }
     EXPECT_GE(logged, 256u);
     EXPECT_LE(logged, FileCount(dst));
-    const Lines end = how == MidRun::Kill
-                          ? Lines{"実行中止: クリティカルなエラーにより中止されました",
-                                  "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
-                                  "実行終了: <when>", ""}
-                          : Lines{"実行中止: ユーザにより実行がキャンセルされました",
-                                  "実行終了: <when>", ""};
+    const Lines end =
+        how == MidRun::Kill
+            ? Lines{"実行中止: クリティカルなエラーにより中止されました",
+                    "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
+                    "実行終了: <when>", ""}
+            : Lines{"実行中止: ユーザにより実行がキャンセルされました", "実行終了: <when>", ""};
     ASSERT_GE(lines.size(), end.size() + 1);
     EXPECT_EQ(Lines(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end()), end);
     EXPECT_EQ(lines[lines.size() - end.size() - 1], "");

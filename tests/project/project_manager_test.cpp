@@ -426,7 +426,6 @@ TEST_F(ManagerFixture, DueCheckRequestsEachDueProjectOnceAndRestampsAClockSetBac
     EXPECT_EQ(requested.size(), 2u);
 }
 
-
 // Listed entries that are no project files: each is set aside as what it is, none is ever
 // written (however its bytes would come back from an INI rewrite), and the projects beside it
 // load and are stamped as usual.
