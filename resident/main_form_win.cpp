@@ -170,9 +170,16 @@ void TfrmMain::FormCreate() {
         if (Settings.Automatic) {
             const TQProjectSections projects = manager_->ProjectSections;
             const TQExecuteSections executes = manager_->ExecuteSections;
-            for (size_t i = 0; i < projects.size() && i < executes.size(); ++i)
-                if (projects[i].Active && executes[i].ExecuteOnStarting)
-                    StartMirroring(this, projects[i], "");
+            for (size_t i = 0; i < projects.size() && i < executes.size(); ++i) {
+                if (!projects[i].Active || !executes[i].ExecuteOnStarting) continue;
+                StartMirroring(this, projects[i], "");
+                // Many requests at start: what others send meanwhile (the engine's reports, a
+                // question whether the program answers, the session's end) is handled between
+                // them, as the message loop would.
+                MSG msg;
+                PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                if (destroyed_ || terminating_ || !manager_) break;
+            }
         }
     } catch (...) {
         ReportCurrentFailure(kErrFormCreate);
