@@ -65,11 +65,12 @@ int StoreMessageString(const std::string& iniPath, const std::string& text) {
 
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
                                      const std::vector<std::string>& texts,
-                                     const std::function<bool(int)>& mine) {
+                                     const std::function<bool(int)>& mine, int* error) {
     std::vector<int> keys(texts.size(), 0);
+    if (error) *error = 0;
     if (texts.empty()) return keys;
     SettingsLockGuard lock;
-    UpdateIniFile(
+    const int err = UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
             auto taken = [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); };
@@ -93,6 +94,7 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
             }
         },
         true);
+    if (error) *error = err;
     return keys;
 }
 
@@ -117,6 +119,8 @@ namespace {
 constexpr size_t kDeleteBatch = 256;
 } // namespace
 
+const std::chrono::milliseconds MailboxReader::kRestAfterFailure{2000};
+
 MailboxReader::MailboxReader(std::string iniPath)
     : iniPath_(std::move(iniPath)), cache_(std::make_unique<IniDocument>()) {}
 
@@ -132,9 +136,21 @@ std::string MailboxReader::Take(int n) {
     // A key already read stays in the file until this reader deletes it, so what the cache
     // holds for it is what the file holds: the lock is needed only to read or write the file.
     const bool cached = cache_->KeyExists(kMailboxSection, key);
+    // An Orvane.ini that another program holds (each read waits a moment for it) is not read
+    // again for every report: for a while its texts read as empty.
+    const auto now = std::chrono::steady_clock::now();
+    const bool resting = failedAt_ && now - *failedAt_ < kRestAfterFailure;
     std::optional<SettingsLockGuard> lock;
-    if (!cached || taken_.size() + 1 >= kDeleteBatch) lock.emplace();
-    if (!cached) LoadIniFile(iniPath_, *cache_);
+    if ((!cached && !resting) || taken_.size() + 1 >= kDeleteBatch) lock.emplace();
+    if (!cached && !resting) {
+        IniDocument fresh;
+        if (LoadIniFile(iniPath_, fresh) == 0) {
+            *cache_ = std::move(fresh);
+            failedAt_.reset();
+        } else {
+            failedAt_ = now;
+        }
+    }
     std::string text = cache_->GetString(kMailboxSection, key);
     if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
     if (taken_.size() >= kDeleteBatch) DeleteTaken();

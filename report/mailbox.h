@@ -4,8 +4,10 @@
 // (reads and deletes it). Both run under the settings lock, and every write of the file is
 // flushed to the medium: Orvane.ini holds the project list and settings as well.
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,9 +36,11 @@ int StoreMessageString(const std::string& iniPath, const std::string& text);
 // reports to the resident program at a time): with `mine` (the numbers this sender stored
 // and the receiver may still take) every other key is deleted and the draw goes on. Without
 // `mine`, or when that does not free a number, MailboxFullError is thrown.
+// `error` (when given) receives 0 or the code of a failed read or write of the file.
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
                                      const std::vector<std::string>& texts,
-                                     const std::function<bool(int)>& mine = nullptr);
+                                     const std::function<bool(int)>& mine = nullptr,
+                                     int* error = nullptr);
 
 // Reads and deletes the text of number n; empty when absent.
 std::string TakeMessageString(const std::string& iniPath, int n);
@@ -58,6 +62,8 @@ class MailboxReader {
 
   private:
     void DeleteTaken(); // under the lock
+    static const std::chrono::milliseconds kRestAfterFailure;
+    std::optional<std::chrono::steady_clock::time_point> failedAt_; // last read that failed
     std::string iniPath_;
     std::unique_ptr<class IniDocument> cache_;
     std::vector<int> taken_;

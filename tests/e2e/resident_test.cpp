@@ -28,6 +28,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <utility>
 
 namespace orv::test {
 namespace {
@@ -1247,6 +1248,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResidentMidRunTest,
                                                 : info.param == MidRun::Stop ? "Stop"
                                                                              : "SessionEnd");
                          });
+
+// Orvane.ini held open by another program while the program starts: its problem is said, and
+// once the file is free again (here: before the box is answered) the projects run, are
+// logged and the batch's mailbox is cleaned as usual.
+TEST_F(ResidentTest, AnOrvaneIniHeldOpenAtStartStopsNothingOnceFree) {
+    MakeProjects(true, 2);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    const std::string ini = program.Dir() + "Orvane.ini";
+    MakeFile(ini, "[Other]\r\nk=v\r\n");
+    HANDLE held = CreateFileW(WinPath(ini).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    const bool ended = program.WaitFor(p, BatchEnded(p), boxes, [&](const Box& b) {
+        if (held) CloseHandle(std::exchange(held, nullptr));
+        return Resident::Dismiss(b);
+    });
+    if (held) CloseHandle(held);
+    ASSERT_TRUE(ended) << "the runs did not end";
+    ASSERT_TRUE(Resident::EndSession(p));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, std::string(str::kInternalErrorCaption));
+    EXPECT_NE(boxes[0].text.find("286"), std::string::npos) << boxes[0].text;
+    Lines expected = Header();
+    for (int n : {1, 2}) {
+        const Lines block = Block(n);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(LogLines(), expected);
+    IniDocument doc;
+    ASSERT_EQ(LoadIniFile(ini, doc), 0);
+    EXPECT_EQ(doc.GetString("Other", "k"), "v");
+    EXPECT_FALSE(doc.SectionExists("MessageString"));
+    EXPECT_FALSE(doc.SectionExists("Lists"));
+}
 
 } // namespace
 } // namespace orv::test
