@@ -132,7 +132,7 @@ TEST(EngineKills, EveryCopyIsAWholeVersionOfItsSourceAfterAnyKill) {
         // Two rounds in three aim at the copying (a moment after it began, so that a loaded
         // machine's slow start does not move the kills elsewhere); the third at any moment.
         const bool aimAtCopying = round % 3 != 0;
-        const DWORD delay = aimAtCopying ? rng() % 300 : 150 + rng() % 1500;
+        const DWORD delay = aimAtCopying ? rng() % 60 : 150 + rng() % 1500;
         bool copying = false, ended = false;
         DWORD copyingSince = 0;
         program.OnReport = [&](const Report& r) {
