@@ -143,6 +143,9 @@ inline constexpr std::string_view kEngineMissingText =
     "ミラーリングエンジンが見つかりません\r\n次のプロジェクトの実行が指示されましたが，"
     "実行できませんでした\r\n\r\n実行できなかったプロジェクト:\r\n名前:\t%s\r\nパス:\t%s";
 
+// The reason logged for an engine that went on without a report for too long; %s: minutes.
+inline constexpr std::string_view kEngineSilentReason =
+    "ミラーリングエンジンが %s 分間応答しなかったため終了させました";
 // The reason logged for an engine that ended without its end report; %s: its exit code.
 inline constexpr std::string_view kEngineGoneReason =
     "ミラーリングエンジンが終了しました (終了コード %s)";
