@@ -126,6 +126,7 @@ class TQOrvaneEngine {
 
     bool endSent_ = false;
     bool askRemovals_ = false;
+    int32_t retriesThisRun_ = 0; // copies tried a second time, for the project's LastRetries
     bool allowRemovals_ = false;
     std::unique_ptr<PreviewPlan> plan_;
     uint32_t itemNumber_ = 0;

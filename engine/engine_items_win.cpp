@@ -634,6 +634,7 @@ void TQOrvaneEngine::CopyFiles() {
     }
     // At the step's end: the position stays the last, so that the progress never goes back.
     const auto last = static_cast<int64_t>(copies_.size());
+    retriesThisRun_ += static_cast<int32_t>(retries.size());
     for (const Retry& r : retries) {
         Report(UM_FILEBEGIN, last, Store(std::string(copies_[r.index].source)));
         Report(UM_FILEEND, r.destinationKey, copy(r.index, true));

@@ -168,6 +168,9 @@ void TfrmPreview::Finish(int code, const std::string& reason) {
             }
         }
         heading += str::Format1(str::kPreviewHeading, str::RunModeName(plan_.mode));
+        if (project_.VerifyCopies) heading += str::kPreviewVerifyOn;
+        if (project_.LastRetries > 0)
+            heading += str::Format1(str::kPreviewLastRetries, std::to_string(project_.LastRetries));
         shownItems_ = addresses_.empty() ? std::vector<uint32_t>{}
                                          : PlanItemsOf(plan_, addresses_);
         lblHeading.SetText(heading);

@@ -56,6 +56,9 @@ struct TQProjectSection {
     int32_t RemovalGuard = kDefaultRemovalGuardPercent;
     // Each copy is read back and compared with its source; a copy that differs is made again.
     bool VerifyCopies = false;
+    // How many copies the last run had to try a second time (a source held for a moment by
+    // another program); written by the engine.
+    int32_t LastRetries = 0;
 
     bool operator==(const TQProjectSection&) const = default;
 };

@@ -11,7 +11,7 @@ using P = TQProjectSection;
 using E = TQExecuteSection;
 using I = TQItem;
 
-const std::array<RecordField<P>, 18> kProject{{
+const std::array<RecordField<P>, 19> kProject{{
     {"Name", &P::Name},
     {"Version", &P::Version, 1, "", FieldRule::AlwaysOne},
     {"FirstCreatedDate", &P::FirstCreatedDate, 0, "", FieldRule::DefaultNow},
@@ -30,6 +30,7 @@ const std::array<RecordField<P>, 18> kProject{{
     {"ErrorRange", &P::ErrorRange, 3},
     {"RemovalGuard", &P::RemovalGuard, kDefaultRemovalGuardPercent, "", FieldRule::OnlyWhenSet},
     {"VerifyCopies", &P::VerifyCopies, 0, "", FieldRule::OnlyWhenSet},
+    {"LastRetries", &P::LastRetries, 0, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<E>, 7> kExecute{{

@@ -934,6 +934,10 @@ inline constexpr std::string_view kPreviewCaption = "実行内容の確認 - %s"
 inline constexpr std::string_view kPreviewWorking = "ソースとディスティネーションを比較しています...";
 // %s: the run mode's name.
 inline constexpr std::string_view kPreviewHeading = "次の%s実行で行われる処理です (まだ何も変更されていません)";
+// After the heading: whether copies are read back, and the last run's second tries.
+inline constexpr std::string_view kPreviewVerifyOn = "  コピー後に検証します";
+// %s: the copies the last run tried a second time.
+inline constexpr std::string_view kPreviewLastRetries = "  前回の実行で再試行したファイル: %s 個";
 inline constexpr std::string_view kPreviewFilterLabel = "表示(&V):";
 inline constexpr std::string_view kPreviewFilters[] = {
     "すべて", "コピーするファイル", "削除するファイル", "履歴に保存するファイル", "レジストリ",

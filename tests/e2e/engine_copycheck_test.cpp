@@ -243,6 +243,11 @@ TEST_P(RetryTest, AHeldSourceIsTriedAgainAtTheEndOfTheItemsCopies) {
         EXPECT_EQ(Content(dst + "\\r\\" + name(0)), "file 0");
     else
         EXPECT_FALSE(Exists(dst + "\\r\\" + name(0)));
+    // The project keeps how many copies its last run tried again (the preview shows it), and
+    // a run without any sets it back.
+    EXPECT_EQ(ReadProject(projectPath).project.LastRetries, 1);
+    EXPECT_EQ(program.Run({projectPath, ""}).EndCode(), 0); // the file as the run left it
+    EXPECT_EQ(ReadProject(projectPath).project.LastRetries, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

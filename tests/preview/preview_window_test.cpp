@@ -147,6 +147,19 @@ TEST_F(PreviewWindowTest, AnUnreachableDestinationIsTheFirstProblemAndTheRunClos
     ASSERT_TRUE(fine->Succeeded()) << fine->Failure();
     EXPECT_EQ(fine->lblHeading.Text().find("[注意]"), std::string::npos);
     EXPECT_EQ(fine->lsvPlan.ItemText(0, 1), src + "\\a.txt");
+    EXPECT_EQ(fine->lblHeading.Text().find("検証"), std::string::npos);
+
+    // Copies read back, and the second tries of the last run, are said after the heading.
+    draft.project.VerifyCopies = true;
+    draft.project.LastRetries = 2;
+    WriteProject(draft);
+    auto verified = Open();
+    ASSERT_TRUE(verified->Succeeded()) << verified->Failure();
+    EXPECT_NE(verified->lblHeading.Text().find("コピー後に検証します"), std::string::npos)
+        << verified->lblHeading.Text();
+    EXPECT_NE(verified->lblHeading.Text().find("前回の実行で再試行したファイル: 2 個"),
+              std::string::npos)
+        << verified->lblHeading.Text();
 
     const HWND window = fine->Handle();
     fine->btnRunNowClick();
