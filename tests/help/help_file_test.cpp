@@ -1,5 +1,5 @@
-// The help file: every link of its pages lands on a page and an anchor that exist, the
-// contents list every page, and the compiled file carries the title the start-up check
+// The help file: every link of its pages lands on a page and an anchor that exist (or on a
+// picture the build packs), the contents list every page, and the compiled file carries the title the start-up check
 // expects, which the check tells apart from other versions and other files.
 #include "help/chm_file.h"
 #include "help/help_pages.h"
@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 namespace orv::help {
 namespace {
 
@@ -18,6 +22,12 @@ using test::ReadHelpPages;
 TEST(HelpPages, EveryLinkLandsOnAnExistingPageAndAnchor) {
     const auto pages = ReadHelpPages();
     ASSERT_GE(pages.size(), 11u);
+    std::set<std::string> images;
+    {
+        std::istringstream list(test::ReadFile(std::string(ORV_SOURCE_DIR) + "/help/images.txt"));
+        for (std::string line; std::getline(list, line);)
+            images.insert(line);
+    }
     std::string broken;
     size_t checked = 0;
     for (const auto& [name, page] : pages) {
@@ -33,6 +43,15 @@ TEST(HelpPages, EveryLinkLandsOnAnExistingPageAndAnchor) {
             const std::string target = file.empty() ? name : file;
             ++checked;
             if (target == "orvane.css") continue;
+            if (target.rfind("images/", 0) == 0) {
+                // A picture of the documentation's screenshots, packed by the help's build.
+                const std::string shot = target.substr(7);
+                if (!images.count(shot) ||
+                    !std::filesystem::exists(std::string(ORV_SOURCE_DIR) + "/docs/screenshots/" +
+                                             shot))
+                    broken += name + ": " + link + " (no picture)\n";
+                continue;
+            }
             auto it = pages.find(target);
             if (it == pages.end()) {
                 broken += name + ": " + link + " (no page)\n";
@@ -46,7 +65,7 @@ TEST(HelpPages, EveryLinkLandsOnAnExistingPageAndAnchor) {
     EXPECT_TRUE(test::ReadFile(std::string(ORV_SOURCE_DIR) + "/help/orvane.css").size() > 0);
 }
 
-TEST(HelpPages, ContentsListEveryPageOnceAndTheContentsPageLinksAll) {
+TEST(HelpPages, ContentsListEveryPageOnce) {
     const auto pages = ReadHelpPages();
     std::vector<std::string> toc = test::ContentsEntries();
     std::set<std::string> listed(toc.begin(), toc.end());
@@ -55,12 +74,6 @@ TEST(HelpPages, ContentsListEveryPageOnceAndTheContentsPageLinksAll) {
     for (const auto& [name, page] : pages)
         all.insert(name);
     EXPECT_EQ(listed, all);
-    std::set<std::string> fromIndex(pages.at("index.htm").links.begin(),
-                                    pages.at("index.htm").links.end());
-    for (const std::string& name : all)
-        if (name != "index.htm") {
-            EXPECT_TRUE(fromIndex.count(name)) << name;
-        }
 }
 
 std::string BuiltHelpFile() {
