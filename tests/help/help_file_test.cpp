@@ -91,6 +91,39 @@ TEST(HelpFile, CompiledFileHoldsEveryPageAndTheExpectedTitle) {
     EXPECT_EQ(CheckHelpFile(chm, kHelpTitle, kHelpTitlePrefix), HelpFileState::Ours);
 }
 
+// The files the help compiler and the user read: the contents, the index and every page in
+// code page 932 with their charset declared so (the viewer decodes the contents and index
+// with the help's code page), and the Readme beside the programs in code page 932 with CR LF;
+// each decodes to its source exactly.
+TEST(HelpFile, TextsAreHandedOnInCodePage932) {
+    const std::string source = std::string(ORV_SOURCE_DIR);
+    const std::string work = std::string(ORV_BINARY_DIR) + "/help/project/";
+    std::vector<std::string> names = {"Orvane.hhc", "Orvane.hhk"};
+    for (const auto& [name, page] : test::ReadHelpPages())
+        names.push_back(name);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string expected = test::ReadFile(source + "/help/" + name);
+        ASSERT_NE(expected.find("charset=utf-8"), std::string::npos);
+        expected.replace(expected.find("charset=utf-8"), 13, "charset=shift_jis");
+        const std::string bytes = test::ReadFile(work + name);
+        std::string decoded;
+        ASSERT_TRUE(Cp932ToUtf8(bytes, decoded));
+        EXPECT_EQ(decoded, expected);
+        EXPECT_NE(bytes, expected); // Japanese text: the bytes differ from UTF-8's
+    }
+    std::string readme = test::ReadFile(source + "/Readme.txt");
+    std::string crlf;
+    for (char c : readme)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string decoded;
+    ASSERT_TRUE(Cp932ToUtf8(test::ReadFile(std::string(ORV_BINARY_DIR) + "/engine/Readme.txt"),
+                            decoded));
+    EXPECT_EQ(decoded, crlf);
+    // What the first start's notice sends the user there for.
+    EXPECT_NE(decoded.find("ヘルプが表示されないとき"), std::string::npos);
+}
+
 // The title with a byte changed in its version part, or in its name part.
 std::string Patched(std::string chm, std::string_view from, std::string_view to) {
     const std::string cp932 = *Utf8ToCp932(from);

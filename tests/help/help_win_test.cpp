@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <regex>
+
 namespace orv::platform {
 namespace {
 
@@ -116,6 +120,81 @@ TEST(HelpViewer, OpensAtEveryNumberTheProgramsUse) {
     // the topics themselves are checked against the compiled file above; what the answers
     // above show is that the viewer read this file, as it refuses one that is not there.
     EXPECT_FALSE(help.ShowContext(0, "C:\\no-such-folder\\Orvane.chm", 1));
+    help.CloseAll();
+}
+
+// The names the contents file gives, depth first.
+std::vector<std::string> ContentsNames() {
+    const std::string text = test::ReadFile(std::string(ORV_SOURCE_DIR) + "/help/Orvane.hhc");
+    const std::regex name("<param name=\"Name\" value=\"([^\"]*)\">");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name);
+         it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+HWND FindChild(HWND parent, const wchar_t* cls) {
+    struct Search {
+        const wchar_t* cls;
+        HWND found = nullptr;
+    } search{cls};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t name[64] = {};
+            GetClassNameW(h, name, 64);
+            if (lstrcmpiW(name, s->cls) == 0) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void TreeTexts(HWND tree, HTREEITEM item, std::vector<std::string>& out) {
+    for (; item; item = TreeView_GetNextSibling(tree, item)) {
+        wchar_t text[260] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = 260;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+        out.push_back(Narrow(text));
+        TreeTexts(tree, TreeView_GetChild(tree, item), out);
+    }
+}
+
+// The viewer's contents pane shows each entry's Japanese name as the contents file gives it
+// (the viewer decodes the file with the help's code page, so one in another code page reads
+// as garbage).
+TEST(HelpViewer, ContentsPaneShowsTheContentsNames) {
+    HtmlHelpService help;
+    ASSERT_TRUE(help.ShowContext(0, Chm(), 1));
+    // This process's viewer (another test's may be open as well).
+    HWND viewer = nullptr;
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(h, &process);
+            wchar_t name[64] = {};
+            GetClassNameW(h, name, 64);
+            if (process != GetCurrentProcessId() || lstrcmpW(name, L"HH Parent") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(p) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&viewer));
+    ASSERT_TRUE(viewer);
+    HWND tree = FindChild(viewer, WC_TREEVIEWW);
+    ASSERT_TRUE(tree);
+    std::vector<std::string> shown;
+    TreeTexts(tree, TreeView_GetRoot(tree), shown);
+    EXPECT_EQ(shown, ContentsNames());
     help.CloseAll();
 }
 
