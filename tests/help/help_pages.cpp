@@ -45,6 +45,13 @@ std::vector<std::string> ContentsEntries() {
     return out;
 }
 
+std::string Unescaped(std::string text) {
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += 1)
+            text.replace(at, std::string_view(from).size(), to);
+    return text;
+}
+
 std::vector<std::pair<std::string, std::string>> IndexEntries() {
     const std::string text = ReadFile(HelpDir() + "/Orvane.hhk");
     // A keyword's object: its name, then one or more places.
@@ -58,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> IndexEntries() {
         for (auto p = std::sregex_iterator(body.begin(), body.end(), param);
              p != std::sregex_iterator(); ++p) {
             if ((*p)[1] == "Name") {
-                if (name.empty()) name = (*p)[2];
+                if (name.empty()) name = Unescaped((*p)[2]);
             } else {
                 out.emplace_back(name, (*p)[2]);
             }

@@ -1,6 +1,6 @@
 // Every context number the programs open: the topic the help service builds for it (checked
 // by page name, anchor and the page's title), that page inside the compiled file, and the
-// real viewer opened at it.
+// real viewer opened at it, its contents and index readable.
 #include "help/chm_file.h"
 #include "help/help_pages.h"
 #include "platform/help.h"
@@ -130,7 +130,7 @@ std::vector<std::string> ContentsNames() {
     std::vector<std::string> out;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), name);
          it != std::sregex_iterator(); ++it)
-        out.push_back((*it)[1]);
+        out.push_back(test::Unescaped((*it)[1]));
     return out;
 }
 
@@ -169,10 +169,10 @@ void TreeTexts(HWND tree, HTREEITEM item, std::vector<std::string>& out) {
     }
 }
 
-// The viewer's contents pane shows each entry's Japanese name as the contents file gives it
-// (the viewer decodes the file with the help's code page, so one in another code page reads
-// as garbage).
-TEST(HelpViewer, ContentsPaneShowsTheContentsNames) {
+// The viewer's contents and index panes show each entry's Japanese name as the contents and
+// index files give it (the viewer decodes both files with the help's code page, so files in
+// another code page read as garbage).
+TEST(HelpViewer, ContentsAndIndexPanesShowTheirNames) {
     HtmlHelpService help;
     ASSERT_TRUE(help.ShowContext(0, Chm(), 1));
     // This process's viewer (another test's may be open as well).
@@ -195,6 +195,21 @@ TEST(HelpViewer, ContentsPaneShowsTheContentsNames) {
     std::vector<std::string> shown;
     TreeTexts(tree, TreeView_GetRoot(tree), shown);
     EXPECT_EQ(shown, ContentsNames());
+    HWND index = FindChild(viewer, WC_LISTVIEWW);
+    ASSERT_TRUE(index);
+    std::vector<std::string> keywords;
+    const int n = ListView_GetItemCount(index);
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[260] = {};
+        ListView_GetItemText(index, i, 0, text, 260);
+        keywords.push_back(Narrow(text));
+    }
+    std::vector<std::string> expected;
+    for (const auto& [name, local] : test::IndexEntries())
+        if (expected.empty() || expected.back() != name) expected.push_back(name);
+    EXPECT_EQ(keywords.size(), expected.size());
+    for (size_t i = 0; i < keywords.size() && i < expected.size(); ++i)
+        EXPECT_EQ(keywords[i], expected[i]) << i;
     help.CloseAll();
 }
 
