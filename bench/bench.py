@@ -47,6 +47,8 @@ PRESETS = {
 LABELS = {
     "orv": "Orvane",
     "orvw": "Orvane + window",
+    "orvres": "Orvane.exe",
+    "orvres-hidden": "Orvane.exe, window hidden",
     "floor": "floor",
     "xcopy": "xcopy /D /E",
     "rsync": "rsync -a --delete",
@@ -56,6 +58,10 @@ LABELS = {
 }
 
 PACK_UNSUPPORTED = 999
+# The programs that run Orvane's engine: alone, with the benchmark's receiver, and through the
+# resident program Orvane.exe (progress window shown or hidden, log on).
+ENGINE_TOOLS = ("orv", "orvw", "orvres", "orvres-hidden")
+RESIDENT_FILES = ("Orvane.exe", "Orvane.chm", "orvbench_resident.exe")
 
 
 def log(*a):
@@ -72,6 +78,8 @@ class Bench:
             raise SystemExit("bench.py: WINEPREFIX is not set; run bench/run.sh")
         self.engine = os.path.join(self.bindir, "orvengine.exe")
         self.have_engine = os.path.isfile(self.engine)
+        self.have_resident = self.have_engine and all(
+            os.path.isfile(os.path.join(self.bindir, f)) for f in RESIDENT_FILES)
         self.hold = None
         self.identity = engine_identity(self.engine) if self.have_engine else "not built"
         self.failures = []
@@ -114,6 +122,8 @@ class Bench:
         os.makedirs(binto, exist_ok=True)
         for exe in ("orvbench_floor.exe", "orvbench_receiver.exe"):
             shutil.copy2(os.path.join(self.bindir, exe), binto)
+        if self.have_resident:
+            shutil.copy2(os.path.join(self.bindir, "orvbench_resident.exe"), binto)
 
     def tree_stamp(self, *parts):
         h = hashlib.sha256()
@@ -211,33 +221,49 @@ class Preset:
                 gen_tree.remove_tree(p)
             os.makedirs(p)
         if b.have_engine:
-            for tool in ("orv", "orvw"):
+            for tool in self.engine_tools():
                 os.makedirs(self.prog(tool))
                 shutil.copy2(b.engine, self.prog(tool))
             shutil.copy2(os.path.join(b.bindir, "orvbench_receiver.exe"), self.prog("orvw"))
+            for tool in self.engine_tools()[2:]:
+                for f in RESIDENT_FILES[:2]:
+                    shutil.copy2(os.path.join(b.bindir, f), self.prog(tool))
         # What the engine lists of the base tree: the root, the folders it enters, their files.
         self.listed = 1 + self.made["visible_folders"] + self.made["visible_files"]
 
     # ---- programs
 
+    def engine_tools(self):
+        if not self.b.have_engine:
+            return []
+        return list(ENGINE_TOOLS if self.b.have_resident else ENGINE_TOOLS[:2])
+
     def tools(self, scenario):
-        mirror = (["orv", "orvw"] if self.b.have_engine else []) + ["floor", "xcopy", "rsync"]
+        engine = self.engine_tools()
+        mirror = engine + ["floor", "xcopy", "rsync"]
         return {
-            "history": (["orv", "orvw"] if self.b.have_engine else []) + ["floor", "rsync-history"],
-            "pack": (["orv", "orvw"] if self.b.have_engine else []) + ["jlha", "gzip"],
-            "empty": (["orv", "orvw"] if self.b.have_engine else []) + ["floor", "xcopy", "rsync"],
+            "history": engine + ["floor", "rsync-history"],
+            "pack": engine[:2] + ["jlha", "gzip"],
+            "empty": engine + ["floor", "xcopy", "rsync"],
         }.get(scenario, mirror)
 
     def argv(self, tool, source, scenario):
         b = self.b
-        if tool in ("orv", "orvw"):
+        if tool in ENGINE_TOOLS:
             pack = scenario == "pack"
             history = scenario == "history"
             dest = self.dst(tool + "-pack") if pack else self.dst(tool)
+            resident = tool.startswith("orvres")
             project_file.write_project(
                 self.proj(tool), source=b.win(source), destination=b.win(dest),
                 history=b.win(self.hist(tool)) if history else "", complete=history,
-                max_history=3 if history else 0, pack=pack)
+                max_history=3 if history else 0, pack=pack, at_start=resident)
+            if resident:
+                # The resident program's list names the one project; it runs at start.
+                project_file.write_list(os.path.join(self.prog(tool), "_orvane.prj"),
+                                        [b.win(self.proj(tool))])
+                return [LOADER, b.win(os.path.join(b.data, "bin", "orvbench_resident.exe")),
+                        b.win(self.prog(tool)), "3600"] + (["--hidden"] if tool.endswith("hidden") else [])
             if tool == "orv":
                 return [LOADER, b.win(os.path.join(self.prog(tool), "orvengine.exe")), "0",
                         b.win(self.proj(tool)), ""]
@@ -289,7 +315,7 @@ class Preset:
                 gen_tree.remove_tree(p)
         for rel in m["changed"] + m["removed"]:
             restore_file(os.path.join(self.base, rel), os.path.join(tree, rel))
-        if tool in ("orv", "orvw"):
+        if tool in ENGINE_TOOLS:
             snap = os.path.join(self.snap, tool + ".upd")
             if os.path.exists(snap):
                 shutil.copy2(snap, self.upd(tool))
@@ -309,7 +335,7 @@ class Preset:
         h = self.hist(tool)
         if os.path.exists(h):
             gen_tree.remove_tree(h)
-        if tool in ("orv", "orvw"):
+        if tool in ENGINE_TOOLS:
             shutil.copytree(self.history_template(), h, copy_function=shutil.copy2)
             # The state after an earlier complete run: the update list is empty.
             if os.path.exists(self.upd(tool)):
@@ -323,7 +349,7 @@ class Preset:
         if r["timed_out"]:
             return "timed out"
         out = r.get("output", "")
-        if tool == "orvw":
+        if tool in ("orvw", "orvres", "orvres-hidden"):
             code = parse_end_code(out)
             if code is None:
                 return "no end report: " + out.strip()[-200:]
@@ -336,11 +362,11 @@ class Preset:
             return f"exit code {r['rc']}: " + out.strip()[-200:]
         if scenario == "pack":
             return self.check_pack(tool, source, r)
-        kind = {"orv": "engine", "orvw": "engine", "floor": "engine", "xcopy": "xcopy"}.get(tool, "all")
+        kind = {"floor": "engine", "xcopy": "xcopy"}.get(tool, "engine" if tool in ENGINE_TOOLS else "all")
         problem = compare_trees(source, self.tree(tool), kind)
         if problem:
             return problem
-        if scenario == "history" and tool in ("orv", "orvw"):
+        if scenario == "history" and tool in ENGINE_TOOLS:
             gen1 = os.path.join(self.hist(tool), "1", "tree")
             want = len(self.mutation["changed"]) + len(self.mutation["added"])
             have = count_files(gen1)
@@ -352,7 +378,7 @@ class Preset:
     def check_pack(self, tool, source, r):
         files = sum(1 for p in walk_all(source) if not p.endswith("/"))
         folders = sum(1 for p in walk_all(source) if p.endswith("/"))
-        if tool in ("orv", "orvw"):
+        if tool in ENGINE_TOOLS:
             found = [os.path.join(d, f) for d, _, fs in os.walk(self.dst(tool + "-pack"))
                      for f in fs if f.lower().endswith(".lzh")]
             if len(found) != 1:
@@ -404,7 +430,7 @@ class Preset:
                 out = os.path.join(self.out, f"{key}-{tool}-{i}.txt")
                 cwd = source if tool == "jlha" else None
                 env = dict(os.environ, JAVA_TOOL_OPTIONS="-XX:-UsePerfData") if tool == "jlha" else None
-                rss_of = "orvengine" if tool in ("orv", "orvw") else ("java" if tool == "jlha" else None)
+                rss_of = "orvengine" if tool in ENGINE_TOOLS else ("java" if tool == "jlha" else None)
                 r = self.b.run(self.name, tool, argv, out, rss_of=rss_of, cwd=cwd, env=env)
                 problem = self.check(tool, key, source, r)
                 if key == "pack" and tool == "orvw" and r.get("end_code") == PACK_UNSUPPORTED:
@@ -444,7 +470,7 @@ class Preset:
         self.scenario("first", "first full mirror", self.base, c["first_runs"],
                       before=lambda t: self.clear(t))
         self.scenario("nochange", "no change", self.base, runs)
-        for t in ("orv", "orvw"):
+        for t in self.engine_tools():
             if os.path.exists(self.upd(t)):
                 shutil.copy2(self.upd(t), os.path.join(self.snap, t + ".upd"))
         self.scenario("changed", "1% changed, removed, added", self.mut, runs,
@@ -489,13 +515,15 @@ class Preset:
                     lines.append(f"| {name} | {LABELS[t]} | FAILED: {'; '.join(v['problems'])} | | | | |")
                     continue
                 ratios = []
-                if t in ("orv", "orvw"):
+                if t in ENGINE_TOOLS:
                     for peer in ("floor", "xcopy", "rsync"):
                         p = tools.get(peer)
                         if p and p.get("runs"):
                             ratios.append(f"{v['wall'] / p['wall']:.2f}× {peer}")
                     if t == "orvw" and tools.get("orv", {}).get("runs"):
                         ratios.append(f"{v['wall'] / tools['orv']['wall']:.2f}× no window")
+                    if t.startswith("orvres") and tools.get("orv", {}).get("runs"):
+                        ratios.append(f"{v['wall'] / tools['orv']['wall']:.2f}× engine alone")
                 if v.get("archive") == v.get("archive"):  # not NaN
                     ratios.append(f"archive {v['archive'] / 1e6:.2f} MB")
                 note = ", ".join(ratios)
@@ -531,7 +559,7 @@ def med(samples, key):
 
 def parse_end_code(out):
     for line in out.splitlines():
-        if line.startswith("receiver:") and "end-code" in line:
+        if (line.startswith("receiver:") or line.startswith("resident:")) and "end-code" in line:
             return int(line.split("end-code")[1].split()[0])
     return None
 

@@ -4,6 +4,11 @@ if(ORV_WIN32)
     add_executable(orvbench_floor floor_win.cpp)
     target_link_options(orvbench_floor PRIVATE -municode)
 
+    # One run through Orvane.exe itself (its receiving side: progress window, log, mailbox).
+    add_executable(orvbench_resident resident_win.cpp)
+    target_link_libraries(orvbench_resident PRIVATE orv_common)
+    target_link_options(orvbench_resident PRIVATE -municode)
+
     add_executable(orvbench_receiver receiver_win.cpp)
     target_link_libraries(orvbench_receiver PRIVATE orv_report orv_common)
     target_link_options(orvbench_receiver PRIVATE -municode)

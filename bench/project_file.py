@@ -28,7 +28,7 @@ def folder(path):
 
 
 def project_text(source, destination, history="", complete=False, max_history=0, pack=False,
-                 sub_folder="tree", name="ベンチマーク"):
+                 sub_folder="tree", name="ベンチマーク", at_start=False):
     date = "46000.5"
     lines = HEADER + [
         "[Project]",
@@ -56,7 +56,7 @@ def project_text(source, destination, history="", complete=False, max_history=0,
         f"PerfectInterval={0 if complete else 5}",
         "NormalDone=0",
         f"MaxHistory={max_history}",
-        "ExecuteOnStarting=0",
+        f"ExecuteOnStarting={1 if at_start else 0}",
         "[Item0]",
         "Category=1",
         "Timing=0",
@@ -70,6 +70,24 @@ def project_text(source, destination, history="", complete=False, max_history=0,
         f"DestinationSubFolder={sub_folder}",
     ]
     return ("\r\n".join(lines) + "\r\n").encode("cp932")
+
+
+LIST_HEADER = [
+    ";Orvane for Windows 9x/NT Initilization File",
+    ";Copyright (C) Tarvix. All rights reserved.",
+    "",
+    ";Modification this file may get involved in trouble.",
+    ";Please do not modificate this file directly.",
+    "",
+    "",
+]
+
+
+def write_list(out, projects):
+    """The resident program's project list "_orvane.prj": every project active."""
+    lines = LIST_HEADER + ["[Lists]"] + [f"{p}=1" for p in projects]
+    with open(out, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
 
 
 def write_project(out, **kw):

@@ -47,7 +47,7 @@ for tool in jlha gzip tar python3 /usr/bin/time /usr/lib/wine/wine64; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run scripts/setup.sh" >&2; exit 1; }
 done
 
-targets=(orvengine orvbench_floor orvbench_receiver orvbench_calls orvwarmup)
+targets=(orvengine orvbench_floor orvbench_receiver orvbench_calls orvwarmup Orvane orvbench_resident orvane_chm)
 if [[ $build == "$root/build/win64" ]]; then
     cmake --preset win64 >/dev/null
     if ! cmake --build --preset win64 --target "${targets[@]}" >"$root/build/bench-build.log" 2>&1; then
@@ -64,8 +64,9 @@ fi
 rm -f "$root/build/bench-build.log"
 
 mkdir -p "$bench/bin" "$bench/data"
-rm -f "$bench/bin/"*.exe
-for exe in engine/orvengine.exe bench/orvbench_floor.exe bench/orvbench_receiver.exe bench/orvbench_calls.exe; do
+rm -f "$bench/bin/"*.exe "$bench/bin/"*.chm
+for exe in engine/orvengine.exe bench/orvbench_floor.exe bench/orvbench_receiver.exe bench/orvbench_calls.exe \
+    engine/Orvane.exe engine/Orvane.chm bench/orvbench_resident.exe; do
     [[ -f $build/$exe ]] && cp "$build/$exe" "$bench/bin/"
 done
 

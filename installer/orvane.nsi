@@ -56,6 +56,9 @@ Section "Orvane (必須)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Tarvix"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Orvane.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  ; The uninstaller removes the shortcuts of this folder (those that point into $INSTDIR) and
+  ; the folder itself when it is left empty.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "StartMenuFolder" "$SMPROGRAMS\Orvane"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\orvremove.exe"'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1

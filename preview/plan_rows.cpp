@@ -81,9 +81,37 @@ void SortPlanRows(const PreviewPlan& plan, std::vector<PlanRow>& rows, PlanColum
     });
 }
 
+std::string PathRoot(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        return path.substr(0, 2) + "\\";
+    if (path.rfind("\\\\", 0) != 0) return {};
+    // "\\server\share": the share is the root.
+    const size_t server = path.find('\\', 2);
+    if (server == std::string::npos || server == 2) return {};
+    const size_t share = path.find('\\', server + 1);
+    if (share == server + 1) return {};
+    return AdjustTrailingDelimiter(path.substr(0, share), true);
+}
+
+void AddUnreachablePlace(PreviewPlan& plan, const std::string& what, const std::string& path,
+                         int32_t error) {
+    // After the other places of number 0, before the items.
+    auto at = std::find_if(plan.items.begin(), plan.items.end(),
+                           [](const PlanItem& i) { return i.number != 0; });
+    plan.items.insert(at, PlanItem{0, what, error, path});
+}
+
 std::vector<uint32_t> PlanItemsOf(const PreviewPlan& plan,
                                   const std::vector<std::string>& addresses) {
     std::vector<uint32_t> out;
+    // The places the run could not reach concern every item.
+    if (!addresses.empty())
+        for (const PlanItem& i : plan.items)
+            if (i.number == 0) {
+                out.push_back(0);
+                break;
+            }
     for (const PlanItem& i : plan.items)
         for (const std::string& a : addresses)
             if (EqualsNoCase(AdjustTrailingDelimiter(i.address, false),

@@ -30,6 +30,15 @@ void SortPlanRows(const PreviewPlan& plan, std::vector<PlanRow>& rows, PlanColum
 std::string RowFile(const PreviewPlan& plan, const PlanRow& row);
 std::string RowTarget(const PreviewPlan& plan, const PlanRow& row);
 
+// The root that a path is written below: "X:\" of a drive path, "\\server\share\" of a
+// network path; empty for a path of neither form.
+std::string PathRoot(const std::string& path);
+
+// A destination the run could not reach, shown as a problem before every row: the plan gets
+// an item of number 0 that names the place (`what`) and the path, with the system's code.
+void AddUnreachablePlace(PreviewPlan& plan, const std::string& what, const std::string& path,
+                         int32_t error);
+
 // The item numbers of a plan whose address is one of `addresses` (compared without regard
 // to case and to a trailing "\").
 std::vector<uint32_t> PlanItemsOf(const PreviewPlan& plan, const std::vector<std::string>& addresses);

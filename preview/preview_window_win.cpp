@@ -32,6 +32,21 @@ constexpr UINT kFinished = WM_APP + 40;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr int kWidth = 780, kHeight = 480;
 
+// 0 when the root that `path` is written below can be reached, or the system's code. The
+// engine makes the folders below the root; a root that is not there (a drive that does not
+// exist, a medium taken out, a share that is down) fails every copy.
+int32_t RootProblem(const std::string& path) {
+    if (path.empty()) return 0;
+    const std::string root = PathRoot(path);
+    if (root.empty()) return 0; // the engine itself refuses such a path, and says so
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const DWORD a = GetFileAttributesW(WinPath(root).c_str());
+    const DWORD err = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    SetErrorMode(old);
+    if (a == INVALID_FILE_ATTRIBUTES) return static_cast<int32_t>(err ? err : ERROR_PATH_NOT_FOUND);
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+}
+
 } // namespace
 
 TfrmPreview::TfrmPreview(PreviewServices services, TQProjectSection project,
@@ -142,9 +157,20 @@ void TfrmPreview::Finish(int code, const std::string& reason) {
     watch_.Stop();
     std::string text;
     if (code == kEndDone && io::ReadWholeFile(planPath_, text) == 0 && ReadPlan(text, plan_)) {
+        // Only a complete run stores history.
+        const std::string history = plan_.mode == 1 ? project_.HistoryDestination : "";
+        std::string heading;
+        for (auto [what, path] : {std::pair{str::kPreviewDestination, project_.Destination},
+                                  std::pair{str::kPreviewHistoryDestination, history}}) {
+            if (int32_t err = RootProblem(path)) {
+                AddUnreachablePlace(plan_, std::string(what), path, err);
+                heading += str::FormatAll(str::kPreviewUnreachable, {what, path}) + "  ";
+            }
+        }
+        heading += str::Format1(str::kPreviewHeading, str::RunModeName(plan_.mode));
         shownItems_ = addresses_.empty() ? std::vector<uint32_t>{}
                                          : PlanItemsOf(plan_, addresses_);
-        lblHeading.SetText(str::Format1(str::kPreviewHeading, str::RunModeName(plan_.mode)));
+        lblHeading.SetText(heading);
         btnRunNow.Enable(true);
     } else {
         failure_ = !reason.empty() ? reason : std::string(EndCodeReason(code).value_or(""));
@@ -218,7 +244,11 @@ void TfrmPreview::FillList() {
 }
 
 void TfrmPreview::btnRunNowClick() {
-    if (Succeeded() && services_.runNow) services_.runNow(project_);
+    if (!Succeeded() || !services_.runNow) return;
+    services_.runNow(project_);
+    // The plan is no longer what the disk holds: the run's result is the progress window's,
+    // the log's and the tray's.
+    if (Handle()) DestroyWindow(Handle());
 }
 
 void TfrmPreview::Arrange(int width, int height) {

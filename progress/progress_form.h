@@ -31,7 +31,11 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
         kMnuVisible = 104,
         kPositionBase = 110,
         kTimerAnimation = 1,
+        kTimerDisplay = 2,
     };
+    // The window shows what the reports told it at most this often: a run reports thousands
+    // of files a second, which no one can read and each redraw would slow.
+    static constexpr unsigned kDisplayIntervalMs = 100;
     enum : int { kBtnMenu = 201, kPntIconWorking = 202 };
 
     explicit TfrmProgress(const ProgressHost& host);
@@ -68,6 +72,11 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     void tmrAnimationTimer();
     void FormClose(); // the close box
 
+    // The state not yet shown is shown now (the display timer does this within the interval).
+    void DisplayNow();
+    bool DisplayPending() const { return displayPending_; }
+    int Displays() const { return displays_; } // how often the controls were brought up to date
+
     // Read back by tests.
     const ProgressState& State() const { return state_; }
     bool ShowInDetail() const { return detail_; }
@@ -96,6 +105,8 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     void BuildMenu();
     void ApplyLayout();
     void Display();
+    // Display now when the last one is older than the interval, else once the interval ends.
+    void RequestDisplay();
     void RememberFreePlace();
     void FirstShowing();
     std::string CompactPath(const std::string& path) const;
@@ -109,6 +120,10 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     bool everShown_ = false;
     int frame_ = 0;
     int dpi_ = 96;
+    bool displayPending_ = false;
+    bool displayTimerArmed_ = false;
+    unsigned long lastDisplay_ = 0;
+    int displays_ = 0;
     Font font_;
     Brush background_;
     HWND tooltip_ = nullptr;

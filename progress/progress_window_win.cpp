@@ -297,7 +297,32 @@ std::string TfrmProgress::CompactPath(const std::string& path) const {
     return Narrow(buf);
 }
 
+void TfrmProgress::RequestDisplay() {
+    displayPending_ = true;
+    const unsigned long now = GetTickCount();
+    const unsigned long since = now - lastDisplay_;
+    if (displays_ == 0 || since >= kDisplayIntervalMs) {
+        Display();
+        return;
+    }
+    if (!displayTimerArmed_ &&
+        SetTimer(Handle(), kTimerDisplay, static_cast<UINT>(kDisplayIntervalMs - since), nullptr))
+        displayTimerArmed_ = true;
+    if (!displayTimerArmed_) Display(); // no timer to be had: shown at once, as before
+}
+
+void TfrmProgress::DisplayNow() {
+    if (displayPending_) Display();
+}
+
 void TfrmProgress::Display() {
+    if (displayTimerArmed_) {
+        KillTimer(Handle(), kTimerDisplay);
+        displayTimerArmed_ = false;
+    }
+    displayPending_ = false;
+    lastDisplay_ = GetTickCount();
+    ++displays_;
     lblItem.SetText(state_.ItemText());
     lblSituation.SetText(state_.SituationText());
     ptlPath.SetText(CompactPath(state_.CurrentPath()));
@@ -327,21 +352,21 @@ void TfrmProgress::SetRunMode(uint8_t mode) {
 void TfrmProgress::SetItemCount(int32_t count) {
     Guard(kErrRefresh, [&] {
         state_.SetItemCount(count);
-        Display();
+        RequestDisplay();
     });
 }
 
 void TfrmProgress::SetItemNumber(int32_t number) {
     Guard(kErrRefresh, [&] {
         state_.SetItemNumber(number);
-        Display();
+        RequestDisplay();
     });
 }
 
 void TfrmProgress::SetItemName(const std::string& name) {
     Guard(kErrRefresh, [&] {
         state_.SetItemName(name);
-        Display();
+        RequestDisplay();
     });
 }
 
@@ -353,22 +378,21 @@ void TfrmProgress::SetStep(uint32_t step) {
         return;
     Guard(kErrRefresh, [&] {
         state_.SetStep(step);
-        Display();
+        RequestDisplay();
     });
 }
 
 void TfrmProgress::SetStepPosition(int32_t position) {
     Guard(kErrRefresh, [&] {
         state_.SetStepPosition(position);
-        Display();
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RequestDisplay();
     });
 }
 
 void TfrmProgress::SetStepTotal(int32_t total) {
     Guard(kErrRefresh, [&] {
         state_.SetStepTotal(total);
-        Display();
+        RequestDisplay();
     });
 }
 
@@ -525,6 +549,16 @@ LRESULT TfrmProgress::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         if (wParam == kTimerAnimation) tmrAnimationTimer();
+        if (wParam == kTimerDisplay) {
+            KillTimer(Handle(), kTimerDisplay);
+            displayTimerArmed_ = false;
+            if (displayPending_) {
+                Display();
+                // Painted now: a busy receiver may not reach its paint messages for a while.
+                if (IsWindowVisible(Handle()))
+                    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+        }
         return 0;
     case WM_DRAWITEM: {
         auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

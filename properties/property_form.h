@@ -163,7 +163,8 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         chkLogCreation, chkLogAppend;
     ui::Label lblProgressPosition, lblKernelPriority, lblPriority, lblLogPath, lblProjectList,
         lblAllowableErrorRange, lblIdleCPU, lblIdleCPUUnit, lblOIICaption, lblOIIValue,
-        lblCPUCaption, lblCPUUsage, lblIsIdleCaption, lblIsIdle, lblDelay, lblDelayUnit;
+        lblCPUCaption, lblCPUUsage, lblIsIdleCaption, lblIsIdle, lblDelay, lblDelayUnit,
+        lblLogSizeLimit, lblLogSizeLimitUnit;
     ui::ComboBox cmbProgressPosition;
     ui::TrackBar trbKernelPriority, trbAllowableErrorRange;
     EllipsisEdit edtLogPath;
@@ -171,7 +172,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         btnAddProject, btnDeleteProject, btnAllProjectActive, btnAllProjectDeActive;
     editor::TQDnDCheckListBox clbProjectList;
     ui::RadioButton rdbOII, rdbCPU;
-    ui::SpinEdit speIdleCPU, speDelay;
+    ui::SpinEdit speIdleCPU, speDelay, speLogSizeLimit;
     Bevel bvlMeasure;
     ui::Timer tmrIdle;
 

@@ -97,6 +97,7 @@ enum Id : int {
     kRdbCPU,
     kSpeIdleCPU,
     kSpeDelay,
+    kSpeLogSizeLimit,
 };
 
 enum Page : int {
@@ -243,6 +244,7 @@ const std::vector<Binding<S>>& SettingsBindings() {
         {&S::LogCreation, &F::chkLogCreation},
         {&S::LogPath, &F::edtLogPath},
         {&S::LogAppend, &F::chkLogAppend},
+        {&S::LogSizeLimit, &F::speLogSizeLimit},
         {&S::RealtimeDelay, &F::speDelay},
     };
     return rows;
@@ -466,17 +468,21 @@ void TfrmProperty::BuildControls() {
         {K::TrackBar, &F::trbKernelPriority, {196, 142, 100, 30}, "",
          C(s::kPropHintKernelPriority), 56, kTrbKernelPriority},
         {K::Label, &F::lblPriority, {302, 150, 66, 14}},
-        {K::GroupBox, &F::grpLog, {12, 188, 364, 88}, C(s::kPropGrpLog)},
+        {K::GroupBox, &F::grpLog, {12, 188, 364, 106}, C(s::kPropGrpLog)},
         {K::CheckBox, &F::chkLogCreation, {24, 208, 210, 18}, C(s::kPropChkLogCreation),
          C(s::kPropHintLogCreation), 57, kChkLogCreation},
         {K::CheckBox, &F::chkLogAppend, {244, 208, 120, 18}, C(s::kPropChkLogAppend),
          C(s::kPropHintLogAppend), 58, kChkLogAppend},
         {K::Label, &F::lblLogPath, {24, 242, 60, 14}, C(s::kPropLblLogPath)},
         {K::Edit, &F::edtLogPath, {90, 238, 274, 21}, "", C(s::kPropHintLogPath), 59, kEdtLogPath},
-        {K::GroupBox, &F::grpStartup, {12, 282, 364, 74}, C(s::kPropGrpStartup)},
-        {K::Button, &F::btnRegister, {24, 310, 160, 25}, C(s::kPropBtnRegister),
+        {K::Label, &F::lblLogSizeLimit, {24, 270, 100, 14}, C(s::kPropLblLogSizeLimit)},
+        {K::SpinEdit, &F::speLogSizeLimit, {126, 266, 90, 21}, "", C(s::kPropHintLogSizeLimit), 59,
+         kSpeLogSizeLimit},
+        {K::Label, &F::lblLogSizeLimitUnit, {222, 270, 142, 14}, C(s::kPropLblLogSizeLimitUnit)},
+        {K::GroupBox, &F::grpStartup, {12, 300, 364, 56}, C(s::kPropGrpStartup)},
+        {K::Button, &F::btnRegister, {24, 322, 160, 25}, C(s::kPropBtnRegister),
          C(s::kPropHintRegister), 60, kBtnRegister},
-        {K::Button, &F::btnCancelRegister, {204, 310, 160, 25}, C(s::kPropBtnCancelRegister),
+        {K::Button, &F::btnCancelRegister, {204, 322, 160, 25}, C(s::kPropBtnCancelRegister),
          C(s::kPropHintCancelRegister), 61, kBtnCancelRegister},
     };
     const std::vector<LRow> list{
@@ -608,8 +614,10 @@ void TfrmProperty::BuildControls() {
         speIdleCPU.SetRange(0, 100);
         speIdleCPU.SetValue(0); // the design value, shown while OII is chosen
         speDelay.SetRange(0, 127);
+        speLogSizeLimit.SetRange(0, kMaxLogSizeLimit);
         EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail,
-                   &chkLogAppend, &lblLogPath, &edtLogPath, &trbAllowableErrorRange,
+                   &chkLogAppend, &lblLogPath, &edtLogPath, &lblLogSizeLimit, &speLogSizeLimit,
+                   &lblLogSizeLimitUnit, &trbAllowableErrorRange,
                    &lblAllowableErrorRange, &speIdleCPU, &lblIdleCPU, &lblIdleCPUUnit},
                   false);
     }
@@ -927,7 +935,9 @@ void TfrmProperty::FormShowProgram() {
 void TfrmProperty::chkGoverningClick() {
     EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail},
               chkProgressVisible.Checked());
-    EnableAll({&chkLogAppend, &lblLogPath, &edtLogPath}, chkLogCreation.Checked());
+    EnableAll({&chkLogAppend, &lblLogPath, &edtLogPath, &lblLogSizeLimit, &speLogSizeLimit,
+               &lblLogSizeLimitUnit},
+              chkLogCreation.Checked());
     const bool oii = rdbOII.Checked();
     EnableAll({&trbAllowableErrorRange, &lblAllowableErrorRange}, oii);
     EnableAll({&speIdleCPU, &lblIdleCPU, &lblIdleCPUUnit}, rdbCPU.Checked());

@@ -18,6 +18,7 @@
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
 #include "resident/internal_error.h"
+#include "resident/log_file.h"
 #include "resident/log_lock.h"
 #include "resident/schedule/due_rules.h"
 #include "resident/settings_win.h"
@@ -245,9 +246,10 @@ void TfrmMain::tmrCheckTimeTimer() {
         manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
         code = kErrLogLockTick;
         UnderLogLock([&] {
-            if (!log_.Active()) return;
+            // Between batches the entries a failed save kept wait for the next batch.
+            if (!log_.Active() || !kernel_) return;
             code = kErrLogSaveTick;
-            WriteLogFile(log_.FileBytes());
+            SaveLog();
             code = kErrAfterLogSave;
         });
     } catch (...) {
@@ -441,14 +443,15 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         }
         if (!log_.Active() && Settings.LogCreation) {
             UnderLogLock([&] {
-                std::optional<std::string> existing;
-                if (Settings.LogAppend && io::FileExists(Settings.LogPath)) {
-                    std::string bytes;
-                    if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
-                        throw std::system_error(err, std::system_category(), "log");
-                    existing = std::move(bytes);
-                }
-                log_.Start(existing);
+                // Failures the user has not seen yet stay in the file: the batch appends to it.
+                const LogFileStart start =
+                    PrepareLogFile(Settings.LogPath, Settings.LogAppend || failures_.AnyInLogFile(),
+                                   uint64_t(Settings.LogSizeLimit) * 1024);
+                // A log that cannot be looked at or rotated now stops no run: the batch
+                // continues it, and its saves say what fails.
+                if (start.rotated) failures_.LogReplaced();
+                logReplace_ = !Settings.LogAppend && !failures_.AnyInLogFile();
+                log_.Start(start.newFile && !start.error);
             });
         }
         TQProjectSection copy = project;
@@ -495,10 +498,11 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             progress_->SetStepTotal(s.total);
         }
         const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
+        const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber};
         if (s.itemText == " " && log_.Active())
-            UnderLogLock([&] { log_.Progress(s.runMode, s.projectName, s.itemText, step); });
+            UnderLogLock([&] { log_.Progress(p); });
         else
-            log_.Progress(s.runMode, s.projectName, s.itemText, step);
+            log_.Progress(p);
     } catch (...) {
         ReportCurrentFailure(kErrProgressUpdate);
     }
@@ -506,8 +510,10 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
 
 void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const std::string& second) {
     try {
-        failures_.FileEnded(RunningName(), code);
-        UnderLogLock([&] { log_.FileOperation(code, first, second); });
+        UnderLogLock([&] {
+            for (std::string& f : log_.FileOperation(code, first, second))
+                failures_.Add(RunningName(), std::move(f), log_.Active());
+        });
     } catch (...) {
         ReportCurrentFailure(kErrEndFileOperation);
     }
@@ -515,8 +521,10 @@ void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const st
 
 void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
     try {
-        failures_.ProjectEnded(RunningName(), endCode);
-        UnderLogLock([&] { log_.ProjectEnd(endCode, reason); });
+        UnderLogLock([&] {
+            for (std::string& f : log_.ProjectEnd(endCode, reason))
+                failures_.Add(RunningName(), std::move(f), log_.Active());
+        });
         if (manager_) manager_->Reload();
     } catch (...) {
         ReportCurrentFailure(kErrEndProject);
@@ -545,22 +553,37 @@ void TfrmMain::EndMirroring() {
             triTray.ShowBalloon(b->title, b->text, NIIF_WARNING);
         UnderLogLock([&] {
             if (!log_.Active()) return;
-            const std::string bytes = log_.FileBytes();
+            // Entries that could not be written stay for the next save.
+            SaveLog();
             log_.Free();
-            WriteLogFile(bytes);
         });
     } catch (...) {
         ReportCurrentFailure(kErrEndMirroring);
     }
 }
 
-void TfrmMain::WriteLogFile(const std::string& bytes) {
+void TfrmMain::WriteLogFile(const std::string& text, bool replace) {
     const std::string folder = ExtractFilePath(Settings.LogPath);
     if (!folder.empty() && !io::DirectoryExists(folder))
         if (int err = io::CreateDirectories(folder))
             throw std::system_error(err, std::system_category(), "log folder");
-    if (int err = io::ReplaceFileAtomically(Settings.LogPath, bytes))
+    if (int err = WriteLogText(Settings.LogPath, text, replace))
         throw std::system_error(err, std::system_category(), "log");
+}
+
+void TfrmMain::SaveLog() {
+    if (log_.Entries().empty() && !logReplace_) return;
+    const bool replace = std::exchange(logReplace_, false);
+    std::vector<std::string> entries = log_.TakeEntries();
+    try {
+        WriteLogFile(JoinLogEntries(entries), replace);
+    } catch (...) {
+        logReplace_ = replace;
+        log_.PutBack(std::move(entries));
+        throw;
+    }
+    if (replace) failures_.LogReplaced();
+    failures_.LogWritten();
 }
 
 void TfrmMain::CancelRuns(bool allWithoutAsking) {
@@ -650,29 +673,55 @@ void TfrmMain::AppendToLog(const std::vector<std::string>& lines) {
             log_.AddEntries(lines);
             return;
         }
-        std::string bytes;
-        if (io::FileExists(Settings.LogPath)) {
-            if (int err = io::ReadWholeFile(Settings.LogPath, bytes))
-                throw std::system_error(err, std::system_category(), "log");
-        } else {
-            bytes = EncodeSharedText(LogHeaderEntry() + "\r\n");
-        }
-        WriteLogFile(bytes + EncodeSharedText(JoinLogEntries(lines)));
+        const LogFileStart start =
+            PrepareLogFile(Settings.LogPath, true, uint64_t(Settings.LogSizeLimit) * 1024);
+        if (start.error) throw std::system_error(start.error, std::system_category(), "log");
+        if (start.rotated) failures_.LogReplaced();
+        std::vector<std::string> entries;
+        if (start.newFile) entries.push_back(LogHeaderEntry());
+        entries.insert(entries.end(), lines.begin(), lines.end());
+        WriteLogFile(JoinLogEntries(entries), false);
     });
 }
 
 void TfrmMain::mnuDisplayLogClick() {
-    // The user has come to see what failed: the icon returns to its mode, whether or not a
-    // log exists to be shown.
-    failures_.LogOpened();
-    UpdateTrayIcon();
-    if (io::FileExists(Settings.LogPath)) {
-        services_.shell->Open(Settings.LogPath, ExtractFilePath(Settings.LogPath));
+    const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
+    // Entries of a running batch are in the file before it is shown.
+    try {
+        UnderLogLock([&] {
+            if (log_.Active()) SaveLog();
+        });
+    } catch (...) {
+        // What could not be written is shown from the program's own list below.
+    }
+    const bool exists = io::FileExists(Settings.LogPath);
+    const bool opened = exists && (!failures_.Failed() || failures_.AllInLogFile()) &&
+                        services_.shell->Open(Settings.LogPath, ExtractFilePath(Settings.LogPath));
+    if (failures_.Failed()) {
+        // What is shown now is seen; failures that come while the box is open are not.
+        const uint64_t shown = failures_.Last();
+        // The failures not yet seen are shown from the program's own list when the log does
+        // not hold them all (no log kept, a file replaced since) or cannot be opened.
+        if (!opened) {
+            std::string text = FailureListText(failures_);
+            if (exists && failures_.AllInLogFile())
+                text = str::Format1(str::kLogOpenFailedText, Settings.LogPath) + "\r\n\r\n" + text;
+            services_.prompter->Message(owner, std::string(str::kFailureListCaption), text,
+                                        MB_ICONWARNING | MB_OK);
+        }
+        // The user has seen what failed: the icon returns to its mode.
+        failures_.Seen(shown);
+        UpdateTrayIcon();
         return;
     }
-    services_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                                std::string(str::kLogMissingCaption),
-                                std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
+    if (opened) return;
+    if (exists)
+        services_.prompter->Message(owner, std::string(str::kLogOpenFailedCaption),
+                                    str::Format1(str::kLogOpenFailedText, Settings.LogPath),
+                                    MB_ICONERROR | MB_OK);
+    else
+        services_.prompter->Message(owner, std::string(str::kLogMissingCaption),
+                                    std::string(str::kLogMissingText), MB_ICONERROR | MB_OK);
 }
 
 void TfrmMain::ShowProjectEditor() {

@@ -146,7 +146,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool CheckProgramFiles();
     void tmrCheckTimeTimer();
     void ListLoaded();
-    void WriteLogFile(const std::string& bytes);
+    // Writes `text` at the end of the log file (with `replace`, as the whole file).
+    void WriteLogFile(const std::string& text, bool replace);
+    // The log's entries not yet in its file, written (kept for the next save on a failure).
+    void SaveLog();
     bool FormCloseQuery() const;
     void FormDestroy();
     void ProjectListMissing();
@@ -181,6 +184,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TfrmPreview> preview_;
     std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     RunLog log_;
+    bool logReplace_ = false; // the batch's first save replaces the log file
     platform::HotKeyRegistration adminHotkey_;
     AdminDialog admin_;
     IdleMeter idle_;

@@ -1,6 +1,9 @@
 #include "resident/run_log.h"
 
+#include "common/compare.h"
+#include "common/paths.h"
 #include "common/text.h"
+#include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
 #include <stdexcept>
@@ -79,6 +82,11 @@ std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failure
         if (endCode == 999 && !failureReason.empty())
             stop += Cat({"\r\n理    由: ", failureReason});
         out.push_back(std::move(stop));
+    } else if (IsFailedEndCode(endCode)) {
+        // An end code of no known meaning is still a stop the user is told of.
+        std::string stop = str::Format1(str::kLogUnknownEnd, std::to_string(endCode));
+        if (!failureReason.empty()) stop += Cat({"\r\n理    由: ", failureReason});
+        out.push_back(std::move(stop));
     }
     out.push_back(Cat({"実行終了: ", now, "\r\n"}));
     return out;
@@ -109,49 +117,138 @@ std::vector<std::string> SplitLogText(std::string_view text) {
 RunLog::RunLog(Clock now, ErrorText errorText)
     : now_(std::move(now)), errorText_(std::move(errorText)) {}
 
-void RunLog::Start(const std::optional<std::string>& existingFile) {
-    if (existingFile)
-        entries_ = SplitLogText(DecodeSharedText(*existingFile));
-    else
-        entries_ = std::vector<std::string>{LogHeaderEntry()};
+void RunLog::Start(bool newFile) {
+    active_ = true;
+    entries_.clear();
+    if (newFile) entries_.push_back(LogHeaderEntry());
 }
 
-void RunLog::Progress(int runMode, std::string_view projectName, std::string_view itemText,
-                      uint32_t step) {
-    step_ = step;
-    if (itemText == " " && entries_)
-        entries_->push_back(ProjectHeaderEntry(projectName, runMode, now_()));
+void RunLog::Free() {
+    active_ = false;
+    entries_.clear();
 }
 
-void RunLog::FileOperation(int code, std::string_view first, std::string_view second) {
-    if (!entries_) return;
-    std::string reason;
-    if (step_ < 3 || step_ > 5 || code == 0)
-        ;
-    else if (code == -1)
-        reason = kDeclinedReason;
-    else
-        reason = errorText_(code);
-    entries_->push_back(FileOperationLine(step_, code, first, second, reason));
+void RunLog::Add(std::string entry) {
+    if (active_) entries_.push_back(std::move(entry));
 }
 
-void RunLog::ProjectEnd(int endCode, std::string_view failureReason) {
-    if (!entries_) return;
-    for (std::string& e : ProjectEndEntries(endCode, failureReason, now_()))
-        entries_->push_back(std::move(e));
+std::string RunLog::Reason(int code) const {
+    return code == -1 ? std::string(kDeclinedReason) : errorText_(code);
 }
 
-const std::vector<std::string>& RunLog::Entries() const {
-    static const std::vector<std::string> none;
-    return entries_ ? *entries_ : none;
+void RunLog::Progress(const LogProgress& p) {
+    // A new item, a new phase or a new run: a registry export announced before it is done.
+    if (registry_ && (p.step != 6 || p.itemNumber != itemNumber_ || p.itemText == " "))
+        SettleRegistry();
+    if (p.itemNumber != itemNumber_ && p.itemNumber > 0) itemAddress_ = std::string(p.itemText);
+    itemNumber_ = p.itemNumber;
+    beforeItems_ = p.itemNumber == 0;
+    step_ = p.step;
+    if (p.itemText == " ") {
+        beforeItems_ = true;
+        itemNumber_ = 0;
+        itemAddress_.clear();
+        Add(ProjectHeaderEntry(p.projectName, p.runMode, now_()));
+    }
+}
+
+void RunLog::SettleRegistry(std::vector<std::string>* failures, bool failed) {
+    if (!registry_) return;
+    const Registry r = std::move(*registry_);
+    registry_.reset();
+    if (!failures) {
+        Add(FileOperationLine(6, 0, r.key, r.file, {}));
+        return;
+    }
+    std::string line = str::FormatAll(str::kLogRegistryFailed,
+                                      {r.key, r.file, str::kLogRegistryUnfinished});
+    if (failed) failures->push_back(line);
+    Add(std::move(line));
+}
+
+namespace {
+
+// The engine reports a source it could not read, and an item it could not run, as the item's
+// one removal, named by the item's Address or the folder that holds it: a removal in the
+// destination never has that name (the source is no part of its destination's listing).
+bool NamesTheSource(std::string_view file, std::string_view address) {
+    if (address.empty() || file.empty()) return false;
+    const std::string f = AdjustTrailingDelimiter(file, false);
+    return EqualsNoCase(f, AdjustTrailingDelimiter(address, false)) ||
+           EqualsNoCase(f, AdjustTrailingDelimiter(ExtractFilePath(address), false));
+}
+
+} // namespace
+
+std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
+                                               std::string_view second) {
+    std::vector<std::string> failures;
+    // Held removals are no failure of the engine, but the source looked wrong: the user is
+    // told as of a failure.
+    const bool failed = IsFailedFileOperation(code) || (step_ == 4 && code == kResultRemovalsHeld);
+    std::string line;
+    // Without a log a success needs no line (a registry export's outcome is still followed).
+    if (!active_ && !failed && !beforeItems_ && step_ != 6) return failures;
+    if (beforeItems_) {
+        // Before the first item the engine rotates the history generations: a folder it could
+        // not remove, or one it could not move to its new number.
+        if (code == 0) return failures;
+        line = second.empty() ? str::FormatAll(str::kLogGenerationRemoveFailed, {first, Reason(code)})
+                              : str::FormatAll(str::kLogGenerationMoveFailed,
+                                               {first, second, Reason(code)});
+    } else if (step_ == 6) {
+        // The step's own report announces the export; a file report after it is its failure.
+        if (!registry_ && code == 6) {
+            registry_ = Registry{std::string(first), std::string(second)};
+            return failures;
+        }
+        std::string key = registry_ ? registry_->key : std::string(first);
+        registry_.reset();
+        line = code == 0 ? FileOperationLine(6, 0, key, second, {})
+                         : str::FormatAll(str::kLogRegistryFailed, {key, second, Reason(code)});
+    } else if (step_ == 4 && code != 0 && NamesTheSource(first, itemAddress_)) {
+        line = str::FormatAll(str::kLogSourceUnreadable, {first, Reason(code)});
+    } else if (step_ == 4 && code == kResultRemovalsHeld) {
+        line = str::FormatAll(str::kLogRemovalsHeld, {first, second});
+    } else if (step_ == 4 && code < 0 && !second.empty()) {
+        // Not removed for a reason the engine gives in the result text.
+        line = FileOperationLine(4, code, first, {}, second);
+    } else if (step_ >= 3 && step_ <= 5) {
+        line = FileOperationLine(step_, code, first, second, code == 0 ? "" : Reason(code));
+    } else if (code == 0) {
+        line.clear();
+    } else if (step_ == 1 || step_ == 2) {
+        // Listing and comparing make the destination's folders: the one that could not be made.
+        line = str::FormatAll(str::kLogFolderFailed, {second.empty() ? first : second, Reason(code)});
+    } else {
+        line = second.empty() ? str::FormatAll(str::kLogOtherFailedOne, {first, Reason(code)})
+                              : str::FormatAll(str::kLogOtherFailed, {first, second, Reason(code)});
+    }
+    if (failed) failures.push_back(line);
+    Add(std::move(line));
+    return failures;
+}
+
+std::vector<std::string> RunLog::ProjectEnd(int endCode, std::string_view failureReason) {
+    std::vector<std::string> failures;
+    if (registry_) {
+        if (endCode == 0)
+            SettleRegistry();
+        else
+            SettleRegistry(&failures, endCode != 99);
+    }
+    std::vector<std::string> entries = ProjectEndEntries(endCode, failureReason, now_());
+    if (IsFailedEndCode(endCode) && entries.size() == 3) failures.push_back(entries[1]);
+    for (std::string& e : entries)
+        Add(std::move(e));
+    beforeItems_ = true;
+    itemNumber_ = 0;
+    itemAddress_.clear();
+    return failures;
 }
 
 void RunLog::AddEntries(const std::vector<std::string>& lines) {
-    if (entries_) entries_->insert(entries_->end(), lines.begin(), lines.end());
-}
-
-std::string RunLog::FileBytes() const {
-    return EncodeSharedText(JoinLogEntries(Entries()));
+    if (active_) entries_.insert(entries_.end(), lines.begin(), lines.end());
 }
 
 } // namespace orv

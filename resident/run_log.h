@@ -3,12 +3,16 @@
 // the log file. An entry may hold line breaks; saved, the entries are joined with CR LF and one
 // CR LF ends the file; loaded, each line of the file is one entry. The file is code page 932,
 // or UTF-8 after a byte-order mark when some text has no code page 932 form.
+//
+// Every failure the reports carry becomes an entry with its reason, whether or not the entries
+// are kept for a file: the tray keeps them until the user has seen them.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -31,38 +35,80 @@ std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failure
 // The reason of a result code -1 (the user declined the deletion).
 inline constexpr std::string_view kDeclinedReason = "ユーザにより削除がキャンセルされました";
 
+// A failed file operation: a system error code; 0 is done, -1 the user's own refusal.
+constexpr bool IsFailedFileOperation(int32_t code) {
+    return code > 0;
+}
+// A run that stopped for a reason other than the user's cancel (99).
+constexpr bool IsFailedEndCode(int32_t endCode) {
+    return endCode != 0 && endCode != 99;
+}
+
 std::string JoinLogEntries(const std::vector<std::string>& entries);
 std::vector<std::string> SplitLogText(std::string_view text);
 
-// The entries of one batch, fed by the launcher's events.
+// What the log needs of a progress report.
+struct LogProgress {
+    int runMode = 0;
+    std::string_view projectName;
+    std::string_view itemText; // the run mode's single blank, or the current item's Address
+    uint32_t step = 0;         // the step of the last phase report
+    int32_t itemNumber = 0;    // items begun in this run; 0 before the first
+};
+
+// The entries of one batch, fed by the launcher's events. Only the entries not yet written
+// are held: the file is appended to, so a long log costs nothing at each save.
 class RunLog {
   public:
-    using Clock = std::function<std::string()>;          // the current date and time
+    using Clock = std::function<std::string()>;        // the current date and time
     using ErrorText = std::function<std::string(int)>; // the system's text for a code
     RunLog(Clock now, ErrorText errorText);
 
-    // A new log: the header alone, or, to append, the lines of the existing file's bytes.
-    void Start(const std::optional<std::string>& existingFile);
-    bool Active() const { return entries_.has_value(); }
-    void Free() { entries_.reset(); }
+    // Starts keeping entries for the file; a new file begins with the header.
+    void Start(bool newFile);
+    bool Active() const { return active_; }
+    // Stops keeping entries; those not yet taken are dropped.
+    void Free();
 
-    // The progress report: the step of the phase in progress, and a project's header when the
-    // item text is the run mode's single blank.
-    void Progress(int runMode, std::string_view projectName, std::string_view itemText,
-                  uint32_t step);
-    void FileOperation(int code, std::string_view first, std::string_view second);
-    void ProjectEnd(int endCode, std::string_view failureReason);
+    // The progress report: the phase in progress, and a project's header when the item text
+    // is the run mode's single blank.
+    void Progress(const LogProgress& p);
+    // Each returns the entries of the failures it logged (the same whether or not the entries
+    // are kept for a file).
+    std::vector<std::string> FileOperation(int code, std::string_view first,
+                                           std::string_view second);
+    std::vector<std::string> ProjectEnd(int endCode, std::string_view failureReason);
     // Lines of another kind of work (a restore) that happened while the batch ran.
     void AddEntries(const std::vector<std::string>& lines);
 
-    const std::vector<std::string>& Entries() const;
-    std::string FileBytes() const;
+    // The entries kept since the last take.
+    const std::vector<std::string>& Entries() const { return entries_; }
+    std::vector<std::string> TakeEntries() { return std::exchange(entries_, {}); }
+    // Entries taken that could not be written go back in front of the newer ones.
+    void PutBack(std::vector<std::string> entries) {
+        entries.insert(entries.end(), entries_.begin(), entries_.end());
+        entries_ = std::move(entries);
+    }
 
   private:
+    void Add(std::string entry);
+    // The registry export announced last, written once its outcome is known: done, or not
+    // finished for `unfinished` (returned as a failure when `failed`).
+    void SettleRegistry(std::vector<std::string>* failures = nullptr, bool failed = false);
+    std::string Reason(int code) const;
+
     Clock now_;
     ErrorText errorText_;
-    std::optional<std::vector<std::string>> entries_;
+    bool active_ = false;
+    std::vector<std::string> entries_;
     uint32_t step_ = 0;
+    bool beforeItems_ = true;  // no item of the run has begun: the generations are rotated
+    int32_t itemNumber_ = 0;
+    std::string itemAddress_; // the source of the item in progress
+    struct Registry {
+        std::string key, file;
+    };
+    std::optional<Registry> registry_;
 };
 
 } // namespace orv

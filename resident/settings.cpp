@@ -72,6 +72,8 @@ TQOrvaneProperty ReadSettings(SettingsStore& s, const std::string& programDir) {
     p.AdminDisabledTaskTray = Bool(s, "AdminDisabledTaskTray", d.AdminDisabledTaskTray);
     p.AdminPassword = Str(s, "AdminPassword", d.AdminPassword);
     p.AdminHotkey = static_cast<uint16_t>(Int(s, "AdminHotkey", d.AdminHotkey));
+    p.LogSizeLimit = Int(s, "LogSizeLimit", d.LogSizeLimit);
+    if (p.LogSizeLimit < 0 || p.LogSizeLimit > kMaxLogSizeLimit) p.LogSizeLimit = d.LogSizeLimit;
     return p;
 }
 
@@ -96,6 +98,7 @@ void WriteSettings(SettingsStore& s, const TQOrvaneProperty& p) {
     s.WriteBool("AdminDisabledTaskTray", p.AdminDisabledTaskTray);
     s.WriteString("AdminPassword", p.AdminPassword);
     s.WriteInteger("AdminHotkey", p.AdminHotkey);
+    s.WriteInteger("LogSizeLimit", p.LogSizeLimit);
 }
 
 bool TakeAdminSection(IniDocument& doc, TQOrvaneProperty& p) {

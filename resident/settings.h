@@ -1,5 +1,5 @@
 #pragma once
-// TQOrvaneProperty, the resident program's settings: twenty values stored under
+// TQOrvaneProperty, the resident program's settings: twenty-one values stored under
 // HKEY_CURRENT_USER "\Software\Tarvix\Orvane" with the names of the fields. Booleans are
 // REG_DWORD 0 or 1 (true when nonzero), the integers REG_DWORD cut to the field's width, the
 // strings REG_SZ.
@@ -13,6 +13,9 @@ class IniDocument;
 
 inline constexpr const char* kSettingsKey = "\\Software\\Tarvix\\Orvane";
 inline constexpr uint16_t kDefaultAdminHotkey = 57412; // Ctrl+Shift+Alt+D
+// The size in KiB past which the log file moves to its rotated file (0: no limit).
+inline constexpr int32_t kDefaultLogSizeLimit = 4096;
+inline constexpr int32_t kMaxLogSizeLimit = 1024 * 1024;
 
 struct TQOrvaneProperty {
     bool Automatic = false;
@@ -35,6 +38,7 @@ struct TQOrvaneProperty {
     bool AdminDisabledTaskTray = false;
     std::string AdminPassword;
     uint16_t AdminHotkey = kDefaultAdminHotkey;
+    int32_t LogSizeLimit = kDefaultLogSizeLimit; // KiB; stored last, so older readers skip it
 
     bool operator==(const TQOrvaneProperty&) const = default;
 };
@@ -61,7 +65,7 @@ TQOrvaneProperty DefaultSettings(const std::string& programDir);
 // Reads every field in declaration order. A value that cannot be read as its type counts as
 // absent, so one damaged value does not cost the others.
 TQOrvaneProperty ReadSettings(SettingsStore& store, const std::string& programDir);
-// Writes all twenty values in the order the program always has.
+// Writes all the values in the order the program always has, the newest last.
 void WriteSettings(SettingsStore& store, const TQOrvaneProperty& settings);
 
 // The [Admin] section of Orvane.ini: when present, its four flags (false when absent) replace

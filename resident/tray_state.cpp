@@ -31,40 +31,95 @@ std::string FitName(std::string_view text, std::string_view name, size_t limit) 
 
 } // namespace
 
-void TrayFailures::Add(std::string_view project) {
+namespace {
+
+std::string BracketedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += str::kTrayProjectSeparator;
+        out += "[" + n + "]";
+    }
+    return out;
+}
+
+void AddName(std::vector<std::string>& names, std::string_view name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+} // namespace
+
+void TrayFailures::Add(std::string_view project, std::string entry, bool logged) {
     ++count_;
     ++batchCount_;
-    last_ = std::string(project);
-    if (std::find(batchProjects_.begin(), batchProjects_.end(), last_) == batchProjects_.end())
-        batchProjects_.push_back(last_);
-}
-
-void TrayFailures::FileEnded(std::string_view project, int32_t code) {
-    if (IsFailedFileOperation(code)) Add(project);
-}
-
-void TrayFailures::ProjectEnded(std::string_view project, int32_t endCode) {
-    if (IsFailedEndCode(endCode)) Add(project);
+    AddName(projects_, project);
+    AddName(batchProjects_, project);
+    kept_.push_back({std::string(project), std::move(entry),
+                     logged ? FailureInLog::Waiting : FailureInLog::No, ++added_});
+    if (kept_.size() > kKeptFailures) {
+        kept_.erase(kept_.begin());
+        dropped_ = true;
+    }
 }
 
 std::optional<TrayBalloon> TrayFailures::BatchEnded() {
     if (batchCount_ == 0) return std::nullopt;
-    std::string names;
-    for (const std::string& n : batchProjects_) {
-        if (!names.empty()) names += str::kTrayProjectSeparator;
-        names += "[" + n + "]";
-    }
-    TrayBalloon b{
-        CutTrayTip(str::kTrayFailureBalloonTitle, kBalloonTitleLength),
-        FitName(FormatCount(str::kTrayFailureBalloonText, batchCount_), names, kBalloonTextLength)};
+    TrayBalloon b{CutTrayTip(str::kTrayFailureBalloonTitle, kBalloonTitleLength),
+                  FitName(FormatCount(str::kTrayFailureBalloonText, batchCount_),
+                          BracketedNames(batchProjects_), kBalloonTextLength)};
     batchCount_ = 0;
     batchProjects_.clear();
     return b;
 }
 
-void TrayFailures::LogOpened() {
-    count_ = 0;
-    last_.clear();
+void TrayFailures::LogWritten() {
+    for (KeptFailure& f : kept_)
+        if (f.inLog == FailureInLog::Waiting) f.inLog = FailureInLog::Written;
+}
+
+void TrayFailures::LogReplaced() {
+    for (KeptFailure& f : kept_)
+        if (f.inLog == FailureInLog::Written) f.inLog = FailureInLog::No;
+}
+
+bool TrayFailures::AllInLogFile() const {
+    if (dropped_ || kept_.empty()) return false;
+    return std::all_of(kept_.begin(), kept_.end(),
+                       [](const KeptFailure& f) { return f.inLog == FailureInLog::Written; });
+}
+
+bool TrayFailures::AnyInLogFile() const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [](const KeptFailure& f) { return f.inLog == FailureInLog::Written; });
+}
+
+void TrayFailures::Seen(uint64_t last) {
+    // Failures are numbered in the order they came: those after `last` were not shown.
+    count_ = static_cast<int>(added_ > last ? added_ - last : 0);
+    std::erase_if(kept_, [&](const KeptFailure& f) { return f.number <= last; });
+    dropped_ = dropped_ && kept_.size() < static_cast<size_t>(count_);
+    projects_.clear();
+    for (const KeptFailure& f : kept_)
+        AddName(projects_, f.project);
+}
+
+std::string FailureListText(const TrayFailures& failures, size_t limit) {
+    std::string text = FormatCount(str::kFailureListText, failures.Count());
+    const std::vector<KeptFailure>& kept = failures.Kept();
+    const size_t first = kept.size() > limit ? kept.size() - limit : 0;
+    std::string project;
+    bool any = false;
+    for (size_t i = first; i < kept.size(); ++i) {
+        if (!any || kept[i].project != project) {
+            text += "\r\n\r\n[" + kept[i].project + "]";
+            project = kept[i].project;
+            any = true;
+        }
+        text += "\r\n" + kept[i].entry;
+    }
+    const long long shown = static_cast<long long>(kept.size() - first);
+    if (failures.Count() > shown)
+        text += "\r\n\r\n" + FormatCount(str::kFailureListMore, failures.Count() - shown);
+    return text;
 }
 
 std::string TrayTip(const TrayTipState& s) {
@@ -74,7 +129,7 @@ std::string TrayTip(const TrayTipState& s) {
               FormatCount(str::kTrayWaitingTip, static_cast<long long>(s.waiting));
     else if (s.failures && s.failures->Failed())
         return FitName(FormatCount(str::kTrayFailureTip, s.failures->Count()),
-                       s.failures->LastProject(), kTrayTipLength);
+                       BracketedNames(s.failures->Projects()), kTrayTipLength);
     else
         tip = std::string(s.automatic ? str::kTrayAutomaticTip : str::kTrayManualTip);
     return CutTrayTip(tip);

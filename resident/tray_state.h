@@ -1,7 +1,7 @@
 #pragma once
 // What the tray icon shows, as plain logic: its tooltip (cut as the notification area keeps
-// it), its static image, and the failures of runs that it keeps showing until the user opens
-// the log, with one balloon per batch that had any.
+// it), its static image, and the failures of runs that it keeps, with their log entries,
+// until the user has seen them, with one balloon per batch that had any.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,42 +18,67 @@ inline constexpr size_t kBalloonTextLength = 255; // szInfo
 // Replaces the first "%d" of a text.
 std::string FormatCount(std::string_view text, long long n);
 
-// A failed file operation: a system error code; 0 is done, -1 the user's own refusal.
-constexpr bool IsFailedFileOperation(int32_t code) {
-    return code > 0;
-}
-// A run that stopped for a reason other than the user's cancel (99).
-constexpr bool IsFailedEndCode(int32_t endCode) {
-    return endCode != 0 && endCode != 99;
-}
-
 struct TrayBalloon {
     std::string title;
     std::string text;
     bool operator==(const TrayBalloon&) const = default;
 };
 
+// Where a failure can be read besides the program's own list.
+enum class FailureInLog {
+    No,      // no log was kept, or its file has since been replaced
+    Waiting, // in the log's entries, not yet written to its file
+    Written, // in the log file as it is now
+};
+
+// One failure of a run as the log writes it: the entry with its reason.
+struct KeptFailure {
+    std::string project;
+    std::string entry;
+    FailureInLog inLog = FailureInLog::No;
+    uint64_t number = 0; // counted from 1 over the program's life
+};
+
+// The failures of runs that the user has not seen yet, kept with their reasons (the newest
+// kKeptFailures of them; all are counted), with one balloon per batch that had any.
 class TrayFailures {
   public:
-    void FileEnded(std::string_view project, int32_t code);
-    void ProjectEnded(std::string_view project, int32_t endCode);
+    static constexpr size_t kKeptFailures = 200;
+
+    void Add(std::string_view project, std::string entry, bool logged);
     // The batch is over: the balloon naming its failed projects when it had failures.
     std::optional<TrayBalloon> BatchEnded();
-    // The user opened the log from the tray menu: the icon returns to its mode image.
-    void LogOpened();
+    // The log's entries reached its file; the file was replaced (what it held is gone).
+    void LogWritten();
+    void LogReplaced();
+    // The user has seen the failures up to `last` (Last() when they were shown): the icon
+    // returns to its mode image unless newer ones came meanwhile.
+    void Seen(uint64_t last);
+    void Seen() { Seen(Last()); }
+    uint64_t Last() const { return added_; }
 
     bool Failed() const { return count_ > 0; }
     int Count() const { return count_; }
-    // The project that failed last (named by the tooltip).
-    const std::string& LastProject() const { return last_; }
+    // The projects with failures not yet seen, in the order they first failed.
+    const std::vector<std::string>& Projects() const { return projects_; }
+    const std::vector<KeptFailure>& Kept() const { return kept_; }
+    // Every failure not yet seen can be read in the log file.
+    bool AllInLogFile() const;
+    // Some failure not yet seen is in the log file (which a new batch must not replace).
+    bool AnyInLogFile() const;
 
   private:
-    void Add(std::string_view project);
     int count_ = 0;
-    std::string last_;
+    uint64_t added_ = 0;
+    std::vector<KeptFailure> kept_;
+    bool dropped_ = false; // some were counted but not kept
+    std::vector<std::string> projects_;
     int batchCount_ = 0;
     std::vector<std::string> batchProjects_;
 };
+
+// The text of the box that shows the failures not yet seen (the newest at most `limit`).
+std::string FailureListText(const TrayFailures& failures, size_t limit = 20);
 
 // The inputs of the tooltip at a mouse move.
 struct TrayTipState {

@@ -105,6 +105,7 @@ RestoreOutcome RunRestore(const std::vector<RestoreRequest>& requests, ui::Promp
         case RestoreAction::FolderInTheWay:
             ++out.failed;
             out.log.push_back(str::Format1(str::kRestoreLogFolderInTheWay, r.target));
+            out.failures.push_back(out.log.back());
             continue;
         case RestoreAction::AskNewer: {
             const std::string text = str::FormatAll(
@@ -131,6 +132,7 @@ RestoreOutcome RunRestore(const std::vector<RestoreRequest>& requests, ui::Promp
             ++out.failed;
             out.log.push_back(
                 str::FormatAll(str::kRestoreLogFailed, {r.target, SystemErrorText(err)}));
+            out.failures.push_back(out.log.back());
         } else {
             ++out.restored;
             out.log.push_back(str::Format1(str::kRestoreLogRestored, r.target));

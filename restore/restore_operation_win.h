@@ -32,6 +32,7 @@ struct RestoreOutcome {
     int restored = 0, same = 0, kept = 0, failed = 0;
     bool stopped = false; // the user chose to stop at a replace question
     std::vector<std::string> log; // one line per file, in order
+    std::vector<std::string> failures; // the lines of the files not restored, with the reason
 };
 
 RestoreOutcome RunRestore(const std::vector<RestoreRequest>& requests, ui::Prompter& prompter,

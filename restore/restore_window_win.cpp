@@ -263,6 +263,22 @@ RestoreOutcome TfrmRestore::btnRestoreToClick() {
     return Restore(a.value);
 }
 
+namespace {
+
+// The files that were not restored, each with its reason (the first few, then how many more).
+std::string RestoreFailuresText(const std::vector<std::string>& failures) {
+    constexpr size_t kShown = 10;
+    if (failures.empty()) return {};
+    std::string text = "\r\n\r\n" + std::string(str::kRestoreFailuresHeading);
+    for (size_t i = 0; i < failures.size() && i < kShown; ++i)
+        text += "\r\n" + failures[i];
+    if (failures.size() > kShown)
+        text += "\r\n" + str::Format1(str::kRestoreFailuresMore, std::to_string(failures.size() - kShown));
+    return text;
+}
+
+} // namespace
+
 RestoreOutcome TfrmRestore::Restore(const std::string& folder) {
     const auto owner = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle()));
     const RestoreItem* item = nullptr;
@@ -288,6 +304,7 @@ RestoreOutcome TfrmRestore::Restore(const std::string& folder) {
         str::FormatAll(str::kRestoreDoneText,
                        {std::to_string(out.restored), std::to_string(out.same),
                         std::to_string(out.kept), std::to_string(out.failed)}) +
+            RestoreFailuresText(out.failures) +
             (out.stopped ? "\r\n\r\n" + std::string(str::kRestoreStopped) : ""),
         out.failed ? MB_ICONWARNING : MB_ICONINFORMATION);
     return out;

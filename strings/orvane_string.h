@@ -149,6 +149,32 @@ inline constexpr std::string_view kLogMissingText =
     "ログファイルが見つかりません\r\n\r\nOrvane のプロパティでログ作成オプションを設定して"
     "下さい\r\n設定済みの場合は，バックアップを一度実行して下さい";
 
+// Log lines of the failures that the file-operation lines do not cover. %s: the key and the
+// file of a registry export, a folder, a generation's folder and its new name, the reason.
+inline constexpr std::string_view kLogRegistryFailed = "出力失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogFolderFailed = "作成失敗: %s\r\n理    由: %s";
+// The removals of an item held because its source looked wrong. %s: the item's destination,
+// the engine's account of why.
+inline constexpr std::string_view kLogRemovalsHeld = "削除保留: %s\r\n理    由: %s";
+inline constexpr std::string_view kLogSourceUnreadable =
+    "読込失敗: %s\r\n理    由: %s\r\n備    考: ソースを読めなかったため，このアイテムでは何も削"
+    "除していません";
+inline constexpr std::string_view kLogGenerationMoveFailed = "履歴失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogGenerationRemoveFailed = "履歴失敗: %s\r\n理    由: %s";
+inline constexpr std::string_view kLogOtherFailed = "失    敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogOtherFailedOne = "失    敗: %s\r\n理    由: %s";
+// A registry export that the end of its run left unfinished.
+inline constexpr std::string_view kLogRegistryUnfinished = "実行が終了したため完了していません";
+// %s: an end code that has no text of its own.
+inline constexpr std::string_view kLogUnknownEnd = "実行中止: 終了コード %s";
+// The failures that the program keeps until the user has seen them. %d: their count.
+inline constexpr std::string_view kFailureListCaption = "実行エラーの一覧";
+inline constexpr std::string_view kFailureListText = "最近の実行で %d 件の失敗がありました";
+inline constexpr std::string_view kFailureListMore = "ほか %d 件";
+// %s: the log file's path.
+inline constexpr std::string_view kLogOpenFailedCaption = "ログファイルを開けません";
+inline constexpr std::string_view kLogOpenFailedText = "ログファイル %s を開けませんでした";
+
 inline constexpr std::string_view kCopyright = "Copyright (C) Tarvix. All rights reserved.";
 
 // The tray icon, its menu and the version box.
@@ -159,8 +185,9 @@ inline constexpr std::string_view kTrayRunningTip = "[%s] を実行中";
 inline constexpr std::string_view kTrayWaitingTip = " (%d 件待機)";
 inline constexpr std::string_view kTrayAutomaticTip = "自動実行モードで待機中です - Orvane";
 inline constexpr std::string_view kTrayManualTip = "手動実行モードで待機中です - Orvane";
-// Failures of runs, shown until the log is opened from the tray menu. %s: the project(s).
-inline constexpr std::string_view kTrayFailureTip = "[%s] の実行で %d 件失敗しました - Orvane";
+// Failures of runs, shown until the user has seen them from the tray menu. %s: the projects,
+// each in brackets.
+inline constexpr std::string_view kTrayFailureTip = "%s の実行で %d 件失敗しました - Orvane";
 inline constexpr std::string_view kTrayFailureBalloonTitle = "Orvane 実行エラー";
 inline constexpr std::string_view kTrayFailureBalloonText =
     "%s の実行で %d 件の失敗がありました\r\nトレイメニューの [ログ表示] で内容を確認して下さい";
@@ -623,6 +650,10 @@ inline constexpr std::string_view kPropHintLogAppend = "ログを追記するか
 inline constexpr std::string_view kPropLblLogPath = "パス(&F):";
 inline constexpr std::string_view kPropHintLogPath = "ミラーリングログファイルのパスを記入します";
 inline constexpr std::string_view kPropPickLogFile = "Select Log File";
+inline constexpr std::string_view kPropLblLogSizeLimit = "最大サイズ(&Z):";
+inline constexpr std::string_view kPropHintLogSizeLimit =
+    "ログファイルがこの大きさを超えると，次の実行の前に古いログを .old 付きのファイルに移します";
+inline constexpr std::string_view kPropLblLogSizeLimitUnit = "KB (0 で制限なし)";
 inline constexpr std::string_view kPropBtnRegister = "登録する(&R)";
 inline constexpr std::string_view kPropHintRegister = "スタートアップへ登録・上書き";
 inline constexpr std::string_view kPropBtnCancelRegister = "登録を削除する(&E)";
@@ -815,6 +846,13 @@ inline constexpr std::string_view kUninstallDeleteSoon =
     "This uninstaller will delete after a few seconds.";
 // %s: the project list's path; then the system's text for the failed open.
 inline constexpr std::string_view kUninstallListOpenError = "Cannot open file \"%s\". ";
+// %s: the uninstaller's copy in the temporary folder; then the system's text for the failure.
+inline constexpr std::string_view kUninstallCopyError = "Cannot copy the uninstaller to \"%s\". ";
+inline constexpr std::string_view kUninstallStartError = "Cannot start \"%s\". ";
+// After that error, when the other choices have been carried out without the project files.
+inline constexpr std::string_view kUninstallProjectsNotDeleted =
+    "\r\n\r\nProject files and all related files were not deleted; the other items were "
+    "uninstalled.";
 
 // The resident program's start-up check of its help file; %s: the help file's path.
 inline constexpr std::string_view kHelpFileMissingText =
@@ -856,6 +894,11 @@ inline constexpr std::string_view kPreviewHelp = "ヘルプ(&H)";
 // %s: the reason the engine gave.
 inline constexpr std::string_view kPreviewFailed = "確認できませんでした: %s";
 inline constexpr std::string_view kPreviewEngineMissing = "ミラーリングエンジンが見つかりません";
+// A place the run cannot reach, before the heading and as the first rows. %s: the place's
+// name, its path.
+inline constexpr std::string_view kPreviewUnreachable = "[注意] %s %s に接続できません (コピーは失敗します)";
+inline constexpr std::string_view kPreviewDestination = "ディスティネーション";
+inline constexpr std::string_view kPreviewHistoryDestination = "履歴ディスティネーション";
 
 // The editor's commands for them.
 inline constexpr std::string_view kMenuPreviewProject = "実行内容の確認(&V)...";
@@ -910,6 +953,9 @@ inline constexpr std::string_view kRestoreDoneText =
     "%s 個のファイルを復元しました\r\n\r\n同じファイルがあったもの: %s 個\r\n"
     "置き換えなかったもの: %s 個\r\n復元できなかったもの: %s 個";
 inline constexpr std::string_view kRestoreStopped = "復元は中止されました";
+// Under the counts: the files not restored, one line each with its reason; %s: those beyond.
+inline constexpr std::string_view kRestoreFailuresHeading = "復元できなかったファイル:";
+inline constexpr std::string_view kRestoreFailuresMore = "ほか %s 個";
 // The log. %s: the project's Name, then the date and time.
 inline constexpr std::string_view kRestoreLogHeader = "復    元: %s  %s";
 inline constexpr std::string_view kRestoreLogFrom = "復元元  : %s";

@@ -104,11 +104,9 @@ Collected CollectDeletions(const FileView& fs, const std::string& folder, int co
     SortedPaths list;
     if (code & kProjectFiles) {
         std::optional<std::string> bytes = fs.read(folder + std::string(kProjectListName));
-        if (!bytes) {
-            c.listUnreadable = true;
-            return c;
-        }
-        const std::string text = DecodeSharedText(*bytes);
+        // Without a list there are no project files to find; the other choices still go on.
+        if (!bytes) c.listUnreadable = true;
+        const std::string text = bytes ? DecodeSharedText(*bytes) : std::string();
         size_t pos = 0;
         while (pos <= text.size()) {
             size_t end = text.find('\n', pos);
@@ -136,14 +134,31 @@ Collected CollectDeletions(const FileView& fs, const std::string& folder, int co
     return c;
 }
 
-std::string BatchText(std::string_view copyPath, std::string_view copyFolder) {
+bool IsDeadLinkInto(const std::string& target, const std::string& folder,
+                    const std::function<bool(const std::string& path)>& exists) {
+    if (target.empty() || HasTrailingDelimiter(target)) return false;
+    if (!EqualsNoCase(ExtractFilePath(target), folder)) return false;
+    return !exists(target);
+}
+
+bool IsEntryOfFolder(const std::string& installLocation, const std::string& folder) {
+    if (!IsAbsolute(installLocation)) return false;
+    return EqualsNoCase(AdjustTrailingDelimiter(installLocation, true),
+                        AdjustTrailingDelimiter(folder, true));
+}
+
+std::string BatchText(std::string_view copyPath, std::string_view batchPath) {
     auto quoted = [](std::string p) {
         return p.find(' ') == std::string::npos ? p : "\"" + p + "\"";
     };
     std::string s = "@echo off\r\nchoice /t:y,1\r\n";
     s += "del " + quoted(std::string(copyPath)) + "\r\n";
-    s += "del " + quoted(std::string(copyFolder) + "orvdel.*") + "\r\n";
+    s += "del " + quoted(std::string(batchPath)) + "\r\n";
     return s;
+}
+
+std::string BatchName(int attempt) {
+    return attempt == 0 ? "orvdel.bat" : "orvdel" + std::to_string(attempt) + ".bat";
 }
 
 } // namespace orv::uninstall

@@ -22,18 +22,48 @@ enum Choice : int {
 
 inline constexpr std::string_view kProgramFileNames[] = {
     "Orvane.exe", "orvengine.exe", "Orvane.chm", "Orvane.txt", "orvremove.exe", "orvremove.jpn"};
+inline constexpr std::string_view kUninstallerName = "orvremove.exe";
 inline constexpr std::string_view kSettingsFileNames[] = {"Orvane.ini", "_orvane.prj"};
 inline constexpr std::string_view kCompanionExtensions[] = {".upd", ".tat", ".tbl"};
 inline constexpr std::string_view kProjectListName = "_orvane.prj";
-inline constexpr std::string_view kBatchName = "orvdel.bat";
 
-// Registry keys removed with the registry choice, in this order (root, path).
-struct RegistryKey {
-    bool classesRoot; // HKEY_CLASSES_ROOT, else HKEY_CURRENT_USER
-    std::string_view path;
-};
-inline constexpr RegistryKey kRegistryKeys[] = {
-    {false, "Software\\Tarvix\\Orvane"}, {true, ".ovp"}, {true, "OrvaneProject"}};
+// Registry keys removed with the registry choice, each under HKEY_CURRENT_USER with all its
+// values and sub-keys, in this order: the settings of the resident program and the editor,
+// the update-notice entry, and the file type as the program registers it in the user's own
+// classes (the shell merges them into HKEY_CLASSES_ROOT).
+inline constexpr std::string_view kRegistryKeys[] = {"Software\\Tarvix\\Orvane",
+                                                     "Software\\Tarvix\\Update\\Orvane",
+                                                     "Software\\Classes\\OrvaneProject"};
+// The extension's key goes only while it still names the program's class: another program
+// may have taken the extension over since.
+inline constexpr std::string_view kExtensionKey = "Software\\Classes\\.ovp";
+inline constexpr std::string_view kProjectClass = "OrvaneProject";
+// The maker's keys above them, removed only when nothing is left in them.
+inline constexpr std::string_view kParentKeysIfEmpty[] = {"Software\\Tarvix\\Update",
+                                                          "Software\\Tarvix"};
+
+// What the installer makes (installer/orvane.nsi): the installed-programs entry below
+// HKEY_CURRENT_USER, which names the program folder and the Start-menu folder, and the
+// shortcuts in that folder. The Startup shortcut is the program's own start-up setting's (the
+// installer writes the same name).
+inline constexpr std::string_view kInstallerEntryKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
+inline constexpr std::string_view kInstallLocationValue = "InstallLocation";
+inline constexpr std::string_view kStartMenuFolderValue = "StartMenuFolder";
+inline constexpr std::string_view kStartMenuFolderName = "Orvane"; // below the user's programs
+inline constexpr std::string_view kStartMenuLinkNames[] = {"Orvane.lnk", "Orvane のヘルプ.lnk",
+                                                           "Orvane のアンインストール.lnk"};
+inline constexpr std::string_view kStartupLinkName = "Orvane.lnk";
+
+// A shortcut is the installation's and dead when it points at a file directly in the program
+// folder `folder` (ending with "\\") that is gone: only such a shortcut is removed, so that a
+// shortcut to another copy of the program, or to a file that could not be deleted, stays.
+bool IsDeadLinkInto(const std::string& target, const std::string& folder,
+                    const std::function<bool(const std::string& path)>& exists);
+
+// The installed-programs entry belongs to the program folder being removed when its install
+// location is that folder (with or without its trailing "\\", compared without case).
+bool IsEntryOfFolder(const std::string& installLocation, const std::string& folder);
 
 // Splits a command line as the program reads its parameters: blanks separate, double quotes
 // group and are dropped, and a backslash is an ordinary character (the folder parameter ends
@@ -73,10 +103,17 @@ struct Collected {
 };
 
 // Collects in the order projects, settings, program files into a list kept sorted; `folder`
-// ends with "\".
+// ends with "\". A project list that cannot be read collects no project files and is
+// reported in `listUnreadable`; the other choices are collected all the same.
 Collected CollectDeletions(const FileView& fs, const std::string& folder, int code);
 
-// The four lines of the batch that removes the copy on the 9x family.
-std::string BatchText(std::string_view copyPath, std::string_view copyFolder);
+// The batch that removes the copy on the 9x family: it waits a second for the copy to end,
+// deletes the copy and then itself by its own name (never anything else of the folder).
+std::string BatchText(std::string_view copyPath, std::string_view batchPath);
+// The name of the batch at `attempt` (0, 1, ...): "orvdel.bat", "orvdel1.bat", ... The batch
+// is created as a new file, so a name that is taken, by a leftover of whatever origin, is
+// passed over and never run.
+std::string BatchName(int attempt);
+inline constexpr int kBatchNameAttempts = 100;
 
 } // namespace orv::uninstall

@@ -16,6 +16,7 @@
 #include "uninstall/uninstall_plan.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,23 +30,35 @@ struct UninstallerServices {
     std::vector<std::string> params; // the command line's parameters after the program
     std::function<bool()> residentRunning;
     std::function<std::string()> tempFolder; // with its trailing "\"
+    // Both false with the system's error code left in GetLastError.
     std::function<bool(const std::string& from, const std::string& to)> copyFile;
     // ShellExecute "open": `show` is SW_SHOWNORMAL or SW_HIDE.
     std::function<bool(const std::string& file, const std::string& params, int show)> start;
     std::function<bool()> isWin9x;
     std::function<void(unsigned ms)> sleep;
     std::function<bool(const std::string& path)> deleteFile;
-    std::function<void(bool classesRoot, std::string_view key)> deleteKey;
+    // Below HKEY_CURRENT_USER: a key with all its values and sub-keys; a key only when it holds
+    // nothing; a REG_SZ value ("" for the default), nullopt when there is none.
+    std::function<bool(std::string_view key)> deleteKey;
+    std::function<bool(std::string_view key)> deleteKeyIfEmpty;
+    std::function<std::optional<std::string>(std::string_view key, std::string_view value)>
+        readValue;
+    std::function<void()> associationsChanged;                      // tells the shell
+    std::function<std::string(int csidl)> specialFolder;            // empty when the shell has none
+    std::function<std::string(const std::string& link)> linkTarget; // empty when unreadable
+    std::function<bool(const std::string& path)> exists;            // a file or a folder
+    std::function<bool(const std::string& folder)> removeEmptyFolder;
     std::function<bool(const std::string& path)> deleteAtRestart;
-    std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
+    // Writes a new file; false, writing nothing, when the name is taken.
+    std::function<bool(const std::string& path, const std::string& bytes)> createNewFile;
     FileView files;
 };
 
 UninstallerServices SystemServices(ui::Prompter* prompter);
 
-// Deletes `key` under HKEY_CURRENT_USER or HKEY_CLASSES_ROOT with all its sub-keys, the
-// deepest first; false when something stayed.
-bool DeleteKeyTree(bool classesRoot, std::string_view key);
+// Deletes `key` under HKEY_CURRENT_USER with all its sub-keys, the deepest first; false when
+// something stayed.
+bool DeleteKeyTree(std::string_view key);
 
 class CheckBox : public ui::Control {
   public:
@@ -69,7 +82,7 @@ class TfrmUninstaller : public ui::Window {
     bool FormCreate();
     // The choice code of the boxes as they stand.
     int ChoiceCode() const;
-    // What the second stage deleted (or tried to), in order; the registry keys after it.
+    // The files the second stage deleted (or tried to), in order.
     const std::vector<std::string>& DeletedFiles() const { return deleted_; }
     bool Finished() const { return finished_; }
     // Called when the program should end (the real program posts WM_QUIT).
@@ -88,6 +101,9 @@ class TfrmUninstaller : public ui::Window {
   private:
     void FirstPaint();
     void SecondStage(const struct SecondStage& stage);
+    void DeleteRegistrySettings();
+    void DeleteInstallationTraces(const std::string& folder);
+    void DeleteDeadLink(const std::string& link, const std::string& folder);
     void ProcessMessages();
     void End();
     void AddHint(HWND control, std::string_view text);

@@ -12,7 +12,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <system_error>
 
@@ -72,9 +75,62 @@ bool DeleteSubTree(HKEY parent, const std::wstring& name) {
 
 } // namespace
 
-bool DeleteKeyTree(bool classesRoot, std::string_view key) {
-    return DeleteSubTree(classesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER, Wide(key));
+bool DeleteKeyTree(std::string_view key) {
+    return DeleteSubTree(HKEY_CURRENT_USER, Wide(key));
 }
+
+namespace {
+
+bool DeleteKeyIfEmpty(std::string_view key) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return false;
+    DWORD keys = 0, values = 0;
+    const LONG r = RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values,
+                                    nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(k);
+    if (r != ERROR_SUCCESS || keys || values) return false;
+    return RegDeleteKeyW(HKEY_CURRENT_USER, Wide(key).c_str()) == ERROR_SUCCESS;
+}
+
+std::optional<std::string> ReadString(std::string_view key, std::string_view value) {
+    const std::wstring k = Wide(key), v = Wide(value);
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
+                     nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
+                     nullptr, buf.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    buf.resize(wcsnlen(buf.c_str(), buf.size()));
+    return Narrow(buf);
+}
+
+// The file a shell link points at; empty when it cannot be read.
+std::string ReadLinkTarget(const std::string& link) {
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::string out;
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(
+                shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t path[32768] = {};
+            if (SUCCEEDED(file->Load(Wide(link).c_str(), STGM_READ)) &&
+                shellLink->GetPath(path, 32768, nullptr, 0) == S_OK)
+                out = Narrow(path);
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    if (SUCCEEDED(init)) CoUninitialize();
+    return out;
+}
+
+} // namespace
 
 UninstallerServices SystemServices(ui::Prompter* prompter) {
     UninstallerServices s;
@@ -102,6 +158,9 @@ UninstallerServices SystemServices(ui::Prompter* prompter) {
         sei.lpVerb = L"open";
         sei.lpFile = f.c_str();
         sei.lpParameters = p.empty() ? nullptr : p.c_str();
+        // Started in its own folder, so that it holds no lock on the folder it removes.
+        const std::wstring dir = Wide(ExtractFilePath(file));
+        sei.lpDirectory = dir.empty() ? nullptr : dir.c_str();
         sei.nShow = show;
         return ShellExecuteExW(&sei) != FALSE;
     };
@@ -118,12 +177,33 @@ UninstallerServices SystemServices(ui::Prompter* prompter) {
         if (!IsPlainFileAttr(Attributes(path))) return false;
         return DeleteFileW(WinPath(path).c_str()) != FALSE;
     };
-    s.deleteKey = [](bool classesRoot, std::string_view key) { DeleteKeyTree(classesRoot, key); };
+    s.deleteKey = [](std::string_view key) { return DeleteKeyTree(key); };
+    s.deleteKeyIfEmpty = DeleteKeyIfEmpty;
+    s.readValue = ReadString;
+    s.associationsChanged = [] {
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+    };
+    s.specialFolder = [](int csidl) {
+        wchar_t folder[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder)))
+            return std::string();
+        return Narrow(folder);
+    };
+    s.linkTarget = ReadLinkTarget;
+    s.exists = [](const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; };
+    s.removeEmptyFolder = [](const std::string& folder) {
+        return RemoveDirectoryW(WinPath(AdjustTrailingDelimiter(folder, false)).c_str()) != FALSE;
+    };
     s.deleteAtRestart = [](const std::string& path) {
         return MoveFileExW(Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
     };
-    s.writeFile = [](const std::string& path, const std::string& bytes) {
-        return io::ReplaceFileAtomically(path, bytes) == 0;
+    s.createNewFile = [](const std::string& path, const std::string& bytes) {
+        io::File f;
+        if (f.Open(path, io::File::Mode::CreateNew) != 0) return false;
+        const bool ok = f.Write(bytes.data(), bytes.size()) == 0 && f.Flush() == 0;
+        f.Close();
+        if (!ok) io::RemoveFile(path);
+        return ok;
     };
     s.files.isPlainFile = [](const std::string& path) { return IsPlainFileAttr(Attributes(path)); };
     s.files.read = [](const std::string& path) -> std::optional<std::string> {
@@ -299,11 +379,20 @@ void TfrmUninstaller::btnUninstallClick() {
                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
         return;
     const std::string copy = s_.tempFolder() + ExtractFileName(s_.programFile);
-    s_.copyFile(s_.programFile, copy);
+    // Only the copy just made is started: when it cannot be made, a file of that name in the
+    // temporary folder is someone else's. The user learns it and the window stays.
+    auto fail = [&](std::string_view text) {
+        const unsigned long err = GetLastError();
+        s_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                             std::string(str::kUninstallerTitle),
+                             str::Format1(text, copy) + SystemErrorText(err), MB_ICONERROR | MB_OK);
+    };
+    if (!s_.copyFile(s_.programFile, copy)) return fail(str::kUninstallCopyError);
     const int code = ChoiceCode();
-    s_.start(copy,
-             SecondStageParameters(str::kUninstallWord, code, ExtractFilePath(s_.programFile)),
-             SW_SHOWNORMAL);
+    if (!s_.start(copy,
+                  SecondStageParameters(str::kUninstallWord, code, ExtractFilePath(s_.programFile)),
+                  SW_SHOWNORMAL))
+        return fail(str::kUninstallStartError);
     End();
 }
 
@@ -323,17 +412,6 @@ void TfrmUninstaller::SecondStage(const struct SecondStage& stage) {
     s_.sleep(1500); // the first stage ends meanwhile
 
     Collected c = CollectDeletions(s_.files, stage.folder, stage.code);
-    if (c.listUnreadable) {
-        const std::string list = stage.folder + std::string(kProjectListName);
-        std::string bytes;
-        const int err = io::ReadWholeFile(list, bytes);
-        s_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
-                             std::string(str::kUninstallerTitle),
-                             str::Format1(str::kUninstallListOpenError, list) +
-                                 SystemErrorText(static_cast<unsigned long>(err)),
-                             MB_ICONERROR | MB_OK);
-        return; // the window stays, disabled, until the user closes it
-    }
     Label2.SetText(std::string(str::kUninstallDeleting));
     SendMessageW(ProgressBar1.Handle(), PBM_SETRANGE32, 0, static_cast<LPARAM>(c.paths.size()));
     for (size_t i = 0; i < c.paths.size(); ++i) {
@@ -342,14 +420,27 @@ void TfrmUninstaller::SecondStage(const struct SecondStage& stage) {
         s_.deleteFile(c.paths[i]);
         deleted_.push_back(c.paths[i]);
     }
+    // With the program files go the shortcuts and the installed-programs entry that would
+    // otherwise point at them.
+    if (stage.code & kProgramFiles) DeleteInstallationTraces(stage.folder);
     if (stage.code & kRegistry) {
         Label2.SetText(std::string(str::kUninstallDeletingRegistry));
         ProcessMessages();
-        for (const RegistryKey& k : kRegistryKeys)
-            s_.deleteKey(k.classesRoot, k.path);
+        DeleteRegistrySettings();
     }
     Label2.SetText(std::string(str::kUninstallCompleted));
-    const std::string copyFolder = ExtractFilePath(s_.programFile);
+    if (c.listUnreadable) {
+        // Everything else is done; the user learns what was not.
+        const std::string list = stage.folder + std::string(kProjectListName);
+        std::string bytes;
+        const int err = io::ReadWholeFile(list, bytes);
+        s_.prompter->Message(reinterpret_cast<uintptr_t>(Handle()),
+                             std::string(str::kUninstallerTitle),
+                             str::Format1(str::kUninstallListOpenError, list) +
+                                 SystemErrorText(static_cast<unsigned long>(err)) +
+                                 std::string(str::kUninstallProjectsNotDeleted),
+                             MB_ICONWARNING | MB_OK);
+    }
     if (!s_.isWin9x()) {
         Label1.SetText(std::string(str::kUninstallDeleteAtRestart));
         UpdateWindow(Handle());
@@ -359,12 +450,62 @@ void TfrmUninstaller::SecondStage(const struct SecondStage& stage) {
         Label1.SetText(std::string(str::kUninstallDeleteSoon));
         UpdateWindow(Handle());
         s_.sleep(5000);
-        const std::string batch = BatchText(s_.programFile, copyFolder);
-        s_.writeFile(copyFolder + std::string(kBatchName), Utf8ToCp932(batch).value_or(batch));
+        // A batch of a name of its own, made now: a file that was there before, whoever left
+        // it, is never run.
+        const std::string copyFolder = ExtractFilePath(s_.programFile);
+        for (int i = 0; i < kBatchNameAttempts; ++i) {
+            const std::string batch = copyFolder + BatchName(i);
+            const std::string text = BatchText(s_.programFile, batch);
+            if (s_.createNewFile(batch, Utf8ToCp932(text).value_or(text))) {
+                s_.start(batch, "", SW_HIDE);
+                break;
+            }
+        }
     }
-    // In the NT family there is no batch and the start fails unnoticed.
-    s_.start(copyFolder + std::string(kBatchName), "", SW_HIDE);
     End();
+}
+
+void TfrmUninstaller::DeleteRegistrySettings() {
+    for (std::string_view key : kRegistryKeys)
+        s_.deleteKey(key);
+    const std::optional<std::string> cls = s_.readValue(kExtensionKey, "");
+    if (cls && EqualsNoCase(*cls, kProjectClass)) s_.deleteKey(kExtensionKey);
+    for (std::string_view key : kParentKeysIfEmpty)
+        s_.deleteKeyIfEmpty(key);
+    s_.associationsChanged();
+}
+
+void TfrmUninstaller::DeleteDeadLink(const std::string& link, const std::string& folder) {
+    if (!s_.exists(link)) return;
+    if (IsDeadLinkInto(s_.linkTarget(link), folder, s_.exists)) s_.deleteFile(link);
+}
+
+void TfrmUninstaller::DeleteInstallationTraces(const std::string& folder) {
+    const std::string startup = s_.specialFolder(CSIDL_STARTUP);
+    if (!startup.empty())
+        DeleteDeadLink(AdjustTrailingDelimiter(startup, true) + std::string(kStartupLinkName),
+                       folder);
+    // The installer's part only when its entry names this program folder: a copy elsewhere
+    // leaves another installation alone.
+    const std::optional<std::string> location =
+        s_.readValue(kInstallerEntryKey, kInstallLocationValue);
+    if (!location || !IsEntryOfFolder(*location, folder)) return;
+    std::string menu = s_.readValue(kInstallerEntryKey, kStartMenuFolderValue).value_or("");
+    if (menu.empty()) {
+        const std::string programs = s_.specialFolder(CSIDL_PROGRAMS);
+        if (!programs.empty())
+            menu = AdjustTrailingDelimiter(programs, true) + std::string(kStartMenuFolderName);
+    }
+    if (!menu.empty()) {
+        for (std::string_view name : kStartMenuLinkNames)
+            DeleteDeadLink(AdjustTrailingDelimiter(menu, true) + std::string(name), folder);
+        s_.removeEmptyFolder(menu); // only when nothing of the user's is left in it
+    }
+    // The entry's command runs the uninstaller of this folder: it goes once that has gone.
+    if (!s_.exists(folder + std::string(kUninstallerName))) {
+        s_.deleteKey(kInstallerEntryKey);
+        s_.removeEmptyFolder(folder);
+    }
 }
 
 } // namespace orv::uninstall

@@ -43,4 +43,36 @@ DueDecision CheckDue(const TQProjectSection& project, const TQExecuteSection& ex
     return d;
 }
 
+std::optional<DateTime> MissedAppointment(const TQProjectSection& project,
+                                          const TQExecuteSection& execute, DateTime from,
+                                          DateTime now) {
+    if (!project.Active || !(execute.Appointment & kAppointTime) || execute.Times.empty())
+        return std::nullopt;
+    // The current minute belongs to the one-second check.
+    CivilTime minute = ToCivil(now);
+    minute.second = 0;
+    const DateTime before = FromCivil(minute) - 1e-9;
+    if (from < now - 366) from = now - 366;
+    if (before <= from) return std::nullopt;
+    // Day by day from today back to the day of `from`: the latest match wins.
+    CivilTime day = ToCivil(before);
+    day.hour = day.minute = day.second = 0;
+    for (DateTime midnight = FromCivil(day); midnight + 1 > from; midnight -= 1) {
+        const CivilTime d = ToCivil(midnight + 0.5); // noon: clear of any rounding at midnight
+        std::optional<DateTime> latest;
+        for (const TQTime& t : execute.Times) {
+            if (!t.WeekDay[d.weekday] || (t.Day > 0 && t.Day != d.day)) continue;
+            const CivilTime at = ToCivil(t.Time);
+            CivilTime when = d;
+            when.hour = at.hour;
+            when.minute = at.minute;
+            when.second = 0;
+            const DateTime w = FromCivil(when);
+            if (w > from && w <= before && (!latest || w > *latest)) latest = w;
+        }
+        if (latest) return latest;
+    }
+    return std::nullopt;
+}
+
 } // namespace orv

@@ -6,6 +6,7 @@
 #include "project/project_records.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace orv {
 
@@ -29,6 +30,17 @@ struct DueDecision {
 // an hour is repeated.
 DueDecision CheckDue(const TQProjectSection& project, const TQExecuteSection& execute, DateTime now,
                      uint32_t idleMinutes);
+
+// The appointment the program missed: the latest time in (from, now) at which an entry of
+// `execute.Times` was due (its hour and minute, its weekday, its day of the month), while the
+// program was not checking (it was not running, or the machine slept); `from` is the later of
+// the project's PreviousExecuted and the last check the program made. The minute of `now` is
+// not missed: the one-second check runs it. However many occurrences were missed, there is
+// one answer, and a project without appointments or inactive has none. Looks back a year at
+// most.
+std::optional<DateTime> MissedAppointment(const TQProjectSection& project,
+                                          const TQExecuteSection& execute, DateTime from,
+                                          DateTime now);
 
 // Whole idle minutes between two tick counts, in unsigned 32-bit arithmetic (the tick count
 // wraps after 49.7 days).

@@ -391,7 +391,7 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
     EXPECT_FALSE(ini.SectionExists("Lists"));
     EXPECT_FALSE(ini.SectionExists("MessageString"));
 
-    // All twenty settings, as the program saved them at the session's end.
+    // All the settings, as the program saved them at the session's end.
     auto values = RegistryValues();
     std::map<std::string, std::string> expectedValues{{"Automatic", "1"},
                                                       {"NoConfirmSaving", "0"},
@@ -412,8 +412,9 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
                                                       {"AdminDisabledExecute", "0"},
                                                       {"AdminDisabledTaskTray", "0"},
                                                       {"AdminPassword", ""},
-                                                      {"AdminHotkey", "57412"}};
-    EXPECT_EQ(values.size(), 20u);
+                                                      {"AdminHotkey", "57412"},
+                                                      {"LogSizeLimit", "4096"}};
+    EXPECT_EQ(values.size(), 21u);
     for (auto& [name, value] : expectedValues) {
         ASSERT_TRUE(values.count(name)) << name;
         EXPECT_EQ(values[name].first,
@@ -450,7 +451,7 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     ASSERT_NE(app, nullptr);
     PostMessageW(app, WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.Wait(20000));
-    EXPECT_EQ(RegistryValues().size(), 20u);
+    EXPECT_EQ(RegistryValues().size(), 21u);
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 }
@@ -999,7 +1000,7 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
         EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
         EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
     }
-    EXPECT_EQ(RegistryValues().size(), 20u);
+    EXPECT_EQ(RegistryValues().size(), 21u);
 
     std::vector<Box> again;
     run(again);
@@ -1010,6 +1011,98 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
 
 INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+// Every failure the engine meets in a run is a line of the log with what failed and why: a
+// registry key that does not exist, a source that cannot be read (nothing removed), a history
+// generation that cannot be removed before the first item, a destination folder that cannot
+// be made; the exports and copies that
+// succeed keep their own lines.
+TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
+    const std::wstring base = L"Software\\OrvaneLogLines" + std::to_wstring(GetCurrentProcessId());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (base + L"\\Present").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    struct Cleanup {
+        std::wstring k;
+        ~Cleanup() { RegDeleteTreeW(HKEY_CURRENT_USER, k.c_str()); }
+    } cleanup{base};
+    const std::string root = "HKEY_CURRENT_USER\\" + Narrow(base);
+
+    const std::string src = work / "src", dst = work / "dst", his = work / "his";
+    MakeFile(src + "\\a.txt", "alpha");
+    // A source with a sub-folder whose destination is a file: the folder cannot be made.
+    MakeFile(work / "src2\\sub\\x.txt", "x");
+    MakeFile(dst + "\\blocked", "a file where the item's folder would be");
+    // Generation 1 of an earlier cycle, held open by another program: it cannot be removed.
+    MakeFile(his + "\\1\\docs\\old.txt", "old");
+    HANDLE held = CreateFileW(WinPath(his + "\\1\\docs\\old.txt").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    struct Close {
+        HANDLE h;
+        ~Close() { CloseHandle(h); }
+    } close{held};
+
+    ProjectDraft d = NewProject(work / "lines.ovp", dst);
+    d.project.Name = "行テスト";
+    d.project.HistoryDestination = his;
+    d.execute.ExecuteOnStarting = true;
+    d.execute.PerfectInterval = 0; // every run is complete
+    d.execute.MaxHistory = 1;
+    auto registry = [](const std::string& address, const std::string& file) {
+        TQItem i = FolderItem(address, "");
+        i.Category = kCategoryRegistry;
+        i.Address = address;
+        i.DestinationSubFolder = file;
+        return i;
+    };
+    TQItem unreadable = FolderItem(work / "absent", "absent");
+    unreadable.Synchronize = true;
+    d.items = {registry(root + "\\Present", "reg\\present.reg"),
+               registry(root + "\\Missing", "reg\\missing.reg"), unreadable,
+               FolderItem(src, "docs"), FolderItem(work / "src2", "blocked")};
+    WriteProject(d);
+    TQOrvaneProjectManager(program.Dir() + "_orvane.prj").AddToList(d.project.ProjectPath);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+
+    const std::string text = DecodeSharedText(ReadFile(Log()));
+    auto has = [&](const std::string& line) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+    };
+    auto reasonAfter = [&](const std::string& line) {
+        const size_t at = text.find(line);
+        if (at == std::string::npos) return std::string("<no line>");
+        const size_t from = at + line.size(), end = text.find("\r\n", from);
+        return text.substr(from, end - from);
+    };
+    has("Registry: " + root + "\\Present -> " + dst + "\\reg\\present.reg\r\n");
+    has("出力失敗: " + root + "\\Missing ->X " + dst + "\\reg\\missing.reg\r\n理    由: " +
+        SystemErrorText(ERROR_FILE_NOT_FOUND) + "\r\n");
+    EXPECT_EQ(text.find("Registry: " + root + "\\Missing"), std::string::npos) << text;
+    EXPECT_NE(reasonAfter("読込失敗: " + work / "absent" + "\\\r\n理    由: "), "<no line>") << text;
+    has("\r\n備    考: ソースを読めなかったため，このアイテムでは何も削除していません\r\n");
+    EXPECT_EQ(text.find("削除失敗: " + work / "absent"), std::string::npos) << text;
+    const std::string generation = reasonAfter("履歴失敗: " + his + "\\1\r\n理    由: ");
+    EXPECT_TRUE(generation == SystemErrorText(ERROR_SHARING_VIOLATION) ||
+                generation == SystemErrorText(ERROR_ACCESS_DENIED))
+        << generation << "\n---\n" << text;
+    has("複製成功: " + src + "\\a.txt => " + dst + "\\docs\\a.txt\r\n");
+    EXPECT_NE(reasonAfter("作成失敗: " + dst + "\\blocked\\sub\\\r\n理    由: "), "<no line>") << text;
+    // Every reason has its words.
+    for (const std::string& l : SplitLogText(text))
+        if (l.rfind("理    由: ", 0) == 0) EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
+}
 
 } // namespace
 } // namespace orv::test

@@ -1,6 +1,6 @@
 // The installer for real under Wine: a silent per-user installation, the program started from
 // its Start-menu shortcut, and the uninstallation through the entry of the installed-programs
-// list, after which nothing that the uninstaller is meant to remove is left.
+// list, after which nothing of the installation is left.
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/win_text.h"
@@ -194,9 +194,11 @@ TEST_F(Installer, InstallsStartsFromItsShortcutAndUninstallsThroughTheProgramsLi
     EXPECT_FALSE(io::FileExists(dir / "projects\\p.upd"));
     EXPECT_TRUE(io::FileExists(dir / "projects\\keep.txt"));
     EXPECT_FALSE(KeyExists(kSettingsKey));
-    // What the uninstaller leaves by its rules: the folder, the log and the Startup shortcut.
-    EXPECT_TRUE(io::DirectoryExists(inst));
-    EXPECT_TRUE(io::FileExists(Startup()));
+    // No trace of the installation: neither its folder nor its shortcuts nor its entry.
+    EXPECT_FALSE(io::DirectoryExists(inst));
+    EXPECT_FALSE(io::FileExists(Startup()));
+    EXPECT_FALSE(io::DirectoryExists(Menu()));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
 }
 
 } // namespace

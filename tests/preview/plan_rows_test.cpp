@@ -47,6 +47,29 @@ TEST(PlanRows, FiltersShowTheirKindsAndProblemsComeFirst) {
     EXPECT_EQ(PlanItemsOf(p, {"c:\\A"}), std::vector<uint32_t>{1});
 }
 
+TEST(PlanRows, TheRootOfAPathIsItsDriveOrItsShare) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Q:\\backup\\", "Q:\\"},    {"q:", "q:\\"},
+        {"\\\\srv\\share\\bk", "\\\\srv\\share\\"}, {"\\\\srv\\share", "\\\\srv\\share\\"},
+        {"\\\\srv", ""},              {"\\\\\\x", ""},
+        {"relative\\dst", ""},         {"", ""},
+    };
+    for (const auto& [path, root] : cases) EXPECT_EQ(PathRoot(path), root) << path;
+}
+
+// An unreachable destination comes before every row, under every sort, and with any choice
+// of items.
+TEST(PlanRows, AnUnreachablePlaceIsTheFirstProblemWhateverTheChoice) {
+    PreviewPlan p = Sample();
+    AddUnreachablePlace(p, "ディスティネーション", "Q:\\bk", 3);
+    AddUnreachablePlace(p, "履歴ディスティネーション", "R:\\h", 21);
+    EXPECT_EQ(Files(p, PlanRows(p, PlanFilter::Problems)),
+              (std::vector<std::string>{"Q:\\bk", "R:\\h", "C:\\gone\\"}));
+    std::vector<PlanRow> rows = PlanRows(p, PlanFilter::All, PlanItemsOf(p, {"HKCU\\x"}));
+    SortPlanRows(p, rows, PlanColumn::Item, true);
+    EXPECT_EQ(Files(p, rows), (std::vector<std::string>{"Q:\\bk", "R:\\h", "HKCU\\x"}));
+}
+
 TEST(PlanRows, SortingByEachColumnIsStableAndReversible) {
     const PreviewPlan p = Sample();
     auto sorted = [&](PlanColumn c, bool up) {

@@ -112,5 +112,48 @@ TEST_F(PreviewWindowTest, AProjectTheEngineCannotRunSaysWhy) {
     EXPECT_TRUE(ran.empty());
 }
 
+// A destination on a drive that does not exist: the plan still lists the copies, but the
+// problem comes first, in the heading and as the first rows; "今すぐ実行" runs and closes the
+// window, whose plan would no longer be true.
+TEST_F(PreviewWindowTest, AnUnreachableDestinationIsTheFirstProblemAndTheRunClosesTheWindow) {
+    draft.project.Destination = "Q:\\nowhere\\backup";
+    draft.project.HistoryDestination = "Q:\\nowhere\\history";
+    draft.execute.MaxHistory = 2;
+    draft.execute.PerfectInterval = 0; // every run is complete
+    draft.items = {FolderItem(src, "docs")};
+    MakeFile(src + "\\a.txt", "a");
+    WriteProject(draft);
+    auto form = Open();
+    ASSERT_TRUE(form->Succeeded()) << form->Failure();
+    EXPECT_EQ(form->lblHeading.Text().rfind(
+                  "[注意] ディスティネーション Q:\\nowhere\\backup に接続できません (コピーは失敗し"
+                  "ます)  [注意] 履歴ディスティネーション Q:\\nowhere\\history に接続できません",
+                  0),
+              0u)
+        << form->lblHeading.Text();
+    ASSERT_GE(form->lsvPlan.Count(), 3);
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 0), "エラー");
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 1), "Q:\\nowhere\\backup");
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 6), "ディスティネーション");
+    EXPECT_FALSE(form->lsvPlan.ItemText(0, 2).empty()) << "the system's reason";
+    EXPECT_EQ(form->lsvPlan.ItemText(1, 1), "Q:\\nowhere\\history");
+    EXPECT_EQ(form->lsvPlan.ItemText(2, 1), src + "\\a.txt");
+
+    // A reachable destination has no such row.
+    draft.project.Destination = work / "dst";
+    draft.project.HistoryDestination = work / "his";
+    WriteProject(draft);
+    auto fine = Open();
+    ASSERT_TRUE(fine->Succeeded()) << fine->Failure();
+    EXPECT_EQ(fine->lblHeading.Text().find("[注意]"), std::string::npos);
+    EXPECT_EQ(fine->lsvPlan.ItemText(0, 1), src + "\\a.txt");
+
+    const HWND window = fine->Handle();
+    fine->btnRunNowClick();
+    EXPECT_EQ(ran, std::vector<std::string>{projectPath});
+    EXPECT_FALSE(IsWindow(window)) << "the old plan stays on screen after the run";
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 } // namespace
 } // namespace orv

@@ -61,6 +61,7 @@ class ProgressWindowTest : public ::testing::Test {
         form->SetStep(r.step);
         form->SetStepPosition(r.position);
         form->SetStepTotal(r.total);
+        form->DisplayNow(); // what the display timer does within its interval
     }
     void FeedTwice(const Report& r) {
         Feed(r);
@@ -152,6 +153,7 @@ TEST_F(ProgressWindowTest, ABlankItemNameShowsUnknownAndAStepChangeClearsThePath
     FeedTwice({.path = "C:\\a.txt", .step = 3, .position = 1, .total = 2});
     ASSERT_EQ(form->ptlPath.Text(), "C:\\a.txt");
     form->SetItemName("  ");
+    form->DisplayNow();
     EXPECT_EQ(form->lblItem.Text(), "アイテム (不明) を処理中です...");
     EXPECT_EQ(form->lblSituation.Text(), "初期化しています...");
     EXPECT_EQ(form->ptlPath.Text(), "");
@@ -164,6 +166,7 @@ TEST_F(ProgressWindowTest, ABlankItemNameShowsUnknownAndAStepChangeClearsThePath
     form->SetCurrentPath("C:\\c.txt");
     form->SetProjectName("別");
     form->SetItemCount(3);
+    form->DisplayNow();
     EXPECT_EQ(form->ptlPath.Text(), "");
 }
 
@@ -184,6 +187,44 @@ TEST_F(ProgressWindowTest, RepeatedReportsDoNotReassignTheLabels) {
     Feed(r);
     EXPECT_EQ(form->lblSituation.TextAssignments(), situation + 1);
     EXPECT_EQ(form->lblItem.TextAssignments(), item);
+}
+
+// A run reports thousands of files a second: the window keeps every value but brings its
+// controls up to date at a human rate, and shows the last report once the interval is over.
+TEST_F(ProgressWindowTest, ABurstOfReportsIsShownAtAHumanRateAndEndsOnTheLastReport) {
+    form->SetShown(true);
+    const int before = form->Displays();
+    const DWORD start = GetTickCount();
+    constexpr int kReports = 2000;
+    for (int i = 1; i <= kReports; ++i) {
+        form->SetCurrentPath("C:\\src\\f" + std::to_string(i) + ".txt");
+        form->SetProjectName("日次");
+        form->SetRunMode(0);
+        form->SetItemCount(1);
+        form->SetItemNumber(1);
+        form->SetItemName("書類");
+        form->SetStep(3);
+        form->SetStepPosition(i);
+        form->SetStepTotal(kReports);
+    }
+    const DWORD took = GetTickCount() - start;
+    // At most one display per interval begun, and one at the start.
+    EXPECT_LE(form->Displays() - before,
+              static_cast<int>(took / TfrmProgress::kDisplayIntervalMs) + 2);
+    EXPECT_EQ(form->State().StepPosition(), kReports); // nothing was dropped
+    // The timer shows the last report, without anyone asking.
+    const DWORD waitStart = GetTickCount();
+    while (form->DisplayPending() && GetTickCount() - waitStart < 10000) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_FALSE(form->DisplayPending());
+    EXPECT_EQ(form->lblSituation.Text(),
+              "コピーしています (" + std::to_string(kReports) + "/" + std::to_string(kReports) + ")");
+    EXPECT_EQ(form->ptlPath.Text(), "C:\\src\\f" + std::to_string(kReports) + ".txt");
+    EXPECT_EQ(sink.codes, std::vector<int>{});
 }
 
 TEST_F(ProgressWindowTest, ALongPathIsShortenedToTheLabelsWidth) {

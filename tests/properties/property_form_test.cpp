@@ -1065,10 +1065,14 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
         f.chkProgressVisible.Click();
         EXPECT_TRUE(f.cmbProgressPosition.Enabled());
         EXPECT_TRUE(f.lblProgressPosition.Enabled());
+        EXPECT_TRUE(f.speLogSizeLimit.Enabled());
+        EXPECT_EQ(f.speLogSizeLimit.Value(), 4096);
         f.chkLogCreation.Click();
         EXPECT_FALSE(f.chkLogAppend.Enabled());
         EXPECT_FALSE(f.edtLogPath.Enabled());
         EXPECT_FALSE(f.lblLogPath.Enabled());
+        EXPECT_FALSE(f.speLogSizeLimit.Enabled());
+        EXPECT_FALSE(f.lblLogSizeLimit.Enabled());
         f.chkProgressVisible.Click();
         f.chkLogCreation.Click();
         f.BitBtn4Click();
@@ -1098,6 +1102,7 @@ TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.chkLogCreation, 57},
                     {&f.chkLogAppend, 58},
                     {&f.edtLogPath, 59},
+                    {&f.speLogSizeLimit, 59},
                     {&f.btnRegister, 60},
                     {&f.btnCancelRegister, 61},
                     {&f.clbProjectList, 62},
@@ -1115,6 +1120,8 @@ TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.speDelay, 74}});
         EXPECT_EQ(f.speIdleCPU.Maximum(), 100);
         EXPECT_EQ(f.speDelay.Maximum(), 127);
+        EXPECT_EQ(f.speLogSizeLimit.Minimum(), 0);
+        EXPECT_EQ(f.speLogSizeLimit.Maximum(), kMaxLogSizeLimit);
         EXPECT_EQ(SendMessageW(f.trbKernelPriority.Handle(), TBM_GETRANGEMAX, 0, 0), 2);
         EXPECT_EQ(SendMessageW(f.trbAllowableErrorRange.Handle(), TBM_GETRANGEMAX, 0, 0), 255);
     });
@@ -1134,6 +1141,7 @@ TEST_F(ProgramModeTest, OkStoresEveryControlAndTheIdleChoice) {
         f.chkLogAppend.Click();
         f.edtLogPath.SetText("");
         f.speDelay.SetValue(0);
+        f.speLogSizeLimit.SetValue(0);
         f.trbAllowableErrorRange.SetPosition(37);
         // Switching to CPU usage: the spin's value is stored, the tolerance is not kept.
         f.ShowPage(6); // a user clicks what is shown
@@ -1154,6 +1162,7 @@ TEST_F(ProgramModeTest, OkStoresEveryControlAndTheIdleChoice) {
     expected.LogAppend = true;
     expected.LogPath = ""; // stored empty; the program falls back when loading
     expected.RealtimeDelay = 0;
+    expected.LogSizeLimit = 0;
     expected.IdleDecision = 1;
     expected.IdleValue = 100;
     EXPECT_EQ(settings, expected);

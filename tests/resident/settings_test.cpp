@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -82,8 +84,22 @@ TEST(SettingsTest, SavedInTheProgramsOrderAndReadBackEqual) {
                   "ProgressShowInDetail", "KernelPriority", "LogCreation", "LogPath", "LogAppend",
                   "IdleDecision", "IdleValue", "AdminMode", "AdminDisabledSetting",
                   "AdminDisabledExecute", "AdminDisabledTaskTray", "AdminPassword",
-                  "AdminHotkey"}));
+                  "AdminHotkey", "LogSizeLimit"}));
     EXPECT_EQ(ReadSettings(store, kDir), p);
+}
+
+TEST(SettingsTest, TheLogSizeLimitOutsideItsRangeGivesTheDefault) {
+    struct Case {
+        std::optional<int32_t> stored;
+        int32_t read;
+    };
+    for (const Case& c : {Case{std::nullopt, 4096}, Case{0, 0}, Case{1, 1},
+                          Case{kMaxLogSizeLimit, kMaxLogSizeLimit},
+                          Case{kMaxLogSizeLimit + 1, 4096}, Case{-1, 4096}}) {
+        MapStore store;
+        if (c.stored) store.values = {{"LogSizeLimit", *c.stored}};
+        EXPECT_EQ(ReadSettings(store, kDir).LogSizeLimit, c.read) << c.stored.value_or(-99);
+    }
 }
 
 TEST(SettingsTest, StoredNumbersAreCutToTheFieldsWidth) {

@@ -2,6 +2,8 @@
 // runs: the icon's image through a batch, the failure state a failed copy turns on and the
 // log's opening turns off, one balloon per batch, the menu and the double click under the
 // administrator's restrictions, the shell's restart, the version box and the update entry.
+#include "common/text.h"
+#include "common/win_text.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
 #include "platform/registry.h"
@@ -12,6 +14,7 @@
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
+#include "ui/tray_tip.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +31,21 @@ class RecordingOpen : public platform::Shell {
   public:
     bool Open(const std::string& file, const std::string& folder) override {
         opened.push_back({file, folder});
-        return true;
+        return succeed;
     }
     std::vector<OpenedFile> opened;
+    bool succeed = true; // false: as when no program opens the file
+};
+
+// The scripted prompter with a hook that runs while a box is open, as the program's own
+// messages (reports, timers) run inside a real box's modal loop.
+class HookedPrompter : public ui::ScriptedPrompter {
+  public:
+    ui::PromptAnswer Ask(const ui::PromptRequest& request) override {
+        if (during) std::exchange(during, nullptr)(request);
+        return ScriptedPrompter::Ask(request);
+    }
+    std::function<void(const ui::PromptRequest&)> during;
 };
 
 struct HelpRequest {
@@ -188,7 +203,7 @@ class TrayFormTest : public ::testing::Test {
     const std::string updateKey =
         "\\Software\\Tarvix\\OrvaneTrayUpdateTest" + std::to_string(GetCurrentProcessId());
     RecordingShell notify;
-    ui::ScriptedPrompter prompter;
+    HookedPrompter prompter;
     RecordingOpen opened;
     RecordingHelp help;
     ui::ScriptedModalRunner modal;
@@ -456,6 +471,207 @@ TEST_F(TrayFormTest, TheStartWritesTheUpdateEntry) {
     EXPECT_EQ(reg.ReadString("Name"), "Orvane");
     EXPECT_EQ(reg.ReadInteger("Build"), BuiltVersion().build);
     EXPECT_EQ(reg.ReadString("Path"), program / "Orvane.exe");
+}
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Held without sharing, as a program writing it would: its copy fails.
+struct HeldFile {
+    explicit HeldFile(const std::string& path)
+        : handle(CreateFileW(WinPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { Release(); }
+    void Release() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle;
+};
+
+std::string CopyFailure(const std::string& src, const std::string& dst) {
+    return "複製失敗: " + src + " ->X " + dst + "\r\n理    由: " + SystemErrorText(32);
+}
+
+TEST_F(TrayFormTest, WithTheLogOffTheFailuresAreShownFromTheProgramsOwnList) {
+    MakeProject(false);
+    HeldFile held(src + "\\a.txt");
+    ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+    StartForm();
+    RunBatch();
+    EXPECT_FALSE(form->Settings.LogCreation);
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+
+    prompter.ExpectMessage("実行エラーの一覧",
+                           "最近の実行で 1 件の失敗がありました\r\n\r\n[" + projectName + "]\r\n" +
+                               CopyFailure(src + "\\a.txt", work / "dst-tray.ovp\\docs\\a.txt"),
+                           MB_ICONWARNING | MB_OK, IDOK);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+    EXPECT_TRUE(opened.opened.empty());
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Manual)) << "seen: the mode image is back";
+
+    // Nothing left to show and no log file: the box that says how to get one.
+    prompter.ExpectMessage(std::string(str::kLogMissingCaption), std::string(str::kLogMissingText),
+                           MB_ICONERROR | MB_OK, IDOK);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+}
+
+TEST_F(TrayFormTest, ALogThatCannotBeOpenedIsSaidAndTheFailuresStayUntilShown) {
+    MakeProject(false);
+    Setting("LogCreation", 1);
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    RunBatch();
+    const std::string log = program / "logfile.txt";
+    ASSERT_TRUE(Exists(log));
+
+    opened.succeed = false;
+    prompter.ExpectMessage("実行エラーの一覧",
+                           "ログファイル " + log + " を開けませんでした\r\n\r\n"
+                           "最近の実行で 1 件の失敗がありました\r\n\r\n[" + projectName + "]\r\n" +
+                               CopyFailure(src + "\\a.txt", work / "dst-tray.ovp\\docs\\a.txt"),
+                           MB_ICONWARNING | MB_OK, IDOK);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(opened.opened.size(), 1u);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+    EXPECT_FALSE(form->Failures().Failed());
+
+    prompter.ExpectMessage("ログファイルを開けません", "ログファイル " + log + " を開けませんでした",
+                           MB_ICONERROR | MB_OK, IDOK);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+}
+
+// A batch that fails while the list of failures is open: its failure was not shown and stays.
+TEST_F(TrayFormTest, AFailureThatComesWhileTheListIsOpenStaysToBeSeen) {
+    MakeProject(false);
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    RunBatch();
+    prompter.Expect({ui::PromptKind::Message, std::string("実行エラーの一覧"), std::nullopt,
+                     MB_ICONWARNING | MB_OK, {IDOK, ""}});
+    prompter.during = [&](const ui::PromptRequest&) {
+        form->StartMirroring(form.get(), ReadProject(projectPath).project, "");
+        EXPECT_TRUE(WaitForBatchEnd());
+    };
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(prompter.Remaining(), 0u);
+    EXPECT_EQ(form->Failures().Count(), 1) << "the second batch's failure was never shown";
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] の実行で 1 件失敗しました - Orvane");
+}
+
+// With appending off each batch replaces the log, except while it holds failures the user has
+// not seen: the count of the icon is what the log shows.
+TEST_F(TrayFormTest, ANewBatchKeepsTheFailuresNotYetSeenInTheLog) {
+    MakeProject(false);
+    Setting("LogCreation", 1);
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    RunBatch();
+    held.Release();
+    RunBatch(); // copies a.txt
+    const std::string log = program / "logfile.txt";
+    const std::string failure = CopyFailure(src + "\\a.txt", work / "dst-tray.ovp\\docs\\a.txt");
+    std::string text = DecodeSharedText(ReadFile(log));
+    EXPECT_NE(text.find(failure), std::string::npos) << text;
+    EXPECT_NE(text.find("複製成功: " + src + "\\a.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Orvane ログファイル"), text.rfind("Orvane ログファイル"));
+    EXPECT_EQ(form->Failures().Count(), 1);
+
+    form->TrayCommand(kCmdDisplayLog);
+    ASSERT_EQ(opened.opened.size(), 1u);
+    EXPECT_EQ(opened.opened[0].file, log);
+    EXPECT_FALSE(form->Failures().Failed());
+
+    // Seen: the next batch replaces the log again.
+    RunBatch();
+    text = DecodeSharedText(ReadFile(log));
+    EXPECT_EQ(text.find(failure), std::string::npos) << text;
+    EXPECT_EQ(text.find("名    前"), text.rfind("名    前")) << text;
+}
+
+// The log past its size limit goes to the rotated file at a batch's start; the failures it
+// held are shown from the program's list, since the log file shown no longer has them.
+TEST_F(TrayFormTest, ARotatedLogsFailuresAreShownFromTheProgramsList) {
+    MakeProject(false);
+    Setting("LogCreation", 1);
+    Setting("LogAppend", 1);
+    Setting("LogSizeLimit", 1);
+    const std::string log = program / "logfile.txt";
+    // An older log just below the limit: the first batch continues it past the limit.
+    WriteFile(log, std::string(1000, 'x') + "\r\n");
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    RunBatch();
+    const std::string first = ReadFile(log);
+    ASSERT_GE(first.size(), 1024u);
+    EXPECT_EQ(first.substr(0, 1002), std::string(1000, 'x') + "\r\n");
+    held.Release();
+    RunBatch();
+    EXPECT_EQ(ReadFile(program / "logfile.old.txt"), first);
+    EXPECT_EQ(DecodeSharedText(ReadFile(log)).find("Orvane ログファイル"), 25u + 72u)
+        << "the new file begins with the header";
+
+    prompter.ExpectMessage("実行エラーの一覧",
+                           "最近の実行で 1 件の失敗がありました\r\n\r\n[" + projectName + "]\r\n" +
+                               CopyFailure(src + "\\a.txt", work / "dst-tray.ovp\\docs\\a.txt"),
+                           MB_ICONWARNING | MB_OK, IDOK);
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_TRUE(opened.opened.empty());
+}
+
+// The tooltip counts the failures the user can look up and names every project that had
+// them: a registry export that succeeds is none, and two failing projects are both named.
+TEST_F(TrayFormTest, TheTipsCountAndNamesAreThoseOfTheFailuresShown) {
+    const std::wstring base = L"Software\\OrvaneTrayTip" + std::to_wstring(GetCurrentProcessId());
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    struct Cleanup {
+        std::wstring key;
+        ~Cleanup() { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+    } cleanup{base};
+    MakeProject(false);
+    MakeProject(false, "second.ovp");
+    {
+        ProjectDraft d = ReadProject(projectPath);
+        TQItem reg = FolderItem("", "");
+        reg.Category = kCategoryRegistry;
+        reg.Address = "HKEY_CURRENT_USER\\" + Narrow(base);
+        reg.DestinationSubFolder = "tip.reg";
+        d.items.insert(d.items.begin(), reg);
+        WriteProject(d);
+    }
+    const std::string second = ReadProject(work / "second.ovp").project.Name;
+    HeldFile held(src + "\\a.txt");
+    StartForm();
+    form->StartMirroring(form.get(), ReadProject(projectPath).project, "");
+    form->StartMirroring(form.get(), ReadProject(work / "second.ovp").project, "");
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(Exists(work / "dst-tray.ovp\\tip.reg")) << "the export succeeded";
+    EXPECT_EQ(form->Failures().Count(), 2);
+    EXPECT_EQ(form->triTray.Tip(),
+              ui::CutTrayTip("[" + projectName + "]，[" + second + "] の実行で 2 件失敗しました - Orvane"));
+    prompter.Expect({ui::PromptKind::Message, std::string("実行エラーの一覧"), std::nullopt,
+                     MB_ICONWARNING | MB_OK, {IDOK, ""}});
+    form->TrayCommand(kCmdDisplayLog);
+    ASSERT_EQ(prompter.Requests().size(), 1u);
+    const std::string& text = prompter.Requests()[0].text;
+    EXPECT_EQ(text.rfind("最近の実行で 2 件の失敗がありました", 0), 0u) << text;
+    EXPECT_NE(text.find("[" + second + "]\r\n" +
+                        CopyFailure(src + "\\a.txt", work / "dst-second.ovp\\docs\\a.txt")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Registry"), std::string::npos) << text;
 }
 
 } // namespace

@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrayTip, TellsTheBatchTheFailuresOrTheMode) {
     TrayFailures none;
     TrayFailures failed;
-    failed.FileEnded("日次", 32);
-    failed.FileEnded("日次", 5);
+    failed.Add("日次", "複製失敗: a", true);
+    failed.Add("日次", "複製失敗: b", true);
 
     TrayTipState s;
     s.failures = &none;
@@ -189,6 +189,9 @@ TEST(TrayTip, TellsTheBatchTheFailuresOrTheMode) {
     EXPECT_EQ(TrayTip(s), "手動実行モードで待機中です - Orvane");
     s.failures = &failed;
     EXPECT_EQ(TrayTip(s), "[日次] の実行で 2 件失敗しました - Orvane");
+    // Every project with failures not yet seen is named, and the count is theirs together.
+    failed.Add("週次", "複製失敗: c", false);
+    EXPECT_EQ(TrayTip(s), "[日次]，[週次] の実行で 3 件失敗しました - Orvane");
     // A batch in progress is told first, with its waiting count even when it is 0.
     s.batch = true;
     s.runningName = "週次";
@@ -206,12 +209,12 @@ TEST(TrayTip, ALongNameIsCutAtTheEdgeButAFailureKeepsItsCount) {
     EXPECT_EQ(TrayTip(s), "[" + Repeat("長", 61));
 
     TrayFailures f;
-    f.ProjectEnded(name, 999);
+    f.Add(name, "実行中止: クリティカルなエラーにより中止されました", true);
     s = {};
     s.failures = &f;
     const std::string tip = TrayTip(s);
     EXPECT_EQ(ui::TrayTextLength(tip), 62u);
-    const std::string tail = "…] の実行で 1 件失敗しました - Orvane";
+    const std::string tail = "… の実行で 1 件失敗しました - Orvane";
     ASSERT_GT(tip.size(), tail.size());
     EXPECT_EQ(tip.substr(tip.size() - tail.size()), tail);
     EXPECT_EQ(tip.substr(0, 4), "[長");
@@ -219,35 +222,65 @@ TEST(TrayTip, ALongNameIsCutAtTheEdgeButAFailureKeepsItsCount) {
 
 // --- failures ---------------------------------------------------------------------------
 
-TEST(TrayFailures, CountFailedOperationsAndStopsButNotTheUsersOwnChoices) {
-    struct Event {
-        bool file;
-        int32_t code;
-        bool counts;
-    };
-    const Event events[] = {
-        {true, 0, false},   // copied
-        {true, -1, false},  // deletion declined by the user
-        {true, 32, true},   // sharing violation
-        {true, 5, true},    // access denied
-        {false, 0, false},  // a plain end
-        {false, 99, false}, // cancelled by the user
-        {false, 1, true},   // project file missing
-        {false, 2, true},   // destination label
-        {false, 3, true},   // history label
-        {false, 999, true}, // critical failure
-        {false, -7, true},  // an end code nobody knows
-    };
+// Where the failures not yet seen can be read: the log file only while it holds them all.
+TEST(TrayFailures, KnowWhetherTheLogFileStillHoldsThem) {
     TrayFailures f;
-    int expected = 0;
-    for (const Event& e : events) {
-        if (e.file)
-            f.FileEnded("p", e.code);
-        else
-            f.ProjectEnded("p", e.code);
-        expected += e.counts;
-        EXPECT_EQ(f.Count(), expected) << (e.file ? "file " : "end ") << e.code;
-    }
+    EXPECT_FALSE(f.AllInLogFile());
+    f.Add("日次", "複製失敗: a", true);
+    EXPECT_FALSE(f.AllInLogFile()) << "not yet written";
+    EXPECT_FALSE(f.AnyInLogFile());
+    f.LogWritten();
+    EXPECT_TRUE(f.AllInLogFile());
+    EXPECT_TRUE(f.AnyInLogFile());
+    f.Add("週次", "複製失敗: b", false); // a batch with the log off
+    f.LogWritten();
+    EXPECT_FALSE(f.AllInLogFile());
+    EXPECT_TRUE(f.AnyInLogFile());
+    f.LogReplaced();
+    EXPECT_FALSE(f.AnyInLogFile());
+    EXPECT_EQ(f.Count(), 2);
+    f.Seen();
+    EXPECT_FALSE(f.Failed());
+    EXPECT_TRUE(f.Kept().empty());
+    EXPECT_TRUE(f.Projects().empty());
+}
+
+// Failures that come while the list is shown (a batch goes on behind the box) stay.
+TEST(TrayFailures, OnlyWhatWasShownIsSeen) {
+    TrayFailures f;
+    f.Add("日次", "1", false);
+    f.Add("週次", "2", false);
+    const uint64_t shown = f.Last();
+    f.Add("月次", "3", false);
+    f.Seen(shown);
+    EXPECT_EQ(f.Count(), 1);
+    ASSERT_EQ(f.Kept().size(), 1u);
+    EXPECT_EQ(f.Kept()[0].entry, "3");
+    EXPECT_EQ(f.Projects(), std::vector<std::string>{"月次"});
+    f.Seen();
+    EXPECT_FALSE(f.Failed());
+}
+
+TEST(TrayFailures, TheListShowsEachFailureUnderItsProjectAndCountsTheRest) {
+    TrayFailures f;
+    f.Add("日次", "複製失敗: a ->X b\r\n理    由: 拒否", true);
+    f.Add("日次", "削除失敗: c\r\n理    由: 使用中", true);
+    f.Add("週次", "実行中止: クリティカルなエラーにより中止されました", true);
+    EXPECT_EQ(FailureListText(f),
+              "最近の実行で 3 件の失敗がありました\r\n\r\n[日次]\r\n複製失敗: a ->X b\r\n理    由: "
+              "拒否\r\n削除失敗: c\r\n理    由: 使用中\r\n\r\n[週次]\r\n実行中止: クリティカルなエ"
+              "ラーにより中止されました");
+    EXPECT_EQ(FailureListText(f, 1),
+              "最近の実行で 3 件の失敗がありました\r\n\r\n[週次]\r\n実行中止: クリティカルなエラーに"
+              "より中止されました\r\n\r\nほか 2 件");
+    // Beyond what is kept, each failure still counts.
+    for (size_t i = 0; i < TrayFailures::kKeptFailures + 5; ++i)
+        f.Add("月次", "複製失敗: " + std::to_string(i), true);
+    f.LogWritten();
+    EXPECT_EQ(f.Count(), int(TrayFailures::kKeptFailures) + 8);
+    EXPECT_EQ(f.Kept().size(), TrayFailures::kKeptFailures);
+    EXPECT_EQ(f.Kept().back().entry, "複製失敗: " + std::to_string(TrayFailures::kKeptFailures + 4));
+    EXPECT_FALSE(f.AllInLogFile()) << "some are no longer known to the program";
 }
 
 TEST(TrayFailures, OneBalloonPerBatchAndTheFailureImageUntilTheLogIsOpened) {
@@ -257,9 +290,9 @@ TEST(TrayFailures, OneBalloonPerBatchAndTheFailureImageUntilTheLogIsOpened) {
     EXPECT_EQ(f.BatchEnded(), std::nullopt);
 
     // Batch 1: two projects fail, one of them twice.
-    f.FileEnded("日次", 32);
-    f.FileEnded("週次", 5);
-    f.ProjectEnded("日次", 999);
+    f.Add("日次", "1", true);
+    f.Add("週次", "2", true);
+    f.Add("日次", "3", true);
     EXPECT_EQ(TrayStaticImage(true, f), TrayImage::Failure);
     std::optional<TrayBalloon> b = f.BatchEnded();
     ASSERT_TRUE(b);
@@ -268,23 +301,21 @@ TEST(TrayFailures, OneBalloonPerBatchAndTheFailureImageUntilTheLogIsOpened) {
               "[日次]，[週次] の実行で 3 件の失敗がありました\r\nトレイメニューの [ログ表示] "
               "で内容を確認して下さい");
     EXPECT_EQ(f.BatchEnded(), std::nullopt) << "a second balloon for the same batch";
-    EXPECT_EQ(f.LastProject(), "日次");
 
     // Batch 2 without failures: no balloon, and the failures of batch 1 are still shown.
-    f.FileEnded("日次", 0);
     EXPECT_EQ(f.BatchEnded(), std::nullopt);
     EXPECT_EQ(TrayStaticImage(false, f), TrayImage::Failure);
     EXPECT_EQ(f.Count(), 3);
 
     // Batch 3 fails again: its balloon counts its own failures; the tooltip all not yet seen.
-    f.FileEnded("月次", 32);
+    f.Add("月次", "4", true);
     b = f.BatchEnded();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->text.substr(0, b->text.find("\r\n")), "[月次] の実行で 1 件の失敗がありました");
     EXPECT_EQ(f.Count(), 4);
-    EXPECT_EQ(f.LastProject(), "月次");
+    EXPECT_EQ(f.Projects(), (std::vector<std::string>{"日次", "週次", "月次"}));
 
-    f.LogOpened();
+    f.Seen();
     EXPECT_FALSE(f.Failed());
     EXPECT_EQ(TrayStaticImage(true, f), TrayImage::Automatic);
     EXPECT_EQ(f.BatchEnded(), std::nullopt);
@@ -293,7 +324,7 @@ TEST(TrayFailures, OneBalloonPerBatchAndTheFailureImageUntilTheLogIsOpened) {
 TEST(TrayFailures, ABalloonOfManyProjectsStaysWithinTheNotifyDataAndKeepsItsCount) {
     TrayFailures f;
     for (int i = 0; i < 40; ++i)
-        f.FileEnded("プロジェクト" + std::to_string(i), 32);
+        f.Add("プロジェクト" + std::to_string(i), "e", true);
     std::optional<TrayBalloon> b = f.BatchEnded();
     ASSERT_TRUE(b);
     EXPECT_EQ(ui::TrayTextLength(b->text), kBalloonTextLength);

@@ -5,6 +5,7 @@
 #include "restore/restore_window_win.h"
 
 #include "common/file_io.h"
+#include "common/win_text.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
@@ -176,6 +177,44 @@ TEST_F(RestoreTest, FromAPlainAndACompressedGenerationIntoAnotherFolder) {
         EXPECT_EQ(Content(other + "\\keep.txt"), "canary");
         EXPECT_EQ(Content(src + "\\a.txt"), "v3 longest of all"); // the source untouched
     }
+}
+
+// The summary names each file that was not restored with its reason: a folder of its name in
+// the way, or a file held open by another program.
+TEST_F(RestoreTest, TheSummaryNamesWhatWasNotRestoredAndWhy) {
+    MakeHistory();
+    ASSERT_TRUE(DeleteFileW(WinPath(src + "\\a.txt").c_str()));
+    ASSERT_TRUE(CreateDirectoryW(WinPath(src + "\\a.txt").c_str(), nullptr));
+    // b.txt held open without sharing, and older than its copy, so that it is replaced
+    // without a question.
+    SetLocalWriteTime(src + "\\sub\\b.txt", 2020, 1, 1, 0, 0, 0);
+    HANDLE held = CreateFileW(WinPath(src + "\\sub\\b.txt").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto form = Open();
+    ASSERT_TRUE(form->SelectFolder(0, ""));
+    prompter.Expect({ui::PromptKind::Message, std::string(str::kRestoreDoneCaption), std::nullopt,
+                     MB_ICONWARNING, {IDOK, ""}});
+    RestoreOutcome out = form->btnRestoreClick();
+    CloseHandle(held);
+    EXPECT_EQ(prompter.Verdict(), "");
+    EXPECT_EQ(out.failed, 2);
+    ASSERT_EQ(prompter.Requests().size(), 1u);
+    const std::string& text = prompter.Requests()[0].text;
+    const std::string counts = str::FormatAll(str::kRestoreDoneText, {"0", "0", "0", "2"});
+    ASSERT_EQ(text.substr(0, counts.size()), counts);
+    // Under the counts, each file with its reason: the system's text of the failure.
+    const std::string failedB = "復元できませんでした: " + src + "\\sub\\b.txt  (";
+    const std::string expectedStart = "\r\n\r\n復元できなかったファイル:\r\n" +
+                                      str::Format1(str::kRestoreLogFolderInTheWay, src + "\\a.txt") +
+                                      "\r\n" + failedB;
+    ASSERT_EQ(text.substr(counts.size(), expectedStart.size()), expectedStart) << text;
+    const std::string reason = text.substr(counts.size() + expectedStart.size());
+    ASSERT_GE(reason.size(), 2u);
+    EXPECT_EQ(reason.back(), ')');
+    EXPECT_TRUE(reason == SystemErrorText(ERROR_SHARING_VIOLATION) + ")" ||
+                reason == SystemErrorText(ERROR_ACCESS_DENIED) + ")")
+        << reason;
 }
 
 } // namespace

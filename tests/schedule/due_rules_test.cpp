@@ -259,3 +259,75 @@ TEST(DueRules, IdleMinutesWrapWithTheTickCount) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+struct MissedCase {
+    const char* what;
+    std::vector<TQTime> times;
+    DateTime from, now;
+    const char* missed; // Text() of the answer, or "" for none
+};
+
+TQTime OnWeekday(int h, int mi, int weekday) {
+    TQTime t = Appointment(h, mi, 0, false);
+    t.WeekDay[weekday] = true;
+    return t;
+}
+
+// 2027-01-04 is a Monday.
+TEST(DueRules, AMissedAppointmentIsTheLatestOneWhileTheProgramWasAway) {
+    const MissedCase cases[] = {
+        {"slept across three appointments: one run, for the last",
+         {Appointment(9, 0), Appointment(12, 0), Appointment(18, 0)},
+         At(2027, 1, 4, 8, 0), At(2027, 1, 4, 20, 0), "01-04 18:00:00"},
+        {"away for days: yesterday's",
+         {Appointment(10, 0)}, At(2027, 1, 4, 11, 0), At(2027, 1, 7, 9, 0), "01-06 10:00:00"},
+        {"nothing missed", {Appointment(10, 0)}, At(2027, 1, 4, 10, 1), At(2027, 1, 4, 23, 0), ""},
+        {"ran in the appointment's minute", {Appointment(10, 0)}, At(2027, 1, 4, 10, 0, 30),
+         At(2027, 1, 5, 9, 0), ""},
+        {"the minute of now is the check's", {Appointment(10, 0)}, At(2027, 1, 4, 9, 0),
+         At(2027, 1, 4, 10, 0, 30), ""},
+        {"the minute before now was missed", {Appointment(10, 0)}, At(2027, 1, 4, 9, 0),
+         At(2027, 1, 4, 10, 1), "01-04 10:00:00"},
+        {"Mondays only, away Sunday to Wednesday", {OnWeekday(10, 0, 2)}, At(2027, 1, 3, 9, 0),
+         At(2027, 1, 6, 12, 0), "01-04 10:00:00"},
+        {"Mondays only, away Tuesday to Sunday", {OnWeekday(10, 0, 2)}, At(2027, 1, 5, 9, 0),
+         At(2027, 1, 10, 12, 0), ""},
+        {"the 15th of the month", {Appointment(8, 30, 15)}, At(2027, 1, 14, 0, 0),
+         At(2027, 2, 2, 0, 0), "01-15 08:30:00"},
+        {"across the year's end", {Appointment(23, 59)}, At(2026, 12, 31, 12, 0),
+         At(2027, 1, 1, 0, 10), "12-31 23:59:00"},
+        {"away for years: the latest within the last year", {Appointment(6, 0)},
+         At(2020, 1, 1, 0, 0), At(2027, 1, 4, 5, 0), "01-03 06:00:00"},
+    };
+    for (const MissedCase& c : cases) {
+        TQProjectSection project;
+        project.Active = true;
+        TQExecuteSection execute;
+        execute.Appointment = kAppointTime;
+        execute.Times = c.times;
+        const std::optional<DateTime> missed = MissedAppointment(project, execute, c.from, c.now);
+        EXPECT_EQ(missed ? Text(*missed) : "", c.missed) << c.what;
+    }
+}
+
+TEST(DueRules, OnlyActiveProjectsWithAppointmentsMissAny) {
+    TQProjectSection project;
+    TQExecuteSection execute;
+    execute.Appointment = kAppointTime;
+    execute.Times = {Appointment(10, 0)};
+    const DateTime from = At(2027, 1, 4, 9, 0), now = At(2027, 1, 4, 12, 0);
+    EXPECT_FALSE(MissedAppointment(project, execute, from, now)); // inactive
+    project.Active = true;
+    EXPECT_TRUE(MissedAppointment(project, execute, from, now));
+    execute.Appointment = kAppointInterval; // times kept, but not set as a trigger
+    EXPECT_FALSE(MissedAppointment(project, execute, from, now));
+    execute.Appointment = kAppointTime;
+    execute.Times.clear();
+    EXPECT_FALSE(MissedAppointment(project, execute, from, now));
+}
+
+} // namespace
+} // namespace orv

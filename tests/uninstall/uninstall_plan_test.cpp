@@ -178,25 +178,74 @@ TEST(UninstallCollection, ProjectListReadEitherCodePage) {
     }
 }
 
-TEST(UninstallCollection, UnreadableListStopsBeforeAnything) {
+TEST(UninstallCollection, UnreadableListLeavesTheProjectsOutAndTheRestIn) {
     FakeFs fs = ProgramFolder("[Lists]\r\n");
     fs.unreadable.insert(kFolder + "_orvane.prj");
     Collected c = CollectDeletions(fs.View(), kFolder, 15);
     EXPECT_TRUE(c.listUnreadable);
-    EXPECT_TRUE(c.paths.empty());
+    Strings settingsAndProgram = Program();
+    settingsAndProgram.insert(settingsAndProgram.begin() + 2, kFolder + "Orvane.ini");
+    settingsAndProgram.push_back(kFolder + "_orvane.prj");
+    EXPECT_EQ(c.paths, settingsAndProgram);
+    // No list at all is the same.
+    fs.files.erase(kFolder + "_orvane.prj");
+    c = CollectDeletions(fs.View(), kFolder, 9);
+    EXPECT_TRUE(c.listUnreadable);
+    EXPECT_EQ(c.paths, Program());
     // Without the project choice the list is not read at all.
     c = CollectDeletions(fs.View(), kFolder, 7);
     EXPECT_FALSE(c.listUnreadable);
     EXPECT_EQ(c.paths.size(), 8u);
 }
 
-TEST(UninstallBatch, FourLinesThatRemoveTheCopyAndThemselves) {
-    EXPECT_EQ(BatchText("C:\\WINDOWS\\TEMP\\orvremove.exe", "C:\\WINDOWS\\TEMP\\"),
+TEST(UninstallBatch, RemovesTheCopyAndItselfByItsOwnName) {
+    EXPECT_EQ(BatchText("C:\\WINDOWS\\TEMP\\orvremove.exe", "C:\\WINDOWS\\TEMP\\orvdel1.bat"),
               "@echo off\r\nchoice /t:y,1\r\ndel C:\\WINDOWS\\TEMP\\orvremove.exe\r\n"
-              "del C:\\WINDOWS\\TEMP\\orvdel.*\r\n");
-    EXPECT_EQ(BatchText("C:\\My Temp\\orvremove.exe", "C:\\My Temp\\"),
+              "del C:\\WINDOWS\\TEMP\\orvdel1.bat\r\n");
+    EXPECT_EQ(BatchText("C:\\My Temp\\orvremove.exe", "C:\\My Temp\\orvdel.bat"),
               "@echo off\r\nchoice /t:y,1\r\ndel \"C:\\My Temp\\orvremove.exe\"\r\n"
-              "del \"C:\\My Temp\\orvdel.*\"\r\n");
+              "del \"C:\\My Temp\\orvdel.bat\"\r\n");
+    // Distinct names for every attempt, each a batch.
+    std::set<std::string> names;
+    for (int i = 0; i < kBatchNameAttempts; ++i) {
+        const std::string n = BatchName(i);
+        EXPECT_TRUE(names.insert(n).second) << n;
+        EXPECT_EQ(n.substr(n.size() - 4), ".bat");
+    }
+    EXPECT_EQ(BatchName(0), "orvdel.bat");
+}
+
+TEST(UninstallTraces, OnlyDeadShortcutsIntoTheProgramFolder) {
+    const std::set<std::string> existing = {kFolder + "Orvane.exe", "D:\\Other\\Orvane.exe"};
+    auto exists = [&](const std::string& p) { return existing.count(p) > 0; };
+    struct Case {
+        std::string target;
+        bool dead;
+    } cases[] = {
+        {kFolder + "orvremove.exe", true},    // gone
+        {"c:\\orvane\\ORVANE.CHM", true},     // the same folder in other letters
+        {kFolder + "Orvane.exe", false},      // still there
+        {"D:\\Other\\orvremove.exe", false},  // another copy's
+        {kFolder + "sub\\Orvane.exe", false}, // below the folder, not in it
+        {"C:\\Orvane2\\Orvane.exe", false},   // a folder of a longer name
+        {"", false},                          // an unreadable shortcut
+        {kFolder, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDeadLinkInto(c.target, kFolder, exists), c.dead) << c.target;
+}
+
+TEST(UninstallTraces, InstalledProgramsEntryOfThisFolderOnly) {
+    struct Case {
+        std::string location;
+        bool ours;
+    } cases[] = {
+        {"C:\\Orvane", true},   {"C:\\Orvane\\", true}, {"c:\\ORVANE", true},
+        {"C:\\Orvane2", false}, {"C:\\", false},        {"", false},
+        {"Orvane", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsEntryOfFolder(c.location, kFolder), c.ours) << c.location;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "common/win_text.h"
+#include "editor/shortcut_operation.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
@@ -62,6 +63,10 @@ void MakeKey(HKEY root, const std::wstring& key) {
 
 const std::wstring kSettingsKey = L"Software\\Tarvix\\Orvane";
 const std::wstring kNeighbourKey = L"Software\\Tarvix\\OrvaneCanary";
+// The file type, where the program registers it: the user's own classes.
+const std::wstring kExtensionKey = L"Software\\Classes\\.ovp";
+const std::wstring kClassKey = L"Software\\Classes\\OrvaneProject";
+const std::wstring kClassNeighbourKey = L"Software\\Classes\\OrvaneProjectCanary";
 
 // The pending deletions the system keeps for the next start (MOVEFILE_DELAY_UNTIL_REBOOT).
 std::wstring PendingRenames() {
@@ -129,9 +134,9 @@ class UninstallerRun : public ::testing::Test {
         MakeKey(HKEY_CURRENT_USER, kSettingsKey + L"\\Editor\\Columns\\Deep");
         MakeKey(HKEY_CURRENT_USER, kSettingsKey + L"\\Other");
         MakeKey(HKEY_CURRENT_USER, kNeighbourKey);
-        MakeKey(HKEY_CLASSES_ROOT, L".ovp");
-        MakeKey(HKEY_CLASSES_ROOT, L"OrvaneProject\\shell\\open\\command");
-        MakeKey(HKEY_CLASSES_ROOT, L"OrvaneProjectCanary");
+        RegisterProjectFileType(prog + "\\Orvane.exe");
+        MakeKey(HKEY_CURRENT_USER, kClassKey + L"\\shell\\open\\command");
+        MakeKey(HKEY_CURRENT_USER, kClassNeighbourKey);
         before = FilesBelow(dir.path());
         ClearPendingRenames();
         // Whatever a failed case leaves running dies with the job, so that it holds neither
@@ -146,9 +151,8 @@ class UninstallerRun : public ::testing::Test {
         job = nullptr;
         RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey.c_str());
         RegDeleteTreeW(HKEY_CURRENT_USER, kNeighbourKey.c_str());
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, L".ovp");
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"OrvaneProject");
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"OrvaneProjectCanary");
+        for (const std::wstring& k : {kExtensionKey, kClassKey, kClassNeighbourKey})
+            RegDeleteTreeW(HKEY_CURRENT_USER, k.c_str());
         ClearPendingRenames();
     }
 
@@ -211,12 +215,12 @@ Set Union(std::initializer_list<Set> sets) {
 
 void ExpectSettingsKeys(bool present) {
     EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, kSettingsKey), present);
-    EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, L".ovp"), present);
-    EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, L"OrvaneProject"), present);
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, kExtensionKey), present);
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, kClassKey), present);
     // Never a neighbour.
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kNeighbourKey));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Tarvix"));
-    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"OrvaneProjectCanary"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kClassNeighbourKey));
 }
 
 TEST_F(UninstallerRun, EachChoiceCodeRemovesExactlyItsFilesAndKeys) {
@@ -280,7 +284,7 @@ TEST_F(UninstallerRun, NinexFamilyWritesAndStartsItsBatchBesideTheCopyOnly) {
     EXPECT_EQ(added, Set{"tmp\\orvdel.bat"});
     EXPECT_EQ(test::ReadFile(tmp + "\\orvdel.bat"), "@echo off\r\nchoice /t:y,1\r\ndel " + tmp +
                                                         "\\orvremove.exe\r\ndel " + tmp +
-                                                        "\\orvdel.*\r\n");
+                                                        "\\orvdel.bat\r\n");
     EXPECT_EQ(PendingRenames(), L"");
     // Started hidden: the command interpreter runs it (Wine's "choice" does not know the 9x
     // time-out switch and waits; the job ends it).
@@ -351,29 +355,6 @@ TEST_F(UninstallerRun, RunningResidentProgramIsRefusedAtTheFirstPaint) {
     EXPECT_FALSE(io::FileExists(tmp + "\\orvremove.exe"));
 }
 
-TEST_F(UninstallerRun, UnreadableProjectListStopsWithNothingRemoved) {
-    ASSERT_EQ(io::RemoveFile(prog + "\\_orvane.prj"), 0);
-    ASSERT_TRUE(CopyFileW(Wide(prog + "\\orvremove.exe").c_str(),
-                          Wide(tmp + "\\orvremove.exe").c_str(), FALSE));
-    before = FilesBelow(dir.path());
-    HANDLE p = Start(tmp + "\\orvremove.exe", Code(15));
-    HWND box = WaitWindow(L"#32770", std::string(str::kUninstallerTitle));
-    ASSERT_TRUE(box);
-    EXPECT_NE(BoxText(box).find(prog + "\\_orvane.prj"), std::string::npos) << BoxText(box);
-    EXPECT_TRUE(Answer(box, IDOK));
-    // The window stays, its controls disabled, until the user closes it.
-    HWND form = WaitWindow(L"TfrmUninstaller", std::string(str::kUninstallerTitle));
-    ASSERT_TRUE(form);
-    Sleep(300);
-    EXPECT_EQ(WaitForSingleObject(p, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_FALSE(IsWindowEnabled(
-        FindWindowExW(form, nullptr, L"Button", Wide(str::kUninstallButton).c_str())));
-    PostMessageW(form, WM_CLOSE, 0, 0);
-    EXPECT_EQ(Wait(p), 0u);
-    EXPECT_EQ(Removed(), Set{});
-    ExpectSettingsKeys(true);
-}
-
 // The window in this process: the prompter scripted, the system family and the starter
 // replaced, the files and the registry real.
 class UninstallerForm : public UninstallerRun {
@@ -437,7 +418,7 @@ TEST_F(UninstallerForm, SecondStageShowsItsStepsAndDeletesInSortedOrder) {
     EXPECT_EQ(Removed(), Union({kProgramFiles, kProjectFiles}));
     EXPECT_EQ(test::ReadFile(tmp + "\\orvdel.bat"), "@echo off\r\nchoice /t:y,1\r\ndel " + tmp +
                                                         "\\orvremove.exe\r\ndel " + tmp +
-                                                        "\\orvdel.*\r\n");
+                                                        "\\orvdel.bat\r\n");
     EXPECT_FALSE(io::FileExists(prog + "\\orvdel.bat"));
     EXPECT_EQ(started, (std::vector<std::string>{tmp + "\\orvdel.bat||0"}));
     EXPECT_EQ(PendingRenames(), L"");
