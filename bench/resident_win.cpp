@@ -112,9 +112,13 @@ int wmain(int argc, wchar_t** argv) {
     if (job) AssignProcessToJobObject(job, pi.hProcess);
     ResumeThread(pi.hThread);
 
-    // The end line of the project's block, in code page 932: "実行終了".
-    const std::string endLine = "\x8e\xc0\x8d\x73\x8f\x49\x97\xb9";
-    const std::string stopLine = "\x8e\xc0\x8d\x73\x92\x86\x8e\x7e"; // "実行中止"
+    // The end and stop lines of the project's block, "実行終了" and "実行中止", in code page 932
+    // or, in a log that holds names it cannot represent, in UTF-8.
+    const std::string endLine[] = {"\x8e\xc0\x8d\x73\x8f\x49\x97\xb9", "実行終了"};
+    const std::string stopLine[] = {"\x8e\xc0\x8d\x73\x92\x86\x8e\x7e", "実行中止"};
+    auto holds = [](const std::string& text, const std::string (&lines)[2]) {
+        return text.find(lines[0]) != std::string::npos || text.find(lines[1]) != std::string::npos;
+    };
     const DWORD started = GetTickCount();
     bool over = false;
     std::string text;
@@ -122,7 +126,7 @@ int wmain(int argc, wchar_t** argv) {
         if (WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0) break;
         if (TopWindowOf(pi.dwProcessId, L"TfrmProgress", nullptr)) continue;
         text = LogText(log);
-        if (text.find(endLine) != std::string::npos) {
+        if (holds(text, endLine)) {
             over = true;
             break;
         }
@@ -147,7 +151,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("resident: end-code -1\n");
         return -1;
     }
-    const int code = text.find(stopLine) != std::string::npos ? 999 : 0;
+    const int code = holds(text, stopLine) ? 999 : 0;
     std::printf("resident: end-code %d\n", code);
     return code;
 }

@@ -93,10 +93,8 @@ int wmain(int argc, wchar_t** argv) {
     if (dir.back() != '\\') dir += '\\';
     io::CreateDirectories(dir);
     TQOrvaneProjectManager manager(dir + "_orvane.prj");
-    std::function<void()> listUpdate;
-    manager.OnListChanged = [&](TQOrvaneProjectManager*) {
-        if (listUpdate) listUpdate();
-    };
+    ListUpdateSubscribers listUpdate;
+    manager.OnListChanged = [&](TQOrvaneProjectManager*) { listUpdate.Notify(); };
     if (!manager.LoadProjects()) MakeSample(manager, dir);
     manager.LoadProjects();
 
@@ -112,7 +110,7 @@ int wmain(int argc, wchar_t** argv) {
     host.help = &help;
     host.helpFile = dir + "Orvane.chm";
     host.settings = &settings;
-    host.listUpdateSlot = &listUpdate;
+    host.listUpdates = &listUpdate;
     host.layoutKey = "\\Software\\Tarvix\\OrvaneEditorDemo";
     auto ask = [&](HWND owner, std::string_view caption, std::string_view prompt,
                    std::string initial) -> std::optional<std::string> {

@@ -1,6 +1,8 @@
 #include "editor/item_rows.h"
 
 #include "common/compare.h"
+#include "common/paths.h"
+#include "engine/path_rules.h"
 #include "strings/orvane_string.h"
 #include "ui/scripted_prompter.h"
 
@@ -180,8 +182,12 @@ TQItem ListItemToItem(const ItemRow& row) {
     return item;
 }
 
+bool SameAddress(std::string_view a, std::string_view b) {
+    return EqualsNoCase(AdjustTrailingDelimiter(a, false), AdjustTrailingDelimiter(b, false));
+}
+
 std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::optional<size_t> row,
-                                  ui::Prompter& prompter) {
+                                  ui::Prompter& prompter, bool keepDuplicate) {
     namespace pc = ui::prompt_code;
     const bool existing = row.has_value();
     size_t placed;
@@ -189,8 +195,8 @@ std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::op
         placed = *row;
         if (placed >= list.Count()) throw std::out_of_range("SetListItem: no such row");
     } else {
-        for (size_t i = 0; i < list.Count(); ++i)
-            if (list.Row(i).SubItems[kColAddress] == item.Address) return std::nullopt;
+        for (size_t i = 0; i < list.Count() && !keepDuplicate; ++i)
+            if (SameAddress(list.Row(i).SubItems[kColAddress], item.Address)) return std::nullopt;
         placed = list.AddRow();
     }
 
@@ -206,7 +212,15 @@ std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::op
         others.push_back({r.SubItems[kColDestinationSubFolder], r.Caption == str::kCategoryFolder});
     }
 
-    std::string s = item.DestinationSubFolder;
+    // Sub-folders are compared as they will be stored (tidied) and, as folder names are,
+    // without regard to case.
+    auto tidy = [&](std::string text) {
+        text = NormalizeSubFolder(text);
+        if (item.Category == kCategoryFolder && IsBlank(text))
+            text = FolderNameFromAddress(text, item.Address);
+        return text;
+    };
+    std::string s = tidy(item.DestinationSubFolder);
     for (bool settled = false; !settled;) {
         // Passes: the first looks for S and S1, pass n for S followed by n; the first pass
         // without a collision gives the number S would take.
@@ -217,7 +231,8 @@ std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::op
             found = false;
             const std::string numbered = s + std::to_string(n);
             for (const Other& o : others) {
-                if ((n == 1 && o.subFolder == s) || o.subFolder == numbered) {
+                if ((n == 1 && EqualsNoCase(o.subFolder, s)) ||
+                    EqualsNoCase(o.subFolder, numbered)) {
                     found = true;
                     if (o.folder) folderInvolved = true;
                 }
@@ -244,15 +259,25 @@ std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::op
             input.text = str::kSubFolderReenterPrompt;
             input.initial = s;
             ui::PromptAnswer entered = prompter.Ask(input);
+            // The rule of the item properties: a sub-folder stays below the destination.
+            auto below = [&](const std::string& text) {
+                return item.Category == kCategoryRegistry ? StaysBelow(text)
+                                                          : StaysBelow(NormaliseSubFolder(text));
+            };
+            while (entered.button == pc::kOk && !below(entered.value)) {
+                prompter.Message(list.Owner(), std::string(str::kPropItemErrorCaption),
+                                 std::string(str::kPropSubFolderOutsideText),
+                                 pc::kIconError | pc::kBoxOk);
+                input.initial = entered.value;
+                entered = prompter.Ask(input);
+            }
             if (entered.button == pc::kOk) {
-                s = entered.value;
+                s = tidy(entered.value);
                 break; // the passes start again on the new name
             }
         }
     }
 
-    s = NormalizeSubFolder(s);
-    if (item.Category == kCategoryFolder && IsBlank(s)) s = FolderNameFromAddress(s, item.Address);
     list.SetRow(placed, ItemToRow(item, s));
     return placed;
 }

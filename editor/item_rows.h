@@ -107,8 +107,13 @@ TQItem ListItemToItem(const ItemRow& row);
 // destination sub-folder that another row uses, when a folder row is among those involved,
 // is settled with the user: numbered, or entered again. Returns the row placed, or nothing for
 // a dropped duplicate; a placed row means the project has changed.
+// Addresses are compared without regard to case and to a trailing backslash. Loading passes
+// `keepDuplicate`: a second row of one address that a project file holds stays visible (and is
+// saved again) instead of silently vanishing from the file at the next save.
 std::optional<size_t> SetListItem(ItemRowList& list, const TQItem& item, std::optional<size_t> row,
-                                  ui::Prompter& prompter);
+                                  ui::Prompter& prompter, bool keepDuplicate = false);
+// Whether two addresses name the same file, folder or key.
+bool SameAddress(std::string_view a, std::string_view b);
 
 // Builds an item from these values, in this order, and places it as a new row.
 std::optional<size_t> AddNewItem(ItemRowList& list, ui::Prompter& prompter, uint8_t Category,

@@ -1,7 +1,9 @@
 #include "editor/new_project.h"
 
 #include "common/file_io.h"
+#include "common/ini.h"
 #include "common/paths.h"
+#include "editor/item_rows.h"
 #include "strings/orvane_string.h"
 #include "ui/scripted_prompter.h"
 
@@ -18,7 +20,8 @@ std::string ProposedSavePath(const std::string& programDir,
     }
 }
 
-NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now) {
+NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now,
+                                    const std::string& destinationRoot) {
     NewProjectRecords r;
     TQProjectSection& p = r.project;
     p.ProjectPath = savePath;
@@ -29,7 +32,8 @@ NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now) {
     p.UpdateDate = now;
     p.PreviousExecuted = 0;
     p.LastExecutedDate = 0;
-    const std::string folder = ExtractFilePath(savePath);
+    const std::string folder =
+        destinationRoot.empty() ? ExtractFilePath(savePath) : destinationRoot;
     p.Destination = folder + std::string(str::kNewProjectBackupFolder);
     p.HistoryDestination = folder + std::string(str::kNewProjectHistoryFolder);
     p.SourceItems = 0;
@@ -46,7 +50,24 @@ NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now) {
     return r;
 }
 
+SavePathState CheckSavePath(const std::string& savePath) {
+    if (savePath.empty() || HasTrailingDelimiter(savePath)) return SavePathState::Empty;
+    const std::string folder = ExtractFilePath(savePath);
+    if (!folder.empty() && !io::DirectoryExists(folder)) return SavePathState::FolderMissing;
+    if (io::DirectoryExists(savePath)) return SavePathState::NotAProject;
+    if (!io::FileExists(savePath)) return SavePathState::Free;
+    IniDocument doc;
+    if (LoadIniFile(savePath, doc) != 0) return SavePathState::NotAProject;
+    if (IsProjectDocument(doc)) return SavePathState::ExistingProject;
+    // An empty file (one a save dialog made, say) holds nothing to lose.
+    return doc.Empty() ? SavePathState::Free : SavePathState::NotAProject;
+}
+
 void WriteNewProject(TQOrvaneProjectManager& manager, const NewProjectRecords& records) {
+    const std::string& path = records.project.ProjectPath;
+    if (io::FileExists(path))
+        if (int err = io::ReplaceFileAtomically(path, kProjectFileHeader))
+            throw ProjectFileError(path, err);
     manager.WriteProjectSection(records.project);
     manager.WriteExecuteSection(records.execute, records.project);
 }
@@ -68,7 +89,31 @@ FirstStartResult RunFirstStart(const FirstStartServices& s, TQOrvaneProjectManag
         return FirstStartResult::Cancelled;
     }
     WriteNewProject(manager, *records);
+    if (s.addItems) {
+        // A project without items does nothing: the user is led to its first items.
+        p.Message(s.owner, std::string(str::kFirstItemsCaption), std::string(str::kFirstItemsText),
+                  kIconInformation | kBoxOk);
+        if (std::optional<editor::NewItemInput> input = s.addItems())
+            WriteFirstItems(manager, records->project.ProjectPath, *input, p, s.probe);
+    }
     return FirstStartResult::Created;
+}
+
+void WriteFirstItems(TQOrvaneProjectManager& manager, const std::string& projectPath,
+                     const editor::NewItemInput& input, ui::Prompter& prompter,
+                     const editor::PathProbe& probe) {
+    editor::VectorRowList rows;
+    for (const TQItem& item : editor::ItemsFromPaths(input, false, probe))
+        editor::SetListItem(rows, item, std::nullopt, prompter);
+    if (rows.rows.empty()) return;
+    TQItems items;
+    for (const editor::ItemRow& row : rows.rows)
+        items.push_back(editor::ListItemToItem(row));
+    for (const TQProjectSection& p : manager.ProjectSections)
+        if (p.ProjectPath == projectPath) {
+            manager.WriteItemSections(items, p);
+            return;
+        }
 }
 
 } // namespace orv

@@ -2,6 +2,7 @@
 // The records a new project starts from, and the first project of a program folder that has
 // no project list. Portable: the dialog that shows them is Win32 glue around this.
 
+#include "editor/editor_commands.h"
 #include "project/project_manager.h"
 #include "project/project_records.h"
 #include "ui/prompter.h"
@@ -24,12 +25,25 @@ std::string ProposedSavePath(const std::string& programDir,
                              const std::function<bool(const std::string&)>& exists);
 
 // A new project saved at `savePath`, created at `now`: active, named "新規プロジェクト", its
-// destinations "Backup\" and "History\" beside the save path, a run every 30 minutes.
-NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now);
+// destinations "Backup\" and "History\" in `destinationRoot` (ends with "\"; beside the save
+// path when empty), a run every 30 minutes.
+NewProjectRecords DefaultNewProject(const std::string& savePath, DateTime now,
+                                    const std::string& destinationRoot = {});
 
-// How a new project is stored: the project file's [Project] with its list entry, then its
-// [ExecuteOption], both through the manager, as every caller of the dialog does on OK.
+// What OK finds at a new project's save path.
+enum class SavePathState { Free, Empty, FolderMissing, ExistingProject, NotAProject };
+SavePathState CheckSavePath(const std::string& savePath);
+
+// How a new project is stored: a project file already there (the dialog asked) starts again
+// from the header alone, then [Project] with its list entry and [ExecuteOption] are written
+// through the manager, as every caller of the dialog does on OK.
 void WriteNewProject(TQOrvaneProjectManager& manager, const NewProjectRecords& records);
+
+// After a newcomer's first project: the add-item wizard's answer turned into the project's
+// items by the rules of the editor's item list, and written into the project.
+void WriteFirstItems(TQOrvaneProjectManager& manager, const std::string& projectPath,
+                     const editor::NewItemInput& input, ui::Prompter& prompter,
+                     const editor::PathProbe& probe);
 
 // The first start of a program folder without a project list.
 struct FirstStartServices {
@@ -39,6 +53,9 @@ struct FirstStartServices {
     std::function<void()> showHelp;
     // Shows the new-project dialog; nothing when it is cancelled.
     std::function<std::optional<NewProjectRecords>()> newProject;
+    // Shows the add-item wizard on its path page; nothing when it is cancelled.
+    std::function<std::optional<editor::NewItemInput>()> addItems;
+    editor::PathProbe probe;
 };
 
 enum class FirstStartResult { Created, Cancelled };

@@ -8,6 +8,8 @@
 #include "ui/font.h"
 #include "ui/layout.h"
 
+#include <shlobj.h>
+
 #include <array>
 #include <system_error>
 
@@ -51,7 +53,7 @@ TfrmNewProject::TfrmNewProject(NewProjectServices services) : services_(std::mov
     SetErrorSink(services_.errors);
     const std::string path = ProposedSavePath(
         services_.programDir, [](const std::string& p) { return io::FileExists(p); });
-    records_ = DefaultNewProject(path, services_.now());
+    records_ = DefaultNewProject(path, services_.now(), services_.destinationRoot);
 
     ui::InitCommonControlClasses();
     ui::WindowClass cls;
@@ -159,6 +161,43 @@ bool TfrmNewProject::OpenModal(HWND owner) {
 
 void TfrmNewProject::btnOkClick() {
     StoreFields();
+    // The caller writes the project where the path says: what is there is asked about first,
+    // and a path that cannot take a project keeps the dialog open.
+    const std::string& path = records_.project.ProjectPath;
+    const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
+    auto say = [&](const std::string& text, unsigned flags) {
+        return services_.prompter
+                   ? services_.prompter->Message(owner, S(str::kNewProjectCaption), text, flags)
+                   : IDNO;
+    };
+    switch (CheckSavePath(path)) {
+    case SavePathState::Free:
+        break;
+    case SavePathState::Empty:
+        say(S(str::kNewProjectNoPathText), MB_ICONERROR | MB_OK);
+        return;
+    case SavePathState::NotAProject:
+        say(str::Format1(str::kNewProjectNotAProjectText, path), MB_ICONERROR | MB_OK);
+        return;
+    case SavePathState::ExistingProject:
+        if (say(str::Format1(str::kNewProjectReplaceText, path), MB_ICONWARNING | MB_YESNO) !=
+            IDYES)
+            return;
+        break;
+    case SavePathState::FolderMissing: {
+        const std::string folder = ExtractFilePath(path);
+        if (say(str::Format1(str::kNewProjectFolderMissingText, folder),
+                MB_ICONQUESTION | MB_YESNO) != IDYES)
+            return;
+        if (int err = io::CreateDirectories(folder)) {
+            say(str::FormatAll(str::kNewProjectFolderFailedText,
+                               {folder, std::system_category().message(err)}),
+                MB_ICONERROR | MB_OK);
+            return;
+        }
+        break;
+    }
+    }
     EndModal(IDOK);
 }
 
@@ -233,6 +272,13 @@ LRESULT TfrmNewProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     }
     return Default(msg, wParam, lParam);
+}
+
+std::string DefaultDestinationRoot() {
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return {};
+    return AdjustTrailingDelimiter(Narrow(folder), true) + S(str::kNewProjectDestinationFolder);
 }
 
 std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, HWND owner,

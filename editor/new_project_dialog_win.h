@@ -30,6 +30,8 @@ struct NewProjectServices {
     platform::Help* help = nullptr;
     ui::ErrorSink* errors = nullptr;
     std::string programDir; // ends with "\": where the proposed project file goes
+    // Ends with "\": where the proposed destinations go (beside the project file when empty).
+    std::string destinationRoot;
     std::string helpFile;
     std::function<DateTime()> now = NowLocal;
     // The project properties on the dialog's records (project mode), owned by `owner`; true
@@ -78,6 +80,10 @@ class TfrmNewProject : public ui::Window, public ui::ModalForm {
 };
 
 // Creates the dialog, runs it through `runner` and returns its records when it closed with OK.
+// The proposed root of a new project's destinations: a folder of the user's documents, so that
+// backups do not land in the program folder.
+std::string DefaultDestinationRoot();
+
 std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, HWND owner,
                                                       const NewProjectServices& services);
 

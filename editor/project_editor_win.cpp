@@ -119,7 +119,8 @@ bool TfrmProject::OpenModal(HWND owner) {
 
 void TfrmProject::FormCreate() {
     Guard(kErrFormCreate, [&] {
-        if (host_.listUpdateSlot) *host_.listUpdateSlot = [this] { UpdateProjectList(); };
+        if (host_.listUpdates)
+            listSubscription_ = host_.listUpdates->Subscribe([this] { UpdateProjectList(); });
         SetWindowTextW(Handle(), Wide(str::kEditorCaption).c_str());
         font_ = ui::CreateFormFont(dpi_);
         SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -424,39 +425,89 @@ void TfrmProject::FormDestroy() {
     if (keyTarget == this) keyTarget = nullptr;
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
     accelerators_ = nullptr;
-    if (host_.listUpdateSlot) *host_.listUpdateSlot = nullptr;
+    listSubscription_.Reset();
     ClipItems_.clear();
 }
 
 // ---------------------------------------------------------------------------------------
 // Projects, tabs and rows.
 
-std::optional<TQProjectSection> TfrmProject::CurrentProject() const {
+std::string TfrmProject::CurrentPath() const {
     int t = tbcProjectEditor.Index();
-    if (!host_.manager || t < 0 || static_cast<size_t>(t) >= host_.manager->ProjectSections.size())
+    if (t < 0 || static_cast<size_t>(t) >= tabPaths_.size()) return {};
+    return tabPaths_[static_cast<size_t>(t)];
+}
+
+std::optional<TQProjectSection> TfrmProject::CurrentProject() const {
+    const int t = tbcProjectEditor.Index();
+    if (!host_.manager || t < 0 || CurrentTabKept()) return std::nullopt;
+    const TQProjectSections& list = host_.manager->ProjectSections;
+    const std::string path = CurrentPath();
+    if (path == kNotFound) {
+        // Entries of missing files share that name: the tab's own position tells them apart.
+        if (static_cast<size_t>(t) < list.size() &&
+            list[static_cast<size_t>(t)].ProjectPath == path)
+            return list[static_cast<size_t>(t)];
         return std::nullopt;
-    return host_.manager->ProjectSections[static_cast<size_t>(t)];
+    }
+    for (const TQProjectSection& p : list)
+        if (EqualsNoCase(p.ProjectPath, path)) return p;
+    return std::nullopt;
+}
+
+int TfrmProject::TabOfPath(const std::string& path) const {
+    if (path.empty() || path == kNotFound) return -1;
+    for (size_t i = 0; i < tabPaths_.size(); ++i)
+        if (EqualsNoCase(tabPaths_[i], path)) return static_cast<int>(i);
+    return -1;
 }
 
 void TfrmProject::UpdateProjectList() {
     Guard(kErrListUpdate, [&] {
         if (!host_.manager || !tbcProjectEditor.Handle()) return;
+        // The project on screen stays on screen, found by its file; its unsaved rows stay
+        // too, also when it has left the list (its tab then stays until the user decides).
+        const std::string current = CurrentPath();
+        // Rows being placed count as changed: a question of the placement is open, and the
+        // row it will fill must still be there when it is answered.
+        const bool changed =
+            (Changed() || placing_ > 0) && !current.empty() && current != kNotFound;
+        std::string currentName = tbcProjectEditor.Index() >= 0
+                                      ? tbcProjectEditor.TabText(tbcProjectEditor.Index())
+                                      : std::string();
         updatingPanel_ = true;
         clbProjectList.BeginUpdate();
         SendMessageW(tbcProjectEditor.Handle(), WM_SETREDRAW, FALSE, 0);
         clbProjectList.Clear();
         tbcProjectEditor.Clear();
+        tabPaths_.clear();
+        keptTab_ = false;
         const TQProjectSections projects = host_.manager->ProjectSections;
         for (size_t i = 0; i < projects.size(); ++i) {
             int at = clbProjectList.Add(projects[i].Name, projects[i].Active);
             clbProjectList.SetItemData(at, static_cast<LPARAM>(i));
             tbcProjectEditor.AddTab(projects[i].Name);
+            tabPaths_.push_back(projects[i].ProjectPath);
+        }
+        int index = TabOfPath(current);
+        if (index < 0 && changed) {
+            keptName_ = currentName;
+            keptTab_ = true;
+            tbcProjectEditor.AddTab(keptName_);
+            tabPaths_.push_back(current);
+            index = tbcProjectEditor.Count() - 1;
         }
         clbProjectList.EndUpdate();
         SendMessageW(tbcProjectEditor.Handle(), WM_SETREDRAW, TRUE, 0);
         updatingPanel_ = false;
-        if (tbcProjectEditor.Count() > 0) tbcProjectEditor.SetIndex(0);
-        tbcProjectEditorChange();
+        if (index < 0 && tbcProjectEditor.Count() > 0) index = 0;
+        if (index >= 0) tbcProjectEditor.SetIndex(index);
+        if (changed && index >= 0 && EqualsNoCase(tabPaths_[static_cast<size_t>(index)], current)) {
+            InvalidateRect(tbcProjectEditor.Handle(), nullptr, TRUE);
+            lsvFileListSelectItem();
+        } else {
+            tbcProjectEditorChange();
+        }
         LayoutControls();
     });
 }
@@ -520,8 +571,11 @@ void TfrmProject::LoadProjectItems(const TQProjectSection& project) {
     } restore{this, old};
     if (host_.manager->LoadItems(project)) {
         const TQItems items = host_.manager->Items;
+        // Every item the file holds gets its row, a repeated address too: what is not shown
+        // would be left out of the file at the next save.
+        Placing placing(placing_);
         for (const TQItem& item : items)
-            SetListItem(rows_, item, std::nullopt, *host_.prompter);
+            SetListItem(rows_, item, std::nullopt, *host_.prompter, true);
     }
     SetChanged(false);
 }
@@ -546,32 +600,52 @@ bool TfrmProject::QuerySave(bool ask) {
             rows_.SetRow(i, row);
         }
     }
-    const int t = tbcProjectEditor.Index();
+    // The project asked about, by its file: a reload while the box is open keeps these rows
+    // on screen, wherever the project's tab has gone meanwhile.
+    const std::string path = CurrentPath();
+    const std::string name =
+        tbcProjectEditor.Index() >= 0 ? tbcProjectEditor.TabText(tbcProjectEditor.Index()) : "";
     int answer = IDYES;
     if (ask && !(host_.settings && host_.settings->NoConfirmSaving))
         answer = host_.prompter->Message(Owner(), std::string(str::kSaveProjectCaption),
                                          std::string(str::kSaveProjectText),
                                          MB_ICONINFORMATION | MB_YESNOCANCEL);
     if (answer == IDCANCEL) return false;
-    if (answer == IDYES) {
-        std::optional<TQProjectSection> project = CurrentProject();
-        if (project) {
-            if (host_.stopRealtime) host_.stopRealtime();
-            StoreProjectItems(*project);
-            // The record as the reload read it again: SourceItems holds the new count.
-            TQProjectSection stored = *project;
-            const TQProjectSections& now = host_.manager->ProjectSections;
-            auto same = std::find_if(now.begin(), now.end(), [&](const TQProjectSection& p) {
-                return EqualsNoCase(p.ProjectPath, project->ProjectPath);
-            });
-            if (same != now.end()) stored = *same;
-            stored.UpdateDate = host_.now();
-            host_.manager->WriteProjectSection(stored);
-        }
-        SetChanged(false);
+    if (answer == IDYES && !SaveRowsTo(path, name)) return false;
+    SetChanged(false);
+    if (keptTab_) {
+        // Saved or given up: the project that left the list leaves the editor too.
+        UpdateProjectList();
+        return true;
     }
-    if (t >= 0 && t < tbcProjectEditor.Count()) tbcProjectEditor.SetIndex(t);
+    if (int t = TabOfPath(path); t >= 0) tbcProjectEditor.SetIndex(t);
     tbcProjectEditorChange();
+    return true;
+}
+
+bool TfrmProject::SaveRowsTo(const std::string& path, const std::string& name) {
+    if (path.empty() || path == kNotFound) return true;
+    if (!io::FileExists(path)) {
+        host_.prompter->Message(Owner(), std::string(str::kEditTargetGoneCaption),
+                                str::FormatAll(str::kProjectFileGoneText, {name, path}),
+                                MB_ICONERROR | MB_OK);
+        return false;
+    }
+    if (host_.stopRealtime) host_.stopRealtime();
+    auto listed = [&]() -> std::optional<TQProjectSection> {
+        for (const TQProjectSection& p : host_.manager->ProjectSections)
+            if (EqualsNoCase(p.ProjectPath, path)) return p;
+        return std::nullopt;
+    };
+    // A project that has left the list is written where it is, and not listed again.
+    TQProjectSection target;
+    target.ProjectPath = path;
+    StoreProjectItems(listed().value_or(target));
+    // Only UpdateDate more: the rest of [Project] stays as the file holds it now.
+    TQProjectSection before = listed().value_or(target);
+    TQProjectSection after = before;
+    after.UpdateDate = host_.now();
+    host_.manager->WriteProjectChanges(before, after);
     return true;
 }
 
@@ -853,7 +927,8 @@ void TfrmProject::actPasteExecute() {
 
 void TfrmProject::AddItems(const TQItems& items) {
     for (const TQItem& item : items)
-        if (SetListItem(rows_, item, std::nullopt, *host_.prompter)) SetChanged(true);
+        if (Placing placing(placing_); SetListItem(rows_, item, std::nullopt, *host_.prompter))
+            SetChanged(true);
 }
 
 void TfrmProject::actDeleteExecute() {
@@ -882,23 +957,51 @@ void TfrmProject::actItemPropertyExecute() {
                          [&](const std::string& have) { return EqualsNoCase(have, s); }))
             subFolders.push_back(std::move(s));
     }
+    const std::string path = CurrentPath();
+    const std::string name = tbcProjectEditor.TabText(tbcProjectEditor.Index());
+    const std::string address = rows_.Row(static_cast<size_t>(sel)).SubItems[kColAddress];
     bool ok = false;
     {
         KeepFocus keep(Handle());
         ok = host_.itemProperties(Handle(), item, subFolders);
     }
-    if (ok && SetListItem(rows_, item, static_cast<size_t>(sel), *host_.prompter)) SetChanged(true);
+    if (!ok) return;
+    // Reloads may have come while the dialog was open: the edit goes to the row it was
+    // opened on, found again by its address in the same project, or nowhere.
+    if (!StillEditing(path, name)) return;
+    std::optional<size_t> row;
+    if (static_cast<size_t>(sel) < rows_.Count() &&
+        rows_.Row(static_cast<size_t>(sel)).SubItems[kColAddress] == address)
+        row = static_cast<size_t>(sel);
+    for (size_t i = 0; !row && i < rows_.Count(); ++i)
+        if (rows_.Row(i).SubItems[kColAddress] == address) row = i;
+    if (!row) {
+        host_.prompter->Message(Owner(), std::string(str::kEditTargetGoneCaption),
+                                str::Format1(str::kItemGoneText, address), MB_ICONERROR | MB_OK);
+        return;
+    }
+    if (Placing placing(placing_); SetListItem(rows_, item, *row, *host_.prompter))
+        SetChanged(true);
     lsvFileListSelectItem();
 }
 
+bool TfrmProject::StillEditing(const std::string& path, const std::string& name) {
+    if (!path.empty() && EqualsNoCase(CurrentPath(), path)) return true;
+    host_.prompter->Message(Owner(), std::string(str::kEditTargetGoneCaption),
+                            str::Format1(str::kProjectGoneText, name), MB_ICONERROR | MB_OK);
+    return false;
+}
+
 void TfrmProject::actAddSourceItemExecute() {
-    if (!host_.addItemWizard) return;
+    if (!host_.addItemWizard || CurrentPath().empty()) return;
+    const std::string path = CurrentPath();
+    const std::string name = tbcProjectEditor.TabText(tbcProjectEditor.Index());
     std::optional<NewItemInput> input;
     {
         KeepFocus keep(Handle());
         input = host_.addItemWizard(Handle(), NewItemPage::Path, {});
     }
-    if (!input) return;
+    if (!input || !StillEditing(path, name)) return;
     AddItems(ItemsFromPaths(*input, false, [](const std::string& p) {
         if (io::DirectoryExists(p)) return PathKind::Folder;
         return io::FileExists(p) ? PathKind::File : PathKind::Missing;
@@ -906,14 +1009,17 @@ void TfrmProject::actAddSourceItemExecute() {
 }
 
 void TfrmProject::actAddRegItemExecute() {
-    if (!host_.addItemWizard) return;
+    if (!host_.addItemWizard || CurrentPath().empty()) return;
+    const std::string path = CurrentPath();
+    const std::string name = tbcProjectEditor.TabText(tbcProjectEditor.Index());
     std::optional<NewItemInput> input;
     {
         KeepFocus keep(Handle());
         input = host_.addItemWizard(Handle(), NewItemPage::Registry, {});
     }
-    if (!input) return;
+    if (!input || !StillEditing(path, name)) return;
     const TQItem item = RegistryItemFrom(*input);
+    Placing placing(placing_);
     if (AddNewItem(rows_, *host_.prompter, item.Category, item.Timing, item.Address, false, "", "",
                    false, false, false, item.DestinationSubFolder))
         SetChanged(true);
@@ -921,14 +1027,16 @@ void TfrmProject::actAddRegItemExecute() {
 
 void TfrmProject::FileDrop1FileDrop(const std::vector<std::string>& names) {
     Guard(kErrFileDrop, [&] {
-        if (!host_.addItemWizard) return;
+        if (!host_.addItemWizard || CurrentPath().empty()) return;
+        const std::string path = CurrentPath();
+        const std::string name = tbcProjectEditor.TabText(tbcProjectEditor.Index());
         SetForegroundWindow(Handle());
         std::optional<NewItemInput> input;
         {
             KeepFocus keep(Handle());
             input = host_.addItemWizard(Handle(), NewItemPage::Path, names);
         }
-        if (!input) return;
+        if (!input || !StillEditing(path, name)) return;
         AddItems(ItemsFromPaths(*input, true, [](const std::string& p) {
             if (io::DirectoryExists(p)) return PathKind::Folder;
             return io::FileExists(p) ? PathKind::File : PathKind::Missing;
@@ -971,6 +1079,9 @@ void TfrmProject::actActiveExecute() {
         clbProjectList.SetChecked(t, now);
         updatingPanel_ = false;
     }
+    // Stored at once, as a click on the panel's mark is.
+    if (std::optional<TQProjectSection> p = CurrentProject())
+        host_.manager->WriteActive(p->ProjectPath, now);
 }
 
 void TfrmProject::actProjectPropertyExecute() {
@@ -981,20 +1092,20 @@ void TfrmProject::actProjectPropertyExecute() {
     TQExecuteSection execute = t < host_.manager->ExecuteSections.size()
                                    ? host_.manager->ExecuteSections[t]
                                    : TQExecuteSection{};
+    const TQProjectSection before = *project;
+    const TQExecuteSection executeBefore = execute;
+    const std::string name = tbcProjectEditor.TabText(static_cast<int>(t));
     bool ok = false;
     {
         KeepFocus keep(Handle());
         ok = host_.projectProperties(Handle(), *project, execute);
     }
-    if (!ok) return;
-    if (static_cast<int>(t) < clbProjectList.Count()) {
-        updatingPanel_ = true;
-        clbProjectList.SetChecked(static_cast<int>(t), project->Active);
-        updatingPanel_ = false;
-    }
-    ProjectListChanged();
-    host_.manager->WriteProjectSection(*project);
-    host_.manager->WriteExecuteSection(execute, *project);
+    if (!ok || !StillEditing(before.ProjectPath, name)) return;
+    // Only what the dialog changed, into the file as it is now: a run that ended while the
+    // dialog was open keeps its dates, the engine its count of standard runs.
+    project->ProjectPath = before.ProjectPath;
+    host_.manager->WriteProjectChanges(before, *project);
+    host_.manager->WriteExecuteChanges(executeBefore, execute, *project);
 }
 
 void TfrmProject::actAutomaticExecute() {
@@ -1010,7 +1121,6 @@ void TfrmProject::actOrvanePropertyExecute() {
         KeepFocus keep(Handle());
         host_.programProperties(Handle());
     }
-    if (host_.listUpdateSlot) *host_.listUpdateSlot = [this] { UpdateProjectList(); };
     UpdateProjectList();
 }
 
@@ -1024,8 +1134,7 @@ void TfrmProject::actNewProjectExecute() {
         ok = host_.newProject(Handle(), project, execute);
     }
     if (!ok) return;
-    host_.manager->WriteProjectSection(project);
-    host_.manager->WriteExecuteSection(execute, project);
+    WriteNewProject(*host_.manager, {project, execute});
 }
 
 void TfrmProject::actSaveAsExecute() {
@@ -1043,7 +1152,15 @@ void TfrmProject::actSaveAsExecute() {
         a = host_.prompter->Ask(r);
     }
     if (a.button != IDOK || a.value.empty()) return;
-    CopyFileW(Wide(project->ProjectPath).c_str(), Wide(SaveAsFileName(a.value)).c_str(), FALSE);
+    // The dialog asked about the name as typed; the copy goes to the name with ".ovp", which
+    // may be another file: that one is asked about here.
+    const std::string target = SaveAsFileName(a.value);
+    if (!EqualsNoCase(target, a.value) && io::FileExists(target) &&
+        host_.prompter->Message(Owner(), std::string(str::kEditorSaveAsTitle),
+                                str::Format1(str::kEditorSaveAsReplaceText, target),
+                                MB_ICONWARNING | MB_YESNO) != IDYES)
+        return;
+    CopyFileW(Wide(project->ProjectPath).c_str(), Wide(target).c_str(), FALSE);
 }
 
 void TfrmProject::OpenSource() {

@@ -12,9 +12,11 @@
 #include "editor/folder_tree_win.h"
 #include "editor/item_rows.h"
 #include "editor/item_rows_win.h"
+#include "editor/new_project.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "project/list_updates.h"
 #include "project/project_manager.h"
 #include "resident/settings.h"
 #include "ui/controls.h"
@@ -47,7 +49,7 @@ struct EditorHost {
     platform::Help* help = nullptr;
     std::string helpFile;
     TQOrvaneProperty* settings = nullptr;            // NoConfirmSaving, Automatic, LogPath
-    std::function<void()>* listUpdateSlot = nullptr; // TfrmMain::OnListUpdate
+    ListUpdateSubscribers* listUpdates = nullptr;    // TfrmMain::OnListUpdate
     HWND applicationWindow = nullptr;                // its WS_EX_TOOLWINDOW is flipped
     std::string layoutKey = kSettingsKey;            // where the layout values are kept
     ui::ErrorSink* errors = nullptr;
@@ -103,8 +105,14 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     bool CommandChecked(int id) const;
     bool Changed() const { return CommandEnabled(actSaveProject); }
     std::string StatusText() const { return status_; }
-    // The current project's record (none without tabs).
+    // The current project's record as the list holds it now (none without tabs, and none for
+    // the tab of a project that left the list with unsaved rows).
     std::optional<TQProjectSection> CurrentProject() const;
+    // The file of the current tab's project (empty without tabs).
+    std::string CurrentPath() const;
+    // The current tab shows a project that has left the list; its unsaved rows wait for the
+    // user's decision.
+    bool CurrentTabKept() const { return keptTab_ && CurrentTab() == tbcProjectEditor.Count() - 1; }
     int CurrentTab() const { return tbcProjectEditor.Index(); }
     const TQItems& ClipItems() const { return ClipItems_; }
     ListViewRowList& Rows() { return rows_; }
@@ -177,12 +185,33 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     void CloseEditor();
     void QuitOrvane();
     void AddItems(const TQItems& items);
+    int TabOfPath(const std::string& path) const;
+    // Whether the project a dialog was opened on is still the one on screen; if not, the
+    // user is told and the caller writes nothing.
+    bool StillEditing(const std::string& path, const std::string& name);
+    // Saves the rows into the project of `path`, as the file holds it now.
+    bool SaveRowsTo(const std::string& path, const std::string& name);
 
     static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK TabSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam);
 
     EditorHost host_;
+    ListUpdateSubscribers::Subscription listSubscription_;
+    // The project file of each tab, in tab order; a project that left the list while its rows
+    // had unsaved changes keeps a last tab of its own (keptTab_) until the user decides.
+    std::vector<std::string> tabPaths_;
+    bool keptTab_ = false;
+    std::string keptName_;
+    // Rows are being placed (their questions may be open).
+    int placing_ = 0;
+    struct Placing {
+        explicit Placing(int& n) : n_(n) { ++n_; }
+        ~Placing() { --n_; }
+        Placing(const Placing&) = delete;
+        Placing& operator=(const Placing&) = delete;
+        int& n_;
+    };
     ListViewRowList rows_{lsvFileList};
     TQItems ClipItems_;
     ColumnSortState sort_;

@@ -178,11 +178,12 @@ bool TQOrvaneProjectManager::LoadItems(const TQProjectSection& project,
 void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     // Entries of missing files carry no real path: nothing is written for them.
     if (IsNotFoundRecord(p)) return;
-    Update(listFile_, kListFileHeader,
-           [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
+    // The file first: a project whose file cannot be written is not listed.
     Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
         WriteFields(d, kProject, ProjectFields(), p);
     });
+    Update(listFile_, kListFileHeader,
+           [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
     Reload();
 }
 
@@ -214,6 +215,90 @@ void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSe
                 d.DeleteKey(kExecute, "WeekDay" + Num(n) + "-" + Num(w));
             d.DeleteKey(kExecute, "Day" + Num(n));
         }
+    });
+    Reload();
+}
+
+namespace {
+template <class R> bool SameField(const R& a, const R& b, const FieldRef<R>& ref) {
+    return std::visit([&](auto member) { return a.*member == b.*member; }, ref);
+}
+
+// The rows of `table` whose values differ between the two records.
+template <class R>
+std::vector<RecordField<R>> ChangedFields(std::span<const RecordField<R>> table, const R& before,
+                                          const R& after) {
+    std::vector<RecordField<R>> changed;
+    for (const auto& f : table)
+        if (!SameField(before, after, f.ref)) changed.push_back(f);
+    return changed;
+}
+
+// Applies `change` to an existing project file only.
+bool UpdateProject(const std::string& path, const std::function<void(IniDocument&)>& change) {
+    if (path.empty() || path == kNotFound || !io::FileExists(path)) return false;
+    bool project = false;
+    int err = UpdateIniFile(path, [&](IniDocument& d) {
+        project = IsProjectDocument(d);
+        if (project) change(d);
+    });
+    if (err) throw ProjectFileError(path, err);
+    return project;
+}
+
+void WriteTimes(IniDocument& d, const TQTimes& times) {
+    for (size_t n = 0; n < times.size(); ++n) {
+        const TQTime& t = times[n];
+        d.Set(kExecute, "Time" + Num(n), FormatDateTime(t.Time));
+        d.Set(kExecute, "Day" + Num(n), Num(t.Day));
+        for (int w = 1; w <= 7; ++w)
+            d.Set(kExecute, "WeekDay" + Num(n) + "-" + Num(w), IniBoolText(t.WeekDay[w]));
+    }
+    for (size_t n = times.size(); d.KeyExists(kExecute, "Time" + Num(n)); ++n) {
+        d.DeleteKey(kExecute, "Time" + Num(n));
+        for (int w = 1; w <= 7; ++w)
+            d.DeleteKey(kExecute, "WeekDay" + Num(n) + "-" + Num(w));
+        d.DeleteKey(kExecute, "Day" + Num(n));
+    }
+}
+} // namespace
+
+void TQOrvaneProjectManager::WriteProjectChanges(const TQProjectSection& before,
+                                                 const TQProjectSection& after) {
+    if (IsNotFoundRecord(after)) return;
+    const auto fields = ChangedFields(ProjectFields(), before, after);
+    if (!fields.empty())
+        UpdateProject(after.ProjectPath, [&](IniDocument& d) {
+            WriteFields<TQProjectSection>(d, kProject, fields, after);
+        });
+    if (before.Active != after.Active)
+        Update(listFile_, kListFileHeader, [&](IniDocument& d) {
+            // Only a listed project's flag: a project that left the list is not listed again.
+            for (const std::string& key : d.Keys(kLists))
+                if (EqualsNoCase(key, after.ProjectPath))
+                    d.Set(kLists, key, IniBoolText(after.Active));
+        });
+    Reload();
+}
+
+void TQOrvaneProjectManager::WriteExecuteChanges(const TQExecuteSection& before,
+                                                 const TQExecuteSection& after,
+                                                 const TQProjectSection& project) {
+    if (IsNotFoundRecord(project)) return;
+    const auto fields = ChangedFields(ExecuteFields(), before, after);
+    if (!fields.empty() || before.Times != after.Times)
+        UpdateProject(project.ProjectPath, [&](IniDocument& d) {
+            WriteFields<TQExecuteSection>(d, kExecute, fields, after);
+            if (before.Times != after.Times) WriteTimes(d, after.Times);
+        });
+    Reload();
+}
+
+void TQOrvaneProjectManager::WriteActive(const std::string& projectPath, bool active) {
+    if (projectPath.empty() || projectPath == kNotFound) return;
+    Update(listFile_, kListFileHeader, [&](IniDocument& d) {
+        for (const std::string& key : d.Keys(kLists))
+            if (EqualsNoCase(key, projectPath)) d.Set(kLists, key, IniBoolText(active));
     });
     Reload();
 }

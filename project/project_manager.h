@@ -56,6 +56,16 @@ class TQOrvaneProjectManager {
     static void WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
                               DateTime previousExecuted);
     void WriteExecuteSection(TQExecuteSection execute, TQProjectSection project);
+    // A window's edit of a project, written into the file as it is now: only the fields in
+    // which `after` differs from `before` (the record the window was opened with), so that
+    // what others wrote meanwhile (the run dates of a run that ended, the engine's count of
+    // standard runs) stays. The list flag is written only when Active changed. Nothing is
+    // written into a file that is missing or is not a project. Then Reload.
+    void WriteProjectChanges(const TQProjectSection& before, const TQProjectSection& after);
+    void WriteExecuteChanges(const TQExecuteSection& before, const TQExecuteSection& after,
+                             const TQProjectSection& project);
+    // The list flag of one listed project; then Reload.
+    void WriteActive(const std::string& projectPath, bool active);
     void WriteItemSections(TQItems items, TQProjectSection project);
     void AddToList(const std::string& path);
     void RemoveFromList(TQProjectSection project);

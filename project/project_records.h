@@ -20,6 +20,7 @@ enum Timing : uint8_t {
     kTimingNever = 3
 };
 enum RunMode : int { kRunStandard = 0, kRunComplete = 1, kRunRealtime = 2 };
+enum RemovalConsent : uint8_t { kConsentHold = 0, kConsentAsk = 1, kConsentAllow = 2 };
 // Trigger kinds of Appointment.
 enum Appointment : uint8_t { kAppointInterval = 1, kAppointTime = 2, kAppointIdle = 4 };
 
@@ -45,6 +46,10 @@ struct TQProjectSection {
     std::string DestinationSerial;
     std::string HistoryDestinationSerial;
     std::string RealtimeFolder; // folder of a real-time trigger while queued; never stored
+    // What a queued run may do with removals the engine holds (never stored): hold them and
+    // report (automatic runs), ask (a user asked for the run), or make them (the user
+    // confirmed the held removals).
+    uint8_t RemovalConsent = 0;
     int32_t ErrorRange = 0;
     // The share of an item's destination files (percent) beyond which a run holds the item's
     // removals instead of making them; 0 = never hold.

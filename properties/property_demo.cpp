@@ -54,7 +54,7 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
 
-    std::function<void()> listUpdate;
+    ListUpdateSubscribers listUpdate;
     PropertyServices services;
     ui::ScriptedPrompter prompter; // nothing is asked while the demo only shows
     services.prompter = &prompter;

@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "project/list_updates.h"
 #include "project/project_manager.h"
 #include "properties/property_rules.h"
 #include "resident/settings.h"
@@ -67,7 +68,7 @@ struct PropertyServices {
     TQOrvaneProperty* settings = nullptr;
     std::function<void()> saveSettings;
     std::function<void()> updateTrayIcon;
-    std::function<void()>* listUpdate = nullptr; // the main form's OnListUpdate slot
+    ListUpdateSubscribers* listUpdate = nullptr; // the main form's OnListUpdate
     TQOrvaneProjectManager* manager = nullptr;
     std::function<int32_t()> cpuUsage;   // -1 when the system offers none
     std::function<int32_t()> oiiValue;   // 0 while none was measured
@@ -203,6 +204,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     bool EditTime(TQTime& time);
 
     PropertyServices services_;
+    ListUpdateSubscribers::Subscription listSubscription_;
     int dpi_ = 96;
     Font font_;
     ui::Tooltips tips_;

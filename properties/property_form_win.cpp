@@ -1,7 +1,10 @@
 #include "properties/property_form.h"
 
+#include "common/compare.h"
+#include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "editor/new_project.h"
 #include "editor/select_project_win.h"
 #include "help/help_topics.h"
 #include "project/record_fields.h"
@@ -908,7 +911,8 @@ void TfrmProperty::FormShowProgram() {
     if (!tmrIdle.Start(Handle(), kTimerIdle, 1000)) ThrowLastError();
     for (auto name : str::kPropProgressPositions)
         cmbProgressPosition.Add(std::string(name));
-    if (services_.listUpdate) *services_.listUpdate = [this] { RefillProjectList(); };
+    if (services_.listUpdate)
+        listSubscription_ = services_.listUpdate->Subscribe([this] { RefillProjectList(); });
     RefillProjectList();
 
     shownPages_ = {kPageGeneral, kPageActiveList, kPageIdle};
@@ -1033,14 +1037,23 @@ void TfrmProperty::btnNewProjectClick() {
     TQExecuteSection execute;
     if (!services_.newProject || !services_.newProject(Handle(), project, execute)) return;
     if (!services_.manager) return;
-    services_.manager->WriteProjectSection(project);
-    services_.manager->WriteExecuteSection(execute, project);
+    WriteNewProject(*services_.manager, {project, execute});
 }
 
 void TfrmProperty::btnAddProjectClick() {
     std::string file =
         PickFile(std::string(str::kPropAddProjectTitle), std::string(str::kPropProjectFileFilter));
-    if (!file.empty() && services_.manager) services_.manager->AddToList(file);
+    if (file.empty() || !services_.manager) return;
+    // Only a project file is listed: anything else would be written as a project at its
+    // first run.
+    IniDocument doc;
+    if (LoadIniFile(file, doc) != 0 || !IsProjectDocument(doc)) {
+        services_.prompter->Message(Owner(), std::string(str::kPropNotAProjectCaption),
+                                    str::Format1(str::kPropNotAProjectText, file),
+                                    MB_ICONERROR | MB_OK);
+        return;
+    }
+    services_.manager->AddToList(file);
 }
 
 void TfrmProperty::btnDeleteProjectClick() {
@@ -1048,10 +1061,26 @@ void TfrmProperty::btnDeleteProjectClick() {
     if (index < 0 || !services_.manager) return;
     const std::string text =
         props::Format(str::kPropDeleteProjectText, {clbProjectList.ItemText(index)});
+    // The row's project by its file: a reload while the question is open may move it.
+    const TQProjectSections& before = services_.manager->ProjectSections;
+    const std::string path = static_cast<size_t>(index) < before.size()
+                                 ? before[static_cast<size_t>(index)].ProjectPath
+                                 : std::string();
     if (services_.prompter->Message(Owner(), std::string(str::kPropDeleteProjectCaption), text,
                                     MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    services_.manager->RemoveFromListAt(static_cast<size_t>(index));
+    const TQProjectSections& now = services_.manager->ProjectSections;
+    if (path == kNotFound) {
+        if (static_cast<size_t>(index) < now.size() &&
+            now[static_cast<size_t>(index)].ProjectPath == kNotFound)
+            services_.manager->RemoveFromListAt(static_cast<size_t>(index));
+        return;
+    }
+    for (size_t i = 0; i < now.size(); ++i)
+        if (EqualsNoCase(now[i].ProjectPath, path)) {
+            services_.manager->RemoveFromListAt(i);
+            return;
+        }
 }
 
 void TfrmProperty::tmrIdleTimer() {
@@ -1292,7 +1321,7 @@ LRESULT TfrmProperty::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         tmrIdle.Stop();
-        if (Mode == kModeProgram && services_.listUpdate) *services_.listUpdate = nullptr;
+        listSubscription_.Reset();
         return 0;
     default:
         return Default(msg, wParam, lParam);

@@ -50,8 +50,12 @@ TQOrvaneKernel::~TQOrvaneKernel() {
 
 std::string TQOrvaneKernel::CommandLine(unsigned long long reportWindow,
                                         const TQProjectSection& p) {
-    return QuoteArgument(kEngineName) + " " + QuoteArgument(std::to_string(reportWindow)) + " " +
-           QuoteArgument(p.ProjectPath) + " " + QuoteArgument(p.RealtimeFolder);
+    std::string line = QuoteArgument(kEngineName) + " " +
+                       QuoteArgument(std::to_string(reportWindow)) + " " +
+                       QuoteArgument(p.ProjectPath) + " " + QuoteArgument(p.RealtimeFolder);
+    if (p.RemovalConsent == kConsentAsk) line += " " + QuoteArgument("/ask-removals");
+    if (p.RemovalConsent == kConsentAllow) line += " " + QuoteArgument("/allow-removals");
+    return line;
 }
 
 void TQOrvaneKernel::Enqueue(const TQProjectSection& project) {

@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
+#include "report/report_messages.h"
 #include "common/text.h"
 #include "common/win_text.h"
 #include "editor/new_project.h"
@@ -272,7 +273,7 @@ void TfrmMain::ListLoaded() {
                 if (item.Timing == kTimingRealtime && item.Category != kCategoryRegistry)
                     rtmRealtime->AddFolder(item.Address, item.SubFolder, p);
         }
-        if (OnListUpdate) OnListUpdate();
+        OnListUpdate.Notify();
     } catch (...) {
         ReportCurrentFailure(kErrListLoaded);
     }
@@ -340,6 +341,15 @@ void TfrmMain::ProjectListMissing() {
         first.newProject = [&]() -> std::optional<NewProjectRecords> {
             return ShowNewProjectDialog(Runner(), Handle(), NewProjectDialogServices());
         };
+        first.addItems = [&]() -> std::optional<editor::NewItemInput> {
+            return NewItemWizardHook(Runner(), NewItemServices{services_.prompter, services_.help,
+                                                               services_.shell, this, helpFile_})(
+                Handle(), editor::NewItemPage::Path, {});
+        };
+        first.probe = [](const std::string& p) {
+            if (io::DirectoryExists(p)) return editor::PathKind::Folder;
+            return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
+        };
         if (RunFirstStart(first, *manager_) == FirstStartResult::Cancelled) Terminate();
     } catch (...) {
         ReportCurrentFailure(kErrListMissing);
@@ -352,6 +362,7 @@ NewProjectServices TfrmMain::NewProjectDialogServices() {
     dialog.help = services_.help;
     dialog.errors = this;
     dialog.programDir = services_.programDir;
+    dialog.destinationRoot = DefaultDestinationRoot();
     dialog.helpFile = helpFile_;
     PropertyServices details;
     details.prompter = services_.prompter;
@@ -454,9 +465,15 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 log_.Start(start.newFile && !start.error);
             });
         }
+        // The project as the list holds it now (a window may have saved it since the caller
+        // read it); only its start is written back, the rest of the file stays as it is.
         TQProjectSection copy = project;
+        for (const TQProjectSection& p : manager_->ProjectSections)
+            if (EqualsNoCase(p.ProjectPath, project.ProjectPath)) copy = p;
+        copy.RemovalConsent = project.RemovalConsent; // the request's, not the list's
         copy.PreviousExecuted = NowLocal();
-        manager_->WriteProjectSection(copy);
+        TQOrvaneProjectManager::WriteRunDates(copy.ProjectPath, 0, copy.PreviousExecuted);
+        manager_->Reload();
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
         if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
@@ -510,6 +527,12 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
 
 void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const std::string& second) {
     try {
+        if (code == kResultRemovalsHeld && kernel_ && kernel_->Queue().current()) {
+            const TQProjectSection& p = *kernel_->Queue().current();
+            held_[p.ProjectPath] = {p.Name.empty() ? ExtractFileName(p.ProjectPath) : p.Name,
+                                    second};
+            heldThisRun_ = true;
+        }
         UnderLogLock([&] {
             for (std::string& f : log_.FileOperation(code, first, second))
                 failures_.Add(RunningName(), std::move(f), log_.Active());
@@ -521,6 +544,10 @@ void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const st
 
 void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
     try {
+        // A run that went through without holding settles what an earlier run held.
+        if (!heldThisRun_ && endCode == kEndDone && kernel_ && kernel_->Queue().current())
+            held_.erase(kernel_->Queue().current()->ProjectPath);
+        heldThisRun_ = false;
         UnderLogLock([&] {
             for (std::string& f : log_.ProjectEnd(endCode, reason))
                 failures_.Add(RunningName(), std::move(f), log_.Active());
@@ -604,9 +631,30 @@ void TfrmMain::ExecuteProject(void*) {
     ui::SystemModalRunner system;
     ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
     editor::SelectAndRunProjects(projects, runner, Handle(), services_.help,
-                                 helpFile_, [this](const TQProjectSection& project) {
+                                 helpFile_, [this](TQProjectSection project) {
+                                     project.RemovalConsent = kConsentAsk;
                                      StartMirroring(this, project, "");
                                  });
+}
+
+void TfrmMain::mnuHeldRemovalsClick() {
+    // A copy: the answers run projects, whose ends change the map.
+    const auto held = held_;
+    for (const auto& [path, h] : held) {
+        const int answer = services_.prompter->Message(
+            reinterpret_cast<uintptr_t>(Handle()), std::string(str::kHeldConfirmCaption),
+            str::FormatAll(str::kHeldConfirmText, {h.name, h.reason}),
+            MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2);
+        if (answer != IDYES || !manager_) continue;
+        // The project as the list holds it now; one that left the list is not run.
+        for (const TQProjectSection& p : manager_->ProjectSections) {
+            if (!EqualsNoCase(p.ProjectPath, path)) continue;
+            TQProjectSection run = p;
+            run.RemovalConsent = kConsentAllow;
+            StartMirroring(this, run, "");
+            break;
+        }
+    }
 }
 
 void TfrmMain::mnuTerminateClick() {
@@ -654,7 +702,10 @@ bool TfrmMain::ShowPreview(const std::string& projectPath, std::vector<std::stri
     s.help = services_.help;
     s.helpFile = helpFile_;
     s.programDir = services_.programDir;
-    s.runNow = [this](const TQProjectSection& project) { StartMirroring(this, project, ""); };
+    s.runNow = [this](TQProjectSection project) {
+        project.RemovalConsent = kConsentAsk; // the user asked for it: held removals are asked about
+        StartMirroring(this, project, "");
+    };
     s.errors = this;
     preview_.reset(); // one preview at a time; a running one stops and changed nothing
     preview_ = std::make_unique<TfrmPreview>(std::move(s), *p, std::move(addresses));
@@ -739,7 +790,8 @@ void TfrmMain::ShowProjectEditor() {
     host.help = services_.help;
     host.helpFile = helpFile_;
     host.settings = &Settings;
-    host.listUpdateSlot = &OnListUpdate;
+    host.listUpdates = &OnListUpdate;
+    host.registerAssociation = [this] { RegisterProjectFileType(services_.programFile); };
     host.applicationWindow = FindWindowW(L"TApplication", Wide(str::kApplicationTitle).c_str());
     host.layoutKey = services_.settingsKey;
     host.errors = this;
@@ -835,7 +887,7 @@ ui::PopupMenu TfrmMain::ppmMenuPopup() {
                 name += c == '&' ? std::string("&&") : std::string(1, c);
             restoreNames_.push_back(std::move(name));
         }
-    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_), &trayImages_);
+    return BuildTrayMenu(TrayMenuRows(Settings, restoreNames_, !held_.empty()), &trayImages_);
 }
 
 void TfrmMain::TrayCommand(unsigned command) {
@@ -870,6 +922,9 @@ void TfrmMain::TrayCommand(unsigned command) {
         break;
     case kCmdTerminate:
         mnuTerminateClick();
+        break;
+    case kCmdHeldRemovals:
+        if (!ExecuteRestricted(Settings)) mnuHeldRemovalsClick();
         break;
     default:
         if (command >= kCmdRestoreFirst && command <= kCmdRestoreLast && manager_ &&

@@ -7,6 +7,7 @@
 #error "Win32 only"
 #endif
 
+#include "common/compare.h"
 #include "platform/gdi.h"
 #include "platform/handles.h"
 #include "platform/help.h"
@@ -32,6 +33,7 @@
 #include "ui/window.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -80,6 +82,9 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void hhkAdminHotKey(void* sender, int index);
     AdminDialog& Admin() { return admin_; }
     void mnuDisplayLogClick();
+    // "保留中の削除を確認": asks about each project whose run held removals; Yes runs it once
+    // with them allowed.
+    void mnuHeldRemovalsClick();
     // The project editor, shown modally; while it is open a second call only brings the
     // program forward. PrepareEditor, when set, fills in the editor's hooks (the windows
     // that other parts of the program build).
@@ -110,7 +115,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     bool SessionEnding = false;
     // The one listener of every rebuild of the real-time watchers (an open editor or
     // properties dialog).
-    std::function<void()> OnListUpdate;
+    ListUpdateSubscribers OnListUpdate;
     ui::Timer tmrCheckTime;
 
     // The tray icon and its menu.
@@ -134,6 +139,11 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
         std::function<void()> adminMode;     // the administrator dialog, as its hotkey opens it
     } TrayHooks;
     const TrayFailures& Failures() const { return failures_; }
+    // Projects whose last run held removals (by path): their names and the runs' reasons.
+    struct HeldRemovals {
+        std::string name, reason;
+    };
+    const std::map<std::string, HeldRemovals, NoCaseLess>& Held() const { return held_; }
     const TrayImages& TrayPictures() const { return trayImages_; }
     bool Batching() const { return kernel_ != nullptr; }
 
@@ -183,6 +193,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
     std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
+    std::map<std::string, HeldRemovals, NoCaseLess> held_;
+    bool heldThisRun_ = false; // the running project's run held removals
     RunLog log_;
     bool logReplace_ = false; // the batch's first save replaces the log file
     platform::HotKeyRegistration adminHotkey_;

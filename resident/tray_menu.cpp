@@ -17,7 +17,8 @@ bool TrayIconShown(const TQOrvaneProperty& s) {
 }
 
 std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s,
-                                      const std::vector<std::string>& projects) {
+                                      const std::vector<std::string>& projects,
+                                      bool heldRemovals) {
     using K = TrayMenuRow::Kind;
     const bool settings = !SettingsRestricted(s);
     const bool execute = !ExecuteRestricted(s);
@@ -35,6 +36,7 @@ std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s,
     item(settings, "mnuAutomatic", kCmdAutomatic, str::kMnuAutomatic, -1);
     if (settings) rows.back().checked = s.Automatic;
     item(execute, "mnuSelectProject", kCmdSelectProject, str::kMnuSelectProject, 5);
+    item(execute && heldRemovals, "mnuHeldRemovals", kCmdHeldRemovals, str::kMnuHeldRemovals, -1);
     separator(settings, "N3");
     item(settings, "mnuAdminMode", kCmdAdminMode, str::kMnuAdminMode, 3);
     item(settings, "mnuOrvanePorperty", kCmdOrvanePorperty, str::kMnuOrvanePorperty, 1);

@@ -23,6 +23,7 @@ enum TrayCommand : unsigned {
     kCmdTrayIconHelp,
     kCmdAbout,
     kCmdTerminate,
+    kCmdHeldRemovals, // "保留中の削除を確認": shown while a run holds removals
     // "ファイルの復元": the project at position n of the list is kCmdRestoreFirst + n.
     kCmdRestoreFirst = 1000,
     kCmdRestoreLast = 1999,
@@ -48,7 +49,9 @@ bool TrayIconShown(const TQOrvaneProperty& s);
 // `projects`: the names of the listed projects, whose files the restore submenu offers to
 // get back (captions point into them). Restoring writes into the users' folders, so it is
 // offered only while neither settings nor runs are restricted.
+// `heldRemovals`: a run held removals that the user has not yet confirmed or declined.
 std::vector<TrayMenuRow> TrayMenuRows(const TQOrvaneProperty& s,
-                                      const std::vector<std::string>& projects = {});
+                                      const std::vector<std::string>& projects = {},
+                                      bool heldRemovals = false);
 
 } // namespace orv

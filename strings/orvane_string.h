@@ -83,6 +83,14 @@ inline constexpr std::string_view kHeldAskCaption = "大量削除の確認";
 inline constexpr std::string_view kHeldAskText =
     "%s\r\n\r\nディスティネーション: %s\r\n\r\n削除されるファイルの例:\r\n%s\r\n"
     "これらのファイルを削除しますか？\r\n([いいえ] でファイルを残します)";
+// The tray's command for removals that runs held, and its question per project.
+inline constexpr std::string_view kMnuHeldRemovals = "保留中の削除を確認(&H)...";
+inline constexpr std::string_view kHeldConfirmCaption = "保留中の削除の確認";
+// %s: the project's name, then the reason the run gave (how many files and why).
+inline constexpr std::string_view kHeldConfirmText =
+    "プロジェクト [%s] の実行で、ファイルの削除を保留しました\r\n\r\n%s\r\n\r\n"
+    "ソースの状態が正しい場合は、[はい] で削除を含めてプロジェクトをもう一度実行します。\r\n"
+    "[いいえ] でファイルを残します (次の実行でも削除は保留されます)。";
 // The held removals were left in place at the user's answer.
 inline constexpr std::string_view kHeldDeclined = "ユーザの指示により削除しませんでした: %s";
 // Raised when an archive's extension names no supported archiver.
@@ -318,6 +326,9 @@ inline constexpr std::string_view kEditorProjectListPage = "プロジェクト�
 inline constexpr std::string_view kEditorSaveAsFilter =
     "Orvane プロジェクトファイル(*.ovp)|*.ovp|全てのファイル(*.*)|*.*";
 inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名前を付けて保存";
+// %s: the file a copy would replace.
+inline constexpr std::string_view kEditorSaveAsReplaceText =
+    "%s は既に存在します\r\n置き換えますか？";
 // %s: the project's name; %d: the number of rows.
 inline constexpr std::string_view kEditorProjectStatus =
     "プロジェクト [%s] を開いています - %d 件含まれています";
@@ -331,6 +342,18 @@ inline constexpr std::string_view kMeaninglessText =
 inline constexpr std::string_view kSaveProjectCaption = "プロジェクトの保存";
 inline constexpr std::string_view kSaveProjectText =
     "プロジェクトが変更されています\r\n保存しますか？";
+// A window's result whose project (or row) is no longer there: nothing is written.
+inline constexpr std::string_view kEditTargetGoneCaption = "変更先が見つかりません";
+// %s: the project's name.
+inline constexpr std::string_view kProjectGoneText =
+    "プロジェクト [%s] はプロジェクトリストにもう含まれていません\r\nこの変更はどのプロジェクトにも"
+    "書き込まれません";
+// %s: the row's address.
+inline constexpr std::string_view kItemGoneText =
+    "アイテム [%s] は編集中のプロジェクトにもう含まれていません\r\nこの変更は書き込まれません";
+// %s: the project's name, then its file.
+inline constexpr std::string_view kProjectFileGoneText =
+    "プロジェクト [%s] のファイルが見つかりません\r\n%s\r\n\r\n変更は保存できませんでした";
 inline constexpr std::string_view kRevertCaption = "読込時の状態に戻す確認";
 inline constexpr std::string_view kRevertText =
     "現在編集中のプロジェクトを前回保存した状態に戻します\r\nこの操作はやり直しがききません\r\n"
@@ -681,6 +704,10 @@ inline constexpr std::string_view kPropHintAllDeActive = "全てのプロジェ�
 inline constexpr std::string_view kPropProjectFileFilter =
     "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*";
 inline constexpr std::string_view kPropAddProjectTitle = "Add Orvane Project";
+inline constexpr std::string_view kPropNotAProjectCaption = "プロジェクトの追加";
+// %s: the chosen file.
+inline constexpr std::string_view kPropNotAProjectText =
+    "%s は Orvane のプロジェクトファイルではありません\r\nプロジェクトリストには追加できません";
 inline constexpr std::string_view kPropDeleteProjectCaption = "プロジェクトの削除";
 // %s: the project's name.
 inline constexpr std::string_view kPropDeleteProjectText =
@@ -743,6 +770,23 @@ inline constexpr std::string_view kNewProjectProposedFile = "Project%s.ovp";
 inline constexpr std::string_view kNewProjectBackupFolder = "Backup\\";
 inline constexpr std::string_view kNewProjectHistoryFolder = "History\\";
 
+// %s: the save path's folder.
+inline constexpr std::string_view kNewProjectFolderMissingText =
+    "保存場所のフォルダがありません\r\n%s\r\n\r\nフォルダを作成しますか？";
+// %s: the folder, then the system's words.
+inline constexpr std::string_view kNewProjectFolderFailedText =
+    "フォルダを作成できませんでした\r\n%s\r\n%s";
+// %s: the save path.
+inline constexpr std::string_view kNewProjectReplaceText =
+    "%s には既にプロジェクトが保存されています\r\n置き換えると，そのプロジェクトの設定とアイテム"
+    "は失われます\r\n\r\n置き換えますか？";
+inline constexpr std::string_view kNewProjectNotAProjectText =
+    "%s はプロジェクトファイルではありません\r\n別の保存場所を指定して下さい";
+inline constexpr std::string_view kNewProjectNoPathText = "保存場所を指定して下さい";
+inline constexpr std::string_view kFirstItemsCaption = "ソースアイテムの追加";
+inline constexpr std::string_view kFirstItemsText =
+    "プロジェクトを作成しました\r\n続いて，バックアップするファイルやフォルダを指定します";
+inline constexpr std::string_view kNewProjectDestinationFolder = "Orvane\\";
 inline constexpr std::string_view kNewProjectOk = "OK";
 inline constexpr std::string_view kNewProjectCancel = "キャンセル";
 inline constexpr std::string_view kNewProjectHelp = "ヘルプ(&H)";

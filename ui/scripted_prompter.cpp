@@ -94,7 +94,13 @@ PromptAnswer ScriptedPrompter::Ask(const PromptRequest& request) {
     if (step.flags && *step.flags != request.flags)
         failures_.push_back(where + "flags " + Hex(request.flags) + ", expected " +
                             Hex(*step.flags));
+    if (step.during) step.during();
     return step.answer;
+}
+
+ScriptedPrompter& ScriptedPrompter::While(std::function<void()> during) {
+    if (!script_.empty()) script_.back().during = std::move(during);
+    return *this;
 }
 
 std::string ScriptedPrompter::Verdict() const {

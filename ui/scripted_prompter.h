@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct ScriptStep {
     std::optional<std::string> text;
     std::optional<unsigned> flags; // compared in full (icon, buttons, default button ...)
     PromptAnswer answer;
+    // Runs while the question is open, before it is answered (a reload, a timer, a report
+    // that the modal loop dispatches).
+    std::function<void()> during;
 };
 
 class ScriptedPrompter : public Prompter {
@@ -41,6 +45,8 @@ class ScriptedPrompter : public Prompter {
     ScriptedPrompter& Expect(ScriptStep step);
     ScriptedPrompter& ExpectMessage(std::string caption, std::string text, unsigned flags,
                                     int button);
+    // The message box step last queued runs `during` while it is open.
+    ScriptedPrompter& While(std::function<void()> during);
     ScriptedPrompter& ExpectValue(PromptKind kind, std::string value,
                                   int button = prompt_code::kOk);
 

@@ -6,6 +6,7 @@
 #include "common/win_text.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
+#include "editor/editor_commands.h"
 #include "editor/shell_link_reader.h"
 #include "platform/child_process.h"
 #include "platform/registry.h"
@@ -13,6 +14,7 @@
 #include "project/project_manager.h"
 #include "resident/run_log.h"
 #include "resident/settings.h"
+#include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "support/locale_pattern.h"
 #include "support/temp_dir.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -1007,6 +1010,117 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
     EXPECT_TRUE(again.empty());
     EXPECT_EQ(UserClassDefault("OrvaneProject\\DefaultIcon"), icon);
     EXPECT_EQ(ReadShellLink(StartupLinkPath()).has_value(), yes);
+}
+
+// The child windows of `parent` of one class that `match` accepts.
+HWND ChildOf(HWND parent, const wchar_t* cls, const std::function<bool(HWND)>& match) {
+    struct Search {
+        const wchar_t* cls;
+        const std::function<bool(HWND)>* match;
+        HWND found = nullptr;
+    } s{cls, &match};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            if (_wcsicmp(name, s->cls) == 0 && (*s->match)(w)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+LRESULT Ask(HWND w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(w, msg, wp, lp, SMTO_BLOCK, 5000, &r);
+    return static_cast<LRESULT>(r);
+}
+
+// The tray's program properties opened while the project editor holds an unsaved change:
+// a project deleted there reaches the editor, which keeps following the list after the
+// dialog has closed and saves into the project it shows.
+TEST_F(ResidentTest, TheEditorFollowsTheListThroughTheTraysProgramProperties) {
+    MakeProjects(false, 3);
+    // The first project also names a source that is gone: removing invalid sources changes
+    // its rows without a row being chosen.
+    ProjectDraft first = ReadProject(ProjectPath(1));
+    first.items.push_back(FolderItem(work / "gone", "gone"));
+    first.project.SourceItems = 2;
+    WriteProject(first);
+
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    auto answer = [](const Box& b) {
+        if (b.caption == str::kCheckSourceCaption || b.caption == "プロジェクトの削除")
+            return IDYES;
+        return Resident::Dismiss(b);
+    };
+    auto until = [&](const std::function<bool()>& done) {
+        return program.WaitFor(p, done, boxes, answer, 20000);
+    };
+    HWND tray = nullptr, editor = nullptr, tabs = nullptr, props = nullptr;
+    ASSERT_TRUE(until([&] { return (tray = TopWindowOf(p.id(), L"OrvaneTrayIcon")) != nullptr; }));
+    PostMessageW(tray, WM_COMMAND, MAKEWPARAM(kCmdProjectEditor, 0), 0);
+    ASSERT_TRUE(until([&] {
+        editor = TopWindowOf(p.id(), L"TfrmProject");
+        if (!editor) return false;
+        // The project tabs: the strip with a tab per project (the side pages have two).
+        tabs =
+            ChildOf(editor, WC_TABCONTROLW, [](HWND w) { return Ask(w, TCM_GETITEMCOUNT) == 3; });
+        return tabs != nullptr;
+    }));
+    // As the program's start has stamped it.
+    const std::string second = ReadFile(ProjectPath(2));
+    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(editor::actCheckSource, 0), 0);
+    ASSERT_TRUE(until([&] {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [](const Box& b) { return b.caption == str::kCheckSourceCaption; });
+    }));
+
+    PostMessageW(tray, WM_COMMAND, MAKEWPARAM(kCmdOrvanePorperty, 0), 0);
+    HWND list = nullptr, remove = nullptr;
+    ASSERT_TRUE(until([&] {
+        props = TopWindowOf(p.id(), L"TfrmProperty");
+        if (!props) return false;
+        list = ChildOf(props, WC_LISTVIEWW, [](HWND w) {
+            return (Ask(w, LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_CHECKBOXES) != 0 &&
+                   Ask(w, LVM_GETITEMCOUNT) == 3;
+        });
+        remove = ChildOf(props, L"Button", [](HWND w) { return Text(w) == "削除(&E)"; });
+        return list && remove;
+    }));
+    // The last project is chosen and deleted from the list.
+    PostMessageW(list, WM_KEYDOWN, VK_END, 0);
+    ASSERT_TRUE(until([&] { return Ask(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 2; }));
+    PostMessageW(props, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(remove), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(remove));
+    ASSERT_TRUE(until([&] { return Ask(list, LVM_GETITEMCOUNT) == 2; }));
+    PostMessageW(props, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(until([&] { return TopWindowOf(p.id(), L"TfrmProperty") == nullptr; }));
+    EXPECT_TRUE(until([&] { return Ask(tabs, TCM_GETITEMCOUNT) == 2; }))
+        << "the editor heard the deletion";
+
+    // Saved: the first project loses its gone source; the others stay as they were.
+    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(editor::actSaveProject, 0), 0);
+    EXPECT_TRUE(until([&] { return ReadProject(ProjectPath(1)).project.SourceItems == 1; }));
+    EXPECT_EQ(ReadFile(ProjectPath(2)), second);
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(until([&] { return TopWindowOf(p.id(), L"TfrmProject") == nullptr; }));
+    ASSERT_TRUE(Resident::EndSession(p));
+    TQOrvaneProjectManager m(program.Dir() + "_orvane.prj");
+    ASSERT_TRUE(m.LoadProjects());
+    EXPECT_EQ(m.ProjectSections.size(), 2u);
+    std::vector<std::string> captions;
+    for (const Box& b : boxes)
+        captions.push_back(b.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{std::string(str::kCheckSourceCaption),
+                                                  "プロジェクトの削除"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answer, ResidentFirstStartTest, ::testing::Values(true, false),

@@ -2,10 +2,13 @@
 // answered by the modal script and every project it hands over reaches the launcher, in list
 // order. The program folder holds no engine, so each run ends at once in the launcher's
 // "engine missing" box, whose words name the project: the boxes tell which projects ran.
+#include "common/ini.h"
 #include "common/win_text.h"
 #include "e2e/project_builder.h"
+#include "editor/project_editor_win.h"
 #include "editor/select_project_win.h"
 #include "platform/registry.h"
+#include "properties/property_form.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
@@ -142,6 +145,122 @@ TEST_F(ExecuteProjectTest, AllRunsEveryProjectAndCancelNone) {
     EXPECT_EQ(RunsEnded(3), (std::vector<std::string>{"一番目", "二番目", "三番目"}));
     EXPECT_EQ(runner.Verdict(), "");
     EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+TEST_F(ExecuteProjectTest, ARunRequestWritesOnlyItsStartIntoTheProjectAsItIsNow) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string first = dir / "一番目.ovp";
+    IniDocument before;
+    ASSERT_EQ(LoadIniFile(first, before), 0);
+    ExpectRuns(1);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            // The editor saves two items into the first project while the dialog is open.
+            TQOrvaneProjectManager editor(dir / "_orvane.prj");
+            ASSERT_TRUE(editor.LoadProjects());
+            TQItems items(2);
+            items[0].Address = "C:\\データ\\";
+            items[1].Address = "C:\\写真\\";
+            editor.WriteItemSections(items, editor.ProjectSections.at(0));
+            auto& d = static_cast<editor::TfrmSelectProject&>(f);
+            for (int i = 0; i < d.clbProjectList.Count(); ++i)
+                d.clbProjectList.SetChecked(i, i == 0);
+            d.btnOk.Click();
+        },
+        IDCANCEL);
+    form.ExecuteProject(nullptr);
+    EXPECT_EQ(RunsEnded(1), std::vector<std::string>{"一番目"});
+    IniDocument after;
+    ASSERT_EQ(LoadIniFile(first, after), 0);
+    EXPECT_EQ(after.GetString("Project", "SourceItems"), "2");
+    EXPECT_EQ(after.GetString("Item1", "Address"), "C:\\写真\\");
+    EXPECT_NE(after.GetString("Project", "PreviousExecuted"),
+              before.GetString("Project", "PreviousExecuted"))
+        << "the request's start is written";
+    EXPECT_EQ(after.GetString("Project", "UpdateDate"), before.GetString("Project", "UpdateDate"));
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    form.Destroy();
+}
+
+// The editor open with an unsaved change to the second project; the program properties
+// opened from the tray delete the first project and close; the editor, still following the
+// list, saves into the project on screen (not into the one that has taken its position).
+TEST_F(ExecuteProjectTest, TheEditorFollowsTheListThroughProgramPropertiesFromTheTray) {
+    const std::string second = dir / "二番目.ovp", third = dir / "三番目.ovp";
+    for (const std::string& path : {second, third}) {
+        test::ProjectDraft d = test::ReadProject(path);
+        d.items = {test::FolderItem(dir / "src", "src")};
+        d.project.SourceItems = 1;
+        test::WriteProject(d);
+    }
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string thirdBefore = test::ReadFile(third);
+    prompter.ExpectMessage(
+        "プロジェクトの削除",
+        "プロジェクト [一番目] を削除します\r\nこの操作では，実際のファイル自身は"
+        "削除されません\r\n\r\nリストから削除してよろしいですか？",
+        MB_YESNO | MB_ICONINFORMATION, IDYES);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& editor = static_cast<editor::TfrmProject&>(f);
+            ASSERT_TRUE(editor.SwitchTab(1));
+            editor.lsvFileList.Select(0);
+            editor.Execute(editor::tlbExecNone);
+            ASSERT_TRUE(editor.Changed());
+            form.TrayCommand(kCmdOrvanePorperty);
+            EXPECT_EQ(editor.tbcProjectEditor.Count(), 2) << "the editor heard the deletion";
+            EXPECT_EQ(editor.tbcProjectEditor.TabText(editor.CurrentTab()), "二番目");
+            editor.Execute(editor::actSaveProject);
+            SendMessageW(editor.Handle(), WM_CLOSE, 0, 0);
+        },
+        IDOK);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& props = static_cast<TfrmProperty&>(f);
+            props.clbProjectList.SetItemIndex(0);
+            props.btnDeleteProjectClick();
+            props.btnCancelClick();
+        },
+        IDCANCEL);
+    form.TrayCommand(kCmdProjectEditor);
+    EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
+    TQOrvaneProjectManager list(dir / "_orvane.prj");
+    ASSERT_TRUE(list.LoadProjects());
+    ASSERT_EQ(list.ProjectSections.size(), 2u);
+    ASSERT_TRUE(list.LoadItems(list.ProjectSections[0]));
+    EXPECT_EQ(list.ProjectSections[0].Name, "二番目");
+    EXPECT_EQ(list.Items.at(0).Timing, kTimingNever) << "saved into the project on screen";
+    EXPECT_EQ(test::ReadFile(third), thirdBefore);
+    form.Destroy();
+}
+
+// 「関連付けの再登録(&L)」 of the editor as the program opens it registers the file type with
+// this program's path.
+TEST_F(ExecuteProjectTest, TheEditorsReRegistrationWritesTheFileType) {
+    TfrmMain form(services);
+    ASSERT_TRUE(form.CreateForm());
+    const std::string icon = "\\Software\\Classes\\OrvaneProject\\DefaultIcon";
+    platform::TQRegEx().DeleteKey(icon);
+    runner.Expect(
+        [&](ui::ModalForm& f) {
+            auto& editor = static_cast<editor::TfrmProject&>(f);
+            editor.Execute(editor::L1);
+            SendMessageW(editor.Handle(), WM_CLOSE, 0, 0);
+        },
+        IDOK);
+    form.TrayCommand(kCmdProjectEditor);
+    EXPECT_EQ(runner.Verdict(), "");
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(icon, false)) << "the file type was registered";
+    EXPECT_EQ(reg.ReadString(""), services.programFile + ",1");
+    platform::TQRegEx ext;
+    ASSERT_TRUE(ext.OpenKey("\\Software\\Classes\\.ovp", false));
+    EXPECT_EQ(ext.ReadString(""), "OrvaneProject");
     form.Destroy();
 }
 

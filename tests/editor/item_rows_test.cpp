@@ -234,12 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt,
                       {{Answer::Yes}},
                       "Docs3"},
-        PlacementCase{"CaseMatters",
+        // Folder names are the same whatever their case.
+        PlacementCase{"CaseIgnored",
                       {kFolderDocs},
                       Item(kCategoryFile, "C:\\b.txt", "docs"),
                       std::nullopt,
-                      {},
-                      "docs"},
+                      {{Answer::Yes}},
+                      "docs2"},
         PlacementCase{"EditedFolderRowMeetsAFileRow",
                       {kFileDocs, Item(kCategoryFolder, "C:\\Other", "Other")},
                       Item(kCategoryFolder, "C:\\Other", "Docs"),
@@ -276,13 +277,19 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt,
                       {{Answer::CancelInput}, {Answer::CancelInput}, {Answer::Yes}},
                       "Docs3"},
-        // The passes look at the name as given; it is normalised afterwards.
-        PlacementCase{"UncNormalisedAfterTheCheck",
+        // The passes look at the name as it will be stored.
+        PlacementCase{"UncTidiedBeforeTheCheck",
                       {Item(kCategoryFolder, "C:\\S", "srv\\x")},
                       Item(kCategoryFile, "C:\\b.txt", "\\\\srv\\x\\"),
                       std::nullopt,
-                      {},
-                      "srv\\x"},
+                      {{Answer::Yes}},
+                      "srv\\x2"},
+        PlacementCase{"TrailingBackslashTidiedBeforeTheCheck",
+                      {kFolderDocs},
+                      Item(kCategoryFile, "C:\\b.txt", "DOCS\\"),
+                      std::nullopt,
+                      {{Answer::Yes}},
+                      "DOCS2"},
         PlacementCase{"TrailingBackslashDropped",
                       {},
                       Item(kCategoryFolder, "C:\\Docs", "Docs\\"),
@@ -329,6 +336,26 @@ INSTANTIATE_TEST_SUITE_P(
             "BlankStaysForAFile", {}, Item(kCategoryFile, "C:\\a.txt", ""), std::nullopt, {}, ""}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
+// The sub-folder typed again must stay below the destination, as the item properties demand.
+TEST(SetListItem, AReenteredSubFolderOutsideTheDestinationIsRefused) {
+    for (const char* outside : {"..\\escaped", "\\top", "D:\\elsewhere", "a\\..\\..\\b"}) {
+        SCOPED_TRACE(outside);
+        VectorRowList list = ListOf({kFolderDocs});
+        StrictPrompter prompter;
+        prompter.ExpectMessage(kTakenCaption, kTakenText, kTakenFlags, pc::kNo);
+        prompter.ExpectValue(ui::PromptKind::Input, outside);
+        prompter.ExpectMessage(std::string(str::kPropItemErrorCaption),
+                               std::string(str::kPropSubFolderOutsideText),
+                               pc::kIconError | pc::kBoxOk, pc::kOk);
+        prompter.ExpectValue(ui::PromptKind::Input, "inside");
+        std::optional<size_t> placed =
+            SetListItem(list, Item(kCategoryFile, "C:\\b.txt", "Docs"), std::nullopt, prompter);
+        EXPECT_EQ(prompter.Verdict(), "");
+        ASSERT_EQ(placed, 1u);
+        EXPECT_EQ(list.rows[1].SubItems[kColDestinationSubFolder], "inside");
+    }
+}
+
 TEST(SetListItem, DuplicateAddressAddsNothingAndAsksNothing) {
     VectorRowList list = ListOf({kFolderDocs, kFileDocs});
     const auto before = list.rows;
@@ -338,11 +365,18 @@ TEST(SetListItem, DuplicateAddressAddsNothingAndAsksNothing) {
     EXPECT_EQ(list.rows, before);
     EXPECT_TRUE(prompter.Requests().empty());
 
-    // Addresses compare as texts: a trailing backslash makes another address, and so does
-    // another case.
-    EXPECT_EQ(SetListItem(list, Item(kCategoryFolder, "C:\\Docs\\", "D"), std::nullopt, prompter),
-              2u);
-    EXPECT_EQ(SetListItem(list, Item(kCategoryFolder, "c:\\docs", "E"), std::nullopt, prompter),
+    // Addresses name the same folder whatever their case and trailing backslash.
+    for (const char* same : {"C:\\Docs\\", "c:\\docs", "C:\\DOCS\\"}) {
+        SCOPED_TRACE(same);
+        EXPECT_EQ(SetListItem(list, Item(kCategoryFolder, same, "D"), std::nullopt, prompter),
+                  std::nullopt);
+    }
+    EXPECT_EQ(list.rows, before);
+    // Loading keeps a repeated address that a file holds: it stays visible.
+    EXPECT_EQ(
+        SetListItem(list, Item(kCategoryFolder, "C:\\Docs\\", "D"), std::nullopt, prompter, true),
+        2u);
+    EXPECT_EQ(SetListItem(list, Item(kCategoryFolder, "C:\\Docs2", "E"), std::nullopt, prompter),
               3u);
     // An edited row may keep its address.
     EXPECT_EQ(SetListItem(list, Item(kCategoryFolder, "C:\\Docs", "Z"), 0, prompter), 0u);

@@ -5,6 +5,7 @@
 #include "editor/project_editor_win.h"
 
 #include "common/file_io.h"
+#include "common/ini.h"
 #include "common/win_text.h"
 #include "platform/registry.h"
 #include "strings/orvane_string.h"
@@ -75,7 +76,7 @@ class ProjectEditorTest : public ::testing::Test {
         manager = std::make_unique<TQOrvaneProjectManager>(root + "\\_orvane.prj");
         manager->OnListChanged = [this](TQOrvaneProjectManager*) {
             ++reloads;
-            if (listUpdate) listUpdate();
+            listUpdate.Notify();
         };
         for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
             manager->AddToList(Path(name));
@@ -105,7 +106,7 @@ class ProjectEditorTest : public ::testing::Test {
         h.help = &help;
         h.helpFile = root + "\\Orvane.chm";
         h.settings = &settings;
-        h.listUpdateSlot = &listUpdate;
+        h.listUpdates = &listUpdate;
         h.layoutKey = layoutKey;
         h.errors = &sink;
         h.now = [] { return kSaveTime; };
@@ -136,6 +137,20 @@ class ProjectEditorTest : public ::testing::Test {
     }
     void ExpectUnchanged(const std::string& name) { ExpectFile(name, "../" + name); }
 
+    IniDocument Doc(const std::string& name) const {
+        IniDocument d;
+        EXPECT_EQ(LoadIniFile(Path(name), d), 0) << name;
+        return d;
+    }
+    std::string Value(const std::string& name, const std::string& section,
+                      const std::string& key) const {
+        return Doc(name).GetString(section, key, "<none>");
+    }
+    void Unlist(const std::string& name) {
+        TQProjectSection p;
+        p.ProjectPath = Path(name);
+        manager->RemoveFromList(p);
+    }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> out;
         for (int i = 0; i < form->lsvFileList.Count(); ++i)
@@ -156,7 +171,7 @@ class ProjectEditorTest : public ::testing::Test {
     test::TempDir dir;
     std::string root;
     std::unique_ptr<TQOrvaneProjectManager> manager;
-    std::function<void()> listUpdate;
+    ListUpdateSubscribers listUpdate;
     TQOrvaneProperty settings;
     std::string layoutKey;
     ScriptedPrompter prompter;
@@ -194,9 +209,9 @@ TEST_F(ProjectEditorTest, OpensWithOneTabPerProjectAndTheFirstProjectsRows) {
     // Opening writes nothing.
     for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"})
         ExpectUnchanged(name);
-    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens to list reloads";
+    EXPECT_EQ(listUpdate.Count(), 1u) << "the editor listens to list reloads";
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(listUpdate)) << "and stops when it goes";
+    EXPECT_EQ(listUpdate.Count(), 0u) << "and stops when it goes";
 }
 
 // --- preview and restore ---------------------------------------------------------------------
@@ -406,6 +421,54 @@ TEST_F(ProjectEditorTest, SaveAsCopiesTheSavedProjectUnderTheOvpExtension) {
     EXPECT_EQ(prompter.Requests()[1].filter, std::string(str::kEditorSaveAsFilter));
 }
 
+// A project file that holds one folder twice (written before duplicates were caught, or by
+// hand): both rows are shown, so that a save keeps what the file runs.
+TEST_F(ProjectEditorTest, ARepeatedAddressInTheFileStaysVisibleAndIsSavedAgain) {
+    ASSERT_EQ(UpdateIniFile(Path("photo.ovp"),
+                            [](IniDocument& d) {
+                                d.Set("Project", "SourceItems", "2");
+                                d.Set("Item1", "Category", "1");
+                                d.Set("Item1", "Address", "d:\\カメラ");
+                                d.Set("Item1", "DestinationSubFolder", "カメラ2");
+                            }),
+              0);
+    manager->Reload();
+    TfrmProject& f = Open();
+    ASSERT_TRUE(f.SwitchTab(1));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"D:\\カメラ\\", "d:\\カメラ"}));
+    SelectRows({0});
+    f.Execute(tlbExecNone);
+    f.Execute(actSaveProject);
+    EXPECT_EQ(Value("photo.ovp", "Project", "SourceItems"), "2");
+    EXPECT_EQ(Value("photo.ovp", "Item1", "Address"), "d:\\カメラ");
+}
+
+// The name typed without its extension names another project's file: that file is asked
+// about before it is replaced.
+TEST_F(ProjectEditorTest, SaveAsAsksBeforeReplacingTheFileTheExtensionLeadsTo) {
+    TfrmProject& f = Open();
+    const std::string photo = test::ReadFile(Path("photo.ovp"));
+    for (int answer : {pc::kNo, pc::kYes}) {
+        ui::ScriptStep pick;
+        pick.kind = ui::PromptKind::SaveFile;
+        pick.answer = {pc::kOk, Path("photo")};
+        prompter.Expect(pick);
+        prompter.ExpectMessage(std::string(str::kEditorSaveAsTitle),
+                               str::Format1(str::kEditorSaveAsReplaceText, Path("photo.ovp")),
+                               pc::kIconWarning | pc::kBoxYesNo, answer);
+        f.Execute(actSaveAs);
+        EXPECT_EQ(test::ReadFile(Path("photo.ovp")),
+                  answer == pc::kYes ? test::ReadFile(Path("work.ovp")) : photo);
+    }
+    // A name with its extension was asked about by the dialog itself.
+    ui::ScriptStep pick;
+    pick.kind = ui::PromptKind::SaveFile;
+    pick.answer = {pc::kOk, Path("check.ovp")};
+    prompter.Expect(pick);
+    f.Execute(actSaveAs);
+    EXPECT_EQ(test::ReadFile(Path("check.ovp")), test::ReadFile(Path("work.ovp")));
+}
+
 // --- item properties -------------------------------------------------------------------------
 
 TEST_F(ProjectEditorTest, ItemPropertiesRoundTripThroughTheDialogHook) {
@@ -522,20 +585,8 @@ TEST_F(ProjectEditorTest, CheckingAnEntryRewritesTheListAndTheEditorReloads) {
     ASSERT_EQ(manager->ProjectSections.size(), 4u);
     EXPECT_FALSE(manager->ProjectSections[1].Active);
     EXPECT_TRUE(manager->ProjectSections[0].Active);
-    EXPECT_EQ(f.CurrentTab(), 0) << "a reload makes the first tab current";
+    EXPECT_EQ(f.CurrentTab(), 2) << "the project on screen stays on screen";
     EXPECT_FALSE(f.clbProjectList.Checked(1));
-}
-
-TEST_F(ProjectEditorTest, AReloadDropsUnsavedRowsWithoutAQuestion) {
-    TfrmProject& f = Open();
-    ASSERT_TRUE(f.SwitchTab(1));
-    SelectRows({0});
-    f.Execute(actDelete);
-    manager->Reload(); // as at the end of a run
-    EXPECT_EQ(f.CurrentTab(), 0);
-    EXPECT_FALSE(f.Changed());
-    EXPECT_EQ(f.lsvFileList.Count(), 3);
-    ExpectUnchanged("photo.ovp");
 }
 
 // --- dragging ---------------------------------------------------------------------------------
@@ -698,23 +749,21 @@ TEST_F(ProjectEditorTest, AddItemCommandsTurnTheWizardsAnswersIntoRows) {
     ASSERT_TRUE(f.SwitchTab(1));
     f.Execute(actAddSourceItem);
     f.Execute(actAddRegItem);
-    // Dropped: the folder stays without its backslash, so it is a new address, and its
-    // sub-folder is the first folder row's: numbered on Yes.
-    prompter.ExpectMessage(std::string(str::kSubFolderTakenCaption),
-                           std::string(str::kSubFolderTakenText), pc::kIconQuestion | pc::kBoxYesNo,
-                           pc::kYes);
+    // Dropped: the folder comes without its backslash, and is the same folder: nothing more.
+    // Another case of the same file is the same file too.
     f.FileDrop1FileDrop({root + "\\ある"});
+    std::string upper = root + "\\ある.TXT";
+    f.FileDrop1FileDrop({upper});
     EXPECT_EQ(pages, (std::vector<NewItemPage>{NewItemPage::Path, NewItemPage::Registry,
-                                               NewItemPage::Path}));
+                                               NewItemPage::Path, NewItemPage::Path}));
     EXPECT_EQ(Column(2),
               (std::vector<std::string>{"D:\\カメラ\\", root + "\\ある\\", root + "\\ある.txt",
-                                        "HKEY_CURRENT_USER\\Software", root + "\\ある"}));
-    ASSERT_EQ(Column(9).size(), 5u);
+                                        "HKEY_CURRENT_USER\\Software"}));
+    ASSERT_EQ(Column(9).size(), 4u);
     EXPECT_EQ(Column(9)[3], "HKCU_Software.reg");
     const std::string leaf = root.substr(root.find_last_of('\\') + 1);
     EXPECT_EQ(Column(9)[1], leaf + "\\ある");
     EXPECT_EQ(Column(9)[2], leaf);
-    EXPECT_EQ(Column(9)[4], leaf + "\\ある2");
 }
 
 TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
@@ -726,10 +775,7 @@ TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
         return true;
     };
     int programDialogs = 0;
-    h.programProperties = [&](HWND) {
-        ++programDialogs;
-        listUpdate = nullptr; // the dialog takes the slot while it is open
-    };
+    h.programProperties = [&](HWND) { ++programDialogs; };
     TfrmProject& f = Open(std::move(h));
     ASSERT_TRUE(f.SwitchTab(1));
     f.Execute(actProjectProperty);
@@ -738,7 +784,7 @@ TEST_F(ProjectEditorTest, ProjectAndProgramPropertiesWriteThroughTheManager) {
     EXPECT_EQ(manager->ExecuteSections[1].Interval, 30);
     f.Execute(actOrvaneProperty);
     EXPECT_EQ(programDialogs, 1);
-    EXPECT_TRUE(static_cast<bool>(listUpdate)) << "the editor listens again afterwards";
+    EXPECT_EQ(listUpdate.Count(), 1u) << "the editor still listens afterwards";
 }
 
 TEST_F(ProjectEditorTest, ClearLogAsksOnlyWhenTheLogExists) {
@@ -768,7 +814,284 @@ TEST_F(ProjectEditorTest, HelpAutomaticModeAndActiveMark) {
     EXPECT_TRUE(f.CommandChecked(actActive));
     f.Execute(actActive);
     EXPECT_FALSE(f.clbProjectList.Checked(0));
-    EXPECT_TRUE(manager->ProjectSections[0].Active) << "the mark alone writes nothing";
+    EXPECT_FALSE(manager->ProjectSections[0].Active) << "stored like any other change";
+    IniDocument list;
+    ASSERT_EQ(LoadIniFile(root + "\\_orvane.prj", list), 0);
+    EXPECT_EQ(list.GetString("Lists", Path("work.ovp")), "0");
+    form.reset();
+    Open();
+    EXPECT_FALSE(form->clbProjectList.Checked(0)) << "and still there when the editor opens again";
+}
+
+// --- reloads while the editor, its questions or its dialogs are open ------------------------
+
+// What comes while the user edits photo.ovp (the second tab): the end of a run, another
+// project leaving the list (the tabs move), or the edited project itself leaving it.
+enum class Event { Reload, EarlierProjectUnlisted, ProjectUnlisted };
+struct EventCase {
+    const char* name;
+    Event event;
+};
+const EventCase kEvents[] = {
+    {"run end", Event::Reload},
+    {"earlier project unlisted", Event::EarlierProjectUnlisted},
+    {"edited project unlisted", Event::ProjectUnlisted},
+};
+
+class ProjectEditorReloadTest : public ProjectEditorTest {
+  protected:
+    // A fresh program folder for the next case of a table.
+    void Reset() {
+        form.reset();
+        io::RemoveFile(Path("_orvane.prj"));
+        SetUp();
+    }
+    void Happen(Event e) {
+        switch (e) {
+        case Event::Reload:
+            manager->Reload();
+            break;
+        case Event::EarlierProjectUnlisted:
+            Unlist("work.ovp");
+            break;
+        case Event::ProjectUnlisted:
+            Unlist("photo.ovp");
+            break;
+        }
+    }
+    // photo.ovp's one row set to "しない" (3), not yet saved.
+    TfrmProject& OpenAndEditPhoto(EditorHost h) {
+        TfrmProject& f = Open(std::move(h));
+        EXPECT_TRUE(f.SwitchTab(1));
+        SelectRows({0});
+        f.Execute(tlbExecNone);
+        EXPECT_TRUE(f.Changed());
+        return f;
+    }
+    std::string CurrentCaption() { return form->tbcProjectEditor.TabText(form->CurrentTab()); }
+    bool Listed(const std::string& name) const {
+        for (const TQProjectSection& p : manager->ProjectSections)
+            if (p.ProjectPath == Path(name)) return true;
+        return false;
+    }
+};
+
+TEST_F(ProjectEditorReloadTest, UnsavedRowsSurviveReloadsAndAreSavedIntoTheirOwnProject) {
+    for (const EventCase& c : kEvents) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        TfrmProject& f = OpenAndEditPhoto(Host());
+        Happen(c.event);
+        EXPECT_TRUE(f.Changed());
+        EXPECT_EQ(CurrentCaption(), "写真の保存");
+        EXPECT_EQ(Column(1), std::vector<std::string>{"しない"});
+        if (c.event == Event::ProjectUnlisted) {
+            EXPECT_TRUE(f.CurrentTabKept());
+            EXPECT_EQ(f.tbcProjectEditor.Count(), 4) << "three listed projects and the kept one";
+            EXPECT_FALSE(f.CurrentProject());
+        }
+        f.Execute(actSaveProject);
+        EXPECT_FALSE(f.Changed());
+        EXPECT_EQ(Value("photo.ovp", "Item0", "Timing"), "3");
+        EXPECT_EQ(Value("photo.ovp", "Project", "UpdateDate"), FormatDateTime(kSaveTime));
+        ExpectUnchanged("work.ovp");
+        ExpectUnchanged("check.ovp");
+        if (c.event == Event::ProjectUnlisted) {
+            EXPECT_FALSE(Listed("photo.ovp")) << "saving does not list it again";
+            EXPECT_EQ(f.tbcProjectEditor.Count(), 3) << "saved: its tab goes";
+        } else {
+            EXPECT_EQ(CurrentCaption(), "写真の保存");
+        }
+    }
+}
+
+TEST_F(ProjectEditorReloadTest, AKeptProjectWhoseFileIsGoneIsNotSavedAnywhere) {
+    TfrmProject& f = OpenAndEditPhoto(Host());
+    Unlist("photo.ovp");
+    io::RemoveFile(Path("photo.ovp"));
+    prompter.ExpectMessage(
+        std::string(str::kEditTargetGoneCaption),
+        str::FormatAll(str::kProjectFileGoneText, {"写真の保存", Path("photo.ovp")}),
+        pc::kIconError | pc::kBoxOk, pc::kOk);
+    f.Execute(actSaveProject);
+    EXPECT_TRUE(f.Changed()) << "the rows wait for the user's decision";
+    EXPECT_FALSE(io::FileExists(Path("photo.ovp")));
+    // No discards them, and the tab goes.
+    ExpectSaveQuestion(pc::kNo);
+    ASSERT_TRUE(f.SwitchTab(0));
+    EXPECT_EQ(f.tbcProjectEditor.Count(), 3);
+    ExpectUnchanged("work.ovp");
+}
+
+TEST_F(ProjectEditorReloadTest, YesToTheSaveQuestionSavesTheProjectItAskedAbout) {
+    for (const EventCase& c : kEvents) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        TfrmProject& f = OpenAndEditPhoto(Host());
+        ExpectSaveQuestion(pc::kYes);
+        prompter.While([&] { Happen(c.event); });
+        EXPECT_TRUE(f.QuerySave(true));
+        EXPECT_FALSE(f.Changed());
+        EXPECT_EQ(Value("photo.ovp", "Item0", "Timing"), "3");
+        ExpectUnchanged("work.ovp");
+        ExpectUnchanged("check.ovp");
+        EXPECT_EQ(Listed("photo.ovp"), c.event != Event::ProjectUnlisted);
+        if (c.event != Event::ProjectUnlisted) {
+            EXPECT_EQ(CurrentCaption(), "写真の保存") << "the saved project stays on screen";
+        }
+    }
+}
+
+// The item properties, the add-item wizard and a file drop, each with a list event while it
+// is open: the result goes to photo.ovp and its row, or, when photo.ovp has left the list,
+// the user is told and nothing changes.
+TEST_F(ProjectEditorReloadTest, DialogResultsGoToTheProjectAndRowTheyWereOpenedOn) {
+    enum class Dialog { ItemProperties, Wizard, Drop };
+    const std::pair<const char*, Dialog> dialogs[] = {{"item properties", Dialog::ItemProperties},
+                                                      {"wizard", Dialog::Wizard},
+                                                      {"drop", Dialog::Drop}};
+    for (const auto& [dialogName, dialog] : dialogs) {
+        for (const EventCase& c : kEvents) {
+            SCOPED_TRACE(std::string(dialogName) + ", " + c.name);
+            Reset();
+            Event event = c.event;
+            EditorHost h = Host();
+            h.itemProperties = [&](HWND, TQItem& item, const std::vector<std::string>&) {
+                Happen(event);
+                item.Timing = 3;
+                return true;
+            };
+            h.addItemWizard = [&](HWND, NewItemPage, const std::vector<std::string>& dropped) {
+                Happen(event);
+                NewItemInput in;
+                in.lines = dropped.empty() ? std::vector<std::string>{root + "\\ある"} : dropped;
+                return std::optional<NewItemInput>(in);
+            };
+            TfrmProject& f = Open(std::move(h));
+            ASSERT_TRUE(f.SwitchTab(1));
+            const bool gone = event == Event::ProjectUnlisted;
+            if (gone)
+                prompter.ExpectMessage(std::string(str::kEditTargetGoneCaption),
+                                       str::Format1(str::kProjectGoneText, "写真の保存"),
+                                       pc::kIconError | pc::kBoxOk, pc::kOk);
+            switch (dialog) {
+            case Dialog::ItemProperties:
+                SelectRows({0});
+                f.Execute(actItemProperty);
+                break;
+            case Dialog::Wizard:
+                f.Execute(actAddSourceItem);
+                break;
+            case Dialog::Drop:
+                f.FileDrop1FileDrop({root + "\\ある.txt"});
+                break;
+            }
+            if (gone) {
+                EXPECT_FALSE(f.Changed());
+                EXPECT_EQ(CurrentCaption(), "仕事の書類");
+                EXPECT_EQ(Column(2).size(), 3u) << "the first project's rows are untouched";
+            } else {
+                EXPECT_EQ(CurrentCaption(), "写真の保存");
+                EXPECT_TRUE(f.Changed());
+                if (dialog == Dialog::ItemProperties)
+                    EXPECT_EQ(Column(1), std::vector<std::string>{"しない"});
+                else
+                    EXPECT_EQ(Column(2).size(), 2u);
+                f.Execute(actSaveProject);
+                EXPECT_EQ(Value("photo.ovp", "Project", "SourceItems"),
+                          dialog == Dialog::ItemProperties ? "1" : "2");
+            }
+            ExpectUnchanged("work.ovp");
+            if (gone || dialog != Dialog::ItemProperties) {
+                EXPECT_NE(Value("photo.ovp", "Item0", "Timing"), "3");
+            }
+        }
+    }
+}
+
+// The sub-folder question of a new row open when a run ends: the row it fills stays.
+TEST_F(ProjectEditorReloadTest, AReloadDuringAPlacementQuestionKeepsTheRowBeingPlaced) {
+    EditorHost h = Host();
+    h.addItemWizard = [&](HWND, NewItemPage, const std::vector<std::string>&) {
+        NewItemInput in;
+        in.regKey = "HKEY_CURRENT_USER\\Software\\写真";
+        in.regFile = "カメラ"; // the folder row's sub-folder
+        return std::optional<NewItemInput>(in);
+    };
+    TfrmProject& f = Open(std::move(h));
+    ASSERT_TRUE(f.SwitchTab(1));
+    prompter.ExpectMessage(std::string(str::kSubFolderTakenCaption),
+                           std::string(str::kSubFolderTakenText), pc::kIconQuestion | pc::kBoxYesNo,
+                           pc::kYes);
+    prompter.While([&] { manager->Reload(); });
+    f.Execute(actAddRegItem);
+    EXPECT_EQ(Column(9), (std::vector<std::string>{"カメラ", "カメラ2"}));
+    EXPECT_TRUE(f.Changed());
+    EXPECT_EQ(CurrentCaption(), "写真の保存");
+}
+
+TEST_F(ProjectEditorReloadTest, ProjectPropertiesWriteOnlyWhatTheDialogChanged) {
+    for (bool unlisted : {false, true}) {
+        SCOPED_TRACE(unlisted ? "project unlisted meanwhile" : "a run ended meanwhile");
+        Reset();
+        EditorHost h = Host();
+        h.projectProperties = [&](HWND, TQProjectSection& p, TQExecuteSection& e) {
+            // The engine at the end of a run: its dates and its count of standard runs.
+            TQOrvaneProjectManager::WriteRunDates(Path("photo.ovp"), 46100.25, 46100.5);
+            UpdateIniFile(Path("photo.ovp"),
+                          [](IniDocument& d) { d.Set("ExecuteOption", "NormalDone", "4"); });
+            if (unlisted)
+                Unlist("photo.ovp");
+            else
+                manager->Reload();
+            p.Destination = "W:\\新しい場所\\";
+            p.UpdateDate = kSaveTime;
+            p.Active = false;
+            e.Interval = 45;
+            return true;
+        };
+        TfrmProject& f = Open(std::move(h));
+        ASSERT_TRUE(f.SwitchTab(1));
+        if (unlisted)
+            prompter.ExpectMessage(std::string(str::kEditTargetGoneCaption),
+                                   str::Format1(str::kProjectGoneText, "写真の保存"),
+                                   pc::kIconError | pc::kBoxOk, pc::kOk);
+        f.Execute(actProjectProperty);
+        EXPECT_EQ(Value("photo.ovp", "Project", "LastExecutedDate"), FormatDateTime(46100.25));
+        EXPECT_EQ(Value("photo.ovp", "Project", "PreviousExecuted"), FormatDateTime(46100.5));
+        EXPECT_EQ(Value("photo.ovp", "ExecuteOption", "NormalDone"), "4");
+        EXPECT_EQ(Value("photo.ovp", "Project", "Destination"),
+                  unlisted ? "V:\\バックアップ\\写真" : "W:\\新しい場所\\");
+        EXPECT_EQ(Value("photo.ovp", "ExecuteOption", "Interval"), unlisted ? "60" : "45");
+        EXPECT_EQ(Value("photo.ovp", "Project", "UpdateDate"),
+                  FormatDateTime(unlisted ? 46001.5 : kSaveTime));
+        EXPECT_EQ(Listed("photo.ovp"), !unlisted);
+        if (!unlisted) {
+            EXPECT_FALSE(manager->ProjectSections[1].Active);
+        }
+        ExpectUnchanged("work.ovp");
+    }
+}
+
+// The program properties opened from the tray subscribe beside the editor; a project deleted
+// there moves the tabs, and the editor, still listening after the dialog has gone, saves into
+// the project on screen.
+TEST_F(ProjectEditorReloadTest, TheEditorKeepsFollowingTheListWhenAnotherWindowComesAndGoes) {
+    TfrmProject& f = OpenAndEditPhoto(Host());
+    {
+        int refills = 0;
+        ListUpdateSubscribers::Subscription dialog = listUpdate.Subscribe([&] { ++refills; });
+        Unlist("work.ovp");
+        EXPECT_EQ(refills, 1);
+    }
+    EXPECT_EQ(listUpdate.Count(), 1u);
+    Unlist("check.ovp");
+    EXPECT_EQ(f.tbcProjectEditor.Count(), 2);
+    EXPECT_EQ(CurrentCaption(), "写真の保存");
+    f.Execute(actSaveProject);
+    EXPECT_EQ(Value("photo.ovp", "Item0", "Timing"), "3");
+    ExpectUnchanged("work.ovp");
+    ExpectUnchanged("table.ovp");
 }
 
 // --- menus -----------------------------------------------------------------------------------

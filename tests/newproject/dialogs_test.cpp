@@ -140,20 +140,100 @@ TEST_F(NewProjectFixture, OpensOnTheNextFreeProjectFileWithTheDefaultsAndOkRetur
 }
 
 TEST_F(NewProjectFixture, WhatIsTypedIsStoredButTheDestinationsStayBesideTheProposedPath) {
+    ASSERT_EQ(io::CreateDirectories(folder + "elsewhere"), 0);
     auto r = Run(
         [&](TfrmNewProject& f) {
             f.edtName.SetText("日記");
-            f.edtSavePath.SetText("V:\\elsewhere\\diary.ovp");
+            f.edtSavePath.SetText(folder + "elsewhere\\diary.ovp");
             f.chkActiveOVP.Click();
             f.btnOk.Click();
         },
         IDCANCEL);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->project.Name, "日記");
-    EXPECT_EQ(r->project.ProjectPath, "V:\\elsewhere\\diary.ovp");
+    EXPECT_EQ(r->project.ProjectPath, folder + "elsewhere\\diary.ovp");
     EXPECT_FALSE(r->project.Active);
     EXPECT_EQ(r->project.Destination, folder + "Backup\\");
     EXPECT_EQ(r->project.HistoryDestination, folder + "History\\");
+}
+
+// OK looks at what the save path names before the caller writes there.
+TEST_F(NewProjectFixture, OkAsksAboutWhatTheSavePathNames) {
+    WriteFile(dir / "used.ovp", "[Project]\r\nName=used\r\nDestination=D:\\\r\n[Item0]\r\n");
+    WriteFile(dir / "notes.txt", "my notes\r\n");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string text; // the question or refusal ("" for none)
+        unsigned flags;
+        std::vector<int> answers; // one per OK pressed; the last OK closes unless refused
+        bool closes;
+    };
+    const std::string missing = folder + "新しい\\";
+    const Case cases[] = {
+        {"free", folder + "Project3.ovp", "", 0, {}, true},
+        {"empty file", folder + "Project1.ovp", "", 0, {}, true},
+        {"existing project",
+         folder + "used.ovp",
+         str::Format1(str::kNewProjectReplaceText, folder + "used.ovp"),
+         MB_ICONWARNING | MB_YESNO,
+         {IDNO, IDYES},
+         true},
+        {"not a project",
+         folder + "notes.txt",
+         str::Format1(str::kNewProjectNotAProjectText, folder + "notes.txt"),
+         MB_ICONERROR | MB_OK,
+         {IDOK},
+         false},
+        {"folder", folder, S(str::kNewProjectNoPathText), MB_ICONERROR | MB_OK, {IDOK}, false},
+        {"missing folder",
+         missing + "p.ovp",
+         str::Format1(str::kNewProjectFolderMissingText, missing),
+         MB_ICONQUESTION | MB_YESNO,
+         {IDNO, IDYES},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int a : c.answers)
+            prompter.ExpectMessage("新規プロジェクト", c.text, c.flags, a);
+        bool open = true;
+        auto r = Run(
+            [&](TfrmNewProject& f) {
+                f.edtSavePath.SetText(c.path);
+                const size_t presses = std::max<size_t>(1, c.answers.size());
+                for (size_t i = 0; i < presses; ++i) {
+                    f.btnOk.Click();
+                    if (i + 1 < presses) {
+                        EXPECT_FALSE(f.ModalEnded()) << "the answer keeps the dialog open";
+                    }
+                }
+                open = !f.ModalEnded();
+                if (open) f.btnCancel.Click();
+            },
+            IDCANCEL);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(r.has_value(), c.closes);
+        EXPECT_EQ(open, !c.closes);
+    }
+    EXPECT_TRUE(io::DirectoryExists(missing)) << "Yes made the folder";
+    EXPECT_EQ(test::ReadFile(dir / "notes.txt"), "my notes\r\n");
+}
+
+// What the caller writes after OK over a project the user agreed to replace: the new project
+// alone, none of the old one's items.
+TEST(WriteNewProject, AReplacedProjectKeepsNothingOfTheOldOne) {
+    TempDir dir;
+    const std::string path = dir / "used.ovp";
+    WriteFile(path, "[Project]\r\nName=old\r\nDestination=D:\\\r\nSourceItems=1\r\n"
+                    "[Item0]\r\nAddress=C:\\old\\\r\n");
+    TQOrvaneProjectManager m(dir / "_orvane.prj");
+    WriteNewProject(m, DefaultNewProject(path, 46100.5));
+    const std::string bytes = test::ReadFile(path);
+    EXPECT_EQ(bytes.find("[Item0]"), std::string::npos);
+    EXPECT_EQ(bytes.find("old"), std::string::npos);
+    ASSERT_TRUE(m.LoadProjects());
+    EXPECT_EQ(m.ProjectSections.at(0).Name, "新規プロジェクト");
 }
 
 TEST_F(NewProjectFixture, CancelReturnsNothing) {
@@ -219,6 +299,7 @@ TEST_F(NewProjectFixture, DetailsCancelKeepsWhatWasTyped) {
 }
 
 TEST_F(NewProjectFixture, TheSavePathButtonOffersASaveDialogForAProjectFile) {
+    ASSERT_EQ(io::CreateDirectories("V:\\mine"), 0);
     ui::ScriptStep chosen;
     chosen.kind = ui::PromptKind::SaveFile;
     chosen.caption = S(str::kNewProjectSaveDialogTitle);

@@ -6,6 +6,7 @@
 
 #include "common/file_io.h"
 #include "common/win_text.h"
+#include "editor/new_item_dialog_win.h"
 #include "editor/new_project_dialog_win.h"
 #include "platform/child_process.h"
 #include "project/project_manager.h"
@@ -117,6 +118,7 @@ struct FirstStart : ::testing::Test {
     std::string folder = dir.path() + "\\";
     std::string list = folder + "_orvane.prj";
     std::vector<Box> boxes;
+    int folderAnswer = IDNO; // the question whether to make a missing save folder
 
     void SetUp() override {
         ASSERT_TRUE(CopyFileW(Wide(test::FromBuild(ORV_RESIDENT_EXE)).c_str(),
@@ -156,6 +158,7 @@ struct FirstStart : ::testing::Test {
                 Box b{TextOf(w), t ? TextOf(t) : std::string()};
                 int id = GetDlgItem(w, IDOK) ? IDOK : IDNO;
                 if (b.caption == str::kListMissingCaption) id = answer;
+                if (b.text.rfind("保存場所のフォルダがありません", 0) == 0) id = folderAnswer;
                 if (b.caption == "スタートアップへの登録")
                     id = IDNO;
                 else
@@ -173,6 +176,17 @@ struct FirstStart : ::testing::Test {
             p, [&] { return (dialog = TopWindowOf(p.id(), L"TfrmNewProject")) != nullptr; },
             answer);
         return dialog;
+    }
+
+    // After the first project the wizard comes, on its path page.
+    HWND WaitForWizard(platform::ChildProcess& p) {
+        HWND wizard = nullptr;
+        Until(
+            p, [&] { return (wizard = TopWindowOf(p.id(), L"TfrmNewItem")) != nullptr; }, IDNO);
+        return wizard;
+    }
+    static Box FirstItemsBox() {
+        return {std::string(str::kFirstItemsCaption), std::string(str::kFirstItemsText)};
     }
 
     static void Press(HWND dialog, int id) {
@@ -246,20 +260,23 @@ TEST_F(FirstStart, CompletedWritesTheFirstProjectAndTheNextStartFindsIt) {
     EXPECT_EQ(TextOf(GetDlgItem(dialog, TfrmNewProject::kIdName)), "新規プロジェクト");
     const DateTime before = NowLocal();
     Press(dialog, IDOK);
-    ASSERT_TRUE(Until(
-        p,
-        [&] {
-            return io::FileExists(path) &&
-                   ReadFile(path).find("ExecuteOnStarting") != std::string::npos;
-        },
-        IDNO));
+    // The user is told what comes next, and the wizard asks for the first items: cancelled.
+    HWND wizard = WaitForWizard(p);
+    ASSERT_NE(wizard, nullptr);
     const DateTime after = NowLocal();
+    std::vector<Box> asked = Questions(false);
+    asked.push_back(FirstItemsBox());
+    EXPECT_EQ(boxes, asked);
+    Press(wizard, IDCANCEL);
     ASSERT_TRUE(EndSession(p));
     EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
-    EXPECT_EQ(boxes, Questions(false)) << "nothing more was asked";
+    EXPECT_EQ(boxes, asked) << "nothing more was asked";
 
     EXPECT_EQ(ReadFile(list), std::string(kListFileHeader) + "[Lists]\r\n" + path + "=1\r\n");
-    EXPECT_EQ(Placeheld(ReadFile(path), std::nullopt, before, after), ExpectedProjectFile(folder));
+    // The backups go to the user's documents, not into the program folder.
+    EXPECT_EQ(Placeheld(ReadFile(path), std::nullopt, before, after),
+              ExpectedProjectFile(DefaultDestinationRoot()));
+    EXPECT_EQ(DefaultDestinationRoot().rfind(folder, 0), std::string::npos);
     EXPECT_EQ(ReadFile(folder + "Project1.ovp"), "[Project]\r\nName=someone else's\r\n");
 
     // The next start has a list: no question, and the project is loaded (its run date is
@@ -294,15 +311,21 @@ TEST_F(FirstStart, WhatTheUserTypesIsWhatIsWritten) {
     SendMessageTimeoutW(GetDlgItem(dialog, TfrmNewProject::kIdActive), BM_SETCHECK, BST_UNCHECKED,
                         0, SMTO_BLOCK, 5000, &r);
     Press(dialog, IDOK);
+    // The wizard: a folder typed on its path page, then its property page, then done.
+    const std::string source = folder + "写真";
+    ASSERT_EQ(io::CreateDirectories(source), 0);
+    HWND wizard = WaitForWizard(p);
+    ASSERT_NE(wizard, nullptr);
+    SendMessageTimeoutW(GetDlgItem(wizard, TfrmNewItem::kIdPaths), WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(Wide(source).c_str()), SMTO_BLOCK, 5000, &r);
+    Press(wizard, IDOK);
+    Press(wizard, IDOK);
     ASSERT_TRUE(Until(
-        p,
-        [&] {
-            return io::FileExists(path) &&
-                   ReadFile(path).find("ExecuteOnStarting") != std::string::npos;
-        },
-        IDYES));
+        p, [&] { return ReadFile(path).find("[Item0]") != std::string::npos; }, IDYES));
     ASSERT_TRUE(EndSession(p));
-    EXPECT_EQ(boxes, Questions(true));
+    std::vector<Box> asked = Questions(true);
+    asked.push_back(FirstItemsBox());
+    EXPECT_EQ(boxes, asked);
     EXPECT_EQ(ReadFile(list),
               std::string(kListFileHeader) + "[Lists]\r\n" + Utf8ToCp932(path).value() + "=0\r\n");
     TQOrvaneProjectManager m(list);
@@ -310,25 +333,43 @@ TEST_F(FirstStart, WhatTheUserTypesIsWhatIsWritten) {
     ASSERT_EQ(m.ProjectSections.size(), 1u);
     EXPECT_EQ(m.ProjectSections[0].Name, "日記");
     EXPECT_FALSE(m.ProjectSections[0].Active);
-    EXPECT_EQ(m.ProjectSections[0].Destination, folder + "Backup\\");
+    EXPECT_EQ(m.ProjectSections[0].Destination, DefaultDestinationRoot() + "Backup\\");
+    EXPECT_EQ(m.ProjectSections[0].SourceItems, 1);
+    ASSERT_TRUE(m.LoadItems(m.ProjectSections[0]));
+    EXPECT_EQ(m.Items.at(0).Address, source + "\\");
+    EXPECT_EQ(m.Items.at(0).Category, kCategoryFolder);
 }
 
-TEST_F(FirstStart, ASavePathInAMissingFolderIsReportedAndTheProgramGoesOn) {
+// A save path in a folder that does not exist: the dialog says so and offers to make it; No
+// keeps the dialog open with nothing written or listed, Yes makes the folder and the project.
+TEST_F(FirstStart, ASavePathInAMissingFolderIsOfferedToBeMade) {
     platform::ChildProcess p;
     ASSERT_EQ(Start(p), 0u);
     HWND dialog = WaitForDialog(p, IDNO);
     ASSERT_NE(dialog, nullptr);
-    const std::string path = folder + "missing\\first.ovp";
+    const std::string missing = folder + "missing\\";
+    const std::string path = missing + "first.ovp";
     DWORD_PTR r = 0;
     SendMessageTimeoutW(GetDlgItem(dialog, TfrmNewProject::kIdSavePath), WM_SETTEXT, 0,
                         reinterpret_cast<LPARAM>(Wide(path).c_str()), SMTO_BLOCK, 5000, &r);
+    const Box question{"新規プロジェクト",
+                       str::Format1(str::kNewProjectFolderMissingText, missing)};
     Press(dialog, IDOK);
     ASSERT_TRUE(Until(
         p, [&] { return boxes.size() == 2; }, IDNO));
-    EXPECT_EQ(boxes[1].caption, str::kInternalErrorCaption);
-    EXPECT_NE(boxes[1].text.find("コード: 486\r\n"), std::string::npos) << boxes[1].text;
-    ASSERT_TRUE(EndSession(p)) << "the program runs on after the report";
-    EXPECT_FALSE(io::FileExists(path));
+    EXPECT_EQ(boxes[1], question);
+    EXPECT_TRUE(IsWindow(dialog)) << "No keeps the dialog open";
+    EXPECT_FALSE(io::DirectoryExists(missing));
+    EXPECT_EQ(ReadFile(list), kListFileHeader) << "nothing listed";
+
+    folderAnswer = IDYES;
+    Press(dialog, IDOK);
+    ASSERT_NE(WaitForWizard(p), nullptr);
+    EXPECT_EQ(boxes[2], question);
+    Press(TopWindowOf(p.id(), L"TfrmNewItem"), IDCANCEL);
+    ASSERT_TRUE(EndSession(p)) << "the program runs on";
+    EXPECT_TRUE(io::FileExists(path));
+    EXPECT_EQ(ReadFile(list), std::string(kListFileHeader) + "[Lists]\r\n" + path + "=1\r\n");
 }
 
 TEST_F(FirstStart, AnEmptyListThatWasThereIsKeptWhenCancelled) {

@@ -1,5 +1,7 @@
 #include "project/project_manager.h"
 
+#include "project/list_updates.h"
+
 #include "common/datetime.h"
 #include "common/file_io.h"
 #include "common/ini.h"
@@ -415,6 +417,116 @@ TEST_F(ManagerFixture, DueCheckRequestsEachDueProjectOnceAndRestampsAClockSetBac
     }
     m.CheckDueProjects(0);
     EXPECT_EQ(requested.size(), 2u);
+}
+
+// A window's edit is written into the file as it is now: what others wrote since the window
+// read the project (the engine's run dates and count of standard runs, another window's
+// field) stays, and only the fields the window changed are written.
+TEST_F(ManagerFixture, ChangesAreWrittenIntoTheFileAsItIsNow) {
+    const std::string p = dir / "p.ovp";
+    WriteFile(p, "[Project]\r\nName=p\r\nDestination=D:\\\r\nLastExecutedDate=100\r\n"
+                 "[ExecuteOption]\r\nInterval=60\r\nNormalDone=1\r\nTime0=0.5\r\n");
+    m.AddToList(p);
+    const TQProjectSection before = m.ProjectSections.at(0);
+    const TQExecuteSection executeBefore = m.ExecuteSections.at(0);
+    // Meanwhile: a run ends and counts, someone else renames the project.
+    ASSERT_EQ(UpdateIniFile(p,
+                            [](IniDocument& d) {
+                                d.Set("Project", "LastExecutedDate", "200");
+                                d.Set("Project", "Name", "renamed");
+                                d.Set("ExecuteOption", "NormalDone", "2");
+                            }),
+              0);
+    TQProjectSection after = before;
+    after.Destination = "E:\\";
+    after.Active = false;
+    TQExecuteSection executeAfter = executeBefore;
+    executeAfter.Interval = 45;
+    m.WriteProjectChanges(before, after);
+    m.WriteExecuteChanges(executeBefore, executeAfter, after);
+    IniDocument d = IniDocument::Parse(ReadFile(p));
+    EXPECT_EQ(d.GetString("Project", "Destination"), "E:\\");
+    EXPECT_EQ(d.GetString("Project", "LastExecutedDate"), "200");
+    EXPECT_EQ(d.GetString("Project", "Name"), "renamed");
+    EXPECT_FALSE(d.KeyExists("Project", "SourceItems")) << "unchanged fields are not written";
+    EXPECT_EQ(d.GetString("ExecuteOption", "Interval"), "45");
+    EXPECT_EQ(d.GetString("ExecuteOption", "NormalDone"), "2");
+    EXPECT_EQ(d.GetString("ExecuteOption", "Time0"), "0.5") << "unchanged times stay as written";
+    EXPECT_FALSE(m.ProjectSections.at(0).Active);
+
+    // Set times that changed are written whole; surplus ones go.
+    TQExecuteSection fewer = m.ExecuteSections.at(0);
+    TQExecuteSection none = fewer;
+    none.Times.clear();
+    m.WriteExecuteChanges(fewer, none, m.ProjectSections.at(0));
+    d = IniDocument::Parse(ReadFile(p));
+    EXPECT_FALSE(d.KeyExists("ExecuteOption", "Time0"));
+}
+
+TEST_F(ManagerFixture, ChangesAreNeverWrittenIntoAFileThatIsNotAProjectNorListItAgain) {
+    const std::string listed = dir / "listed.ovp", other = dir / "other.txt",
+                      gone = dir / "gone.ovp", unlisted = dir / "unlisted.ovp";
+    WriteFile(listed, "[Project]\r\nName=listed\r\nDestination=D:\\\r\n");
+    WriteFile(unlisted, "[Project]\r\nName=unlisted\r\nDestination=D:\\\r\n");
+    WriteFile(other, "not a project\r\n");
+    m.AddToList(listed);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    for (const Case& c :
+         {Case{"not a project", other}, Case{"missing", gone}, Case{"not listed", unlisted}}) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = io::FileExists(c.path) ? ReadFile(c.path) : "";
+        TQProjectSection before;
+        before.ProjectPath = c.path;
+        TQProjectSection after = before;
+        after.Name = "changed";
+        after.Active = true;
+        m.WriteProjectChanges(before, after);
+        m.WriteActive(c.path, true);
+        if (c.path == unlisted) {
+            EXPECT_NE(ReadFile(c.path), bytes) << "a project file that left the list is saved";
+        } else {
+            EXPECT_EQ(io::FileExists(c.path) ? ReadFile(c.path) : "", bytes);
+        }
+        EXPECT_EQ(IniDocument::Parse(ReadFile(list)).Keys("Lists"),
+                  std::vector<std::string>{listed});
+    }
+}
+
+TEST_F(ManagerFixture, AProjectWhoseFileCannotBeWrittenIsNotListed) {
+    TQProjectSection p;
+    p.ProjectPath = dir / "missing/p.ovp";
+    p.Name = "p";
+    EXPECT_THROW(m.WriteProjectSection(p), ProjectFileError);
+    EXPECT_FALSE(io::FileExists(list)) << "no list entry for a file that was not written";
+}
+
+TEST(ListUpdateSubscribers, EverySubscriberHearsEachReloadUntilItLeaves) {
+    ListUpdateSubscribers list;
+    std::vector<std::string> heard;
+    ListUpdateSubscribers::Subscription editor = list.Subscribe([&] { heard.push_back("editor"); });
+    {
+        ListUpdateSubscribers::Subscription dialog =
+            list.Subscribe([&] { heard.push_back("dialog"); });
+        list.Notify();
+    }
+    list.Notify();
+    EXPECT_EQ(heard, (std::vector<std::string>{"editor", "dialog", "editor"}));
+
+    // Leaving and joining inside a round: who left is not called, who joined waits.
+    heard.clear();
+    ListUpdateSubscribers::Subscription late, second;
+    editor = list.Subscribe([&] {
+        heard.push_back("editor again");
+        second.Reset();
+        late = list.Subscribe([&] { heard.push_back("late"); });
+    });
+    second = list.Subscribe([&] { heard.push_back("second"); });
+    list.Notify();
+    EXPECT_EQ(heard, std::vector<std::string>{"editor again"});
+    EXPECT_EQ(list.Count(), 2u);
 }
 
 } // namespace

@@ -930,7 +930,7 @@ class ProgramModeTest : public PropertyFormTest {
     test::TempDir dir;
     TQOrvaneProperty settings;
     std::unique_ptr<TQOrvaneProjectManager> manager;
-    std::function<void()> onListUpdate; // the main form's slot
+    ListUpdateSubscribers onListUpdate; // the main form's
     std::vector<std::string> calls;     // saves, tray updates and Startup operations in order
     int32_t cpu = 7, oii = 0;
     uint32_t tick = 0;
@@ -952,9 +952,7 @@ class ProgramModeTest : public PropertyFormTest {
         settings.RealtimeDelay = 127;
         manager = std::make_unique<TQOrvaneProjectManager>(dir / "_orvane.prj");
         // As the main form does: every reload of the list calls the one listener.
-        manager->OnListChanged = [this](auto*) {
-            if (onListUpdate) onListUpdate();
-        };
+        manager->OnListChanged = [this](auto*) { onListUpdate.Notify(); };
         for (const char* name : {"一", "二", "三"})
             AddProject(name, std::string(name) != "二");
     }
@@ -1045,7 +1043,7 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
         EXPECT_FALSE(f.speIdleCPU.Enabled());
         EXPECT_FALSE(f.lblIdleCPUUnit.Enabled());
         EXPECT_EQ(Shown(f), (Rows{{"一", true}, {"二", false}, {"三", true}}));
-        EXPECT_TRUE(static_cast<bool>(onListUpdate));
+        EXPECT_EQ(onListUpdate.Count(), 1u);
 
         wchar_t caption[128];
         GetWindowTextW(f.Handle(), caption, 128);
@@ -1087,7 +1085,7 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
     EXPECT_EQ(settings.IdleValue, 200);
     EXPECT_EQ(calls, (std::vector<std::string>{"tray Automatic=0", "save Automatic=0"}));
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(onListUpdate)); // the slot is emptied with the window
+    EXPECT_EQ(onListUpdate.Count(), 0u); // the window leaves with its subscription
 }
 
 TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
@@ -1265,6 +1263,47 @@ TEST_F(ProgramModeTest, DeleteAsksAndAddPutsTheFileBackAtTheEndActive) {
     });
     EXPECT_EQ(prompter.Requests()[2].filter,
               "Orvane Project File (*.ovp)|*.ovp|All Files(*.*)|*.*");
+}
+
+TEST_F(ProgramModeTest, AddRefusesFilesThatAreNotProjects) {
+    auto form = Make();
+    const std::string text = dir / "memo.txt", ini = dir / "other.ini";
+    test::WriteFile(text, "a note\r\n");
+    test::WriteFile(ini, "[Section]\r\nKey=1\r\n");
+    for (const std::string& file : {text, ini}) {
+        prompter.Expect(
+            {PromptKind::OpenFile, std::string("Add Orvane Project"), {}, {}, {code::kOk, file}});
+        prompter.ExpectMessage("プロジェクトの追加",
+                               file + " は Orvane のプロジェクトファイルではありません\r\n"
+                                      "プロジェクトリストには追加できません",
+                               MB_ICONERROR | MB_OK, code::kOk);
+    }
+    Run(*form, [&](TfrmProperty& f) {
+        f.btnAddProjectClick();
+        f.btnAddProjectClick();
+        EXPECT_EQ(Listed().size(), 3u);
+    });
+    EXPECT_EQ(test::ReadFile(text), "a note\r\n");
+    EXPECT_EQ(test::ReadFile(ini), "[Section]\r\nKey=1\r\n");
+}
+
+TEST_F(ProgramModeTest, DeleteRemovesTheProjectAskedAboutWhenTheListMovedMeanwhile) {
+    auto form = Make();
+    prompter.ExpectMessage("プロジェクトの削除",
+                           "プロジェクト [二] を削除します\r\nこの操作では，実際のファイル自身は"
+                           "削除されません\r\n\r\nリストから削除してよろしいですか？",
+                           MB_YESNO | MB_ICONINFORMATION, code::kYes);
+    // While the question is open the editor removes the first project: "二" moves up.
+    prompter.While([&] {
+        TQProjectSection first;
+        first.ProjectPath = dir / "一.ovp";
+        manager->RemoveFromList(first);
+    });
+    Run(*form, [&](TfrmProperty& f) {
+        f.clbProjectList.SetItemIndex(1);
+        f.btnDeleteProject.Click();
+        EXPECT_EQ(Listed(), (Rows{{"三", true}}));
+    });
 }
 
 TEST_F(ProgramModeTest, NewProjectIsWrittenAndListedOnItsOkOnly) {

@@ -676,3 +676,67 @@ TEST_F(TrayFormTest, TheTipsCountAndNamesAreThoseOfTheFailuresShown) {
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A source that came back empty: the run holds its removals, the tray offers them, and only
+// the user's Yes runs the project again with them allowed.
+TEST_F(TrayFormTest, HeldRemovalsAreOfferedFromTheTrayAndGoOnlyWhenConfirmed) {
+    MakeProject(false);
+    StartForm();
+    RunBatch();
+    const std::string copies = work / "dst-tray.ovp\\docs";
+    ASSERT_TRUE(Exists(copies + "\\a.txt") && Exists(copies + "\\b.txt"));
+    auto offered = [&] {
+        ui::PopupMenu menu = form->ppmMenuPopup();
+        const std::vector<int> ids = MenuIds(menu.Get());
+        return std::find(ids.begin(), ids.end(), int(kCmdHeldRemovals)) != ids.end();
+    };
+    EXPECT_FALSE(offered());
+
+    DeleteFileW(WinPath(src + "\\a.txt").c_str());
+    DeleteFileW(WinPath(src + "\\b.txt").c_str());
+    RunBatch();
+    EXPECT_TRUE(Exists(copies + "\\a.txt") && Exists(copies + "\\b.txt")) << "held, not removed";
+    ASSERT_EQ(form->Held().size(), 1u);
+    const std::string reason = str::FormatAll(str::kHeldEmptySource, {"2", "2"});
+    EXPECT_EQ(form->Held().begin()->second.reason, reason);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure)) << "a held run is seen like a failure";
+    EXPECT_TRUE(offered());
+    const std::string question = str::FormatAll(str::kHeldConfirmText, {projectName, reason});
+    const unsigned flags = MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2;
+
+    // No: nothing runs, the files stay, and the offer stays.
+    prompter.ExpectMessage(std::string(str::kHeldConfirmCaption), question, flags, IDNO);
+    form->TrayCommand(kCmdHeldRemovals);
+    EXPECT_FALSE(form->Batching());
+    EXPECT_TRUE(offered());
+
+    // Yes: the project runs once with its removals allowed; exactly the held files go.
+    prompter.ExpectMessage(std::string(str::kHeldConfirmCaption), question, flags, IDYES);
+    form->TrayCommand(kCmdHeldRemovals);
+    ASSERT_TRUE(form->Batching());
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_FALSE(Exists(copies + "\\a.txt"));
+    EXPECT_FALSE(Exists(copies + "\\b.txt"));
+    EXPECT_TRUE(form->Held().empty());
+    EXPECT_FALSE(offered());
+}
+
+// What a run request tells the engine of its removals: automatic runs hold them, a run the
+// user asked for asks, a confirmed run makes them.
+TEST(KernelCommandLine, TheRunsConsentToRemovalsIsAnOptionAfterTheThreeArguments) {
+    TQProjectSection p;
+    p.ProjectPath = "C:\\p\\a.ovp";
+    EXPECT_EQ(TQOrvaneKernel::CommandLine(42, p), "\"orvengine.exe\" \"42\" \"C:\\p\\a.ovp\" \"\"");
+    p.RemovalConsent = kConsentAsk;
+    EXPECT_EQ(TQOrvaneKernel::CommandLine(42, p),
+              "\"orvengine.exe\" \"42\" \"C:\\p\\a.ovp\" \"\" \"/ask-removals\"");
+    p.RemovalConsent = kConsentAllow;
+    EXPECT_EQ(TQOrvaneKernel::CommandLine(42, p),
+              "\"orvengine.exe\" \"42\" \"C:\\p\\a.ovp\" \"\" \"/allow-removals\"");
+}
+
+} // namespace
+} // namespace orv::test
