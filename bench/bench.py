@@ -245,6 +245,8 @@ class Preset:
             "history": engine + ["floor", "rsync-history"],
             "pack": engine[:2] + ["jlha", "gzip"],
             "empty": engine + ["floor", "xcopy", "rsync"],
+            # The cost of reading each copy back: beside the first mirror without it.
+            "firstverify": engine[:2] + ["floor"],
         }.get(scenario, mirror)
 
     def argv(self, tool, source, scenario):
@@ -257,7 +259,8 @@ class Preset:
             project_file.write_project(
                 self.proj(tool), source=b.win(source), destination=b.win(dest),
                 history=b.win(self.hist(tool)) if history else "", complete=history,
-                max_history=3 if history else 0, pack=pack, at_start=resident)
+                max_history=3 if history else 0, pack=pack, at_start=resident,
+                verify=scenario == "firstverify")
             if resident:
                 # The resident program's list names the one project; it runs at start.
                 project_file.write_list(os.path.join(self.prog(tool), "_orvane.prj"),
@@ -469,6 +472,8 @@ class Preset:
                       before=lambda t: self.clear(t))
         self.scenario("first", "first full mirror", self.base, c["first_runs"],
                       before=lambda t: self.clear(t))
+        self.scenario("firstverify", "first full mirror, copies verified", self.base,
+                      c["first_runs"], before=lambda t: self.clear(t))
         self.scenario("nochange", "no change", self.base, runs)
         for t in self.engine_tools():
             if os.path.exists(self.upd(t)):

@@ -3,7 +3,7 @@
 code page 932).
 
     project_file.py OUT --source DIR --destination DIR [--history DIR] [--complete]
-                        [--max-history N] [--pack] [--sub-folder NAME]
+                        [--max-history N] [--pack] [--sub-folder NAME] [--verify]
 
 Paths are Windows paths (e.g. Q:\\medium\\src\\base). Each run of the benchmark writes the
 project anew, so that every run starts from the same counters (a standard run stays a
@@ -28,7 +28,7 @@ def folder(path):
 
 
 def project_text(source, destination, history="", complete=False, max_history=0, pack=False,
-                 sub_folder="tree", name="ベンチマーク", at_start=False):
+                 sub_folder="tree", name="ベンチマーク", at_start=False, verify=False):
     date = "46000.5"
     lines = HEADER + [
         "[Project]",
@@ -48,6 +48,7 @@ def project_text(source, destination, history="", complete=False, max_history=0,
         "DestinationSerial=",
         "HistoryDestinationSerial=",
         "ErrorRange=3",
+    ] + (["VerifyCopies=1"] if verify else []) + [
         "[ExecuteOption]",
         "Appointment=0",
         "Interval=90",
@@ -106,10 +107,11 @@ def main():
     a.add_argument("--max-history", type=int, default=0)
     a.add_argument("--pack", action="store_true")
     a.add_argument("--sub-folder", default="tree")
+    a.add_argument("--verify", action="store_true", help="VerifyCopies: each copy read back")
     o = a.parse_args()
     write_project(o.out, source=o.source, destination=o.destination, history=o.history,
                   complete=o.complete, max_history=o.max_history, pack=o.pack,
-                  sub_folder=o.sub_folder)
+                  sub_folder=o.sub_folder, verify=o.verify)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,7 @@ namespace orv {
 
 class UpdateList;
 struct CopyAheadOptions;
+struct CopyOptions;
 class TQOrvaneSearchFile;
 
 // An error that ends the run with end code 999.
@@ -95,6 +96,11 @@ class TQOrvaneEngine {
                                         const std::string& baseFolder);
     void RemoveFromArchive();
     void CopyFiles();
+    // CopyOneFile, and with VerifyCopies the copy read back and compared with its source; a
+    // copy that differs is made once more, and differing again gives kResultCopyMismatch.
+    // Called by the copy workers.
+    int CopyChecked(const std::string& source, const std::string& destination,
+                    const CopyOptions& options) const;
     void SynchroniseDestination();
     // Weighs the item's removals against its destination (removal_guard.h); sets hold_.
     void WeighRemovals(const TQItem& item);

@@ -544,11 +544,50 @@ CopyAheadOptions CopyWorkerOptions(size_t files) {
     return options;
 }
 
+namespace {
+
+// ORV_VERIFY_PAUSE=<name> stops each copy between its writing and its reading back: the
+// event "<name>-copied" is set, and the check goes on once "<name>-check" is set (or after a
+// minute). A test changes the copy meanwhile, as a failing medium or another program would.
+void PauseBeforeCheck() {
+    static const std::wstring name = [] {
+        wchar_t text[128];
+        const DWORD n = GetEnvironmentVariableW(L"ORV_VERIFY_PAUSE", text, 128);
+        return n == 0 || n >= 128 ? std::wstring() : std::wstring(text, n);
+    }();
+    if (name.empty()) return;
+    HANDLE copied = OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-copied").c_str());
+    HANDLE check = OpenEventW(SYNCHRONIZE, FALSE, (name + L"-check").c_str());
+    if (copied && check && SetEvent(copied)) WaitForSingleObject(check, 60000);
+    if (copied) CloseHandle(copied);
+    if (check) CloseHandle(check);
+}
+
+} // namespace
+
+int TQOrvaneEngine::CopyChecked(const std::string& source, const std::string& destination,
+                                const CopyOptions& options) const {
+    int result = CopyOneFile(source, destination, options);
+    if (result != 0 || !project_.VerifyCopies) return result;
+    for (int attempt = 0;; ++attempt) {
+        PauseBeforeCheck();
+        bool same = false;
+        if (int err = CompareContents(source, destination, same)) return err;
+        if (same) return 0;
+        if (attempt == 1) return kResultCopyMismatch;
+        // The copy that differs is the target now: asked for afresh, and flushed when replaced.
+        CopyOptions again = options;
+        again.targetAttributes = kUnknownAttributes;
+        again.flushBeforeReplace = true;
+        if ((result = CopyOneFile(source, destination, again))) return result;
+    }
+}
+
 void TQOrvaneEngine::CopyFiles() {
     // The workers copy ahead; this thread reports each file in order once its copy is done.
     // Folders created by the copies are not added to the known ones meanwhile: a copy into a
     // folder not known asks the file system, which is right whoever made the folder.
-    auto copy = [this](size_t i) {
+    auto copy = [this](size_t i, bool retried) {
         const CopyPair& pair = copies_[i];
         const std::string destination = pair.Destination(itemDestination_);
         // A target that exists holds the previous good copy: its replacement is flushed to the
@@ -556,26 +595,49 @@ void TQOrvaneEngine::CopyFiles() {
         CopyOptions options;
         options.flushBeforeReplace = pair.destinationListed;
         options.folderExists = knownFolders_.count(ExtractFilePath(destination)) != 0;
-        if (pair.destinationListed)
+        if (retried)
+            options.flushBeforeReplace = true; // the target is asked for afresh
+        else if (pair.destinationListed)
             options.targetAttributes = pair.destinationAttributes;
         else if (options.folderExists)
             options.targetAttributes = kAbsentTarget;
-        return CopyOneFile(std::string(pair.source), destination, options);
+        return CopyChecked(std::string(pair.source), destination, options);
     };
-    CopyAhead ahead(
-        copies_.size(), copy, [this](size_t i) { return copies_[i].sizeKiB; },
-        CopyWorkerOptions(copies_.size()));
-    ForEachFileReport(
-        copies_.size(),
-        [&](size_t i) {
-            return std::make_pair(std::string(copies_[i].source),
-                                  copies_[i].Destination(itemDestination_));
-        },
-        [&](size_t i, int sourceKey, int destinationKey) {
-            Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
-            const int result = ahead.Result(i);
-            Report(UM_FILEEND, destinationKey, result);
-        });
+    // A source that another program holds for a moment (a sharing or lock violation) is tried
+    // once more when the other copies of the item are done; only what fails again is reported,
+    // after the item's other files. Its file-begin report went out in its place (as a packed
+    // archive's last entry, it has no file-end report there), whatever the number of workers;
+    // its file-end report keeps the key stored for it.
+    struct Retry {
+        size_t index;
+        int destinationKey;
+    };
+    std::vector<Retry> retries;
+    {
+        CopyAhead ahead(
+            copies_.size(), [&](size_t i) { return copy(i, false); },
+            [this](size_t i) { return copies_[i].sizeKiB; }, CopyWorkerOptions(copies_.size()));
+        ForEachFileReport(
+            copies_.size(),
+            [&](size_t i) {
+                return std::make_pair(std::string(copies_[i].source),
+                                      copies_[i].Destination(itemDestination_));
+            },
+            [&](size_t i, int sourceKey, int destinationKey) {
+                Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
+                const int result = ahead.Result(i);
+                if (IsTransientCopyError(result))
+                    retries.push_back({i, destinationKey});
+                else
+                    Report(UM_FILEEND, destinationKey, result);
+            });
+    }
+    // At the step's end: the position stays the last, so that the progress never goes back.
+    const auto last = static_cast<int64_t>(copies_.size());
+    for (const Retry& r : retries) {
+        Report(UM_FILEBEGIN, last, Store(std::string(copies_[r.index].source)));
+        Report(UM_FILEEND, r.destinationKey, copy(r.index, true));
+    }
 }
 
 void TQOrvaneEngine::WeighRemovals(const TQItem& item) {

@@ -5,6 +5,7 @@
 #error "Win32 only"
 #endif
 
+#include <functional>
 #include <string>
 
 namespace orv::platform {
@@ -35,6 +36,25 @@ class HtmlHelpService : public Help {
     bool Load();
     void* module_ = nullptr;
     void* entry_ = nullptr;
+};
+
+// Help that may have no file to show: the program runs without its help file, and a request
+// for help then tells the user once (through `tellMissing`, with the path that was asked for)
+// that help is unavailable; later requests do nothing until the file is there again.
+class HelpWithoutFile : public Help {
+  public:
+    using Tell = std::function<void(unsigned long owner, const std::string& chmPath)>;
+    HelpWithoutFile(Help* inner, Tell tellMissing) : inner_(inner), tell_(std::move(tellMissing)) {}
+    bool ShowContext(unsigned long owner, const std::string& chmPath, unsigned context) override;
+    void CloseAll() override {
+        if (inner_) inner_->CloseAll();
+    }
+    bool Told() const { return told_; }
+
+  private:
+    Help* inner_;
+    Tell tell_;
+    bool told_ = false;
 };
 
 } // namespace orv::platform

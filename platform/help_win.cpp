@@ -43,6 +43,18 @@ bool HtmlHelpService::ShowContext(unsigned long owner, const std::string& chmPat
               0) != nullptr;
 }
 
+bool HelpWithoutFile::ShowContext(unsigned long owner, const std::string& chmPath,
+                                  unsigned context) {
+    const DWORD a = GetFileAttributesW(WinPath(chmPath).c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY))
+        return inner_ && inner_->ShowContext(owner, chmPath, context);
+    if (!told_) {
+        told_ = true;
+        if (tell_) tell_(owner, chmPath);
+    }
+    return false;
+}
+
 void HtmlHelpService::CloseAll() {
     if (entry_) reinterpret_cast<HtmlHelpFn>(entry_)(nullptr, nullptr, kHhCloseAll, 0);
 }

@@ -54,6 +54,8 @@ struct TQProjectSection {
     // The share of an item's destination files (percent) beyond which a run holds the item's
     // removals instead of making them; 0 = never hold.
     int32_t RemovalGuard = kDefaultRemovalGuardPercent;
+    // Each copy is read back and compared with its source; a copy that differs is made again.
+    bool VerifyCopies = false;
 
     bool operator==(const TQProjectSection&) const = default;
 };

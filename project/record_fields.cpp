@@ -11,7 +11,7 @@ using P = TQProjectSection;
 using E = TQExecuteSection;
 using I = TQItem;
 
-const std::array<RecordField<P>, 17> kProject{{
+const std::array<RecordField<P>, 18> kProject{{
     {"Name", &P::Name},
     {"Version", &P::Version, 1, "", FieldRule::AlwaysOne},
     {"FirstCreatedDate", &P::FirstCreatedDate, 0, "", FieldRule::DefaultNow},
@@ -29,6 +29,7 @@ const std::array<RecordField<P>, 17> kProject{{
     {"HistoryDestinationSerial", &P::HistoryDestinationSerial},
     {"ErrorRange", &P::ErrorRange, 3},
     {"RemovalGuard", &P::RemovalGuard, kDefaultRemovalGuardPercent, "", FieldRule::OnlyWhenSet},
+    {"VerifyCopies", &P::VerifyCopies, 0, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<E>, 7> kExecute{{
@@ -102,6 +103,9 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
                 if constexpr (std::is_same_v<T, std::string>) {
                     d.Set(s, f.key, v);
                 } else if constexpr (std::is_same_v<T, bool>) {
+                    if (f.rule == FieldRule::OnlyWhenSet && v == (f.def != 0) &&
+                        !d.KeyExists(s, f.key))
+                        return;
                     d.Set(s, f.key, IniBoolText(v));
                 } else if constexpr (std::is_same_v<T, DateTime>) {
                     d.Set(

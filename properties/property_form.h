@@ -153,7 +153,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         edtHistoryDestinationSerial;
     ui::SpinEdit spePerfectInterval, speMaxHistory, speInterval, speIdle, speErrorRange;
     ui::CheckBox chkCompressProject, chkConfirmFileCheck, chkConfirmMirroring, chkActive,
-        chkExecuteOnStarting, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial;
+        chkExecuteOnStarting, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial, chkVerifyCopies;
     editor::TQDnDListView lsvTimeSetting;
     ui::Button btnAdd, btnChange, btnDelete;
 

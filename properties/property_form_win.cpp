@@ -76,6 +76,7 @@ enum Id : int {
     kEdtHistoryDestinationSerial,
     kSpeErrorRange,
     kMemInfo,
+    kChkVerifyCopies,
     kChkAutomatic = 170,
     kChkNoConfirmSaving,
     kChkProgressVisible,
@@ -205,6 +206,7 @@ const std::vector<Binding<TQProjectSection>>& ProjectBindings() {
         {P("DestinationSerial"), &F::edtDestinationSerial},
         {P("HistoryDestinationSerial"), &F::edtHistoryDestinationSerial},
         {P("ErrorRange"), &F::speErrorRange},
+        {P("VerifyCopies"), &F::chkVerifyCopies},
     };
     return rows;
 }
@@ -434,7 +436,7 @@ void TfrmProperty::BuildControls() {
         {K::Label, &F::lblIdle, {110, 332, 256, 14}, C(s::kPropLblIdle)},
     };
     const std::vector<LRow> high{
-        {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 164},
+        {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 186},
          C(s::kPropGrpDestinationCheck)},
         {K::CheckBox, &F::chkCheckDestinationSerial, {24, 52, 344, 18},
          C(s::kPropChkCheckDestinationSerial), C(s::kPropHintCheckDestinationSerial), 29,
@@ -450,8 +452,10 @@ void TfrmProperty::BuildControls() {
         {K::SpinEdit, &F::speErrorRange, {200, 166, 80, 21}, "", C(s::kPropHintErrorRange), 32,
          kSpeErrorRange},
         {K::Label, &F::lblErrorRangeUnit, {286, 170, 40, 14}, C(s::kPropLblSeconds)},
-        {K::GroupBox, &F::grpProjectInfo, {12, 202, 364, 154}, C(s::kPropGrpProjectInfo)},
-        {K::Memo, &F::memInfo, {24, 222, 340, 124}, "", "", 0, kMemInfo},
+        {K::CheckBox, &F::chkVerifyCopies, {24, 194, 344, 18}, C(s::kPropChkVerifyCopies),
+         C(s::kPropHintVerifyCopies), 33, kChkVerifyCopies},
+        {K::GroupBox, &F::grpProjectInfo, {12, 224, 364, 132}, C(s::kPropGrpProjectInfo)},
+        {K::Memo, &F::memInfo, {24, 244, 340, 102}, "", "", 0, kMemInfo},
     };
     const std::vector<LRow> program{
         {K::GroupBox, &F::grpCommon, {12, 32, 364, 150}, C(s::kPropGrpCommon)},

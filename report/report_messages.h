@@ -41,6 +41,9 @@ inline constexpr int kResultDeclined = -1;
 // Result of UM_FILEEND when an item's removals were held (its source looked empty, half-gone
 // or swapped): nothing of the item was removed; the result text says how many and why.
 inline constexpr int kResultRemovalsHeld = -2;
+// Result of UM_FILEEND when a copy read back differed from its source, made again and read
+// back again (the project's VerifyCopies).
+inline constexpr int kResultCopyMismatch = -3;
 
 // Mailbox section and key form in Orvane.ini.
 inline constexpr const char* kMailboxSection = "MessageString";

@@ -36,7 +36,6 @@ namespace orv {
 
 namespace {
 
-constexpr UINT kReleaseRetired = WM_APP + 1;
 constexpr int kAdminHotkeyId = 1;
 constexpr UINT_PTR kTimerCheckTime = 1;
 
@@ -60,6 +59,17 @@ TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
       log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
     Settings = DefaultSettings(services_.programDir);
+    // Every window of the program asks for help through this: without the help file the
+    // program still runs, and the first request for help says why none comes.
+    if (services_.help) {
+        helpWithoutFile_ = std::make_unique<platform::HelpWithoutFile>(
+            services_.help, [this](unsigned long owner, const std::string& chm) {
+                services_.prompter->Message(owner, std::string(str::kHelpUnavailableCaption),
+                                            str::Format1(str::kHelpUnavailableText, chm),
+                                            MB_ICONWARNING | MB_OK);
+            });
+        services_.help = helpWithoutFile_.get();
+    }
     TrayHooks.selectProject = [this] { ExecuteProject(this); };
     TrayHooks.projectEditor = [this] { ShowProjectEditor(); };
 }
@@ -67,10 +77,13 @@ TfrmMain::TfrmMain(MainFormServices services)
 TfrmMain::~TfrmMain() {
     if (Handle()) Destroy();
     FormDestroy();
+    loopHooks_.reset();
 }
 
 bool TfrmMain::CreateForm() {
     SetErrorSink(this);
+    loopHooks_ = std::make_unique<ui::LoopHooksScope>(ui::LoopHooks{
+        [](MSG& m) { return ui::HandleDialogKeys(m); }, [this] { ApplicationIdle(); }});
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
     // Shown, it is the administrator dialog: a fixed dialog frame with the help button.
@@ -175,8 +188,9 @@ void TfrmMain::FormCreate() {
 }
 
 bool TfrmMain::CheckProgramFiles() {
-    // The help file must be there and be the one built with this program: help opened from
-    // another version (or another program's file) would show the wrong pages.
+    // A help file beside the program must be the one built with it: help opened from another
+    // version (or another program's file) would show the wrong pages. A missing one stops
+    // nothing: the backups run without it, and help says so when it is asked for.
     const std::string help = ChangeFileExt(services_.programFile, ".chm");
     std::optional<std::string> bytes;
     if (io::FileExists(help)) {
@@ -189,12 +203,9 @@ bool TfrmMain::CheckProgramFiles() {
     std::string found;
     const help::HelpFileState state =
         help::CheckHelpFile(bytes, help::kHelpTitle, help::kHelpTitlePrefix, &found);
-    if (state == help::HelpFileState::Ours) return true;
+    if (state == help::HelpFileState::Ours || state == help::HelpFileState::Missing) return true;
     std::string text;
     switch (state) {
-    case help::HelpFileState::Missing:
-        text = str::Format1(str::kHelpFileMissingText, help);
-        break;
     case help::HelpFileState::OtherVersion:
         text = str::Format1(str::Format1(str::Format1(str::kHelpFileVersionText, help), found),
                             help::kHelpTitle);
@@ -215,16 +226,40 @@ void TfrmMain::ApplicationIdle() {
     }
 }
 
+void TfrmMain::ReleaseRetired() {
+    retiredKernels_.clear();
+    retiredProgress_.clear();
+}
+
 int32_t TfrmMain::GetCpuUsage() {
     return cpu_.Get();
 }
 
 void TfrmMain::tmrCheckTimeTimer() {
+    // A box shown from here runs a message loop that delivers this timer again every second:
+    // the ticks that come while one of its own boxes is open are skipped.
+    if (inCheckTime_) return;
+    inCheckTime_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inCheckTime_};
+    // Each part of the tick tells its failure once, not at every tick, until it works again.
+    enum Part {
+        kTray = kErrTrayRefresh,
+        kIdle = kErrIdleBefore,
+        kDue = kErrDueCheck,
+        kLogSave = kErrLogSaveTick
+    };
+    auto failed = [this](Part part, int code) {
+        if (checkTimeFailures_.Failed(part)) ReportCurrentFailure(code);
+    };
     // Brings the icon back after the shell has restarted without telling.
     try {
         triTray.Refresh();
+        checkTimeFailures_.Succeeded(kTray);
     } catch (...) {
-        ReportCurrentFailure(kErrTrayRefresh);
+        failed(kTray, kErrTrayRefresh);
     }
     int code = kErrIdleBefore;
     try {
@@ -237,14 +272,18 @@ void TfrmMain::tmrCheckTimeTimer() {
             const int32_t usage = GetCpuUsage();
             idle_.CpuTick(GetTickCount(), usage, Settings.IdleValue);
         }
+        checkTimeFailures_.Succeeded(kIdle);
     } catch (...) {
-        ReportCurrentFailure(code);
+        failed(kIdle, code);
     }
     code = kErrModeTest;
+    Part part = kDue;
     try {
         if (!Settings.Automatic || !manager_) return;
         code = kErrDueCheck;
         manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
+        checkTimeFailures_.Succeeded(kDue);
+        part = kLogSave;
         code = kErrLogLockTick;
         UnderLogLock([&] {
             // Between batches the entries a failed save kept wait for the next batch.
@@ -253,15 +292,22 @@ void TfrmMain::tmrCheckTimeTimer() {
             SaveLog();
             code = kErrAfterLogSave;
         });
+        checkTimeFailures_.Succeeded(kLogSave);
     } catch (...) {
-        ReportCurrentFailure(code);
+        failed(part, code);
     }
 }
 
 void TfrmMain::ListLoaded() {
     try {
         if (!rtmRealtime || !manager_) return;
-        rtmRealtime->ClearFolders();
+        // A change still in its quiet time survives the rebuild when its folder is still
+        // watched: every run's start and end reloads the list.
+        rtmRealtime->BeginRebuild();
+        struct End {
+            TQRealTimeManager& m;
+            ~End() { m.EndRebuild(); }
+        } end{*rtmRealtime};
         rtmRealtime->Delay = Settings.RealtimeDelay;
         const TQProjectSections projects = manager_->ProjectSections;
         for (const TQProjectSection& p : projects) {
@@ -398,11 +444,46 @@ PropertyServices TfrmMain::PropertyDialogServices() {
     return s;
 }
 
+namespace {
+// A runner that holds the form it runs in `open` while it runs.
+class HoldingRunner : public ui::ModalRunner {
+  public:
+    HoldingRunner(ui::ModalRunner& inner, ui::ModalForm*& open) : inner_(inner), open_(open) {}
+    int Run(ui::ModalForm& form, HWND owner) override {
+        open_ = &form;
+        struct Clear {
+            ui::ModalForm*& p;
+            ~Clear() { p = nullptr; }
+        } clear{open_};
+        return inner_.Run(form, owner);
+    }
+
+  private:
+    ui::ModalRunner& inner_;
+    ui::ModalForm*& open_;
+};
+} // namespace
+
+void TfrmMain::ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show) {
+    // The tray stays usable while a window it opened is up: a second request for the same
+    // window would edit the same settings twice over.
+    if (open) {
+        HWND w = open->FormHandle();
+        if (w && IsIconic(w)) ShowWindow(w, SW_RESTORE);
+        if (w) SetForegroundWindow(w);
+        return;
+    }
+    HoldingRunner runner(Runner(), open);
+    show(runner);
+}
+
 void TfrmMain::ShowProgramProperties(HWND owner) {
     if (SettingsRestricted(Settings)) return;
-    TfrmProperty form(PropertyDialogServices());
-    form.Mode = kModeProgram;
-    Runner().Run(form, owner);
+    ShowOnce(propertiesOpen_, [&](ui::ModalRunner& runner) {
+        TfrmProperty form(PropertyDialogServices());
+        form.Mode = kModeProgram;
+        runner.Run(form, owner);
+    });
 }
 
 void TfrmMain::Terminate() {
@@ -465,6 +546,9 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 log_.Start(start.newFile && !start.error);
             });
         }
+        // Animated from before the run is queued: the launcher's first box (no engine) is part
+        // of the batch. A batch that ends inside Enqueue stops it again.
+        if (kernel_) triTray.StartAnimation(trayImages_.Frames());
         // The project as the list holds it now (a window may have saved it since the caller
         // read it); only its start is written back, the rest of the file stays as it is.
         TQProjectSection copy = project;
@@ -476,7 +560,6 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         manager_->Reload();
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
-        if (kernel_ && !kernel_->Ended()) triTray.StartAnimation(trayImages_.Frames());
     } catch (...) {
         ReportCurrentFailure(kErrStartMirroring);
     }
@@ -568,12 +651,14 @@ void TfrmMain::EndMirroring() {
             });
             if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
         }
-        progress_.reset();
-        // The launcher raised this from its own code: it is released once that has returned.
-        if (kernel_) {
-            retired_ = std::move(kernel_);
-            if (Handle()) PostMessageW(Handle(), kReleaseRetired, 0, 0);
+        // The launcher raised this from its own code, and the progress window's cancel may be
+        // what ended the batch: both are still running, and a box below (a log that cannot be
+        // saved) runs messages meanwhile. They go from the main loop.
+        if (progress_) {
+            progress_->SetShown(false);
+            retiredProgress_.push_back(std::move(progress_));
         }
+        if (kernel_) retiredKernels_.push_back(std::move(kernel_));
         triTray.StopAnimation();
         UpdateTrayIcon();
         if (std::optional<TrayBalloon> b = failures_.BatchEnded())
@@ -627,14 +712,14 @@ void TfrmMain::ExecuteProject(void*) {
     if (Settings.AdminMode && Settings.AdminDisabledExecute) return;
     if (!manager_) return;
     // A copy: each run request rewrites its project file, which reloads the list.
-    const TQProjectSections projects = manager_->ProjectSections;
-    ui::SystemModalRunner system;
-    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
-    editor::SelectAndRunProjects(projects, runner, Handle(), services_.help,
-                                 helpFile_, [this](TQProjectSection project) {
-                                     project.RemovalConsent = kConsentAsk;
-                                     StartMirroring(this, project, "");
-                                 });
+    ShowOnce(selectOpen_, [&](ui::ModalRunner& runner) {
+        const TQProjectSections projects = manager_->ProjectSections;
+        editor::SelectAndRunProjects(projects, runner, Handle(), services_.help, helpFile_,
+                                     [this](TQProjectSection project) {
+                                         project.RemovalConsent = kConsentAsk;
+                                         StartMirroring(this, project, "");
+                                     });
+    });
 }
 
 void TfrmMain::mnuHeldRemovalsClick() {
@@ -955,12 +1040,13 @@ void TfrmMain::mnuOrvanePorpertyClick() {
 }
 
 void TfrmMain::mnuAboutClick() {
-    TfrmVersion box(ReadVersionBoxTexts(ThisProgramFile(), services_.programDir + "orvengine.exe"),
-                    trayImages_.Large());
-    box.SetErrorSink(this);
-    ui::SystemModalRunner system;
-    ui::ModalRunner& runner = services_.modalRunner ? *services_.modalRunner : system;
-    runner.Run(box, Handle());
+    ShowOnce(aboutOpen_, [&](ui::ModalRunner& runner) {
+        TfrmVersion box(
+            ReadVersionBoxTexts(ThisProgramFile(), services_.programDir + "orvengine.exe"),
+            trayImages_.Large());
+        box.SetErrorSink(this);
+        runner.Run(box, Handle());
+    });
 }
 
 bool TfrmMain::FormCloseQuery() const {
@@ -975,7 +1061,8 @@ void TfrmMain::FormDestroy() {
     rtmRealtime.reset(); // no change is reported to a form on its way out
     manager_.reset();
     kernel_.reset(); // ends a running engine and finishes the batch
-    retired_.reset();
+    retiredKernels_.clear();
+    retiredProgress_.clear();
     try {
         if (settingsLoaded_) SaveSettings();
     } catch (...) {
@@ -1009,9 +1096,6 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         FormDestroy();
         PostQuitMessage(0);
-        return 0;
-    case kReleaseRetired:
-        retired_.reset();
         return 0;
     case WM_HOTKEY:
         // Brought forward first, so that the dialog it opens gets the keyboard.

@@ -17,6 +17,7 @@
 #include "progress/progress_window.h"
 #include "project/project_manager.h"
 #include "resident/admin/admin_dialog_win.h"
+#include "resident/failure_latch.h"
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
 #include "resident/run_log.h"
@@ -26,6 +27,7 @@
 #include "resident/tray_win.h"
 #include "resident/version_box.h"
 #include "restore/restore_window_win.h"
+#include "ui/message_loop.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
@@ -105,6 +107,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TfrmPreview* PreviewWindow() const { return preview_.get(); }
     // The message queue has run empty (the message loop calls it each time).
     void ApplicationIdle();
+    // The main loop's turn between messages, where no handler is running: the launchers and
+    // progress windows that handlers were done with are released here, never from inside a
+    // box's or dialog's message loop, where the handler that retired them is still running.
+    void ReleaseRetired();
     int32_t GetCpuUsage();
     int32_t GetOiiValue() const { return OiiValueFor(idle_, Settings.IdleDecision); }
 
@@ -152,7 +158,8 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void Report(int code, const std::string& message) override { ShowInternalError(code, message); }
 
     void FormCreate();
-    // False (after saying so) when a help file beside the program is not this program's.
+    // False (after saying so) when a help file beside the program is not this program's; a
+    // missing one is no reason to stop.
     bool CheckProgramFiles();
     void tmrCheckTimeTimer();
     void ListLoaded();
@@ -183,12 +190,14 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::string ListPath() const { return services_.programDir + "_orvane.prj"; }
 
     MainFormServices services_;
+    std::unique_ptr<platform::HelpWithoutFile> helpWithoutFile_; // services_.help points here
     std::string helpFile_;
     std::unique_ptr<TQRealTimeManager> rtmRealtime;
     std::unique_ptr<TQOrvaneProjectManager> manager_;
     std::unique_ptr<TQOrvaneKernel> kernel_;
-    std::unique_ptr<TQOrvaneKernel> retired_; // released once its own messages are done
     std::unique_ptr<ProgressView> progress_;
+    std::vector<std::unique_ptr<TQOrvaneKernel>> retiredKernels_; // see ReleaseRetired
+    std::vector<std::unique_ptr<ProgressView>> retiredProgress_;
     editor::TfrmProject* editor_ = nullptr; // while it is open
     std::unique_ptr<TfrmRestore> restore_;
     std::unique_ptr<TfrmPreview> preview_;
@@ -205,10 +214,22 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TrayImages trayImages_;
     TrayFailures failures_;
     std::string RunningName() const;
+    bool inCheckTime_ = false;       // tmrCheckTimeTimer is running (a box of it is open)
+    FailureLatch checkTimeFailures_; // the parts of the tick whose failure has been told
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over
     bool destroyed_ = false;
     bool terminating_ = false; // the program is ending: the start goes no further
+    // The one open window of each kind the tray opens modally; see ShowOnce.
+    ui::ModalForm* propertiesOpen_ = nullptr;
+    ui::ModalForm* aboutOpen_ = nullptr;
+    ui::ModalForm* selectOpen_ = nullptr;
+    // Runs `show` (which shows its window through the runner it is given) unless a window of
+    // that kind is open: that one is brought to the front instead.
+    void ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show);
     ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
+    // Every loop of the thread (the main loop, dialogs', boxes') feeds the idle measure and
+    // runs the dialog keys of modeless windows.
+    std::unique_ptr<ui::LoopHooksScope> loopHooks_;
     ui::ModalRunner& Runner() {
         return services_.modalRunner ? *services_.modalRunner : systemRunner_;
     }

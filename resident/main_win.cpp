@@ -6,6 +6,7 @@
 #include "resident/main_form_win.h"
 #include "ui/window.h"
 #include "strings/orvane_string.h"
+#include "ui/message_loop.h"
 #include "ui/modal_runner.h"
 #include "ui/system_prompter.h"
 
@@ -56,11 +57,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            if (ui::HandleDialogKeys(msg)) continue;
+            if (ui::PreTranslate(msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        form.ApplicationIdle();
+        form.ReleaseRetired();
+        ui::LoopIdle(); // the form's ApplicationIdle, as in every other loop
         WaitMessage();
     }
 }

@@ -133,7 +133,9 @@ void RunLog::Add(std::string entry) {
 }
 
 std::string RunLog::Reason(int code) const {
-    return code == -1 ? std::string(kDeclinedReason) : errorText_(code);
+    if (code == -1) return std::string(kDeclinedReason);
+    if (code == kResultCopyMismatch) return std::string(kCopyMismatchReason);
+    return errorText_(code);
 }
 
 void RunLog::Progress(const LogProgress& p) {

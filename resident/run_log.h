@@ -7,6 +7,8 @@
 // Every failure the reports carry becomes an entry with its reason, whether or not the entries
 // are kept for a file: the tray keeps them until the user has seen them.
 
+#include "report/report_messages.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,10 +36,14 @@ std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failure
                                            std::string_view now);
 // The reason of a result code -1 (the user declined the deletion).
 inline constexpr std::string_view kDeclinedReason = "ユーザにより削除がキャンセルされました";
+// The reason of kResultCopyMismatch (a copy that differed from its source twice).
+inline constexpr std::string_view kCopyMismatchReason =
+    "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)";
 
-// A failed file operation: a system error code; 0 is done, -1 the user's own refusal.
+// A failed file operation: a system error code, or a copy that differed from its source;
+// 0 is done, -1 the user's own refusal.
 constexpr bool IsFailedFileOperation(int32_t code) {
-    return code > 0;
+    return code > 0 || code == kResultCopyMismatch;
 }
 // A run that stopped for a reason other than the user's cancel (99).
 constexpr bool IsFailedEndCode(int32_t endCode) {

@@ -100,7 +100,10 @@ std::vector<RestoreItem> ListRestorePlace(const RestorePlace& place,
             const bool known = std::any_of(first.begin(), first.end(), [&](const RestoreEntry& k) {
                 return EqualsNoCase(k.relative, e.relative);
             });
-            if (!known) r.entries.push_back(std::move(e));
+            if (known)
+                r.shadowed.push_back(std::move(e));
+            else
+                r.entries.push_back(std::move(e));
         }
         Sort(r.entries);
         out.push_back(std::move(r));

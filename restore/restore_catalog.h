@@ -60,6 +60,9 @@ struct RestoreItem {
     std::string storedFolder; // its folder in the place, with a trailing "\"
     bool compressed = false;
     std::vector<RestoreEntry> entries; // sorted by relative name, without regard to case
+    // Copies of the other kind (plain or archived) of files that `entries` holds in the kind
+    // in use: still copies, shown among a file's versions.
+    std::vector<RestoreEntry> shadowed;
 };
 
 // The items' copies in one place. Registry items (their exports are not files of a source)

@@ -1,8 +1,8 @@
 // The restore window on a sample project, for pictures and for trying it by hand:
-//   orvrestoredemo.exe [FOLDER]
+//   orvrestoredemo.exe [FOLDER [SEARCH]]
 // makes (or reuses) in FOLDER (default: %TEMP%\orvane-restore-demo) a project whose
 // destination and two history generations, one of them archived, hold a few Japanese-named
-// files, and opens the window on it.
+// files, and opens the window on it; with SEARCH, searched for and the first hit chosen.
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
 #include "common/paths.h"
@@ -74,6 +74,10 @@ int wmain(int argc, wchar_t** argv) {
     TfrmRestore form(services, project, items);
     if (!form.FormCreate()) return 1;
     form.Show();
+    if (argc > 2) {
+        form.Search(Narrow(argv[2]));
+        form.lsvFiles.SelectOnly(0);
+    }
     MSG msg;
     while (IsWindow(form.Handle()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (ui::HandleDialogKeys(msg)) continue;

@@ -28,10 +28,19 @@ enum : int {
     kBtnRestore,
     kBtnRestoreTo,
     kBtnHelp,
+    kEdtSearch,
+    kBtnSearch,
+    kLsvVersions,
     kBtnClose = IDCANCEL,
 };
 
-constexpr int kWidth = 660, kHeight = 460; // the client area at 96 DPI
+constexpr int kWidth = 660, kHeight = 540; // the client area at 96 DPI
+constexpr int kButtonsTop = 476;
+// A search waits this long after the last key typed; the catalogue is searched in memory.
+constexpr UINT_PTR kSearchTimer = 1;
+constexpr UINT kSearchDelayMs = 300;
+// Rows a search lists at most (more would only make the list slow to fill).
+constexpr size_t kMaxHits = 5000;
 
 std::string LastPart(const std::string& relative) {
     const size_t p = relative.rfind('\\');
@@ -68,22 +77,32 @@ bool TfrmRestore::FormCreate(int dpi) {
     tips_.Create(Handle());
     using Row = ui::LayoutRow<TfrmRestore>;
     using K = ui::ControlKind;
-    const std::array<Row, 11> rows{{
+    // The search and the versions come last in the tab order: the place, the tree and the
+    // list stay where the keyboard finds them first.
+    const std::array<Row, 16> rows{{
         {K::Label, &TfrmRestore::lblPlace, {8, 11, 76, 16}, str::kRestorePlaceLabel.data()},
-        {K::ComboList, &TfrmRestore::cmbPlace, {88, 7, 360, 22}, "", "", 0, kCmbPlace},
+        {K::ComboList, &TfrmRestore::cmbPlace, {88, 7, 300, 22}, "", "", 0, kCmbPlace},
         {K::Label, &TfrmRestore::lblTree, {8, 38, 200, 16}, str::kRestoreTreeLabel.data()},
-        {K::TreeView, &TfrmRestore::tvwFolders, {8, 56, 230, 330}, "", "", 0, kTvwFolders},
-        {K::Label, &TfrmRestore::lblList, {246, 38, 200, 16}, str::kRestoreListLabel.data()},
-        {K::ListView, &TfrmRestore::lsvFiles, {246, 56, 406, 330}, "", "", 0, kLsvFiles},
-        {K::Button, &TfrmRestore::btnRestore, {8, 396, 170, 26},
+        {K::TreeView, &TfrmRestore::tvwFolders, {8, 56, 230, 410}, "", "", 0, kTvwFolders},
+        {K::Label, &TfrmRestore::lblList, {246, 38, 300, 16}, str::kRestoreListLabel.data()},
+        {K::ListView, &TfrmRestore::lsvFiles, {246, 56, 406, 230}, "", "", 0, kLsvFiles},
+        {K::Button, &TfrmRestore::btnRestore, {8, kButtonsTop, 170, 26},
          str::kRestoreToOriginal.data(), str::kRestoreToOriginalHint.data(), 0, kBtnRestore},
-        {K::Button, &TfrmRestore::btnRestoreTo, {184, 396, 190, 26},
+        {K::Button, &TfrmRestore::btnRestoreTo, {184, kButtonsTop, 190, 26},
          str::kRestoreToFolder.data(), str::kRestoreToFolderHint.data(), 0, kBtnRestoreTo},
-        {K::Button, &TfrmRestore::btnHelp, {472, 396, 86, 26}, str::kRestoreHelp.data(), "",
-         0, kBtnHelp},
-        {K::Button, &TfrmRestore::btnClose, {566, 396, 86, 26}, str::kRestoreClose.data(), "",
-         0, kBtnClose},
-        {K::Label, &TfrmRestore::lblStatus, {8, 432, 644, 18}, ""},
+        {K::Button, &TfrmRestore::btnHelp, {472, kButtonsTop, 86, 26}, str::kRestoreHelp.data(),
+         "", 0, kBtnHelp},
+        {K::Button, &TfrmRestore::btnClose, {566, kButtonsTop, 86, 26},
+         str::kRestoreClose.data(), "", 0, kBtnClose},
+        {K::Label, &TfrmRestore::lblStatus, {8, kButtonsTop + 36, 644, 18}, ""},
+        {K::Label, &TfrmRestore::lblSearch, {394, 11, 62, 16}, str::kRestoreSearchLabel.data()},
+        {K::Edit, &TfrmRestore::edtSearch, {458, 7, 134, 22}, "", str::kRestoreSearchHint.data(),
+         0, kEdtSearch},
+        {K::Button, &TfrmRestore::btnSearch, {596, 6, 56, 24}, str::kRestoreSearchButton.data(),
+         str::kRestoreSearchHint.data(), 0, kBtnSearch},
+        {K::Label, &TfrmRestore::lblVersions, {246, 292, 406, 16},
+         str::kRestoreVersionsLabel.data()},
+        {K::ListView, &TfrmRestore::lsvVersions, {246, 310, 406, 156}, "", "", 0, kLsvVersions},
     }};
     ui::CreateFromLayout<TfrmRestore>(*this, Handle(), rows, dpi_, font_.Get(), &tips_);
     tvwFolders.SetStyle(TVS_HASLINES, TVS_HASBUTTONS | TVS_LINESATROOT);
@@ -92,6 +111,10 @@ bool TfrmRestore::FormCreate(int dpi) {
     lsvFiles.AddColumn(std::string(str::kRestoreColumnSize), col(80), LVCFMT_RIGHT);
     lsvFiles.AddColumn(std::string(str::kRestoreColumnTime), col(130));
     lsvFiles.AddColumn(std::string(str::kRestoreColumnOriginal), col(260));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlace), col(140));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnPlaceDate), col(110));
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnSize), col(55), LVCFMT_RIGHT);
+    lsvVersions.AddColumn(std::string(str::kRestoreColumnTime), col(110));
 
     places_ = RestorePlaces(project_, storage_);
     for (const RestorePlace& p : places_) {
@@ -209,6 +232,14 @@ bool TfrmRestore::SelectFolder(size_t item, const std::string& relative) {
 }
 
 void TfrmRestore::FillList() {
+    if (searching_) {
+        searching_ = false;
+        hits_.clear();
+        lblList.SetText(std::string(str::kRestoreListLabel));
+        settingSearch_ = true;
+        edtSearch.SetText("");
+        settingSearch_ = false;
+    }
     lsvFiles.BeginUpdate();
     lsvFiles.Clear();
     rows_.clear();
@@ -226,6 +257,90 @@ void TfrmRestore::FillList() {
         }
     }
     lsvFiles.EndUpdate();
+    FillVersions();
+}
+
+const RestoreCatalog& TfrmRestore::Catalog() {
+    if (!catalog_) {
+        HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        catalog_.emplace(project_, items_, storage_);
+        SetCursor(was);
+    }
+    return *catalog_;
+}
+
+size_t TfrmRestore::Search(const std::string& pattern) {
+    KillTimer(Handle(), kSearchTimer);
+    if (edtSearch.Text() != pattern) {
+        settingSearch_ = true;
+        edtSearch.SetText(pattern);
+        settingSearch_ = false;
+    }
+    if (pattern.find_first_not_of(" ;") == std::string::npos) {
+        FillList();
+        return 0;
+    }
+    bool truncated = false;
+    hits_ = Catalog().Search(pattern, kMaxHits, &truncated);
+    searching_ = true;
+    lsvFiles.BeginUpdate();
+    lsvFiles.Clear();
+    rows_.clear();
+    for (size_t i = 0; i < hits_.size(); ++i) {
+        const CatalogFile& f = *hits_[i];
+        const RestoreEntry& newest = *f.versions.front().entry;
+        const int row = lsvFiles.InsertItem(-1, LastPart(f.relative), -1, static_cast<LPARAM>(i));
+        lsvFiles.SetItemText(row, 1, GroupThousands(newest.size));
+        lsvFiles.SetItemText(row, 2, FormatLocalTime(newest.time));
+        lsvFiles.SetItemText(row, 3, f.original);
+    }
+    lsvFiles.EndUpdate();
+    lblList.SetText(str::Format1(truncated ? str::kRestoreSearchFirstHits : str::kRestoreSearchHits,
+                                 GroupThousands(hits_.size())));
+    FillVersions();
+    return hits_.size();
+}
+
+void TfrmRestore::FillVersions() {
+    lsvVersions.BeginUpdate();
+    lsvVersions.Clear();
+    versionRows_.clear();
+    const CatalogFile* file = nullptr;
+    const std::vector<int> selected = lsvFiles.SelectedIndexes();
+    if (selected.size() == 1) {
+        const auto data = static_cast<size_t>(lsvFiles.ItemData(selected[0]));
+        // Rows met while a list is refilled may be of the list before.
+        if (searching_) {
+            if (data < hits_.size()) file = hits_[data];
+        } else if (node_ >= 0 && data < rows_.size()) {
+            const RestoreItem& item = listed_[nodes_[static_cast<size_t>(node_)].item];
+            file = Catalog().Find(item.index, rows_[data]->relative);
+        }
+    }
+    if (file) {
+        for (const StoredVersion& v : file->versions) {
+            const CatalogPlace& place = catalog_->Places()[v.place];
+            std::string name = PlaceName(place.place);
+            if (v.entry->inArchive) name += " " + std::string(str::kRestoreArchived);
+            const int row = lsvVersions.InsertItem(-1, name, -1,
+                                                   static_cast<LPARAM>(versionRows_.size()));
+            lsvVersions.SetItemText(row, 1, place.time ? FormatLocalTime(place.time) : "");
+            lsvVersions.SetItemText(row, 2, GroupThousands(v.entry->size));
+            lsvVersions.SetItemText(row, 3, FormatLocalTime(v.entry->time));
+            versionRows_.push_back(v);
+        }
+        lblVersions.SetText(
+            str::Format1(str::kRestoreVersionsOf, GroupThousands(versionRows_.size())));
+    } else {
+        lblVersions.SetText(std::string(str::kRestoreVersionsLabel));
+    }
+    lsvVersions.EndUpdate();
+}
+
+void TfrmRestore::SelectVersions(const std::vector<size_t>& rows) {
+    lsvVersions.ClearSelection();
+    for (size_t r : rows)
+        if (r < versionRows_.size()) lsvVersions.Select(static_cast<int>(r));
 }
 
 void TfrmRestore::SelectFiles(const std::vector<std::string>& names) {
@@ -233,6 +348,37 @@ void TfrmRestore::SelectFiles(const std::vector<std::string>& names) {
     for (int i = 0; i < lsvFiles.Count(); ++i)
         for (const std::string& n : names)
             if (EqualsNoCase(lsvFiles.ItemText(i), n)) lsvFiles.Select(i);
+}
+
+std::vector<RestoreRequest> TfrmRestore::Requests(const std::string& folder,
+                                                  std::string* from) const {
+    std::vector<RestoreRequest> out;
+    std::vector<std::string> roots;
+    auto add = [&](const StoredVersion& v) {
+        auto made = folder.empty() ? RequestsToOriginal(*v.item, {v.entry})
+                                   : RequestsInto(folder, {v.entry});
+        out.insert(out.end(), made.begin(), made.end());
+        const std::string& root = catalog_->Places()[v.place].place.root;
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    };
+    if (const std::vector<int> versions = lsvVersions.SelectedIndexes(); !versions.empty()) {
+        for (int i : versions) add(versionRows_[static_cast<size_t>(lsvVersions.ItemData(i))]);
+    } else if (searching_) {
+        // A hit without a version chosen: its newest.
+        for (int i : lsvFiles.SelectedIndexes())
+            add(hits_[static_cast<size_t>(lsvFiles.ItemData(i))]->versions.front());
+    } else {
+        const RestoreItem* item = nullptr;
+        const std::vector<const RestoreEntry*> chosen = Chosen(&item);
+        if (!chosen.empty())
+            out = folder.empty() ? RequestsToOriginal(*item, chosen) : RequestsInto(folder, chosen);
+        if (place_ >= 0) roots.push_back(places_[static_cast<size_t>(place_)].root);
+    }
+    if (from) {
+        from->clear();
+        for (const std::string& r : roots) *from += (from->empty() ? "" : ", ") + r;
+    }
+    return out;
 }
 
 std::vector<const RestoreEntry*> TfrmRestore::Chosen(const RestoreItem** item) const {
@@ -252,8 +398,7 @@ RestoreOutcome TfrmRestore::btnRestoreClick() {
 }
 
 RestoreOutcome TfrmRestore::btnRestoreToClick() {
-    const RestoreItem* item = nullptr;
-    if (Chosen(&item).empty()) return Restore({}); // says what to choose
+    if (Requests({}, nullptr).empty()) return Restore({}); // says what to choose
     ui::PromptRequest r;
     r.kind = ui::PromptKind::Folder;
     r.caption = std::string(str::kRestoreChooseFolder);
@@ -281,20 +426,18 @@ std::string RestoreFailuresText(const std::vector<std::string>& failures) {
 
 RestoreOutcome TfrmRestore::Restore(const std::string& folder) {
     const auto owner = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle()));
-    const RestoreItem* item = nullptr;
-    const std::vector<const RestoreEntry*> chosen = Chosen(&item);
-    if (chosen.empty()) {
+    std::string from;
+    const std::vector<RestoreRequest> requests = Requests(folder, &from);
+    if (requests.empty()) {
         services_.prompter->Message(owner, std::string(str::kRestoreNoSelectionCaption),
                                     std::string(str::kRestoreNoSelection), MB_ICONINFORMATION);
         return {};
     }
-    const auto requests =
-        folder.empty() ? RequestsToOriginal(*item, chosen) : RequestsInto(folder, chosen);
     RestoreOutcome out = RunRestore(requests, *services_.prompter, owner);
     if (services_.writeLog) {
         std::vector<std::string> lines{
             str::FormatAll(str::kRestoreLogHeader, {project_.Name, FormatLocalTime(static_cast<int64_t>(std::time(nullptr)))}),
-            str::Format1(str::kRestoreLogFrom, places_[static_cast<size_t>(place_)].root)};
+            str::Format1(str::kRestoreLogFrom, from)};
         lines.insert(lines.end(), out.log.begin(), out.log.end());
         lines.push_back("");
         services_.writeLog(lines);
@@ -312,11 +455,21 @@ RestoreOutcome TfrmRestore::Restore(const std::string& folder) {
 
 void TfrmRestore::Arrange(int width, int height) {
     auto s = [&](int v) { return ui::ScaleForDpi(v, dpi_); };
-    const int bottom = height - s(kHeight - 396);
+    const int bottom = height - s(kHeight - kButtonsTop);
     const int treeW = std::max(s(120), (width - s(24)) * 230 / (kWidth - 24));
-    tvwFolders.Place({s(8), s(56), treeW, bottom - s(10) - s(56)});
-    lblList.Place({s(16) + treeW, s(38), s(200), s(16)});
-    lsvFiles.Place({s(16) + treeW, s(56), width - s(24) - treeW, bottom - s(10) - s(56)});
+    const int listsH = bottom - s(10) - s(56);
+    const int listW = width - s(24) - treeW;
+    // The file list takes three fifths of the height, the versions the rest below it.
+    const int filesH = std::max(s(60), (listsH - s(24)) * 3 / 5);
+    tvwFolders.Place({s(8), s(56), treeW, listsH});
+    lblList.Place({s(16) + treeW, s(38), s(300), s(16)});
+    lsvFiles.Place({s(16) + treeW, s(56), listW, filesH});
+    lblVersions.Place({s(16) + treeW, s(56) + filesH + s(6), listW, s(16)});
+    lsvVersions.Place({s(16) + treeW, s(56) + filesH + s(24), listW,
+                       std::max(s(40), listsH - filesH - s(24))});
+    const int searchW = std::max(s(60), width - s(458 + 4 + 56 + 8));
+    edtSearch.Place({s(458), s(7), searchW, s(22)});
+    btnSearch.Place({s(458) + searchW + s(4), s(6), s(56), s(24)});
     btnRestore.Place({s(8), bottom, s(170), s(26)});
     btnRestoreTo.Place({s(184), bottom, s(190), s(26)});
     btnHelp.Place({width - s(8 + 86 + 8 + 86), bottom, s(86), s(26)});
@@ -339,6 +492,12 @@ LRESULT TfrmRestore::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case kCmbPlace:
             if (HIWORD(wParam) == CBN_SELCHANGE) SelectPlace(cmbPlace.ItemIndex());
             return 0;
+        case kEdtSearch:
+            // Typing searches once the keys pause; the button or Enter at once.
+            if (HIWORD(wParam) == EN_CHANGE && !settingSearch_)
+                SetTimer(Handle(), kSearchTimer, kSearchDelayMs, nullptr);
+            return 0;
+        case kBtnSearch: Search(edtSearch.Text()); return 0;
         case kBtnRestore: btnRestoreClick(); return 0;
         case kBtnRestoreTo: btnRestoreToClick(); return 0;
         case kBtnHelp:
@@ -349,8 +508,20 @@ LRESULT TfrmRestore::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case kBtnClose: DestroyWindow(Handle()); return 0;
         }
         break;
+    case WM_TIMER:
+        if (wParam == kSearchTimer) {
+            Search(edtSearch.Text());
+            return 0;
+        }
+        break;
     case WM_NOTIFY: {
         const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+        if (h->idFrom == kLsvFiles && h->code == LVN_ITEMCHANGED) {
+            const auto* l = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if ((l->uChanged & LVIF_STATE) &&
+                ((l->uNewState ^ l->uOldState) & LVIS_SELECTED))
+                FillVersions();
+        }
         if (h->idFrom == kTvwFolders && h->code == TVN_SELCHANGEDW) {
             const auto* t = reinterpret_cast<const NMTREEVIEWW*>(lParam);
             node_ = t->itemNew.hItem ? static_cast<int>(t->itemNew.lParam) : -1;

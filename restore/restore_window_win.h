@@ -1,7 +1,9 @@
 #pragma once
 // TfrmRestore: one project's copies (the destination as it is, and each history generation,
 // plain or archived) as a folder tree and a file list with sizes and times; the chosen files
-// or folder are restored to where they came from or into another folder.
+// or folder are restored to where they came from or into another folder. A file chosen in the
+// list shows every version of it the project holds, any of which can be restored; a search by
+// name lists the files of every place that match, each with its versions.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -12,11 +14,13 @@
 #include "restore/restore_catalog.h"
 #include "restore/restore_operation_win.h"
 #include "restore/restore_storage_win.h"
+#include "restore/restore_versions.h"
 #include "ui/controls.h"
 #include "ui/tooltips.h"
 #include "ui/window.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,15 +52,25 @@ class TfrmRestore : public ui::Window {
     void SelectFiles(const std::vector<std::string>& names); // rows of lsvFiles by name
     RestoreOutcome btnRestoreClick();
     RestoreOutcome btnRestoreToClick();
+    // Lists the files of every place whose name matches (an empty pattern goes back to the
+    // folder's files); returns the count of hits listed.
+    size_t Search(const std::string& pattern); // edtSearch, btnSearch
+    void SelectVersions(const std::vector<size_t>& rows); // rows of lsvVersions
 
     ui::Label lblPlace, lblTree, lblList, lblStatus;
     ui::ComboBox cmbPlace;
     ui::TreeView tvwFolders;
     ui::ListView lsvFiles;
     ui::Button btnRestore, btnRestoreTo, btnHelp, btnClose;
+    ui::Label lblSearch, lblVersions;
+    ui::Edit edtSearch;
+    ui::Button btnSearch;
+    ui::ListView lsvVersions;
 
     const std::vector<RestorePlace>& Places() const { return places_; }
     const std::vector<RestoreItem>& Items() const { return listed_; }
+    // The versions lsvVersions shows, in its rows' order.
+    const std::vector<StoredVersion>& Versions() const { return versionRows_; }
 
   private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -70,7 +84,11 @@ class TfrmRestore : public ui::Window {
     void FillList();
     void Arrange(int width, int height);
     std::vector<const RestoreEntry*> Chosen(const RestoreItem** item) const;
+    // What the restore buttons restore: the versions chosen, else the files chosen.
+    std::vector<RestoreRequest> Requests(const std::string& folder, std::string* from) const;
     RestoreOutcome Restore(const std::string& folder);
+    const RestoreCatalog& Catalog();
+    void FillVersions();
 
     RestoreServices services_;
     TQProjectSection project_;
@@ -80,6 +98,12 @@ class TfrmRestore : public ui::Window {
     std::vector<RestoreItem> listed_;
     std::vector<Node> nodes_;
     std::vector<const RestoreEntry*> rows_;
+    // The catalogue of every place, made on its first use; the rows of a search.
+    std::optional<RestoreCatalog> catalog_;
+    bool searching_ = false;
+    bool settingSearch_ = false; // edtSearch's text set by the window, not typed
+    std::vector<const CatalogFile*> hits_;
+    std::vector<StoredVersion> versionRows_;
     int place_ = -1;
     int node_ = -1;
     int dpi_ = 96;

@@ -581,6 +581,9 @@ inline constexpr std::string_view kPropLblErrorRange = "タイムスタンプ誤
 inline constexpr std::string_view kPropLblSeconds = "秒";
 inline constexpr std::string_view kPropHintErrorRange =
     "タイムスタンプの誤差をどこまで許容するかを指定します";
+inline constexpr std::string_view kPropChkVerifyCopies = "コピー後に検証する(&K)";
+inline constexpr std::string_view kPropHintVerifyCopies =
+    "コピーしたファイルを読み直してコピー元と比べます。一致しなければもう一度コピーします";
 inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
 inline constexpr std::string_view kPropInfoFormat100 = "Orvane 1.00 互換形式";
 inline constexpr std::string_view kPropInfoFormatUnknown = "未知の形式";
@@ -898,9 +901,14 @@ inline constexpr std::string_view kUninstallProjectsNotDeleted =
     "\r\n\r\nProject files and all related files were not deleted; the other items were "
     "uninstalled.";
 
-// The resident program's start-up check of its help file; %s: the help file's path.
-inline constexpr std::string_view kHelpFileMissingText =
-    "ヘルプファイル %s が見つかりません\r\nOrvane をインストールし直して下さい";
+// Help asked for while the help file is missing (said once; the program runs on without it).
+// %s: the help file's path.
+inline constexpr std::string_view kHelpUnavailableCaption = "Orvane ヘルプ";
+inline constexpr std::string_view kHelpUnavailableText =
+    "ヘルプファイル %s が見つからないため，ヘルプを表示できません\r\n"
+    "バックアップはこれまでどおり実行されます\r\n\r\n"
+    "ヘルプを表示するには Orvane をインストールし直して下さい";
+// The resident program's start-up check of its help file.
 // %s: the help file's path; then the title found and the title this program needs.
 inline constexpr std::string_view kHelpFileVersionText =
     "ヘルプファイル %s の版がこのプログラムと合いません\r\n正しいヘルプファイルを入れ直して下さい"
@@ -978,6 +986,18 @@ inline constexpr std::string_view kRestoreToFolderHint =
 inline constexpr std::string_view kRestoreClose = "閉じる(&C)";
 inline constexpr std::string_view kRestoreHelp = "ヘルプ(&H)";
 inline constexpr std::string_view kRestoreArchived = "(圧縮)";
+inline constexpr std::string_view kRestoreSearchLabel = "検索(&S):";
+inline constexpr std::string_view kRestoreSearchButton = "検索";
+inline constexpr std::string_view kRestoreSearchHint =
+    "ファイル名で，現在のバックアップとすべての履歴世代から探します(* と ? が使えます。; で区切ると複数)";
+// %s: the count of files found.
+inline constexpr std::string_view kRestoreSearchHits = "検索結果(&L): %s 個のファイル";
+inline constexpr std::string_view kRestoreSearchFirstHits = "検索結果(&L): 最初の %s 個のファイル";
+inline constexpr std::string_view kRestoreVersionsLabel = "このファイルの版(&V):";
+// %s: the count of versions.
+inline constexpr std::string_view kRestoreVersionsOf = "このファイルの版(&V): %s 個 (新しい順)";
+inline constexpr std::string_view kRestoreColumnPlace = "保存場所";
+inline constexpr std::string_view kRestoreColumnPlaceDate = "世代の日付";
 // %s: the count of files, their bytes, the place.
 inline constexpr std::string_view kRestoreStatus = "%s 個のファイル  %s バイト  (%s)";
 inline constexpr std::string_view kRestoreNothingHere = "このプロジェクトにはまだバックアップがありません";

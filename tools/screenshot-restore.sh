@@ -2,7 +2,8 @@
 # Pictures of the restore window on its sample project, under Xvfb (see screen-env.sh),
 # driven by keyboard as a user would (the place list, then the tree):
 #   tools/screenshot-restore.sh BUILD_DIR OUT_DIR [DPI]
-# Writes OUT_DIR/restore-current[-DPI].png and OUT_DIR/restore-archived[-DPI].png.
+# Writes OUT_DIR/restore-current[-DPI].png, restore-archived, restore-versions (a file of the
+# archived generation chosen: its versions below) and restore-search (a search by name).
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
@@ -32,6 +33,18 @@ orv_screen_shot "$win" "$out/restore-current$suffix.png"
 xdotool key --delay 400 --window "$win" shift+Tab Down Down Tab Down
 sleep 0.8
 orv_screen_shot "$win" "$out/restore-archived$suffix.png"
+# On to the file list: its first file, with every version of it below.
+xdotool key --delay 400 --window "$win" Tab Down
+sleep 0.8
+orv_screen_shot "$win" "$out/restore-versions$suffix.png"
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+# A search by part of a name, across the destination and the generations.
+"$wine" "$demo" 'C:\orvane-restore-demo' '月次' </dev/null >/dev/null 2>&1 &
+app=$!
+win=$(orv_screen_window 'ファイルの復元 - ') || { echo "screenshot: no window" >&2; orv_screen_end; exit 1; }
+sleep 1.5
+orv_screen_shot "$win" "$out/restore-search$suffix.png"
 kill "$app" 2>/dev/null || true
 orv_screen_end
-echo "screenshot: $out/restore-current$suffix.png $out/restore-archived$suffix.png"
+echo "screenshot: $out/restore-{current,archived,versions,search}$suffix.png"

@@ -1,5 +1,7 @@
 #include "ui/modal_runner.h"
 
+#include "ui/message_loop.h"
+
 namespace orv::ui {
 
 int SystemModalRunner::Run(ModalForm& form, HWND owner) {
@@ -10,15 +12,22 @@ int SystemModalRunner::Run(ModalForm& form, HWND owner) {
     MSG msg;
     bool quit = false;
     int quitCode = 0;
+    // The loop runs what the main loop runs: the pre-translate hook for each message, the idle
+    // handler each time the queue has run empty.
     while (!form.ModalEnded() && IsWindow(form.FormHandle())) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) { // WM_QUIT ends the form and goes on to the outer loop
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            LoopIdle();
+            if (form.ModalEnded() || !IsWindow(form.FormHandle())) break;
+            WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT) { // ends the form and goes on to the outer loop
             quit = true;
             quitCode = static_cast<int>(msg.wParam);
             break;
         }
-        if (got < 0) break;
-        if (!IsDialogMessageW(form.FormHandle(), &msg)) {
+        if (PreTranslate(msg)) continue;
+        if (!OwnDialogMessage(form.FormHandle(), msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

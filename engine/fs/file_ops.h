@@ -48,6 +48,15 @@ struct CopyOptions {
 int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options = {});
 
+// Reads both files through and compares their sizes and bytes; `same` tells whether they are
+// alike. 0, or the system error code of the open or read that failed (then `same` is false).
+// Safe to call from several threads at once.
+int CompareContents(const std::string& first, const std::string& second, bool& same);
+
+// A copy that failed because another program held the source or a part of it for the moment
+// (a sharing or lock violation): worth trying again later.
+bool IsTransientCopyError(int result);
+
 // Deletes a file whatever its attributes. An existing folder is removed when empty and
 // gives 0 either way.
 int DeleteOneFile(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -274,6 +275,60 @@ int CopyOneFile(const std::string& source, const std::string& destination,
         }
     }
     return 0;
+}
+
+namespace {
+
+// The second file's half of a comparison; one per comparing thread, like the copy buffer.
+char* CompareBuffer() {
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer.reset(new char[kChunk]);
+    return buffer.get();
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file.
+bool ReadFull(HANDLE h, char* buffer, DWORD size, DWORD& got) {
+    got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        if (!ReadFile(h, buffer + got, size - got, &n, nullptr)) return false;
+        if (n == 0) break;
+        got += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int CompareContents(const std::string& first, const std::string& second, bool& same) {
+    same = false;
+    auto open = [](const std::string& path) {
+        return CreateFileW(WinPath(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    };
+    Handle a(open(first));
+    if (!a.ok()) return LastError();
+    Handle b(open(second));
+    if (!b.ok()) return LastError();
+    LARGE_INTEGER sizeA{}, sizeB{};
+    if (!GetFileSizeEx(a.get(), &sizeA) || !GetFileSizeEx(b.get(), &sizeB)) return LastError();
+    if (sizeA.QuadPart != sizeB.QuadPart) return 0;
+    char* bufferA = CopyBuffer();
+    char* bufferB = CompareBuffer();
+    for (;;) {
+        DWORD gotA = 0, gotB = 0;
+        if (!ReadFull(a.get(), bufferA, kChunk, gotA) || !ReadFull(b.get(), bufferB, kChunk, gotB))
+            return LastError();
+        if (gotA != gotB || std::memcmp(bufferA, bufferB, gotA) != 0) return 0;
+        if (gotA < kChunk) break;
+    }
+    same = true;
+    return 0;
+}
+
+bool IsTransientCopyError(int result) {
+    return result == ERROR_SHARING_VIOLATION || result == ERROR_LOCK_VIOLATION;
 }
 
 int DeleteOneFile(const std::string& path) {

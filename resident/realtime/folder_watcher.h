@@ -23,6 +23,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -45,6 +47,16 @@ class FolderWatcher {
 
     DWORD ListingCheckMs() const { return checkMs_; }
 
+    // The watch thread's state, for those who must know when a change can no longer be missed
+    // or has been told: whether the folder is watched now, how many change messages have
+    // been posted, and how many idle rounds the thread has made (waits that ran to their
+    // time-out with nothing signalled: the look for a missing folder or whether the folder is
+    // still there, the settle time, the next comparison). Two rounds more than a caller saw
+    // mean that everything the system had reported when it looked has been posted.
+    bool Armed() const { return armed_.load(); }
+    uint32_t Posts() const { return posts_.load(); }
+    uint32_t IdleRounds() const { return idleRounds_.load(); }
+
     // How often a folder's listing is compared: every half minute for a folder on a network
     // share, or for a subtree where the system's notifications do not cover existing
     // sub-folders; otherwise never.
@@ -58,7 +70,7 @@ class FolderWatcher {
 
   private:
     void Watch();
-    void Post() const;
+    void Post();
     // The listing's fingerprint; false when the stop event was set meanwhile.
     bool Scan(class ListingSignature& out) const;
 
@@ -71,6 +83,9 @@ class FolderWatcher {
     DWORD checkMs_;
     DWORD settleMs_;
     HANDLE stop_;
+    std::atomic<bool> armed_{false};
+    std::atomic<uint32_t> posts_{0};
+    std::atomic<uint32_t> idleRounds_{0};
     std::thread thread_;
 };
 

@@ -25,7 +25,8 @@ FolderWatcher::~FolderWatcher() {
     if (stop_) CloseHandle(stop_);
 }
 
-void FolderWatcher::Post() const {
+void FolderWatcher::Post() {
+    ++posts_; // before the message, so that no one sees it handled and not yet counted
     PostMessageW(window_, message_, cookie_, 0);
 }
 
@@ -124,6 +125,7 @@ void FolderWatcher::Watch() {
             if (!first) lost = true;
             first = false;
             if (WaitForSingleObject(stop_, retryMs_) != WAIT_TIMEOUT) break;
+            ++idleRounds_;
             continue;
         }
         if (lost) Post(); // back after an absence: what it holds now has to be looked at
@@ -149,6 +151,9 @@ void FolderWatcher::Watch() {
                 Post(); // the watch ended: treat the folder as changed and start again
                 break;
             }
+            // From here until the handle is closed the system keeps the folder's changes for
+            // the next read, even while a notification is being handled.
+            armed_ = true;
             HANDLE waits[2] = {stop_, done};
             DWORD w;
             bool gone = false;
@@ -164,6 +169,7 @@ void FolderWatcher::Watch() {
                 }
                 w = WaitForMultipleObjects(2, waits, FALSE, timeout);
                 if (w != WAIT_TIMEOUT) break;
+                ++idleRounds_;
                 if (!present()) {
                     gone = true;
                     break;
@@ -211,6 +217,7 @@ void FolderWatcher::Watch() {
             }
             break;
         }
+        armed_ = false;
         CloseHandle(dir);
         if (stopped || WaitForSingleObject(stop_, 0) != WAIT_TIMEOUT) break;
     }

@@ -3,6 +3,9 @@
 // every load of the project list. Each watcher keeps a copy of its project's record; a change
 // restarts the watcher's quiet-time timer, and when the folder has been quiet for the delay,
 // every watcher of that same folder raises OnChange with its project and the folder.
+// A rebuild (every run's start and end reloads the list) keeps the watch of each folder that
+// is still watched, with a change still waiting for its quiet time and that time's clock;
+// the folders no longer watched are dropped with what they had pending.
 // After the machine wakes from sleep every watched folder counts as changed: notifications
 // may have been lost while it slept.
 #ifndef _WIN32
@@ -24,11 +27,28 @@ class TQRealTimeManager : private ui::Window {
   public:
     // The message a watch thread posts for a change (the component's own number).
     static constexpr UINT kChangeMessage = 1280;
+    // Sent to the manager's window (from this or another process), it answers with one figure
+    // of its state, chosen by wParam: what a program that watches this one needs to know
+    // when a change can no longer be missed, or when every change made so far has led to its
+    // request.
+    static constexpr UINT kStateQuery = kChangeMessage + 1;
+    enum StateFigure : WPARAM {
+        kArmedWatchers = 0, // watchers whose folder is being watched now
+        kChangesOnTheirWay, // changes posted and not yet handled, and quiet times running
+        kChangesHandled,    // change messages handled since the manager began
+        kIdleRounds,        // the fewest idle rounds of a watch thread (FolderWatcher::
+                            // IdleRounds); 0xFFFFFFFF without watchers
+    };
 
     explicit TQRealTimeManager(ui::ErrorSink* errors = nullptr);
     ~TQRealTimeManager() override;
 
     void ClearFolders();
+    // A rebuild: the folders added between the two calls are the new set. A folder that was
+    // watched before (same path, same subtree flag) keeps its watch and its pending change,
+    // with the new project record and delay; the rest are dropped at EndRebuild.
+    void BeginRebuild();
+    void EndRebuild();
     // Watches `folder` (its whole subtree with `subFolders`) for `project`. The quiet time is
     // `Delay` seconds, 0 taken as 1.
     void AddFolder(const std::string& folder, bool subFolders, const TQProjectSection& project);
@@ -41,6 +61,8 @@ class TQRealTimeManager : private ui::Window {
     int32_t ListingCheckMs = -1;
 
     size_t Count() const { return watchers_.size(); }
+    // A change of watcher `i` waits for its quiet time.
+    bool Pending(size_t i) const { return watchers_[i]->quiet.Running(); }
     const std::string& Directory(size_t i) const { return watchers_[i]->watch->Directory(); }
     HWND WindowHandle() const { return Handle(); }
 
@@ -50,14 +72,19 @@ class TQRealTimeManager : private ui::Window {
         TQProjectSection project;
         ui::Timer quiet;
         UINT delayMs = 1000;
+        UINT_PTR id = 0;
+        uint32_t handled = 0; // change messages of this watcher handled
     };
+    LRESULT Figure(WPARAM which) const;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    // Watchers are known to their threads by their index and the generation of the array, so
-    // that a message posted by a watcher of an earlier build is recognised and dropped.
-    WPARAM Cookie(size_t index) const { return (generation_ << 16) | index; }
+    Watcher* Find(UINT_PTR id) const;
 
+    // Watchers are known to their threads (the message's wParam) and to their quiet timers by
+    // an id never given twice, so that a message of a dropped watcher finds nobody.
     std::vector<std::unique_ptr<Watcher>> watchers_;
-    WPARAM generation_ = 1;
+    std::vector<std::unique_ptr<Watcher>> previous_; // during a rebuild: the watches before it
+    UINT_PTR nextId_ = 1;
+    uint32_t changesHandled_ = 0;
 };
 
 } // namespace orv

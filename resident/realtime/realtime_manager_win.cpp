@@ -1,5 +1,7 @@
 #include "resident/realtime/realtime_manager.h"
 
+#include <algorithm>
+
 namespace orv {
 
 TQRealTimeManager::TQRealTimeManager(ui::ErrorSink* errors) {
@@ -14,22 +16,48 @@ TQRealTimeManager::~TQRealTimeManager() {
 
 void TQRealTimeManager::ClearFolders() {
     watchers_.clear();
-    generation_ = (generation_ + 1) & 0xFFFF;
-    if (generation_ == 0) generation_ = 1;
+    previous_.clear();
+}
+
+void TQRealTimeManager::BeginRebuild() {
+    for (auto& w : watchers_)
+        previous_.push_back(std::move(w));
+    watchers_.clear();
+}
+
+void TQRealTimeManager::EndRebuild() {
+    previous_.clear(); // their threads end, their pending changes with them
+}
+
+TQRealTimeManager::Watcher* TQRealTimeManager::Find(UINT_PTR id) const {
+    for (const auto& w : watchers_)
+        if (w->id == id) return w.get();
+    return nullptr;
 }
 
 void TQRealTimeManager::AddFolder(const std::string& folder, bool subFolders,
                                   const TQProjectSection& project) {
-    if (watchers_.size() >= 0xFFFF) return;
+    if (Delay <= 0) Delay = 1;
+    const UINT delayMs = static_cast<UINT>(Delay) * 1000;
+    // The same watch before the rebuild goes on, with what it has pending.
+    for (auto it = previous_.begin(); it != previous_.end(); ++it) {
+        Watcher& old = **it;
+        if (old.watch->Directory() != folder || old.watch->SubFolder() != subFolders) continue;
+        old.project = project;
+        old.delayMs = delayMs;
+        watchers_.push_back(std::move(*it));
+        previous_.erase(it);
+        return;
+    }
     auto w = std::make_unique<Watcher>();
     w->project = project;
-    if (Delay <= 0) Delay = 1;
-    w->delayMs = static_cast<UINT>(Delay) * 1000;
+    w->delayMs = delayMs;
+    w->id = nextId_++;
     const DWORD check = ListingCheckMs >= 0
                             ? static_cast<DWORD>(ListingCheckMs)
                             : FolderWatcher::ListingCheckInterval(folder, subFolders);
-    w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage,
-                                               Cookie(watchers_.size()), 2000, check, w->delayMs);
+    w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage, w->id,
+                                               2000, check, w->delayMs);
     watchers_.push_back(std::move(w));
 }
 
@@ -43,31 +71,54 @@ void TQRealTimeManager::FolderChanged(const std::string& directory) {
         if (OnChange) OnChange(this, p, directory);
 }
 
+LRESULT TQRealTimeManager::Figure(WPARAM which) const {
+    uint32_t n = 0;
+    switch (which) {
+    case kArmedWatchers:
+        for (const auto& w : watchers_)
+            n += w->watch->Armed() ? 1 : 0;
+        return n;
+    case kChangesOnTheirWay:
+        for (const auto& w : watchers_)
+            n += (w->watch->Posts() - w->handled) + (w->quiet.Running() ? 1 : 0);
+        return n;
+    case kChangesHandled:
+        return changesHandled_;
+    case kIdleRounds:
+        n = 0xFFFFFFFF;
+        for (const auto& w : watchers_)
+            n = std::min(n, w->watch->IdleRounds());
+        return n;
+    default:
+        return 0;
+    }
+}
+
 LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case kChangeMessage: {
-        if ((wParam >> 16) != generation_) return 0;
-        const size_t i = wParam & 0xFFFF;
-        if (i < watchers_.size()) {
-            // Each change restarts the quiet time: a burst ends in one request.
-            Watcher& w = *watchers_[i];
-            w.quiet.Start(Handle(), i + 1, w.delayMs);
+        // Each change restarts the quiet time: a burst ends in one request.
+        if (Watcher* w = Find(wParam)) {
+            ++w->handled;
+            ++changesHandled_;
+            w->quiet.Start(Handle(), w->id, w->delayMs);
         }
         return 0;
     }
+    case kStateQuery:
+        return Figure(wParam);
     case WM_TIMER: {
-        const size_t i = static_cast<size_t>(wParam) - 1;
-        if (i < watchers_.size()) {
-            watchers_[i]->quiet.Stop();
-            const std::string directory = watchers_[i]->watch->Directory();
+        if (Watcher* w = Find(wParam)) {
+            w->quiet.Stop();
+            const std::string directory = w->watch->Directory();
             FolderChanged(directory);
         }
         return 0;
     }
     case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
-            for (size_t i = 0; i < watchers_.size(); ++i)
-                watchers_[i]->quiet.Start(Handle(), i + 1, watchers_[i]->delayMs);
+            for (const auto& w : watchers_)
+                w->quiet.Start(Handle(), w->id, w->delayMs);
         }
         return TRUE;
     default:

@@ -89,7 +89,7 @@ class MainFormTest : public ::testing::Test {
 
     void Start() {
         MainFormServices s;
-        s.prompter = &prompter;
+        s.prompter = otherPrompter ? otherPrompter : &prompter;
         s.modalRunner = modal ? modal : &runner;
         s.shell = &shell;
         s.help = &help;
@@ -105,6 +105,7 @@ class MainFormTest : public ::testing::Test {
     ui::ScriptedPrompter prompter;
     ui::ScriptedModalRunner runner;
     ui::ModalRunner* modal = nullptr; // another runner than the script
+    ui::Prompter* otherPrompter = nullptr; // another prompter than the script
     RecordingHelp help;
     NoShell shell;
     std::unique_ptr<TfrmMain> form;

@@ -12,25 +12,30 @@
 #include "platform/registry.h"
 #include "progress/progress_form.h"
 #include "project/project_manager.h"
+#include "resident/realtime/realtime_manager.h"
 #include "resident/run_log.h"
 #include "resident/settings.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "support/locale_pattern.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace orv::test {
 namespace {
@@ -168,6 +173,24 @@ HWND ApplicationWindowOf(DWORD pid) {
     return nullptr;
 }
 
+// A message sent to a window of the program is handled only when the window's thread looks for
+// messages: its return shows that the thread got back to a message loop after what it did.
+bool RoundTrip(HWND w) {
+    DWORD_PTR r = 0;
+    return w && SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &r) != 0;
+}
+
+// One figure of the program's real-time state (TQRealTimeManager::StateFigure), asked from
+// outside; none when the program has no manager (yet, or any more).
+std::optional<uint32_t> RealtimeFigure(DWORD pid, WPARAM which) {
+    HWND manager = TopWindowOf(pid, L"OrvaneRealtimeManager");
+    DWORD_PTR r = 0;
+    if (!manager || !SendMessageTimeoutW(manager, TQRealTimeManager::kStateQuery, which, 0,
+                                         SMTO_BLOCK, 20000, &r))
+        return std::nullopt;
+    return static_cast<uint32_t>(r);
+}
+
 class Resident {
   public:
     Resident() {
@@ -197,11 +220,14 @@ class Resident {
     }
 
     // Waits until `done` holds or the process ends. Every box of the program is recorded once
-    // and answered with the button `answer` picks for it (0 leaves it open).
+    // and answered with the button `answer` picks for it (0 leaves it open); a box left open
+    // is recorded again by the next wait unless the waits share `seenBefore`.
     using Answer = std::function<int(const Box&)>;
     bool WaitFor(platform::ChildProcess& p, const std::function<bool()>& done,
-                 std::vector<Box>& boxes, const Answer& answer, DWORD timeoutMs = 120000) const {
-        std::set<HWND> seen;
+                 std::vector<Box>& boxes, const Answer& answer, DWORD timeoutMs = 120000,
+                 std::set<HWND>* seenBefore = nullptr) const {
+        std::set<HWND> own;
+        std::set<HWND>& seen = seenBefore ? *seenBefore : own;
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < timeoutMs) {
             if (done()) return true;
@@ -227,12 +253,49 @@ class Resident {
         return 0;
     }
 
+    // Waits until the program has started: its start-up (the settings, the list and the run
+    // dates written, the watchers made) is over and no box of it is open.
+    bool WaitStarted(platform::ChildProcess& p, std::vector<Box>& boxes) const {
+        return WaitFor(
+            p, [&] { return Idle(p); }, boxes);
+    }
+    // The program is back at its message loop with no box open.
+    static bool Idle(const platform::ChildProcess& p) {
+        return RoundTrip(ApplicationWindowOf(p.id())) && BoxesOf(p.id()).empty();
+    }
+    // Waits until `watchers` watchers watch their folders.
+    bool WaitArmed(platform::ChildProcess& p, uint32_t watchers, std::vector<Box>& boxes) const {
+        return WaitFor(
+            p,
+            [&] { return RealtimeFigure(p.id(), TQRealTimeManager::kArmedWatchers) == watchers; },
+            boxes);
+    }
+    // Waits until every change the system had reported when this was called has led to its
+    // request (or, in manual mode, to none): each watch thread has gone round idle twice
+    // since (so it has posted all it was told), no change is on its way and the program is
+    // at its message loop.
+    bool WaitQuiet(platform::ChildProcess& p, std::vector<Box>& boxes) const {
+        const auto rounds = [&] {
+            return RealtimeFigure(p.id(), TQRealTimeManager::kIdleRounds).value_or(0);
+        };
+        uint32_t seen = rounds();
+        return WaitFor(
+            p,
+            [&] {
+                const uint32_t now = rounds();
+                if (now < seen) seen = now; // the watchers were made again meanwhile
+                return now >= seen + 2 &&
+                       RealtimeFigure(p.id(), TQRealTimeManager::kChangesOnTheirWay) == 0u &&
+                       Idle(p);
+            },
+            boxes);
+    }
+
     // Ends the program as Windows does at log-off.
     static bool EndSession(platform::ChildProcess& p) {
         HWND app = nullptr;
-        for (int i = 0; i < 200 && !(app = ApplicationWindowOf(p.id())); ++i)
-            Sleep(25);
-        if (!app) return false;
+        if (!WaitUntil([&] { return (app = ApplicationWindowOf(p.id())) != nullptr; }, 5000))
+            return false;
         DWORD_PTR r = 0;
         SendMessageTimeoutW(app, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 10000, &r);
         if (r != TRUE) return false;
@@ -435,10 +498,8 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     platform::ChildProcess first;
     ASSERT_EQ(program.Start(first), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        first, [&] { return ApplicationWindowOf(first.id()) != nullptr; }, boxes));
-    // Wait for the start-up writes (the run dates of the listed projects) to be over.
-    Sleep(500);
+    // The start-up writes (the run dates of the listed projects) are over.
+    ASSERT_TRUE(program.WaitStarted(first, boxes));
     const auto before = Snapshot(program.dir.path());
     const auto projectsBefore = Snapshot(work.path());
 
@@ -602,8 +663,7 @@ TEST_F(ResidentTest, AnEngineThatCannotStartEndsTheBatch) {
     // and tries a launcher of its own, so the batches end twice, each with its box.
     const auto ended = BatchEnded(p);
     ASSERT_TRUE(program.WaitFor(
-        p, [&] { return boxes.size() >= 2 && ended(); }, boxes));
-    Sleep(500);
+        p, [&] { return boxes.size() >= 2 && ended() && Resident::Idle(p); }, boxes));
     ASSERT_TRUE(Resident::EndSession(p));
     ASSERT_EQ(boxes.size(), 2u);
     for (const Box& b : boxes) {
@@ -680,14 +740,25 @@ struct ResidentRealtimeTest : ResidentTest {
     std::string Copy(int n, const char* name) {
         return work / ("dst" + std::to_string(n)) + "\\docs\\" + name;
     }
-    // Five versions of f.txt in the folders of projects 1 and 2, 0.7 s apart: with a quiet
-    // time of 2 s no request is due before the last.
-    void WriteBurst() {
+    // Five versions of f.txt in the folders of projects 1 and 2, each seen by the program,
+    // 0.7 s apart: with a quiet time of 1 s or more no request is due before the last. (The
+    // burst lasts longer than the quiet time, so that only a quiet time that each change
+    // starts again gives one request; the gap between the writes is the input this needs,
+    // not a wait for something.) Returns the time of the last write.
+    DWORD WriteBurst(const platform::ChildProcess& p) {
+        DWORD last = 0;
         for (const char* v : {"v1", "v2", "v3", "v4", "v5"}) {
+            const auto handled = [&] {
+                return RealtimeFigure(p.id(), TQRealTimeManager::kChangesHandled).value_or(0);
+            };
+            const uint32_t before = handled();
             MakeFile(Source(1, "f.txt"), v);
             MakeFile(Source(2, "f.txt"), v);
-            Sleep(700);
+            last = GetTickCount();
+            EXPECT_TRUE(WaitUntil([&] { return handled() > before; })) << "unseen: " << v;
+            if (std::string(v) != "v5") Sleep(700);
         }
+        return last;
     }
     int Runs() {
         int runs = 0;
@@ -711,9 +782,9 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
-    Sleep(1000); // the start-up writes and the watchers
+    // The start-up writes are over and project 1's folder is watched.
+    ASSERT_TRUE(program.WaitStarted(p, boxes));
+    ASSERT_TRUE(program.WaitArmed(p, 1, boxes));
 
     // Project 3's PreviousExecuted hours ahead of the clock, as after the clock was set back;
     // the list is reloaded when project 1's run ends.
@@ -721,18 +792,23 @@ TEST_F(ResidentRealtimeTest, ABurstOfChangesGivesOneRunOfTheLastVersion) {
     TQOrvaneProjectManager::WriteRunDates(third, 0, NowLocal() + 3.0 / 24);
 
     const DWORD started = GetTickCount();
-    WriteBurst();
-    const DWORD lastWrite = GetTickCount() - 700;
+    const DWORD lastWrite = WriteBurst(p);
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return !EnginesOf(p.id()).empty() || io::FileExists(Log()); }, boxes));
     // The run began only after the quiet time that followed the last write.
     EXPECT_GE(GetTickCount() - started, lastWrite - started + 1500);
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "no real-time run";
-    // Quiet for more than the delay again: a second run would have started by now.
+    // (The engine of the run may still be on its way out.)
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return PreviousExecuted(third) < NowLocal() + 1.0 / 24; }, boxes, 10000))
         << "project 3 was not restamped";
-    Sleep(2500);
+    // Every change the program was told of has led to its request: a second run would have
+    // begun by now.
+    ASSERT_TRUE(program.WaitQuiet(p, boxes));
+    EXPECT_TRUE(EnginesOf(p.id()).empty());
+    EXPECT_EQ(TopWindowOf(p.id(), L"TfrmProgress"), nullptr);
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
@@ -753,15 +829,14 @@ TEST_F(ResidentRealtimeTest, ABurstBeyondTheNotificationBufferStillEndsInAFullCo
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
-    Sleep(1000);
+    ASSERT_TRUE(program.WaitStarted(p, boxes));
+    ASSERT_TRUE(program.WaitArmed(p, 1, boxes));
     // Thousands of files at once: far more change records than the watch's buffer holds.
     const std::string src = work / "src1";
     for (int i = 0; i < 3000; ++i)
         MakeFile(src + "\\burst_" + std::to_string(i) + "_長いファイル名.txt", std::to_string(i));
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000)) << "no real-time run";
-    Sleep(2500);
+    ASSERT_TRUE(program.WaitQuiet(p, boxes));
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
@@ -780,25 +855,56 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
-    Sleep(1000);
+    ASSERT_TRUE(program.WaitStarted(p, boxes));
+    ASSERT_TRUE(program.WaitArmed(p, 1, boxes));
     const std::string src = work / "src1";
     for (int i = 0; i < 2000; ++i)
         MakeFile(src + "\\many_" + std::to_string(i) + ".txt", std::string(2000, 'm'));
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return !EnginesOf(p.id()).empty(); }, boxes, 30000))
         << "no real-time run";
-    // Changes while it runs, spread over more than the quiet time.
+    // Changes while it runs, each seen by the program and its quiet time over (its request
+    // made) while the run goes on.
+    const auto figure = [&](WPARAM which) { return RealtimeFigure(p.id(), which); };
     int during = 0;
-    for (int i = 0; i < 3 && !EnginesOf(p.id()).empty(); ++i, ++during) {
+    for (int i = 0; i < 3 && !EnginesOf(p.id()).empty(); ++i) {
+        // A request reloads the list, which makes the watchers again.
+        ASSERT_TRUE(program.WaitFor(
+            p,
+            [&] {
+                return EnginesOf(p.id()).empty() || figure(TQRealTimeManager::kArmedWatchers) == 1u;
+            },
+            boxes));
+        if (EnginesOf(p.id()).empty()) break;
+        const uint32_t before = figure(TQRealTimeManager::kChangesHandled).value_or(0);
         MakeFile(Source(1, "late.txt"), "late " + std::to_string(i));
-        Sleep(600);
+        // (The end of the run reloads the list too, and a change on its way then is dropped
+        // with its watcher: the run may end first.)
+        ASSERT_TRUE(program.WaitFor(
+            p,
+            [&] {
+                return EnginesOf(p.id()).empty() ||
+                       figure(TQRealTimeManager::kChangesHandled) > before;
+            },
+            boxes));
+        ASSERT_TRUE(program.WaitFor(
+            p,
+            [&] {
+                return EnginesOf(p.id()).empty() ||
+                       figure(TQRealTimeManager::kChangesOnTheirWay) == 0u;
+            },
+            boxes));
+        if (!EnginesOf(p.id()).empty()) ++during;
     }
-    ASSERT_GE(during, 1) << "the run ended before a change could be made during it";
+    ASSERT_GE(during, 1) << "the run ended before a change's quiet time was over during it";
     ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000));
-    Sleep(3000); // more than the quiet time: a second run would have begun
+    // (The engine of the run may still be on its way out.)
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
+    // Every change has led to its request: a second run would have begun by now.
+    ASSERT_TRUE(program.WaitQuiet(p, boxes));
     EXPECT_TRUE(EnginesOf(p.id()).empty());
+    EXPECT_EQ(TopWindowOf(p.id(), L"TfrmProgress"), nullptr);
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
@@ -813,12 +919,13 @@ TEST_F(ResidentRealtimeTest, InManualModeAChangeRunsNothing) {
     platform::ChildProcess p;
     ASSERT_EQ(program.Start(p), 0u);
     std::vector<Box> boxes;
-    ASSERT_TRUE(program.WaitFor(
-        p, [&] { return ApplicationWindowOf(p.id()) != nullptr; }, boxes));
-    Sleep(1000);
-    WriteBurst();
-    Sleep(3000);
+    ASSERT_TRUE(program.WaitStarted(p, boxes));
+    ASSERT_TRUE(program.WaitArmed(p, 1, boxes));
+    WriteBurst(p);
+    // Its quiet time over, the last change has had its request, which runs nothing.
+    ASSERT_TRUE(program.WaitQuiet(p, boxes));
     EXPECT_TRUE(EnginesOf(p.id()).empty());
+    EXPECT_EQ(TopWindowOf(p.id(), L"TfrmProgress"), nullptr);
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
@@ -925,8 +1032,12 @@ TEST_F(ResidentTest, TheAdministratorLocksTheExitWithAPasswordAndTheProgramKeeps
         EXPECT_TRUE(program.WaitFor(
             p, [&] { return !IsWindowVisible(c.form); }, boxes));
 
-        PostMessageW(c.form, WM_CLOSE, 0, 0);
-        EXPECT_FALSE(p.Wait(1500)) << "closed although the exit is restricted";
+        // Handled once the sent message returns: the form is still there, and the program
+        // comes back to its message loop twice after it, so no end is under way.
+        DWORD_PTR closed = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(c.form, WM_CLOSE, 0, 0, SMTO_BLOCK, 20000, &closed));
+        EXPECT_TRUE(IsWindow(c.form) && Resident::Idle(p) && Resident::Idle(p))
+            << "closed although the exit is restricted";
         ASSERT_TRUE(Resident::EndSession(p));
     }
     auto values = RegistryValues();
@@ -1216,6 +1327,156 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
     // Every reason has its words.
     for (const std::string& l : SplitLogText(text))
         if (l.rfind("理    由: ", 0) == 0) EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
+}
+
+// Without its help file the program starts and runs its backups as ever. The first request
+// for help says once that there is none; later requests show nothing.
+TEST_F(ResidentTest, WithoutTheHelpFileTheBackupsRunAndHelpSaysOnceThatItIsMissing) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    const std::string help = program.Dir() + "Orvane.chm";
+    ASSERT_TRUE(DeleteFileW(WinPath(help).c_str()));
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes)) << "the project did not run at start";
+    EXPECT_TRUE(boxes.empty()) << boxes[0].caption << " / " << boxes[0].text;
+    EXPECT_TRUE(Copied(1));
+    Lines expected = Header();
+    const Lines block = Block(1);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
+
+    // Help from the tray menu, as the user picks it.
+    HWND tray = TopWindowOf(p.id(), L"OrvaneTrayIcon");
+    ASSERT_NE(tray, nullptr);
+    PostMessageW(tray, WM_COMMAND, kCmdOrvaneHelp, 0);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return !boxes.empty() && BoxesOf(p.id()).empty(); }, boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Orvane ヘルプ");
+    EXPECT_EQ(boxes[0].text, "ヘルプファイル " + help +
+                                 " が見つからないため，ヘルプを表示できません\r\nバックアップはこ"
+                                 "れまでどおり実行されます\r\n\r\nヘルプを表示するには Orvane "
+                                 "をインストールし直して下さい");
+    EXPECT_EQ(boxes[0].buttons, std::vector<int>{IDOK});
+    // Asked again (both help items): handled at once, with no box that waits for an answer.
+    for (unsigned command : {kCmdOrvaneHelp, kCmdTrayIconHelp}) {
+        DWORD_PTR r = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(tray, WM_COMMAND, command, 0, SMTO_BLOCK, 30000, &r))
+            << "a second request for help waits on a box";
+        EXPECT_TRUE(BoxesOf(p.id()).empty());
+    }
+    for (HWND b : BoxesOf(p.id()))
+        PostMessageW(b, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+}
+
+// A notification area for the program under test (the null driver has none): a window of the
+// shell's class on a thread of its own, which receives each Shell_NotifyIcon call and counts
+// the icon changes. The tray animation changes the icon twice a second while a batch runs, in
+// every message loop of the program: it is the program's own clock here.
+class FakeNotificationArea {
+  public:
+    FakeNotificationArea() {
+        thread_ = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = &Procedure;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"Shell_TrayWnd";
+            RegisterClassW(&wc);
+            threadId_ = GetCurrentThreadId();
+            window_ = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
+            SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            ready_ = true;
+            MSG m;
+            while (GetMessageW(&m, nullptr, 0, 0) > 0)
+                DispatchMessageW(&m);
+            DestroyWindow(window_);
+        });
+        while (!ready_)
+            Sleep(1);
+    }
+    ~FakeNotificationArea() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    int Changes() const { return changes_; }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != WM_COPYDATA) return DefWindowProcW(w, msg, wp, lp);
+        auto* self = reinterpret_cast<FakeNotificationArea*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        if (self && reinterpret_cast<COPYDATASTRUCT*>(lp)->dwData == NIM_MODIFY) ++self->changes_;
+        return TRUE;
+    }
+    std::thread thread_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> changes_{0};
+};
+
+// The log cannot be saved (its path is a folder) while a batch waits in a box of the launcher
+// (no engine). The one-second check timer tries to save the log and says why it cannot, once:
+// no box of it opens inside its own box, nor after it while the log still fails. The end of
+// the batch cannot save it either; after that box the program goes on and ends cleanly.
+TEST_F(ResidentTest, ALogThatCannotBeSavedIsToldOnceAndTheProgramGoesOn) {
+    FakeNotificationArea tray;
+    MakeProjects(true, 1);
+    ASSERT_TRUE(DeleteFileW(WinPath(program.dir / "orvengine.exe").c_str()));
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    ASSERT_TRUE(CreateDirectoryW(WinPath(Log()).c_str(), nullptr));
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    auto timerBoxes = [&] {
+        return std::count_if(boxes.begin(), boxes.end(), [](const Box& b) {
+            return b.caption == str::kInternalErrorCaption &&
+                   b.text.find("コード: 718\r\n") != std::string::npos;
+        });
+    };
+    const auto leaveOpen = [](const Box&) { return 0; };
+    // The launcher's box, then the timer's, both left open while the program's clock runs on.
+    std::set<HWND> seen; // the boxes left open are recorded once
+    auto wait = [&](const std::function<bool()>& done) {
+        return program.WaitFor(p, done, boxes, leaveOpen, 120000, &seen);
+    };
+    ASSERT_TRUE(wait([&] { return timerBoxes() == 1; }));
+    const int changes = tray.Changes();
+    ASSERT_TRUE(wait([&] { return tray.Changes() >= changes + 8; }));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "ミラーリングエンジン未検出エラー");
+    EXPECT_EQ(timerBoxes(), 1) << "the timer's box opened again inside itself";
+    // The timer's box answered: its next ticks fail as well, and tell nothing.
+    for (HWND b : BoxesOf(p.id()))
+        if (ReadBox(b).caption == str::kInternalErrorCaption)
+            PostMessageW(GetDlgItem(b, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait([&] { return BoxesOf(p.id()).size() == 1; }));
+    const int later = tray.Changes();
+    ASSERT_TRUE(wait([&] { return tray.Changes() >= later + 8; }));
+    EXPECT_EQ(timerBoxes(), 1) << "the same failure was told again";
+    EXPECT_EQ(boxes.size(), 2u);
+    // The launcher's box answered: the batch ends, and its log cannot be saved either.
+    for (HWND b : BoxesOf(p.id()))
+        PostMessageW(GetDlgItem(b, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return boxes.size() >= 3 && BoxesOf(p.id()).empty(); }, boxes, Resident::Dismiss,
+        120000, &seen));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].caption, "Orvane のインターナルエラー");
+    EXPECT_NE(boxes[2].text.find("コード: 850\r\n"), std::string::npos) << boxes[2].text;
+    // The program is still there and ends as Windows ends it.
+    EXPECT_TRUE(p.Running());
+    ASSERT_TRUE(Resident::EndSession(p));
+    EXPECT_EQ(p.ExitCode().value_or(12345), 0u);
+    for (size_t i = 3; i < boxes.size(); ++i)
+        ADD_FAILURE() << "unexpected box: " << boxes[i].caption << " / " << boxes[i].text;
+    RemoveDirectoryW(WinPath(Log()).c_str());
 }
 
 } // namespace

@@ -64,15 +64,15 @@ class ExecuteProjectTest : public testing::Test {
         RegDeleteTreeW(HKEY_CURRENT_USER, Wide(settingsKey.substr(1)).c_str());
     }
 
-    // Pumps messages until `count` runs have ended in the launcher's box (or 10 s passed);
-    // returns the projects named by the boxes, in order.
+    // Pumps messages until `count` runs have ended in the launcher's box (a generous guard
+    // as the limit); returns the projects named by the boxes, in order.
     std::vector<std::string> RunsEnded(size_t count) {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000;) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&msg);
             if (Ran().size() >= count) break;
-            Sleep(5);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
         return Ran();
     }

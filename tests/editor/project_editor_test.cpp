@@ -607,6 +607,8 @@ void DragRow(const ui::ListView& list, int from, int to) {
 
 TEST_F(ProjectEditorTest, ARowDraggedOntoAnotherIsSavedInItsNewPlace) {
     TfrmProject& f = Open();
+    uint32_t now = 100000; // the list's press clock, moved by the test
+    f.lsvFileList.Clock = [&] { return now; };
     EXPECT_EQ(f.lsvFileList.DnDThreshold, 3);
     EXPECT_EQ(f.lsvFileList.TimerInterval(), 150);
     f.lsvFileList.SelectOnly(2);
@@ -616,7 +618,7 @@ TEST_F(ProjectEditorTest, ARowDraggedOntoAnotherIsSavedInItsNewPlace) {
     // Onto the last row: asked where; No puts it before that row.
     prompter.ExpectMessage(std::string(str::kDropAtEndCaption), std::string(str::kDropAtEndText),
                            pc::kIconQuestion | pc::kBoxYesNo, pc::kNo);
-    Sleep(GetDoubleClickTime() + 50); // a new press, not the second click of a double click
+    now += GetDoubleClickTime() + 1; // a new press, not the second click of a double click
     f.lsvFileList.SelectOnly(0);
     DragRow(f.lsvFileList, 0, 2);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"Folder", "Registry", "File"}));

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -125,9 +126,7 @@ bool RunUnixIn(const std::string& folder, const wchar_t* program, std::wstring c
         return false;
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    for (int i = 0; i < 500 && !done(); ++i)
-        Sleep(10);
-    return done();
+    return test::WaitUntil(done);
 }
 } // namespace
 

@@ -158,7 +158,8 @@ TEST(HelpNumbers, ItemControlsOpenTheItemPageAndWindowsKeepTheirTopics) {
         {400, "index.htm"},
         {410, "index.htm"},
         {10, "project_properties.htm#c10"},
-        {33, "index.htm"},
+        {33, "project_properties.htm#c33"},
+        {34, "index.htm"},
         {0xFFFFFFFFu, "index.htm"},
     };
     for (const Case& c : cases)

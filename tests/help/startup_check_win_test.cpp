@@ -1,6 +1,6 @@
-// Orvane.exe's start-up check of its help file, for real: without the help file, and with a
-// help file of another version, the program names the file in an error box and ends before it
-// reads its settings or its project list.
+// Orvane.exe's start-up check of its help file, for real: with a help file of another version
+// the program names the file in an error box and ends before it reads its settings or its
+// project list. (Without a help file it runs: the resident program's end-to-end tests.)
 #include "common/file_io.h"
 #include "common/text.h"
 #include "common/win_text.h"
@@ -17,7 +17,7 @@ namespace {
 
 using test::FromBuild;
 
-TEST(HelpStartupCheck, MissingOrOtherVersionEndsTheProgramWithItsBox) {
+TEST(HelpStartupCheck, AnotherVersionEndsTheProgramWithItsBox) {
     const std::string chm = test::ReadFile(FromBuild(ORV_HELP_CHM));
     const std::string title = *Utf8ToCp932(help::kHelpTitle);
     const std::string other = std::string(help::kHelpTitlePrefix) + "0.9";
@@ -29,7 +29,6 @@ TEST(HelpStartupCheck, MissingOrOtherVersionEndsTheProgramWithItsBox) {
         const std::string* bytes; // null: no help file
         std::string text;         // before its blanks are filled
     } cases[] = {
-        {"missing", nullptr, std::string(str::kHelpFileMissingText)},
         {"other version", &patched, std::string(str::kHelpFileVersionText)},
     };
     for (const Case& c : cases) {

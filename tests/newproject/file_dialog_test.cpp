@@ -5,10 +5,12 @@
 
 #include "common/win_text.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -21,19 +23,26 @@ using test::TempDir;
 using test::WriteFile;
 
 HWND WaitForDialog(const std::wstring& caption) {
-    for (int i = 0; i < 1000; ++i) {
-        if (HWND h = FindWindowW(L"#32770", caption.c_str())) return h;
-        Sleep(10);
-    }
-    return nullptr;
+    HWND h = nullptr;
+    test::WaitUntil([&] { return (h = FindWindowW(L"#32770", caption.c_str())) != nullptr; });
+    return h;
 }
 
+// How many entries the dialog's folder view lists (none while it is still being filled).
+int ListedEntries(HWND box) {
+    HWND view = FindWindowExW(box, nullptr, L"SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExW(view, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+    return list ? static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+// `entries` is how many files the folder holds: the dialog lists them before it is answered.
 std::string Choose(const std::string& folder, const std::wstring& typed,
-                   const std::wstring& caption) {
+                   const std::wstring& caption, int entries) {
     std::thread user([&] {
         HWND box = WaitForDialog(caption);
         if (!box) return;
-        Sleep(200); // the dialog fills its folder view first
+        EXPECT_TRUE(test::WaitUntil([&] { return ListedEntries(box) >= entries; }))
+            << "the folder view was never filled";
         HWND name = GetDlgItem(box, cmb13);
         if (!name) name = GetDlgItem(box, edt1);
         SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
@@ -57,9 +66,9 @@ TEST(FileDialog, SeveralChosenFilesComeAsFullPathsOneALine) {
     WriteFile(dir / "a.txt", "a");
     WriteFile(dir / "日本語.txt", "b");
     const std::wstring caption = L"追加するアイテムの指定" + std::to_wstring(GetCurrentProcessId());
-    EXPECT_EQ(Choose(dir.path(), L"\"a.txt\" \"日本語.txt\"", caption),
+    EXPECT_EQ(Choose(dir.path(), L"\"a.txt\" \"日本語.txt\"", caption, 2),
               dir / "a.txt" + "\r\n" + dir / "日本語.txt");
-    EXPECT_EQ(Choose(dir.path(), L"a.txt", caption), dir / "a.txt");
+    EXPECT_EQ(Choose(dir.path(), L"a.txt", caption, 2), dir / "a.txt");
 }
 
 } // namespace

@@ -144,6 +144,7 @@ class ProjectModeTest : public PropertyFormTest {
         project.HistoryDestinationSerial = "";
         project.RealtimeFolder = "C:\\watched\\";
         project.ErrorRange = 3;
+        project.VerifyCopies = true;
         execute.Appointment = kAppointInterval | kAppointTime;
         execute.Interval = 90;
         execute.IdleTime = 5;
@@ -185,6 +186,7 @@ TEST_F(ProjectModeTest, ShowsEveryValueOnItsPageWithTypesInfoAndCaption) {
         EXPECT_TRUE(f.chkCheckDestinationSerial.Checked());
         EXPECT_EQ(f.edtDestinationSerial.Text(), "ORVTEST");
         EXPECT_EQ(f.speErrorRange.Value(), 3);
+        EXPECT_TRUE(f.chkVerifyCopies.Checked());
 
         ASSERT_EQ(f.lsvTimeSetting.Count(), 2);
         EXPECT_EQ(f.lsvTimeSetting.ItemText(0, 0), "0");
@@ -271,7 +273,8 @@ TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.chkCheckDestinationSerial, 29},
                     {&f.edtDestinationSerial, 30},
                     {&f.edtHistoryDestinationSerial, 31},
-                    {&f.speErrorRange, 32}});
+                    {&f.speErrorRange, 32},
+                    {&f.chkVerifyCopies, 33}});
         struct Range {
             ui::SpinEdit& spin;
             int minimum, maximum;
@@ -358,6 +361,7 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
         f.edtDestinationSerial.SetText("ラベル");
         f.edtHistoryDestinationSerial.SetText("HIST");
         f.speErrorRange.SetValue(65535);
+        f.chkVerifyCopies.Click();
         f.btnOkClick();
     });
     EXPECT_EQ(result, IDOK);
@@ -374,6 +378,7 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
     p.DestinationSerial = "ラベル";
     p.HistoryDestinationSerial = "HIST";
     p.ErrorRange = 65535;
+    p.VerifyCopies = false;
     EXPECT_EQ(form->ProjectRecord, p);
     EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointTime | kAppointIdle);
     EXPECT_EQ(form->ExecuteRecord.Interval, 65535);

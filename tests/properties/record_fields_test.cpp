@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace orv {
@@ -72,6 +73,40 @@ TEST(RecordFields, RulesOfTheStoredValues) {
     TQExecuteSection back;
     ReadFields(d, "ExecuteOption", ExecuteFields(), back);
     EXPECT_EQ(back.Appointment, kAppointIdle | kAppointTime);
+}
+
+// Keys that later builds added are written only once set (or once the file has them), so that
+// a file which never set them is written as older builds wrote it.
+TEST(RecordFields, KeysAddedLaterAreWrittenOnlyOnceSet) {
+    struct Case {
+        const char* key;
+        std::function<void(TQProjectSection&)> set;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"RemovalGuard", [](TQProjectSection& p) { p.RemovalGuard = 0; }, "0"},
+        {"VerifyCopies", [](TQProjectSection& p) { p.VerifyCopies = true; }, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        IniDocument d;
+        WriteFields(d, "Project", ProjectFields(), TQProjectSection{});
+        EXPECT_FALSE(d.KeyExists("Project", c.key));
+        TQProjectSection p;
+        c.set(p);
+        WriteFields(d, "Project", ProjectFields(), p);
+        EXPECT_EQ(d.GetString("Project", c.key), c.stored);
+        const auto* field = FindField(ProjectFields(), c.key);
+        ASSERT_NE(field, nullptr);
+        TQProjectSection back;
+        ReadFields(d, "Project", ProjectFields(), back);
+        EXPECT_EQ(FieldNumber(back, field->ref), FieldNumber(p, field->ref));
+        // Once in the file, the default is written too.
+        WriteFields(d, "Project", ProjectFields(), TQProjectSection{});
+        EXPECT_TRUE(d.KeyExists("Project", c.key));
+        ReadFields(d, "Project", ProjectFields(), back);
+        EXPECT_EQ(FieldNumber(back, field->ref), FieldNumber(TQProjectSection{}, field->ref));
+    }
 }
 
 TEST(RecordFields, GenericAccessReadsAndWritesThroughTheRows) {

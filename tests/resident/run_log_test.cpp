@@ -45,7 +45,7 @@ TEST_P(FileLineTest, LineOfThePhaseAndCode) {
             EXPECT_TRUE(log.Entries().empty());
         }
         // A failure is told with the same entry the log writes, whether or not it is kept.
-        if (c.code > 0 || c.code == -2)
+        if (c.code > 0 || c.code == -2 || c.code == -3) // -3: a copy that differed twice
             EXPECT_EQ(failures, std::vector<std::string>{c.expected});
         else
             EXPECT_TRUE(failures.empty());
@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "複製成功: C:\\s\\a.txt => D:\\d\\a.txt"},
         LineCase{"CopyFailed", 3, 5, "C:\\s\\a.txt", "D:\\d\\a.txt",
                  "複製失敗: C:\\s\\a.txt ->X D:\\d\\a.txt\r\n理    由: text of 5"},
+        LineCase{"CopyDifferedTwice", 3, -3, "C:\\s\\a.txt", "D:\\d\\a.txt",
+                 "複製失敗: C:\\s\\a.txt ->X D:\\d\\a.txt\r\n理    由: "
+                 "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)"},
+        LineCase{"HistoryDifferedTwice", 5, -3, "C:\\s\\a.txt", "H:\\1\\a.txt",
+                 "履歴失敗: C:\\s\\a.txt ->X H:\\1\\a.txt\r\n理    由: "
+                 "コピーしたファイルの内容がコピー元と一致しません(2回コピーして検証しました)"},
         LineCase{"DeleteDone", 4, 0, "D:\\d\\a.txt", "", "削除成功: D:\\d\\a.txt"},
         LineCase{"DeleteFailed", 4, 32, "D:\\d\\a.txt", "",
                  "削除失敗: D:\\d\\a.txt\r\n理    由: text of 32"},

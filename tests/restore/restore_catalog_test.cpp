@@ -2,6 +2,7 @@
 // item's copies plain or archived, the trees of other items left to them, and what restoring
 // onto an existing file means.
 #include "restore/restore_catalog.h"
+#include "restore/restore_versions.h"
 
 #include "common/compare.h"
 #include "common/paths.h"
@@ -247,6 +248,127 @@ TEST(RestoreCatalog, WhatRestoringOntoAnExistingFileMeans) {
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(DecideRestore(e, cases[i].existing), cases[i].action) << i;
+}
+
+// A project of one folder item with copies in the current backup and three generations: the
+// files every place holds, one only the oldest holds, one kept both plain and archived in
+// generation 3 (the history was packed once and plain later), one of the same name below
+// another item.
+struct VersionsFixture {
+    MemoryStorage s;
+    TQProjectSection p;
+    TQItems items{Item(kCategoryFolder, "C:\\src", "docs"),
+                  Item(kCategoryFolder, "C:\\other", "more")};
+    VersionsFixture() {
+        p.Destination = "D:\\dst\\";
+        p.HistoryDestination = "D:\\hist\\";
+        s.File("D:\\dst\\docs\\議事録\\会議.txt", 30, 3000);
+        s.File("D:\\hist\\1\\docs\\議事録\\会議.txt", 20, 2000);
+        s.File("D:\\hist\\2\\docs\\議事録\\会議.TXT", 10, 1000);
+        s.archives["D:\\hist\\3\\docs\\Orvane.lzh"] = {
+            {"議事録\\会議.txt", 5, 500, 0x20, false}, {"old.doc", 7, 400, 0x20, false}};
+        s.File("D:\\hist\\3\\docs\\議事録\\会議.txt", 6, 600);
+        s.File("D:\\dst\\more\\議事録\\会議.txt", 99, 9000);
+        s.File("D:\\dst\\docs\\Report.DOC", 1, 100);
+        s.File("D:\\dst\\docs\\a.txt", 1, 100);
+        s.File("D:\\dst\\docs\\ａｂｃ資料.txt", 1, 100);
+        // The generations' dates: the times of their folders.
+        for (int g = 1; g <= 3; ++g)
+            s.files["D:\\hist\\" + std::to_string(g)].time = 10000 - g;
+    }
+};
+
+TEST(RestoreVersions, EveryVersionOfAFileNewestPlaceFirstWithItsSizeTimeAndDate) {
+    VersionsFixture f;
+    RestoreCatalog c(f.p, f.items, f.s);
+    ASSERT_EQ(c.Places().size(), 4u);
+    EXPECT_EQ(c.Places()[0].time, 0);
+    EXPECT_EQ(c.Places()[2].time, 9998);
+    const CatalogFile* file = c.Find(0, "議事録\\会議.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->original, "C:\\src\\議事録\\会議.txt");
+    struct Expected {
+        int generation;
+        uint64_t size;
+        int64_t time;
+        bool inArchive;
+        std::string stored;
+    };
+    const std::vector<Expected> expected{
+        {0, 30, 3000, false, "D:\\dst\\docs\\議事録\\会議.txt"},
+        {1, 20, 2000, false, "D:\\hist\\1\\docs\\議事録\\会議.txt"},
+        {2, 10, 1000, false, "D:\\hist\\2\\docs\\議事録\\会議.TXT"},
+        {3, 6, 600, false, "D:\\hist\\3\\docs\\議事録\\会議.txt"}, // the kind in use first
+        {3, 5, 500, true, "D:\\hist\\3\\docs\\Orvane.lzh"},
+    };
+    ASSERT_EQ(file->versions.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StoredVersion& v = file->versions[i];
+        EXPECT_EQ(c.Places()[v.place].place.generation, expected[i].generation);
+        EXPECT_EQ(v.entry->size, expected[i].size);
+        EXPECT_EQ(v.entry->time, expected[i].time);
+        EXPECT_EQ(v.entry->inArchive, expected[i].inArchive);
+        EXPECT_EQ(v.entry->stored, expected[i].stored);
+        EXPECT_TRUE(EqualsNoCase(OriginalPath(*v.item, *v.entry), file->original));
+    }
+    // Looked up without regard to case; the other item's file of that name is its own.
+    EXPECT_EQ(c.Find(0, "議事録\\会議.TXT"), file);
+    const CatalogFile* other = c.Find(1, "議事録\\会議.txt");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->versions.size(), 1u);
+    EXPECT_EQ(other->versions[0].entry->size, 99u);
+    // A file only the oldest generation holds, in its archive.
+    const CatalogFile* old = c.Find(0, "old.doc");
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->versions.size(), 1u);
+    EXPECT_EQ(c.Places()[old->versions[0].place].place.generation, 3);
+    EXPECT_EQ(c.Find(0, "議事録"), nullptr); // a folder is no file
+    EXPECT_EQ(c.Find(2, "a.txt"), nullptr);
+    EXPECT_EQ(c.Files().size(), 6u);
+    EXPECT_EQ(c.VersionCount(), 10u);
+}
+
+TEST(RestoreVersions, SearchFindsNamesByWildcardsWithoutRegardToCaseAcrossEveryPlace) {
+    VersionsFixture f;
+    RestoreCatalog c(f.p, f.items, f.s);
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> originals;
+    };
+    const std::string src = "C:\\src\\", other = "C:\\other\\";
+    const Case cases[] = {
+        {"会議", {src + "議事録\\会議.txt", other + "議事録\\会議.txt"}}, // anywhere in the name
+        {"*.TXT", {src + "a.txt", src + "ａｂｃ資料.txt", src + "議事録\\会議.txt",
+                   other + "議事録\\会議.txt"}},
+        {"report.*", {src + "Report.DOC"}},
+        {"?.txt", {src + "a.txt"}},
+        {"ＡＢＣ*", {src + "ａｂｃ資料.txt"}}, // full-width letters have a case too
+        {"old", {src + "old.doc"}},          // only the oldest generation holds it
+        {"*.doc; a.*", {src + "Report.DOC", src + "a.txt", src + "old.doc"}},
+        {"議事録", {}},                      // a folder's name finds nothing
+        {"", {}},
+        {" ; ", {}},
+        {"*", {src + "Report.DOC", src + "a.txt", src + "old.doc", src + "ａｂｃ資料.txt",
+               src + "議事録\\会議.txt", other + "議事録\\会議.txt"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pattern);
+        std::vector<std::string> found;
+        for (const CatalogFile* file : c.Search(k.pattern)) found.push_back(file->original);
+        std::vector<std::string> want = k.originals;
+        auto byName = [](const std::string& a, const std::string& b) {
+            return CompareNoCase(a, b) < 0;
+        };
+        std::sort(found.begin(), found.end(), byName);
+        std::sort(want.begin(), want.end(), byName);
+        EXPECT_EQ(found, want);
+    }
+    bool truncated = false;
+    EXPECT_EQ(c.Search("*", 2, &truncated).size(), 2u);
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(c.Search("*", 6, &truncated).size(), 6u);
+    EXPECT_FALSE(truncated);
 }
 
 } // namespace

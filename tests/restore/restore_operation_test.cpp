@@ -179,6 +179,87 @@ TEST_F(RestoreTest, FromAPlainAndACompressedGenerationIntoAnotherFolder) {
     }
 }
 
+// Every version of a file, found by a search across the places and restored, back to its place
+// and elsewhere, from a plain history and from an archived one: its bytes and time are the
+// version's.
+TEST_F(RestoreTest, ASearchListsEveryVersionOfAFileAndAnyOfThemIsRestored) {
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        TempDir round;
+        src = round / "src";
+        his = round / "his";
+        projectPath = round / "r.ovp";
+        draft = NewProject(projectPath, round / "dst");
+        SetUp();
+        draft.project.Compression = compressed;
+        MakeHistory();
+        const FILETIME v3Time = WriteTime(src + "\\a.txt");
+
+        auto form = Open();
+        // Found without regard to case, with a wildcard; b.txt only by its own name.
+        ASSERT_EQ(form->Search("A.*"), 1u);
+        EXPECT_EQ(form->lsvFiles.ItemText(0, 0), "a.txt");
+        EXPECT_EQ(form->lsvFiles.ItemText(0, 3), src + "\\a.txt");
+        EXPECT_EQ(form->lsvFiles.ItemText(0, 1), "17"); // the newest version's size
+        form->SelectFiles({"a.txt"});
+        // The destination and generation 1 hold v3, generation 2 holds v2: newest first.
+        ASSERT_EQ(form->lsvVersions.Count(), 3);
+        const std::vector<std::string> places{std::string(str::kRestoreCurrent),
+                                              std::string(str::kRestoreGenerationNewest),
+                                              str::Format1(str::kRestoreGeneration, "2")};
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(form->lsvVersions.ItemText(row, 0),
+                      places[static_cast<size_t>(row)] +
+                          (compressed && row > 0 ? " " + std::string(str::kRestoreArchived) : ""));
+            EXPECT_EQ(form->lsvVersions.ItemText(row, 2), row < 2 ? "17" : "9");
+            EXPECT_EQ(form->lsvVersions.ItemText(row, 1).empty(), row == 0); // a generation's date
+        }
+        EXPECT_EQ(form->Versions()[2].entry->inArchive, compressed);
+
+        // Generation 2's version over the newer file in its place: asked, then replaced.
+        form->SelectVersions({2});
+        prompter.Expect({ui::PromptKind::Message, std::string(str::kRestoreReplaceCaption),
+                         std::nullopt, MB_ICONQUESTION | MB_YESNOCANCEL, {IDYES, ""}});
+        ExpectDone(1, 0, 0, 0);
+        EXPECT_EQ(form->btnRestoreClick().restored, 1);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(Content(src + "\\a.txt"), "v2 longer");
+        EXPECT_EQ(Seconds(WriteTime(src + "\\a.txt")), Seconds(v2Time));
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1], str::Format1(str::kRestoreLogFrom, his + "\\2\\"));
+
+        // The newest history version into another folder, at its path below the source.
+        const std::string other = round / "elsewhere";
+        form->SelectVersions({1});
+        prompter.ExpectValue(ui::PromptKind::Folder, other);
+        ExpectDone(1, 0, 0, 0);
+        EXPECT_EQ(form->btnRestoreToClick().restored, 1);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(Content(other + "\\a.txt"), "v3 longest of all");
+        EXPECT_EQ(Seconds(WriteTime(other + "\\a.txt")), Seconds(v3Time));
+        EXPECT_FALSE(Exists(other + "\\sub")); // one version, not the folder
+
+        // A hit without a version chosen restores its newest; a folder's name finds nothing,
+        // and an empty search goes back to the folder's files.
+        form->SelectVersions({});
+        ExpectDone(1, 0, 0, 0);
+        EXPECT_EQ(form->btnRestoreClick().restored, 1);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(Content(src + "\\a.txt"), "v3 longest of all");
+        EXPECT_EQ(form->Search("sub"), 0u);
+        EXPECT_EQ(form->lsvFiles.Count(), 0);
+        EXPECT_EQ(form->Search(""), 0u);
+        EXPECT_EQ(form->lsvFiles.Count(), 1); // the destination's top folder: a.txt
+        EXPECT_EQ(form->lsvVersions.Count(), 0);
+        // In a folder of the tree too, a chosen file shows its versions.
+        ASSERT_TRUE(form->SelectFolder(0, "sub"));
+        form->SelectFiles({"b.txt"});
+        EXPECT_EQ(form->lsvVersions.Count(), 2); // the destination and generation 2
+        log.clear();
+    }
+}
+
 // The summary names each file that was not restored with its reason: a folder of its name in
 // the way, or a file held open by another program.
 TEST_F(RestoreTest, TheSummaryNamesWhatWasNotRestoredAndWhy) {

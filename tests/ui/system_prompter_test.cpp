@@ -3,6 +3,7 @@
 #include "ui/system_prompter.h"
 
 #include "common/win_text.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,11 +20,9 @@ std::wstring UniqueCaption(const wchar_t* base) {
 }
 
 HWND WaitForDialog(const std::wstring& caption) {
-    for (int i = 0; i < 500; ++i) {
-        if (HWND h = FindWindowW(L"#32770", caption.c_str())) return h;
-        Sleep(10);
-    }
-    return nullptr;
+    HWND h = nullptr;
+    test::WaitUntil([&] { return (h = FindWindowW(L"#32770", caption.c_str())) != nullptr; });
+    return h;
 }
 
 std::wstring DialogText(HWND box, int id) {

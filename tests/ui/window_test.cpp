@@ -56,12 +56,15 @@ class Probe : public Window {
 
 const WindowClass kProbeClass{L"OrvUiTestProbe"};
 
-void Pump(DWORD ms) {
-    DWORD end = GetTickCount() + ms;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+// Dispatches this thread's messages until `done` holds; false after a generous guard time.
+template <class Done> bool PumpUntil(Done&& done, DWORD ms = 20000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&m);
+        if (done()) return true;
+        if (GetTickCount() - start >= ms) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
@@ -141,14 +144,17 @@ TEST(Timer, FiresWithItsIdAndStopsWhenTheObjectGoes) {
         Timer t;
         ASSERT_TRUE(t.Start(w.Handle(), 77, 20));
         EXPECT_TRUE(t.Running());
-        Pump(200);
+        ASSERT_TRUE(PumpUntil([&] { return w.timers.size() >= 2; }));
     }
-    ASSERT_FALSE(w.timers.empty());
     for (auto id : w.timers)
         EXPECT_EQ(id, 77u);
-    size_t fired = w.timers.size();
-    Pump(150);
-    EXPECT_EQ(w.timers.size(), fired);
+    const size_t fired = w.timers.size();
+    // A timer started after it went, three of its periods long: had it lived on, it would
+    // have fired again before this one.
+    Timer marker;
+    ASSERT_TRUE(marker.Start(w.Handle(), 78, 60));
+    ASSERT_TRUE(PumpUntil([&] { return w.timers.back() == 78u; }));
+    EXPECT_EQ(w.timers.size(), fired + 1);
 }
 
 TEST(Timer, OutlivingItsWindowIsHarmless) {

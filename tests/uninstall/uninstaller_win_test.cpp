@@ -9,6 +9,7 @@
 #include "editor/shortcut_operation.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "ui/scripted_prompter.h"
 #include "uninstall/uninstaller_form.h"
 #include "uninstall/window_driver.h"
@@ -290,11 +291,11 @@ TEST_F(UninstallerRun, NinexFamilyWritesAndStartsItsBatchBesideTheCopyOnly) {
     EXPECT_EQ(PendingRenames(), L"");
     // Started hidden: the command interpreter runs it (Wine's "choice" does not know the 9x
     // time-out switch and waits; the job ends it).
-    bool interpreter = false;
-    for (int i = 0; i < 100 && !interpreter; ++i, Sleep(50))
+    EXPECT_TRUE(test::WaitUntil([&] {
         for (const std::wstring& n : JobProcessNames(job))
-            interpreter = interpreter || _wcsicmp(n.c_str(), L"cmd.exe") == 0;
-    EXPECT_TRUE(interpreter);
+            if (_wcsicmp(n.c_str(), L"cmd.exe") == 0) return true;
+        return false;
+    }));
 }
 
 TEST_F(UninstallerRun, AllChoicesThroughTheWindowRemoveEverythingOnce) {
@@ -328,7 +329,8 @@ TEST_F(UninstallerRun, WordInAnotherCaseOpensTheFirstStage) {
         HANDLE p = Start(tmp + "\\orvremove.exe", std::string(word) + " \"15\" \"" + prog + "\\\"");
         HWND form = WaitWindow(L"TfrmUninstaller", std::string(str::kUninstallerTitle));
         ASSERT_TRUE(form);
-        Sleep(2000); // a second stage would be deleting by now
+        // Its first paint handled: a second stage would have disabled its controls.
+        ASSERT_TRUE(FirstPaintHandled(form)) << word;
         HWND uninstall =
             FindWindowExW(form, nullptr, L"Button", Wide(str::kUninstallButton).c_str());
         EXPECT_TRUE(IsWindowEnabled(uninstall)) << word;
@@ -375,13 +377,17 @@ class UninstallerForm : public UninstallerRun {
         s.isWin9x = [] { return true; };
         return s;
     }
+    // Dispatches the window's messages until it is painted and none is left: its first
+    // paint, and the work that starts, have then been handled (the services' sleeps return
+    // at once, and nothing of it waits on another thread).
     void Pump(TfrmUninstaller& form) {
-        for (int i = 0; i < 100 && !form.Finished(); ++i) {
+        ASSERT_TRUE(test::WaitUntil([&] {
             MSG m;
             while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&m);
-            Sleep(5);
-        }
+            return !GetUpdateRect(form.Handle(), nullptr, FALSE) &&
+                   !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+        }));
     }
     ui::ScriptedPrompter prompter;
     std::vector<unsigned> sleeps;

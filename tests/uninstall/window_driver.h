@@ -3,6 +3,7 @@
 // message box, reading its text, finding a process by name.
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
+#include "support/wait_until.h"
 
 #include <windows.h>
 
@@ -14,11 +15,9 @@ namespace orv::uninstall {
 
 // Finds a top-level window of class `cls` and caption `caption`, waiting up to 20 s.
 inline HWND WaitWindow(const wchar_t* cls, const std::string& caption, DWORD ms = 20000) {
-    for (DWORD t = 0; t < ms; t += 50) {
-        if (HWND w = FindWindowW(cls, Wide(caption).c_str())) return w;
-        Sleep(50);
-    }
-    return nullptr;
+    HWND w = nullptr;
+    test::WaitUntil([&] { return (w = FindWindowW(cls, Wide(caption).c_str())) != nullptr; }, ms);
+    return w;
 }
 
 // Presses a button of a message box once it is up, until the box has gone.
@@ -33,8 +32,7 @@ inline bool Answer(HWND box, int button) {
 
 inline std::string BoxText(HWND box) {
     wchar_t text[1024] = {};
-    for (int i = 0; i < 100 && !GetDlgItemTextW(box, 0xFFFF, text, 1024); ++i)
-        Sleep(20);
+    test::WaitUntil([&] { return GetDlgItemTextW(box, 0xFFFF, text, 1024) != 0; });
     return Narrow(text);
 }
 
@@ -55,9 +53,10 @@ inline DWORD FindProcess(const std::wstring& name, DWORD except) {
 // A button of `form` by its caption, waiting while the form is still being built (a loaded
 // machine shows the window before all its controls are there).
 inline HWND WaitButton(HWND form, std::string_view caption, DWORD ms = 20000) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
-        if (HWND b = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str())) return b;
-    return nullptr;
+    HWND b = nullptr;
+    test::WaitUntil(
+        [&] { return (b = FindWindowExW(form, nullptr, L"Button", Wide(caption).c_str())); }, ms);
+    return b;
 }
 
 inline std::string ChooseAllAndConfirm(HWND form) {
@@ -70,8 +69,7 @@ inline std::string ChooseAllAndConfirm(HWND form) {
     HWND uninstall = WaitButton(form, str::kUninstallButton);
     if (!uninstall) return {};
     // Enabled once the list has been read.
-    for (DWORD start = GetTickCount(); !IsWindowEnabled(uninstall) && GetTickCount() - start < 20000;)
-        Sleep(20);
+    test::WaitUntil([&] { return IsWindowEnabled(uninstall) != FALSE; });
     PostMessageW(uninstall, BM_CLICK, 0, 0);
     HWND box = WaitWindow(L"#32770", std::string(str::kFinalVerificationCaption));
     if (!box) return {};
@@ -79,11 +77,27 @@ inline std::string ChooseAllAndConfirm(HWND form) {
     return Answer(box, IDYES) ? text : std::string();
 }
 
+// A message sent to a window is handled only when its thread looks for messages: its return
+// shows that the thread got back to a message loop after what it was doing.
+inline bool RoundTrip(HWND w) {
+    DWORD_PTR r = 0;
+    return w && SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &r) != 0;
+}
+
+// The uninstaller's window decides what it is to do once it has been painted, in a message it
+// posts from its first paint: that is handled when the window is painted (no update region
+// left) and its thread has come back to its message loop twice since (the first return may
+// still come before the posted message).
+inline bool FirstPaintHandled(HWND form, DWORD ms = 20000) {
+    return test::WaitUntil([&] { return !IsWindow(form) || !GetUpdateRect(form, nullptr, FALSE); },
+                           ms) &&
+           IsWindow(form) && RoundTrip(form) && RoundTrip(form);
+}
+
 // The second stage: the uninstaller process other than `firstId`, once the first has gone.
 inline HANDLE WaitSecondStage(DWORD firstId) {
     DWORD second = 0;
-    for (int i = 0; i < 400 && !second; ++i, Sleep(25))
-        second = FindProcess(L"orvremove.exe", firstId);
+    test::WaitUntil([&] { return (second = FindProcess(L"orvremove.exe", firstId)) != 0; });
     return second ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, second)
                   : nullptr;
 }

@@ -1,0 +1,100 @@
+// The loops a program does not write itself still run its idle handler and its pre-translate
+// hook: the modal runner's loop and a message box's, each kept open until the hooks have run
+// a few times (a timer of the thread closes it then; a generous guard closes it anyway).
+#include "ui/message_loop.h"
+#include "ui/modal_runner.h"
+#include "ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orv::ui {
+namespace {
+
+constexpr UINT kForModeless = WM_APP + 21;
+
+class LoopForm : public Window, public ModalForm {
+  public:
+    bool OpenModal(HWND o) override {
+        if (!Handle() && !Create(WindowClass{L"OrvUiLoopForm"}, L"loop", WS_POPUP | WS_CAPTION, 0,
+                                 {0, 0, 200, 100}, o))
+            return false;
+        ShowWindow(Handle(), SW_SHOWNA);
+        return true;
+    }
+    HWND FormHandle() const override { return Handle(); }
+};
+
+struct Loop {
+    int idles = 0;
+    int taken = 0; // messages for the modeless window that the pre-translate hook took
+    HWND modeless = nullptr;
+    DWORD start = 0;
+    std::function<void()> close;
+    bool Enough() const { return idles >= 5 && taken >= 1; }
+};
+Loop* running = nullptr;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Loop& l = *running;
+    if (l.taken == 0) PostMessageW(l.modeless, kForModeless, 0, 0);
+    if ((l.Enough() || GetTickCount() - l.start > 20000) && l.close) {
+        auto close = std::move(l.close);
+        close();
+    }
+}
+
+BOOL CALLBACK EndBox(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) == L"#32770") EndDialog(w, IDOK);
+    return TRUE;
+}
+
+class MessageLoopTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MessageLoopTest, TheLoopRunsTheIdleHandlerAndThePreTranslateHook) {
+    const std::string kind = GetParam();
+    Window owner, modeless;
+    ASSERT_TRUE(owner.Create(WindowClass{L"OrvUiLoopOwner"}, L"owner", WS_OVERLAPPEDWINDOW));
+    ASSERT_TRUE(modeless.Create(WindowClass{L"OrvUiLoopModeless"}, L"modeless", WS_POPUP));
+    Loop l;
+    l.modeless = modeless.Handle();
+    l.start = GetTickCount();
+    running = &l;
+    LoopHooksScope hooks(LoopHooks{[&](MSG& m) {
+                                       if (m.hwnd != l.modeless || m.message != kForModeless)
+                                           return false;
+                                       ++l.taken;
+                                       return true;
+                                   },
+                                   [&] { ++l.idles; }});
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &Tick);
+    ASSERT_NE(timer, 0u);
+    if (kind == "modal form") {
+        LoopForm form;
+        l.close = [&] {
+            form.EndModal(IDOK);
+            PostMessageW(form.Handle(), WM_NULL, 0, 0);
+        };
+        SystemModalRunner runner;
+        EXPECT_EQ(runner.Run(form, owner.Handle()), IDOK);
+    } else {
+        l.close = [] { EnumThreadWindows(GetCurrentThreadId(), &EndBox, 0); };
+        MessageBoxW(owner.Handle(), L"open while the hooks run", L"loop", MB_OK);
+    }
+    KillTimer(nullptr, timer);
+    running = nullptr;
+    EXPECT_GE(l.idles, 5) << "the loop never ran the idle handler";
+    EXPECT_GE(l.taken, 1) << "the loop never ran the pre-translate hook";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, MessageLoopTest, ::testing::Values("modal form", "message box"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "modal form" ? "ModalRunner"
+                                                                            : "MessageBox";
+                         });
+
+} // namespace
+} // namespace orv::ui
