@@ -12,14 +12,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::io {
 
+#ifdef _WIN32
+inline constexpr int kNotFoundError = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr int kNotADiskFileError = 50;  // ERROR_NOT_SUPPORTED
+inline constexpr int kFileTooLargeError = 223; // ERROR_FILE_TOO_LARGE
+#else
+inline constexpr int kNotFoundError = 2;      // ENOENT
+inline constexpr int kNotADiskFileError = 95; // EOPNOTSUPP
+inline constexpr int kFileTooLargeError = 27; // EFBIG
+#endif
+
 // True for the codes that mean "no such file or folder".
 bool IsNotFoundError(int err);
-bool FileExists(const std::string& path);      // an existing file (not a folder)
+// An existing disk file: not a folder, and not a device name (CON, AUX, COM1, "\\.\...").
+bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path); // an existing folder
-int ReadWholeFile(const std::string& path, std::string& out);
+// True when the system would take `path` for a device rather than a file: a path that is not
+// absolute ("X:\..." or "\\server\share\...") whose name is reserved (CON, PRN, AUX, NUL,
+// COM0-9, LPT0-9, CONIN$, CONOUT$, with any extension), and the device namespaces "\\.\" and
+// "\\?\" other than a drive or network path through them. An absolute path names a file
+// whatever its name (the programs open it in the "\\?\" form). Reading a device may wait for
+// ever (a serial port, the console) or never end.
+bool IsDevicePath(std::string_view path);
+// Reads a disk file whole: a device name is not found, an open handle that is not a disk file
+// (a pipe, a character device) is refused, a file larger than `maxSize` is refused, and a file
+// another program holds open without sharing is tried again for a moment.
+int ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize = UINT64_MAX);
 // Writes `data` to a temporary file beside `path` (common/temporary_name.h, created
 // exclusively: a name that exists already is never written over, the next sequence is drawn),
 // flushes it and replaces `path` with it, so that readers see either the old or the new
@@ -33,6 +55,9 @@ int ReplaceFileAtomicallyWith(
     const std::function<int(const std::function<int(std::string_view)>& put)>& write,
     bool durable = true);
 int RemoveFile(const std::string& path);
+// The names of the files (not folders) directly in `folder`, the short names as well where
+// the system keeps them; none when the folder cannot be listed.
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
 int CreateDirectories(const std::string& path);
 
@@ -66,6 +91,11 @@ size_t RemoveOldTemporariesOf(const std::string& targetPath);
 // True when `name` is of that older form for the target file name `targetName`.
 bool IsOldTemporaryOf(std::string_view name, std::string_view targetName);
 
+// The codes of a file that another program holds open without sharing (or locked): worth
+// trying again a moment later. `PauseBriefly` waits that moment.
+bool IsSharingError(int err);
+void PauseBriefly();
+
 class File {
   public:
     // CreateNew fails with the system's "exists" code when the name is taken.
@@ -86,6 +116,8 @@ class File {
     int Write(const void* data, size_t size);
     int Seek(uint64_t offset);
     int64_t Size() const;
+    // True for a regular file on a disk (not a folder, pipe, console or other device).
+    bool IsDiskFile() const;
     int64_t Position() const;
     int Flush();
     int Truncate(); // at the current position

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +22,16 @@ int LastReadError() {
 
 bool IsNotFoundError(int err) {
     return err == ENOENT || err == ENOTDIR;
+}
+
+bool IsSharingError(int) {
+    return false; // no mandatory sharing modes here
+}
+
+void PauseBriefly() {
+    timespec ts{};
+    ts.tv_nsec = 25 * 1000 * 1000;
+    nanosleep(&ts, nullptr);
 }
 
 bool FileExists(const std::string& path) {
@@ -164,6 +175,11 @@ int File::Seek(uint64_t offset) {
     return ::lseek(impl_->fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
+bool File::IsDiskFile() const {
+    struct stat st {};
+    return ::fstat(impl_->fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int64_t File::Size() const {
     struct stat st {};
     return ::fstat(impl_->fd, &st) == 0 ? st.st_size : -1;
@@ -243,6 +259,16 @@ bool IsLeftoverTemporary(std::string_view nameOrPath) {
     // The id is taken; by the process that made the file only if it began then.
     const std::optional<uint32_t> stamp = StampOf(pid);
     return stamp && *stamp != *tag->started;
+}
+
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir))
+        if (e->d_type != DT_DIR) names.push_back(e->d_name);
+    ::closedir(dir);
+    return names;
 }
 
 size_t RemoveLeftoverTemporaries(const std::string& folder) {

@@ -22,7 +22,16 @@ bool IsNotFoundError(int err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
+bool IsSharingError(int err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION;
+}
+
+void PauseBriefly() {
+    Sleep(25);
+}
+
 bool FileExists(const std::string& path) {
+    if (IsDevicePath(path)) return false;
     DWORD a = GetFileAttributesW(WinPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -185,6 +194,13 @@ int File::Seek(uint64_t offset) {
                                                                : static_cast<int>(GetLastError());
 }
 
+bool File::IsDiskFile() const {
+    if (GetFileType(impl_->h) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(impl_->h, &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int64_t File::Size() const {
     LARGE_INTEGER li;
     return GetFileSizeEx(impl_->h, &li) ? li.QuadPart : -1;
@@ -253,6 +269,25 @@ bool IsLeftoverTemporary(std::string_view nameOrPath) {
     }
     CloseHandle(h);
     return leftover;
+}
+
+std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(WinPath(dir + "*").c_str(), FindExInfoStandard, &fd,
+                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(Narrow(fd.cFileName));
+        if (fd.cAlternateFileName[0]) names.push_back(Narrow(fd.cAlternateFileName));
+    } while (FindNextFileW(h, &fd));
+    const DWORD err = GetLastError();
+    FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) return std::nullopt;
+    return names;
 }
 
 size_t RemoveLeftoverTemporaries(const std::string& folder) {

@@ -5,7 +5,7 @@
 #include "common/file_io.h"
 #include "common/text.h"
 
-#include <set>
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -45,6 +45,25 @@ IniDocument::Line IniDocument::MakeLine(std::string text) {
     return line;
 }
 
+void IniDocument::PushLine(Line line) {
+    if (line.kind == Kind::Section) {
+        Section s;
+        s.header = std::move(line);
+        sectionIndex_.emplace(UpcaseText(s.header.name), sections_.size());
+        sections_.push_back(std::move(s));
+        return;
+    }
+    if (sections_.empty()) {
+        preamble_.push_back(std::move(line));
+        return;
+    }
+    Section& s = sections_.back();
+    if (s.indexed && line.kind == Kind::Key) {
+        if (!s.keys.emplace(UpcaseText(line.name), s.body.size()).second) s.duplicates = true;
+    }
+    s.body.push_back(std::move(line));
+}
+
 IniDocument IniDocument::Parse(std::string_view bytes) {
     const std::string text = DecodeSharedText(bytes);
     IniDocument doc;
@@ -52,7 +71,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = text.size();
-        doc.lines_.push_back(MakeLine(text.substr(pos, end - pos)));
+        doc.PushLine(MakeLine(text.substr(pos, end - pos)));
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
             text[end + 1] == '\n')
             ++end;
@@ -63,38 +82,60 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 
 std::string IniDocument::Serialize() const {
     std::string text;
-    for (const Line& l : lines_) {
+    auto put = [&](const Line& l) {
+        if (l.kind == Kind::Deleted) return;
         text += l.text;
         text += "\r\n";
+    };
+    for (const Line& l : preamble_)
+        put(l);
+    for (const Section& s : sections_) {
+        put(s.header);
+        for (const Line& l : s.body)
+            put(l);
     }
     return EncodeSharedText(text);
 }
 
-bool IniDocument::FindSection(std::string_view section, size_t& header, size_t& end) const {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Section && EqualsNoCase(lines_[i].name, section)) {
-            header = i;
-            end = i + 1;
-            while (end < lines_.size() && lines_[end].kind != Kind::Section)
-                ++end;
-            return true;
-        }
-    }
-    return false;
+void IniDocument::IndexSections() {
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.emplace(UpcaseText(sections_[i].header.name), i);
 }
 
-size_t IniDocument::FindKey(size_t header, size_t end, std::string_view key) const {
-    for (size_t i = header + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Key && EqualsNoCase(lines_[i].name, key)) return i;
-    return std::string::npos;
+const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
+    auto it = sectionIndex_.find(UpcaseText(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+IniDocument::Section* IniDocument::FindSection(std::string_view section) {
+    auto it = sectionIndex_.find(UpcaseText(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+void IniDocument::IndexKeys(const Section& s) {
+    if (s.indexed) return;
+    s.keys.clear();
+    s.duplicates = false;
+    for (size_t i = 0; i < s.body.size(); ++i)
+        if (s.body[i].kind == Kind::Key && !s.keys.emplace(UpcaseText(s.body[i].name), i).second)
+            s.duplicates = true;
+    s.indexed = true;
+}
+
+size_t IniDocument::FindKey(const Section& s, std::string_view key) {
+    IndexKeys(s);
+    auto it = s.keys.find(UpcaseText(key));
+    return it == s.keys.end() ? std::string::npos : it->second;
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-    size_t header, end;
-    if (!FindSection(section, header, end)) return std::nullopt;
-    size_t i = FindKey(header, end, key);
+    const Section* s = FindSection(section);
+    if (!s) return std::nullopt;
+    size_t i = FindKey(*s, key);
     if (i == std::string::npos) return std::nullopt;
-    std::string_view v = Trim(std::string_view(lines_[i].text).substr(lines_[i].valueStart));
+    const Line& line = s->body[i];
+    std::string_view v = Trim(std::string_view(line.text).substr(line.valueStart));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return std::string(v);
@@ -107,75 +148,90 @@ std::string IniDocument::GetString(std::string_view section, std::string_view ke
 }
 
 bool IniDocument::KeyExists(std::string_view section, std::string_view key) const {
-    size_t header, end;
-    return FindSection(section, header, end) && FindKey(header, end, key) != std::string::npos;
+    const Section* s = FindSection(section);
+    return s && FindKey(*s, key) != std::string::npos;
 }
 
 bool IniDocument::SectionExists(std::string_view section) const {
-    size_t header, end;
-    return FindSection(section, header, end);
+    return FindSection(section) != nullptr;
 }
 
 std::vector<std::string> IniDocument::Keys(std::string_view section) const {
     std::vector<std::string> keys;
-    size_t header, end;
-    if (!FindSection(section, header, end)) return keys;
-    for (size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind != Kind::Key) continue;
-        if (FindKey(header, i, lines_[i].name) != std::string::npos) continue;
-        keys.push_back(lines_[i].name);
+    const Section* s = FindSection(section);
+    if (!s) return keys;
+    IndexKeys(*s);
+    for (size_t i = 0; i < s->body.size(); ++i) {
+        const Line& l = s->body[i];
+        if (l.kind != Kind::Key) continue;
+        // Each key once, at its first line.
+        if (s->duplicates && s->keys.find(UpcaseText(l.name))->second != i) continue;
+        keys.push_back(l.name);
     }
     return keys;
 }
 
 std::vector<std::string> IniDocument::Sections() const {
     std::vector<std::string> out;
-    std::set<std::string_view, NoCaseLess> seen;
-    for (const Line& l : lines_)
-        if (l.kind == Kind::Section && seen.insert(l.name).second) out.push_back(l.name);
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        auto it = sectionIndex_.find(UpcaseText(sections_[i].header.name));
+        if (it != sectionIndex_.end() && it->second == i) out.push_back(sections_[i].header.name);
+    }
     return out;
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     std::string k = SingleLine(Trim(key));
     std::string text = k + "=" + SingleLine(value);
-    size_t header, end;
-    if (!FindSection(section, header, end)) {
-        lines_.push_back(MakeLine("[" + SingleLine(section) + "]"));
-        lines_.push_back(MakeLine(std::move(text)));
+    Section* s = FindSection(section);
+    if (!s) {
+        PushLine(MakeLine("[" + SingleLine(section) + "]"));
+        PushLine(MakeLine(std::move(text)));
         return;
     }
-    size_t i = FindKey(header, end, k);
+    size_t i = FindKey(*s, k);
     if (i != std::string::npos) {
         // Keep the key as it was written; only the value changes.
-        std::string kept = lines_[i].text.substr(0, lines_[i].valueStart);
-        lines_[i] = MakeLine(kept + SingleLine(value));
+        Line& line = s->body[i];
+        std::string kept = line.text.substr(0, line.valueStart);
+        line = MakeLine(kept + SingleLine(value));
         return;
     }
-    size_t at = end;
-    while (at > header + 1 && Trim(lines_[at - 1].text).empty())
+    // A new key goes after the section's last line that is not blank; the lines it moves are
+    // blank (or deleted), so no indexed key moves.
+    size_t at = s->body.size();
+    while (at > 0 && (s->body[at - 1].kind == Kind::Deleted || Trim(s->body[at - 1].text).empty()))
         --at;
-    lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(at), MakeLine(std::move(text)));
+    Line line = MakeLine(std::move(text));
+    if (line.kind == Kind::Key) s->keys.emplace(UpcaseText(line.name), at);
+    s->body.insert(s->body.begin() + static_cast<ptrdiff_t>(at), std::move(line));
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
-    size_t header, end;
-    if (!FindSection(section, header, end)) return false;
-    size_t i = FindKey(header, end, key);
+    Section* s = FindSection(section);
+    if (!s) return false;
+    size_t i = FindKey(*s, key);
     if (i == std::string::npos) return false;
-    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(i));
+    s->body[i].kind = Kind::Deleted;
+    if (s->duplicates)
+        s->indexed = false;
+    else
+        s->keys.erase(UpcaseText(s->body[i].name));
     return true;
 }
 
 void IniDocument::EraseSection(std::string_view section) {
-    size_t header, end;
-    while (FindSection(section, header, end))
-        lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(header),
-                     lines_.begin() + static_cast<ptrdiff_t>(end));
+    const std::string name = UpcaseText(section);
+    const size_t before = sections_.size();
+    sections_.erase(
+        std::remove_if(sections_.begin(), sections_.end(),
+                       [&](const Section& s) { return UpcaseText(s.header.name) == name; }),
+        sections_.end());
+    if (sections_.size() != before) IndexSections();
 }
 
 void IniDocument::AppendRawLine(std::string_view line) {
-    lines_.push_back(MakeLine(SingleLine(line)));
+    PushLine(MakeLine(SingleLine(line)));
 }
 
 std::optional<int32_t> ParseIniInteger(std::string_view text) {
@@ -249,18 +305,24 @@ int LoadIniFile(const std::string& path, IniDocument& doc) {
 
 int UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change,
                   bool durable) {
-    std::string before;
+    std::string bytes;
     IniDocument doc;
-    if (int err = io::ReadWholeFile(path, before)) {
+    bool exists = true;
+    if (int err = io::ReadWholeFile(path, bytes)) {
         // Only a missing file may be written from scratch; anything else would lose its text.
         if (!io::IsNotFoundError(err)) return err;
-        before.clear();
+        exists = false;
     } else {
-        doc = IniDocument::Parse(before);
+        doc = IniDocument::Parse(bytes);
     }
+    // Compared as the document reads, not as the file's bytes: a file that does not come back
+    // byte for byte from its lines (lone line ends, a file that is no INI text at all) is
+    // written only when a change was made to it.
+    const std::string before = exists ? doc.Serialize() : std::string();
+    bytes.clear();
     change(doc);
     std::string after = doc.Serialize();
-    if (after == before && io::FileExists(path)) return 0;
+    if (exists && after == before) return 0;
     return io::ReplaceFileAtomically(path, after, durable);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -38,22 +39,40 @@ class IniDocument {
     void EraseSection(std::string_view section);
     // Lines written before the first section when the document is still empty of lines.
     void AppendRawLine(std::string_view line);
-    bool Empty() const { return lines_.empty(); }
+    bool Empty() const { return preamble_.empty() && sections_.empty(); }
 
   private:
-    enum class Kind { Other, Section, Key };
+    enum class Kind { Other, Section, Key, Deleted };
     struct Line {
         Kind kind = Kind::Other;
         std::string text; // the whole line as read or written (UTF-8)
         std::string name; // section name or key, trimmed
         size_t valueStart = 0;
     };
+    // A section's header line and the lines up to the next header. Keys are found through an
+    // index of the first line of each key (built when first needed), so that a list of many
+    // thousand entries costs the same per key as a short one. A deleted key stays as a line
+    // that is never written, so that deleting does not move the lines after it.
+    struct Section {
+        Line header;
+        std::vector<Line> body;
+        // Built on first lookup, also by const readers.
+        mutable std::unordered_map<std::string, size_t> keys; // upper-cased key -> body index
+        mutable bool indexed = false;
+        mutable bool duplicates = false; // a key occurs twice: deleting one uncovers the next
+    };
     static Line MakeLine(std::string text);
-    // [begin, end) of the first occurrence's body (lines after the header); npos when absent.
-    bool FindSection(std::string_view section, size_t& header, size_t& end) const;
-    size_t FindKey(size_t header, size_t end, std::string_view key) const;
+    void PushLine(Line line);
+    Section* FindSection(std::string_view section);
+    const Section* FindSection(std::string_view section) const;
+    static void IndexKeys(const Section& s);
+    // Body index of the key's first line in the section, or npos.
+    static size_t FindKey(const Section& s, std::string_view key);
+    void IndexSections();
 
-    std::vector<Line> lines_;
+    std::vector<Line> preamble_; // lines before the first section
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> sectionIndex_; // upper-cased name -> first
 };
 
 // Value encodings.

@@ -2,6 +2,8 @@
 
 #include "common/compare.h"
 
+#include <vector>
+
 namespace orv {
 
 bool HasTrailingDelimiter(std::string_view path) {
@@ -47,6 +49,57 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 std::string RelativePath(std::string_view base, std::string_view path) {
     if (StartsWithNoCase(path, base)) return std::string(path.substr(base.size()));
     return std::string(path);
+}
+
+std::string PathIdentity(std::string_view path) {
+    std::string p(path);
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    // The root that ".." never climbs above: "\\server\share\", "C:\", "\" or nothing.
+    std::string root;
+    size_t pos = 0;
+    if (p.rfind("\\\\?\\UNC\\", 0) == 0) {
+        p = "\\\\" + p.substr(8);
+    } else if (p.rfind("\\\\?\\", 0) == 0 || p.rfind("\\\\.\\", 0) == 0) {
+        p = p.substr(4);
+    }
+    if (p.rfind("\\\\", 0) == 0) {
+        size_t server = p.find('\\', 2);
+        size_t share = server == std::string::npos ? std::string::npos : p.find('\\', server + 1);
+        root = p.substr(0, share == std::string::npos ? p.size() : share) + "\\";
+        pos = share == std::string::npos ? p.size() : share;
+    } else if (p.size() >= 2 && p[1] == ':') {
+        root = p.substr(0, 2);
+        pos = 2;
+        if (pos < p.size() && p[pos] == '\\') root += '\\';
+    } else if (!p.empty() && p[0] == '\\') {
+        root = "\\";
+    }
+    std::vector<std::string> names;
+    while (pos < p.size()) {
+        size_t end = p.find('\\', pos);
+        if (end == std::string::npos) end = p.size();
+        std::string name = p.substr(pos, end - pos);
+        pos = end + 1;
+        while (!name.empty() && (name.back() == ' ' || name.back() == '.') && name != "." &&
+               name != "..")
+            name.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!names.empty() && names.back() != "..")
+                names.pop_back();
+            else if (root.empty())
+                names.push_back(name);
+            continue;
+        }
+        names.push_back(std::move(name));
+    }
+    std::string out = root;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) out += '\\';
+        out += names[i];
+    }
+    return UpcaseText(out);
 }
 
 } // namespace orv

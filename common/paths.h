@@ -25,5 +25,10 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 // (compared without regard to case); otherwise `path` unchanged.
 std::string RelativePath(std::string_view base, std::string_view path);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// The form in which two names of one file compare equal: "/" as "\", repeated delimiters as
+// one (the "\\" of a network path kept), "." and ".." resolved (never above the root), a
+// trailing delimiter, blanks and dots of each name dropped as the system drops them, and the
+// whole upper-cased with the file-name mapping (common/compare.h).
+std::string PathIdentity(std::string_view path);
 
 } // namespace orv

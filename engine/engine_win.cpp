@@ -86,9 +86,15 @@ int TQOrvaneEngine::Ask(const std::string& caption, const std::string& text, uns
 
 void TQOrvaneEngine::End(int code, const std::string& reason) {
     endSent_ = true;
-    // 0 says "no reason": a reason stored under key 0 is stored again.
-    int key = reason.empty() ? 0 : Store(reason);
-    if (key == 0 && !reason.empty()) key = Store(reason);
+    // 0 says "no reason": a reason stored under key 0 is stored again. A reason that cannot
+    // be stored (the mailbox full) still ends the run, without its text.
+    int key = 0;
+    try {
+        key = reason.empty() ? 0 : Store(reason);
+        if (key == 0 && !reason.empty()) key = Store(reason);
+    } catch (const std::exception&) {
+        key = 0;
+    }
     Report(UM_PROJECTEND, code, key);
     throw Stopped{};
 }

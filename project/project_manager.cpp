@@ -5,9 +5,15 @@
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/ini.h"
+#include "common/paths.h"
+#include "common/text.h"
 #include "resident/schedule/due_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
 
 namespace orv {
 
@@ -56,10 +62,34 @@ void Update(const std::string& path, const char* header,
     if (err) throw ProjectFileError(path, err);
 }
 
+// What the resident program takes for a project file (and writes as one): a [Project] section,
+// whatever keys it holds. The engine runs only one that names a Destination as well.
+bool IsProjectFile(const IniDocument& doc) {
+    return doc.SectionExists(kProject);
+}
+
 IniDocument Load(const std::string& path) {
     IniDocument doc;
     if (int err = LoadIniFile(path, doc)) throw ProjectFileError(path, err);
     return doc;
+}
+
+#ifdef _WIN32
+constexpr int kNotAProjectError = 11; // ERROR_BAD_FORMAT
+#else
+constexpr int kNotAProjectError = 8; // ENOEXEC
+#endif
+
+// Applies `change` to a project file: a missing file is created with the header; a file that
+// holds something else than a project (a program, a help file, a text) is never written.
+void UpdateProject(const std::string& path, const std::function<void(IniDocument&)>& change) {
+    if (io::IsDevicePath(path)) throw ProjectFileError(path, io::kNotADiskFileError);
+    int err = UpdateIniFile(path, [&](IniDocument& doc) {
+        if (!doc.Empty() && !IsProjectFile(doc)) throw ProjectFileError(path, kNotAProjectError);
+        if (doc.Empty()) AppendHeader(doc, kProjectFileHeader);
+        change(doc);
+    });
+    if (err) throw ProjectFileError(path, err);
 }
 
 bool IsNotFoundRecord(const TQProjectSection& p) {
@@ -82,6 +112,34 @@ void ReadExecute(const IniDocument& d, TQExecuteSection& e) {
         e.Times.push_back(t);
     }
 }
+
+// For a long list: one listing of each folder tells which entries certainly do not exist,
+// where a look at each entry would cost a call to the system per entry. Only absolute paths
+// with "\" delimiters are judged; any other entry is looked at on its own.
+class AbsentFiles {
+  public:
+    bool Absent(const std::string& path) {
+        const bool absolute =
+            (path.size() > 3 && path[1] == ':' && path[2] == '\\') || path.rfind("\\\\", 0) == 0;
+        if (!absolute || path.find('/') != std::string::npos) return false;
+        const std::string folder = ExtractFilePath(path), name = ExtractFileName(path);
+        if (folder.empty() || name.empty() || folder.back() != '\\') return false;
+        auto [it, fresh] = folders_.try_emplace(UpcaseText(folder));
+        if (fresh) {
+            if (auto names = io::ListFileNames(folder)) {
+                std::unordered_set<std::string> upper;
+                for (const std::string& n : *names)
+                    upper.insert(UpcaseText(n));
+                it->second = std::move(upper);
+            }
+        }
+        return it->second && !it->second->count(UpcaseText(name));
+    }
+
+  private:
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> folders_;
+};
+constexpr size_t kListingFrom = 64; // entries from which folders are listed
 
 TQItem ReadItem(const IniDocument& d, size_t n) {
     TQItem item;
@@ -110,15 +168,36 @@ bool TQOrvaneProjectManager::LoadProjects() {
     TQProjectSections projects(keys.size());
     TQExecuteSections executes(keys.size());
     std::vector<std::string> missing(keys.size());
+    std::optional<AbsentFiles> absent;
+    if (keys.size() >= kListingFrom) absent.emplace();
     for (size_t i = 0; i < keys.size(); ++i) {
         TQProjectSection& p = projects[i];
-        if (!io::FileExists(keys[i])) {
+        // Each entry on its own: one that cannot be read, or holds something else, is shown as
+        // such and carries no path to write to; the others load as they are. The next load
+        // tries it again.
+        auto setAside = [&](const char* name) {
             p.ProjectPath = kNotFound;
-            p.Name = kNotFound;
+            p.Name = name;
             missing[i] = keys[i];
+        };
+        std::string bytes;
+        int err = (!absent || !absent->Absent(keys[i])) && io::FileExists(keys[i])
+                      ? io::ReadWholeFile(keys[i], bytes, kMaxProjectFileSize)
+                      : io::kNotFoundError;
+        if (io::IsNotFoundError(err)) {
+            setAside(kNotFound);
             continue;
         }
-        IniDocument doc = Load(keys[i]);
+        if (err) {
+            setAside(err == io::kFileTooLargeError ? kNotAProject : kNotReadable);
+            continue;
+        }
+        IniDocument doc = IniDocument::Parse(bytes);
+        bytes.clear();
+        if (!IsProjectFile(doc)) {
+            setAside(kNotAProject);
+            continue;
+        }
         p.ProjectPath = keys[i];
         p.Active = IniBool(list, kLists, keys[i], false);
         ReadProject(doc, p);
@@ -179,19 +258,27 @@ void TQOrvaneProjectManager::WriteProjectSection(TQProjectSection p) {
     // Entries of missing files carry no real path: nothing is written for them.
     if (IsNotFoundRecord(p)) return;
     // The file first: a project whose file cannot be written is not listed.
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
-        WriteFields(d, kProject, ProjectFields(), p);
-    });
+    UpdateProject(p.ProjectPath,
+                  [&](IniDocument& d) { WriteFields(d, kProject, ProjectFields(), p); });
     Update(listFile_, kListFileHeader,
            [&](IniDocument& d) { d.Set(kLists, p.ProjectPath, IniBoolText(p.Active)); });
+    Reload();
+}
+
+void TQOrvaneProjectManager::StampPreviousExecuted(const std::string& projectPath,
+                                                   DateTime previousExecuted) {
+    WriteRunDates(projectPath, 0, previousExecuted);
+    for (TQProjectSection& loaded : ProjectSections)
+        if (loaded.ProjectPath == projectPath) loaded.PreviousExecuted = previousExecuted;
     Reload();
 }
 
 void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
                                            DateTime previousExecuted) {
     if (projectPath.empty() || projectPath == kNotFound || !io::FileExists(projectPath)) return;
+    if (io::IsDevicePath(projectPath)) return;
     int err = UpdateIniFile(projectPath, [&](IniDocument& d) {
-        if (!d.SectionExists(kProject)) return;
+        if (!IsProjectFile(d)) return;
         if (lastExecuted != 0) d.Set(kProject, "LastExecutedDate", FormatDateTime(lastExecuted));
         d.Set(kProject, "PreviousExecuted", FormatDateTime(previousExecuted));
     });
@@ -200,7 +287,7 @@ void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateT
 
 void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+    UpdateProject(p.ProjectPath, [&](IniDocument& d) {
         WriteFields(d, kExecute, ExecuteFields(), e);
         for (size_t n = 0; n < e.Times.size(); ++n) {
             const TQTime& t = e.Times[n];
@@ -234,8 +321,9 @@ std::vector<RecordField<R>> ChangedFields(std::span<const RecordField<R>> table,
     return changed;
 }
 
-// Applies `change` to an existing project file only.
-bool UpdateProject(const std::string& path, const std::function<void(IniDocument&)>& change) {
+// Applies `change` to an existing project file only; false for anything else.
+bool UpdateExistingProject(const std::string& path,
+                           const std::function<void(IniDocument&)>& change) {
     if (path.empty() || path == kNotFound || !io::FileExists(path)) return false;
     bool project = false;
     int err = UpdateIniFile(path, [&](IniDocument& d) {
@@ -268,7 +356,7 @@ void TQOrvaneProjectManager::WriteProjectChanges(const TQProjectSection& before,
     if (IsNotFoundRecord(after)) return;
     const auto fields = ChangedFields(ProjectFields(), before, after);
     if (!fields.empty())
-        UpdateProject(after.ProjectPath, [&](IniDocument& d) {
+        UpdateExistingProject(after.ProjectPath, [&](IniDocument& d) {
             WriteFields<TQProjectSection>(d, kProject, fields, after);
         });
     if (before.Active != after.Active)
@@ -287,7 +375,7 @@ void TQOrvaneProjectManager::WriteExecuteChanges(const TQExecuteSection& before,
     if (IsNotFoundRecord(project)) return;
     const auto fields = ChangedFields(ExecuteFields(), before, after);
     if (!fields.empty() || before.Times != after.Times)
-        UpdateProject(project.ProjectPath, [&](IniDocument& d) {
+        UpdateExistingProject(project.ProjectPath, [&](IniDocument& d) {
             WriteFields<TQExecuteSection>(d, kExecute, fields, after);
             if (before.Times != after.Times) WriteTimes(d, after.Times);
         });
@@ -305,7 +393,7 @@ void TQOrvaneProjectManager::WriteActive(const std::string& projectPath, bool ac
 
 void TQOrvaneProjectManager::WriteItemSections(TQItems items, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
-    Update(p.ProjectPath, kProjectFileHeader, [&](IniDocument& d) {
+    UpdateProject(p.ProjectPath, [&](IniDocument& d) {
         d.Set(kProject, "SourceItems", Num(static_cast<int64_t>(items.size())));
         for (size_t n = 0; n < items.size(); ++n) {
             WriteFields(d, ItemSection(n), ItemFields(), items[n]);
@@ -389,18 +477,24 @@ void TQOrvaneProjectManager::OpenList(const std::string& path) {
         if (OnListMissing) OnListMissing(this);
         return;
     }
+    StampLoadedProjects();
+}
+
+void TQOrvaneProjectManager::StampLoadedProjects() {
     // Each listed project gets the start time as PreviousExecuted, written into the file as it
     // is now: a file that has stopped being a project is left alone, and nothing else of the
-    // [Project] section is written back from the copy just read.
+    // [Project] section is written back from the copy just read. Only that stamp changes, so
+    // the loaded records take it without a second load of the whole list.
     const DateTime now = NowLocal();
-    TQProjectSections projects = ProjectSections;
     Update(listFile_, kListFileHeader, [&](IniDocument& d) {
-        for (const TQProjectSection& p : projects)
+        for (const TQProjectSection& p : ProjectSections)
             if (!IsNotFoundRecord(p)) d.Set(kLists, p.ProjectPath, IniBoolText(p.Active));
     });
-    for (const TQProjectSection& p : projects)
-        if (!IsNotFoundRecord(p)) WriteRunDates(p.ProjectPath, 0, now);
-    Reload();
+    for (TQProjectSection& p : ProjectSections) {
+        if (IsNotFoundRecord(p)) continue;
+        WriteRunDates(p.ProjectPath, 0, now);
+        p.PreviousExecuted = now;
+    }
 }
 
 void TQOrvaneProjectManager::CheckDueProjects(uint32_t idleMinutes) {

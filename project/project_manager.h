@@ -9,6 +9,7 @@
 
 #include "project/project_records.h"
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,8 +37,14 @@ struct ItemPresence {
 // Destination key.
 bool IsProjectDocument(const class IniDocument& doc);
 
-// Name and path of a listed project whose file does not exist.
+// Name and path of a listed project whose file does not exist (or is no disk file).
 inline constexpr const char* kNotFound = "Not Found";
+// Names of listed entries that are not loaded as projects; like a missing file, such an
+// entry's ProjectPath is kNotFound, so that nothing is ever written to it as a project.
+inline constexpr const char* kNotAProject = "Not a Project File"; // a file of other content
+inline constexpr const char* kNotReadable = "Not Readable"; // held open by another program, ...
+// Project files are small: a listed file larger than this is not read (it is no project).
+inline constexpr uint64_t kMaxProjectFileSize = 16u << 20;
 
 class TQOrvaneProjectManager {
   public:
@@ -50,6 +57,10 @@ class TQOrvaneProjectManager {
     bool LoadItems(const TQProjectSection& project, std::vector<ItemPresence>* presence = nullptr);
     void ClearItems() { Items.clear(); }
     void WriteProjectSection(TQProjectSection project);
+    // The stamp of a run request: PreviousExecuted written into the project's file as it is now
+    // (nothing else of it) and into the loaded record. No reload follows, as nothing else
+    // changed; a file that is no project is left alone.
+    void StampPreviousExecuted(const std::string& projectPath, DateTime previousExecuted);
     // Rewrites only the two run dates in the [Project] section the file holds now, in one
     // atomic rewrite: edits saved by the editor meanwhile stay. Nothing is written to a file
     // that is missing or has no [Project] section. A zero `lastExecuted` leaves that key alone.
@@ -73,6 +84,9 @@ class TQOrvaneProjectManager {
     void RemoveFromListAt(size_t index);
     void RewriteList(TQProjectSections records);
     void OpenList(const std::string& path);
+    // The second half of OpenList for a list already loaded: every loaded project's
+    // PreviousExecuted := now, in its file and its record.
+    void StampLoadedProjects();
     // The one-second due check: raises OnDue for every active project whose schedule is due
     // now, in list order. A PreviousExecuted that lies far ahead of the clock is stamped with
     // now instead.

@@ -147,11 +147,13 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         grpDestinationCheck, grpProjectInfo;
     ui::Label lblProjectName, lblDestination, lblDestinationType, lblHistoryDestination,
         lblHistoryDestinationType, lblPerfectInterval, lblMaxHistory, lblInterval, lblIdle,
-        lblDestinationSerial, lblHistoryDestinationSerial, lblErrorRange, lblErrorRangeUnit;
+        lblDestinationSerial, lblHistoryDestinationSerial, lblErrorRange, lblErrorRangeUnit,
+        lblRemovalGuard, lblRemovalGuardUnit;
     ui::Edit edtProjectName, memInfo;
     EllipsisEdit edtDestination, edtHistoryDestination, edtDestinationSerial,
         edtHistoryDestinationSerial;
-    ui::SpinEdit spePerfectInterval, speMaxHistory, speInterval, speIdle, speErrorRange;
+    ui::SpinEdit spePerfectInterval, speMaxHistory, speInterval, speIdle, speErrorRange,
+        speRemovalGuard;
     ui::CheckBox chkCompressProject, chkConfirmFileCheck, chkConfirmMirroring, chkActive,
         chkExecuteOnStarting, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial, chkVerifyCopies;
     editor::TQDnDListView lsvTimeSetting;

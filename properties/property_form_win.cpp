@@ -77,6 +77,7 @@ enum Id : int {
     kSpeErrorRange,
     kMemInfo,
     kChkVerifyCopies,
+    kSpeRemovalGuard,
     kChkAutomatic = 170,
     kChkNoConfirmSaving,
     kChkProgressVisible,
@@ -207,6 +208,7 @@ const std::vector<Binding<TQProjectSection>>& ProjectBindings() {
         {P("HistoryDestinationSerial"), &F::edtHistoryDestinationSerial},
         {P("ErrorRange"), &F::speErrorRange},
         {P("VerifyCopies"), &F::chkVerifyCopies},
+        {P("RemovalGuard"), &F::speRemovalGuard},
     };
     return rows;
 }
@@ -436,7 +438,7 @@ void TfrmProperty::BuildControls() {
         {K::Label, &F::lblIdle, {110, 332, 256, 14}, C(s::kPropLblIdle)},
     };
     const std::vector<LRow> high{
-        {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 186},
+        {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 212},
          C(s::kPropGrpDestinationCheck)},
         {K::CheckBox, &F::chkCheckDestinationSerial, {24, 52, 344, 18},
          C(s::kPropChkCheckDestinationSerial), C(s::kPropHintCheckDestinationSerial), 29,
@@ -454,8 +456,12 @@ void TfrmProperty::BuildControls() {
         {K::Label, &F::lblErrorRangeUnit, {286, 170, 40, 14}, C(s::kPropLblSeconds)},
         {K::CheckBox, &F::chkVerifyCopies, {24, 194, 344, 18}, C(s::kPropChkVerifyCopies),
          C(s::kPropHintVerifyCopies), 33, kChkVerifyCopies},
-        {K::GroupBox, &F::grpProjectInfo, {12, 224, 364, 132}, C(s::kPropGrpProjectInfo)},
-        {K::Memo, &F::memInfo, {24, 244, 340, 102}, "", "", 0, kMemInfo},
+        {K::Label, &F::lblRemovalGuard, {24, 222, 170, 14}, C(s::kPropLblRemovalGuard)},
+        {K::SpinEdit, &F::speRemovalGuard, {200, 218, 80, 21}, "", C(s::kPropHintRemovalGuard),
+         34, kSpeRemovalGuard},
+        {K::Label, &F::lblRemovalGuardUnit, {286, 222, 40, 14}, C(s::kPropLblPercent)},
+        {K::GroupBox, &F::grpProjectInfo, {12, 250, 364, 106}, C(s::kPropGrpProjectInfo)},
+        {K::Memo, &F::memInfo, {24, 268, 340, 78}, "", "", 0, kMemInfo},
     };
     const std::vector<LRow> program{
         {K::GroupBox, &F::grpCommon, {12, 32, 364, 150}, C(s::kPropGrpCommon)},
@@ -589,6 +595,7 @@ void TfrmProperty::BuildControls() {
         speInterval.SetRange(0, 65535);
         speIdle.SetRange(0, 255);
         speErrorRange.SetRange(0, 65535);
+        speRemovalGuard.SetRange(0, 100);
         memInfo.SetReadOnly(true);
         lsvTimeSetting.AddColumn(std::string(s::kPropColDay), ui::ScaleForDpi(25, dpi_));
         lsvTimeSetting.AddColumn(std::string(s::kPropColTime), ui::ScaleForDpi(60, dpi_));

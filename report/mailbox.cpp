@@ -30,32 +30,71 @@ std::mt19937& Generator() {
 
 int DrawMailboxNumber(const std::function<bool(int)>& taken) {
     std::uniform_int_distribution<int> dist(0, kMailboxKeyLimit - 1);
-    int n;
-    do
-        n = dist(Generator());
-    while (taken(n));
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        int n = dist(Generator());
+        if (!taken(n)) return n;
+    }
+    // Nearly full: the first free number from a random start, if there is one.
+    const int start = dist(Generator());
+    for (int i = 0; i < kMailboxKeyLimit; ++i) {
+        int n = (start + i) % kMailboxKeyLimit;
+        if (!taken(n)) return n;
+    }
+    return -1;
+}
+
+MailboxFullError::MailboxFullError()
+    : std::runtime_error("メッセージ文字列の番号に空きがありません (Orvane.ini [MessageString])") {}
+
+namespace {
+// The number of a mailbox key "M<n>", or -1 for a key of another form.
+int KeyNumber(std::string_view key) {
+    if (key.size() < 2 || key.size() > 7 || (key[0] != 'M' && key[0] != 'm')) return -1;
+    int n = 0;
+    for (char c : key.substr(1)) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
     return n;
 }
+} // namespace
 
 int StoreMessageString(const std::string& iniPath, const std::string& text) {
     return StoreMessageStrings(iniPath, {text}).front();
 }
 
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
-                                     const std::vector<std::string>& texts) {
+                                     const std::vector<std::string>& texts,
+                                     const std::function<bool(int)>& mine, int* error) {
     std::vector<int> keys(texts.size(), 0);
+    if (error) *error = 0;
     if (texts.empty()) return keys;
     SettingsLockGuard lock;
-    UpdateIniFile(
+    const int err = UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
+            auto taken = [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); };
+            bool cleaned = false;
             for (size_t i = 0; i < texts.size(); ++i) {
-                keys[i] = DrawMailboxNumber(
-                    [&](int k) { return doc.KeyExists(kMailboxSection, Key(k)); });
-                doc.Set(kMailboxSection, Key(keys[i]), texts[i]);
+                int n = DrawMailboxNumber(taken);
+                if (n < 0 && mine && !cleaned) {
+                    cleaned = true;
+                    for (size_t j = 0; j < i; ++j)
+                        doc.DeleteKey(kMailboxSection, Key(keys[j])); // drawn again below
+                    for (const std::string& key : doc.Keys(kMailboxSection)) {
+                        const int k = KeyNumber(key);
+                        if (k < 0 || !mine(k)) doc.DeleteKey(kMailboxSection, key);
+                    }
+                    i = static_cast<size_t>(-1);
+                    continue;
+                }
+                if (n < 0) throw MailboxFullError();
+                keys[i] = n;
+                doc.Set(kMailboxSection, Key(n), texts[i]);
             }
         },
         true);
+    if (error) *error = err;
     return keys;
 }
 
@@ -80,6 +119,8 @@ namespace {
 constexpr size_t kDeleteBatch = 256;
 } // namespace
 
+const std::chrono::milliseconds MailboxReader::kRestAfterFailure{2000};
+
 MailboxReader::MailboxReader(std::string iniPath)
     : iniPath_(std::move(iniPath)), cache_(std::make_unique<IniDocument>()) {}
 
@@ -95,9 +136,21 @@ std::string MailboxReader::Take(int n) {
     // A key already read stays in the file until this reader deletes it, so what the cache
     // holds for it is what the file holds: the lock is needed only to read or write the file.
     const bool cached = cache_->KeyExists(kMailboxSection, key);
+    // An Orvane.ini that another program holds (each read waits a moment for it) is not read
+    // again for every report: for a while its texts read as empty.
+    const auto now = std::chrono::steady_clock::now();
+    const bool resting = failedAt_ && now - *failedAt_ < kRestAfterFailure;
     std::optional<SettingsLockGuard> lock;
-    if (!cached || taken_.size() + 1 >= kDeleteBatch) lock.emplace();
-    if (!cached) LoadIniFile(iniPath_, *cache_);
+    if ((!cached && !resting) || taken_.size() + 1 >= kDeleteBatch) lock.emplace();
+    if (!cached && !resting) {
+        IniDocument fresh;
+        if (LoadIniFile(iniPath_, fresh) == 0) {
+            *cache_ = std::move(fresh);
+            failedAt_.reset();
+        } else {
+            failedAt_ = now;
+        }
+    }
     std::string text = cache_->GetString(kMailboxSection, key);
     if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
     if (taken_.size() >= kDeleteBatch) DeleteTaken();

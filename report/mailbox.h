@@ -4,15 +4,25 @@
 // (reads and deletes it). Both run under the settings lock, and every write of the file is
 // flushed to the medium: Orvane.ini holds the project list and settings as well.
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orv {
 
-// Draws a number in [0, 999999) that `taken` does not report as in use. Exposed for tests.
+// Draws a number in [0, 999999) that `taken` does not report as in use; -1 when every number
+// is taken (random draws first, then one pass over all numbers). Exposed for tests.
 int DrawMailboxNumber(const std::function<bool(int)>& taken);
+
+// No number is free even after the mailbox was cleaned of the keys no one waits for.
+class MailboxFullError : public std::runtime_error {
+  public:
+    MailboxFullError();
+};
 
 // Stores `text` and returns its number. A failed write is not retried: the number is returned
 // all the same and the receiver reads an empty text.
@@ -21,8 +31,16 @@ int StoreMessageString(const std::string& iniPath, const std::string& text);
 // (each key drawn anew while it exists, also among the texts stored with it). The engine stores
 // the texts of the next few file reports together: every text is still stored before the
 // message that carries its key.
+//
+// A mailbox in which every number is taken holds texts no one will take (only one engine
+// reports to the resident program at a time): with `mine` (the numbers this sender stored
+// and the receiver may still take) every other key is deleted and the draw goes on. Without
+// `mine`, or when that does not free a number, MailboxFullError is thrown.
+// `error` (when given) receives 0 or the code of a failed read or write of the file.
 std::vector<int> StoreMessageStrings(const std::string& iniPath,
-                                     const std::vector<std::string>& texts);
+                                     const std::vector<std::string>& texts,
+                                     const std::function<bool(int)>& mine = nullptr,
+                                     int* error = nullptr);
 
 // Reads and deletes the text of number n; empty when absent.
 std::string TakeMessageString(const std::string& iniPath, int n);
@@ -44,6 +62,8 @@ class MailboxReader {
 
   private:
     void DeleteTaken(); // under the lock
+    static const std::chrono::milliseconds kRestAfterFailure;
+    std::optional<std::chrono::steady_clock::time_point> failedAt_; // last read that failed
     std::string iniPath_;
     std::unique_ptr<class IniDocument> cache_;
     std::vector<int> taken_;

@@ -8,7 +8,10 @@
 // them) returns only after everything sent before it was handled.
 
 #include <cstdint>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -33,6 +36,12 @@ class ReportSender {
     uintptr_t window_;
     std::string iniPath_;
     unsigned unanswered_ = 0; // file reports queued since the last synchronous send
+    // The numbers stored by this run: the only keys the receiver may still take, when a full
+    // mailbox has to be cleaned of the others.
+    std::unordered_set<int> stored_;
+    // When Orvane.ini could not be written (another program holds it), stores wait a while
+    // before they try again: each try waits a moment for the file.
+    std::optional<std::chrono::steady_clock::time_point> failedAt_;
 };
 
 } // namespace orv

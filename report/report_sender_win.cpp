@@ -15,13 +15,24 @@ bool ReportSender::Alive() const {
 }
 
 int ReportSender::Store(const std::string& text) {
-    if (!Alive()) return 0;
-    return StoreMessageString(iniPath_, text);
+    return StoreMany({text}).front();
 }
 
 std::vector<int> ReportSender::StoreMany(const std::vector<std::string>& texts) {
     if (!Alive()) return std::vector<int>(texts.size(), 0);
-    return StoreMessageStrings(iniPath_, texts);
+    const auto now = std::chrono::steady_clock::now();
+    if (failedAt_ && now - *failedAt_ < std::chrono::seconds(2))
+        return std::vector<int>(texts.size(), 0);
+    int error = 0;
+    std::vector<int> keys = StoreMessageStrings(
+        iniPath_, texts, [this](int k) { return stored_.count(k) != 0; }, &error);
+    if (error) {
+        failedAt_ = now;
+        return std::vector<int>(texts.size(), 0); // the receiver reads empty texts
+    }
+    failedAt_.reset();
+    stored_.insert(keys.begin(), keys.end());
+    return keys;
 }
 
 void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {

@@ -27,6 +27,7 @@ enum InternalErrorCode : int {
     kErrLogSaveTick = 718,
     kErrAfterLogSave = 719,
     kErrStartMirroring = 802,
+    kErrLogStart = 803, // the log of a batch could not start (its file held open)
     kErrEndMirroring = 850,
     kErrListLoaded = 899,
     kErrProgressUpdate = 952,

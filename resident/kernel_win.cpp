@@ -91,6 +91,7 @@ bool TQOrvaneKernel::StartNext() {
                 EndBatch();
                 return false;
             }
+            lastSign_ = GetTickCount();
             return true;
         }
         host_.prompter->Message(
@@ -104,13 +105,24 @@ bool TQOrvaneKernel::StartNext() {
     }
 }
 
+void TQOrvaneKernel::HandleSentReports() {
+    // PeekMessage handles every sent message waiting for this thread; a bound guards against
+    // an engine that somehow keeps sending.
+    MSG msg;
+    for (int i = 0; i < 64 && (GetQueueStatus(QS_SENDMESSAGE) >> 16) & QS_SENDMESSAGE; ++i)
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 void TQOrvaneKernel::Cancel(bool all) {
     try {
         if (ended_) return;
         if (all) {
-            queue_.Clear();
+            queue_.DropWaiting();
             engine_.Terminate(0);
-            ProjectEnd(kEndCancelled, {});
+            // What it reported before it ended is logged before its end.
+            HandleSentReports();
+            if (ended_) return;
+            if (queue_.busy()) ProjectEnd(kEndCancelled, {});
             EndBatch();
         } else {
             engine_.Terminate(0);
@@ -124,6 +136,21 @@ void TQOrvaneKernel::Cancel(bool all) {
 }
 
 void TQOrvaneKernel::EndBatch() {
+    if (ended_) return;
+    // Ended with a project under way (the program ends, the session ends): the engine goes,
+    // what it reported is handled, and the project ends as cancelled, so that its block in
+    // the log says why it stopped.
+    try {
+        if (queue_.busy() && queue_.current() && engine_.Started()) {
+            queue_.DropWaiting();
+            engine_.Terminate(0);
+            HandleSentReports();
+            if (ended_) return;
+            if (queue_.busy()) ProjectEnd(kEndCancelled, {});
+        }
+    } catch (...) {
+        ui::ReportCurrentFailure(host_.errors, kErrKernelDestroy);
+    }
     if (ended_) return;
     ended_ = true;
     try {
@@ -143,6 +170,7 @@ void TQOrvaneKernel::EndBatch() {
 void TQOrvaneKernel::OnReport(const ReportMessage& m) {
     try {
         if (ended_) return;
+        lastSign_ = GetTickCount();
         Nested nested(reportDepth_);
         EngineReport r{m.message, m.wParam, m.lParam, m.text, m.text2};
         ApplyReport(state_, r, *this);
@@ -156,8 +184,52 @@ void CALLBACK TQOrvaneKernel::WatchTimer(HWND, UINT, UINT_PTR self, DWORD) {
     reinterpret_cast<TQOrvaneKernel*>(self)->WatchEngine();
 }
 
+bool TQOrvaneKernel::EngineShowsWindow() const {
+    struct Search {
+        DWORD pid;
+        bool found = false;
+    } search{engine_.id()};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == s->pid && IsWindowVisible(w)) {
+                s->found = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void TQOrvaneKernel::WatchEngine() {
     try {
+        // An engine that lives but has not reported for the set time, and is not waiting for
+        // the user in a window of its own, is taken for hung: its run ends, logged with the
+        // reason, and the queue goes on.
+        if (!ended_ && reportDepth_ == 0 && queue_.busy() && engine_.Started() &&
+            engine_.Running() && host_.silenceLimitMs != 0) {
+            if (EngineShowsWindow()) lastSign_ = GetTickCount();
+            if (GetTickCount() - lastSign_ < host_.silenceLimitMs) return;
+            MSG msg; // reports it sent just now come first
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            if (ended_ || GetTickCount() - lastSign_ < host_.silenceLimitMs || !engine_.Started())
+                return;
+            engine_.Terminate(static_cast<UINT>(kEndFailure));
+            engine_.Close();
+            EngineReport r{UM_PROJECTEND,
+                           kEndFailure,
+                           0,
+                           str::Format1(str::kEngineSilentReason,
+                                        std::to_string(host_.silenceLimitMs / 60000)),
+                           {}};
+            Nested nested(reportDepth_);
+            ApplyReport(state_, r, *this);
+            StartNext();
+            return;
+        }
         // The engine's reports are sent messages handled on this thread: once its process has
         // ended and the reports it sent are handled, a project still waiting for its end report
         // will never get one. A report being handled right now (a box inside it) is

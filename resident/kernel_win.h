@@ -27,6 +27,9 @@ struct KernelHost {
     ui::Prompter* prompter = nullptr;
     ui::ErrorSink* errors = nullptr; // ShowInternalError
     std::string programDir;          // ends with "\"; holds orvengine.exe and Orvane.ini
+    // An engine that sends no report for this long, and shows no window of its own (a box
+    // waiting for the user), is ended as hung; 0 never.
+    uint32_t silenceLimitMs = 30 * 60 * 1000;
 };
 
 class TQOrvaneKernel : private ReportEvents {
@@ -77,6 +80,11 @@ class TQOrvaneKernel : private ReportEvents {
     RunProgress state_;
     bool ended_ = false;
     int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
+    DWORD lastSign_ = 0;  // tick of the engine's start, its last report or its last window
+    bool EngineShowsWindow() const;
+    // Handles the reports the engine has sent and this thread has not yet handled (file
+    // reports wait in its queue without the engine waiting for them).
+    void HandleSentReports();
 };
 
 } // namespace orv

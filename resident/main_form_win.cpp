@@ -167,10 +167,17 @@ void TfrmMain::FormCreate() {
                                     "tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
-        if (io::FileExists(ListPath()) && !manager_->LoadProjects())
-            ProjectListMissing();
-        else
-            manager_->OpenList("");
+        // A list that cannot be read now is read again at the next reload; the start goes on.
+        try {
+            if (!io::FileExists(ListPath()))
+                manager_->OpenList("");
+            else if (!manager_->LoadProjects())
+                ProjectListMissing();
+            else
+                manager_->StampLoadedProjects();
+        } catch (...) {
+            ReportCurrentFailure(kErrFormCreate);
+        }
         if (terminating_) return;
         ShowWindow(Handle(), SW_HIDE);
         idle_.Start(GetTickCount());
@@ -178,9 +185,16 @@ void TfrmMain::FormCreate() {
         if (Settings.Automatic) {
             const TQProjectSections projects = manager_->ProjectSections;
             const TQExecuteSections executes = manager_->ExecuteSections;
-            for (size_t i = 0; i < projects.size() && i < executes.size(); ++i)
-                if (projects[i].Active && executes[i].ExecuteOnStarting)
-                    StartMirroring(this, projects[i], "");
+            for (size_t i = 0; i < projects.size() && i < executes.size(); ++i) {
+                if (!projects[i].Active || !executes[i].ExecuteOnStarting) continue;
+                StartMirroring(this, projects[i], "");
+                // Many requests at start: what others send meanwhile (the engine's reports, a
+                // question whether the program answers, the session's end) is handled between
+                // them, as the message loop would.
+                MSG msg;
+                PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                if (destroyed_ || terminating_ || !manager_) break;
+            }
         }
     } catch (...) {
         ReportCurrentFailure(kErrFormCreate);
@@ -312,7 +326,13 @@ void TfrmMain::ListLoaded() {
         const TQProjectSections projects = manager_->ProjectSections;
         for (const TQProjectSection& p : projects) {
             if (!p.Active) continue;
-            manager_->LoadItems(p);
+            // A project that cannot be read now is watched again after the next reload.
+            try {
+                manager_->LoadItems(p);
+            } catch (const ProjectFileError&) {
+                manager_->ClearItems();
+                continue;
+            }
             const TQItems items = std::move(manager_->Items);
             manager_->ClearItems();
             for (const TQItem& item : items)
@@ -328,11 +348,15 @@ void TfrmMain::ListLoaded() {
 void TfrmMain::LoadSettings() {
     if (!platform::TQRegEx().KeyExists(services_.settingsKey)) FirstStart();
     Settings = LoadRegistrySettings(services_.settingsKey, services_.programDir);
-    {
+    // An Orvane.ini that cannot be read now (held open, a folder of that name) keeps its
+    // [Admin] section for the next start; the settings of the registry hold meanwhile.
+    try {
         SettingsLockGuard lock;
         TQOrvaneProperty& s = Settings;
         int err = UpdateIniFile(IniPath(), [&](IniDocument& doc) { TakeAdminSection(doc, s); });
         if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+    } catch (...) {
+        ReportCurrentFailure(kErrFormCreate);
     }
     RegisterAdminHotkey();
     UpdateTrayVisibility();
@@ -516,6 +540,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         }
         if (!kernel_) {
             KernelHost host{Handle(), services_.prompter, this, services_.programDir};
+            host.silenceLimitMs = Settings.EngineSilenceMinutes * 60000u;
             try {
                 kernel_ = std::make_unique<TQOrvaneKernel>(
                     host, KernelPriorityClass(Settings.KernelPriority));
@@ -533,18 +558,26 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                 EndProject(c, reason);
             };
         }
-        if (!log_.Active() && Settings.LogCreation) {
-            UnderLogLock([&] {
-                // Failures the user has not seen yet stay in the file: the batch appends to it.
-                const LogFileStart start =
-                    PrepareLogFile(Settings.LogPath, Settings.LogAppend || failures_.AnyInLogFile(),
-                                   uint64_t(Settings.LogSizeLimit) * 1024);
-                // A log that cannot be looked at or rotated now stops no run: the batch
-                // continues it, and its saves say what fails.
-                if (start.rotated) failures_.LogReplaced();
-                logReplace_ = !Settings.LogAppend && !failures_.AnyInLogFile();
-                log_.Start(start.newFile && !start.error);
-            });
+        // A log that cannot be continued (held open by another program) is a problem of the
+        // log, said once on its own: the runs happen all the same, and their failures stay
+        // viewable from the program's own list.
+        if (!log_.Active() && Settings.LogCreation && !logStartFailed_) {
+            try {
+                UnderLogLock([&] {
+                    // Failures the user has not seen yet stay in the file: the batch appends.
+                    const LogFileStart start = PrepareLogFile(
+                        Settings.LogPath, Settings.LogAppend || failures_.AnyInLogFile(),
+                        uint64_t(Settings.LogSizeLimit) * 1024);
+                    if (start.error)
+                        throw std::system_error(start.error, std::system_category(), "log");
+                    if (start.rotated) failures_.LogReplaced();
+                    logReplace_ = !Settings.LogAppend && !failures_.AnyInLogFile();
+                    log_.Start(start.newFile);
+                });
+            } catch (...) {
+                logStartFailed_ = true;
+                ReportCurrentFailure(kErrLogStart);
+            }
         }
         // Animated from before the run is queued: the launcher's first box (no engine) is part
         // of the batch. A batch that ends inside Enqueue stops it again.
@@ -556,8 +589,9 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
             if (EqualsNoCase(p.ProjectPath, project.ProjectPath)) copy = p;
         copy.RemovalConsent = project.RemovalConsent; // the request's, not the list's
         copy.PreviousExecuted = NowLocal();
-        TQOrvaneProjectManager::WriteRunDates(copy.ProjectPath, 0, copy.PreviousExecuted);
-        manager_->Reload();
+        // Only the stamp changes: one file is written and nothing is reloaded, so that a
+        // request costs the same whatever the number of projects.
+        manager_->StampPreviousExecuted(copy.ProjectPath, copy.PreviousExecuted);
         copy.RealtimeFolder = realtimeFolder;
         if (kernel_) kernel_->Enqueue(copy);
     } catch (...) {
@@ -643,14 +677,19 @@ void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
 
 void TfrmMain::EndMirroring() {
     try {
-        {
+        // An Orvane.ini that cannot be written now is cleaned at the end of a later batch;
+        // the batch ends all the same.
+        try {
             SettingsLockGuard lock;
             int err = UpdateIniFile(IniPath(), [](IniDocument& doc) {
                 doc.EraseSection("Lists");
                 doc.EraseSection("MessageString");
             });
             if (err) throw std::system_error(err, std::system_category(), "Orvane.ini");
+        } catch (...) {
+            ReportCurrentFailure(kErrEndMirroring);
         }
+        logStartFailed_ = false;
         // The launcher raised this from its own code, and the progress window's cancel may be
         // what ended the batch: both are still running, and a box below (a log that cannot be
         // saved) runs messages meanwhile. They go from the main loop.

@@ -226,6 +226,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // Runs `show` (which shows its window through the runner it is given) unless a window of
     // that kind is open: that one is brought to the front instead.
     void ShowOnce(ui::ModalForm*& open, const std::function<void(ui::ModalRunner&)>& show);
+    bool logStartFailed_ = false; // this batch's log could not start: said once, runs go on
     ui::SystemModalRunner systemRunner_; // the runner of modal forms when none is given
     // Every loop of the thread (the main loop, dialogs', boxes') feeds the idle measure and
     // runs the dialog keys of modeless windows.

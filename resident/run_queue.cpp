@@ -1,13 +1,16 @@
 #include "resident/run_queue.h"
 
+#include "common/paths.h"
 #include "report/report_messages.h"
 
 namespace orv {
 
 RunQueue::Enqueued RunQueue::Enqueue(const TQProjectSection& project) {
+    // One file under several names (case, "/" for "\", "..") is one project.
+    const std::string id = PathIdentity(project.ProjectPath);
     for (const TQProjectSection& q : queue_)
-        if (q.ProjectPath == project.ProjectPath) return Enqueued::Duplicate;
-    if (current_ && current_->ProjectPath == project.ProjectPath) return Enqueued::Duplicate;
+        if (PathIdentity(q.ProjectPath) == id) return Enqueued::Duplicate;
+    if (current_ && PathIdentity(current_->ProjectPath) == id) return Enqueued::Duplicate;
     queue_.push_back(project);
     return busy_ ? Enqueued::Waiting : Enqueued::StartNow;
 }

@@ -14,13 +14,15 @@ namespace orv {
 class RunQueue {
   public:
     enum class Enqueued { Duplicate, Waiting, StartNow };
-    // Adds a run unless the same project file (exact path) is queued or current; StartNow
+    // Adds a run unless the same project file (by PathIdentity) is queued or current; StartNow
     // when the launcher is idle.
     Enqueued Enqueue(const TQProjectSection& project);
     // Marks the launcher busy and takes the first queued run as current; none when the queue
     // is empty (the batch is over).
     std::optional<TQProjectSection> TakeNext();
     void ProjectEnded() { busy_ = false; }
+    // Drops the runs waiting; the current one stays (and the launcher busy with it).
+    void DropWaiting() { queue_.clear(); }
     void Clear() {
         queue_.clear();
         busy_ = false;

@@ -74,6 +74,8 @@ TQOrvaneProperty ReadSettings(SettingsStore& s, const std::string& programDir) {
     p.AdminHotkey = static_cast<uint16_t>(Int(s, "AdminHotkey", d.AdminHotkey));
     p.LogSizeLimit = Int(s, "LogSizeLimit", d.LogSizeLimit);
     if (p.LogSizeLimit < 0 || p.LogSizeLimit > kMaxLogSizeLimit) p.LogSizeLimit = d.LogSizeLimit;
+    p.EngineSilenceMinutes =
+        static_cast<uint16_t>(Int(s, "EngineSilenceMinutes", d.EngineSilenceMinutes));
     return p;
 }
 
@@ -99,6 +101,7 @@ void WriteSettings(SettingsStore& s, const TQOrvaneProperty& p) {
     s.WriteString("AdminPassword", p.AdminPassword);
     s.WriteInteger("AdminHotkey", p.AdminHotkey);
     s.WriteInteger("LogSizeLimit", p.LogSizeLimit);
+    s.WriteInteger("EngineSilenceMinutes", p.EngineSilenceMinutes);
 }
 
 bool TakeAdminSection(IniDocument& doc, TQOrvaneProperty& p) {

@@ -39,6 +39,9 @@ struct TQOrvaneProperty {
     std::string AdminPassword;
     uint16_t AdminHotkey = kDefaultAdminHotkey;
     int32_t LogSizeLimit = kDefaultLogSizeLimit; // KiB; stored last, so older readers skip it
+    // Minutes an engine may go without a report (and without a box of its own waiting for the
+    // user) before its run is ended as hung; 0 waits for ever.
+    uint16_t EngineSilenceMinutes = 30;
 
     bool operator==(const TQOrvaneProperty&) const = default;
 };

@@ -143,6 +143,9 @@ inline constexpr std::string_view kEngineMissingText =
     "ミラーリングエンジンが見つかりません\r\n次のプロジェクトの実行が指示されましたが，"
     "実行できませんでした\r\n\r\n実行できなかったプロジェクト:\r\n名前:\t%s\r\nパス:\t%s";
 
+// The reason logged for an engine that went on without a report for too long; %s: minutes.
+inline constexpr std::string_view kEngineSilentReason =
+    "ミラーリングエンジンが %s 分間応答しなかったため終了させました";
 // The reason logged for an engine that ended without its end report; %s: its exit code.
 inline constexpr std::string_view kEngineGoneReason =
     "ミラーリングエンジンが終了しました (終了コード %s)";
@@ -584,6 +587,11 @@ inline constexpr std::string_view kPropHintErrorRange =
 inline constexpr std::string_view kPropChkVerifyCopies = "コピー後に検証する(&K)";
 inline constexpr std::string_view kPropHintVerifyCopies =
     "コピーしたファイルを読み直してコピー元と比べます。一致しなければもう一度コピーします";
+inline constexpr std::string_view kPropLblRemovalGuard = "削除を保留する割合(&R):";
+inline constexpr std::string_view kPropLblPercent = "%";
+inline constexpr std::string_view kPropHintRemovalGuard =
+    "アイテムのディスティネーションのファイルのうち，この割合を超えて削除されることになる"
+    "ときは削除を保留します (20 個以上のとき。0 で保留しません)";
 inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
 inline constexpr std::string_view kPropInfoFormat100 = "Orvane 1.00 互換形式";
 inline constexpr std::string_view kPropInfoFormatUnknown = "未知の形式";

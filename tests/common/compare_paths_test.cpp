@@ -121,5 +121,24 @@ TEST(Paths, Parts) {
     EXPECT_EQ(RelativePath("C:\\Src\\", "D:\\other"), "D:\\other");
 }
 
+// Names of one file give one identity; names of different files do not.
+TEST(Paths, IdentityOfOneFileUnderSeveralNames) {
+    const char* same[] = {"C:\\Data\\p.ovp",        "c:\\data\\P.OVP",
+                          "C:/Data/p.ovp",          "C:\\Data\\src\\..\\p.ovp",
+                          "C:\\Data\\.\\p.ovp",     "C:\\\\Data\\\\p.ovp",
+                          "\\\\?\\C:\\Data\\p.ovp", "C:\\Data\\p.ovp.",
+                          "C:\\Data\\p.ovp ",       "C:\\Data\\x\\y\\..\\..\\p.ovp"};
+    for (const char* name : same)
+        EXPECT_EQ(PathIdentity(name), PathIdentity(same[0])) << name;
+    const char* other[] = {"C:\\Data\\q.ovp", "D:\\Data\\p.ovp", "C:\\p.ovp",
+                           "C:\\Data\\src\\p.ovp", "\\\\server\\share\\Data\\p.ovp"};
+    for (const char* name : other)
+        EXPECT_NE(PathIdentity(name), PathIdentity(same[0])) << name;
+    // ".." stops at the root, also of a network share.
+    EXPECT_EQ(PathIdentity("C:\\..\\..\\p.ovp"), PathIdentity("C:\\p.ovp"));
+    EXPECT_EQ(PathIdentity("\\\\srv\\share\\..\\p.ovp"), PathIdentity("//srv/share/p.ovp"));
+    EXPECT_EQ(PathIdentity("\\\\?\\UNC\\srv\\share\\p.ovp"), PathIdentity("\\\\srv\\share\\p.ovp"));
+}
+
 } // namespace
 } // namespace orv

@@ -238,5 +238,60 @@ TEST(Temporaries, OldTemporariesOfOneTargetGoAndNothingElse) {
     EXPECT_EQ(io::RemoveOldTemporariesOf(dir / "missing" + test::TempDir::Sep() + "p.upd"), 0u);
 }
 
+TEST(FileIo, DeviceNamesAreNoFiles) {
+    // Names the system takes for devices unless the path is absolute (the programs open the
+    // file of that name in the "\\?\" form then), and the device namespaces.
+    const char* devices[] = {"COM1",
+                             "com9",
+                             "AUX",
+                             "aux.txt",
+                             "CON",
+                             "CONIN$",
+                             "conout$",
+                             "LPT1",
+                             "PRN",
+                             "NUL",
+                             "sub\\nul",
+                             "sub/Com1.log",
+                             "C:lpt3.ovp",
+                             "COM1:",
+                             "CON .txt",
+                             "\\\\.\\COM1",
+                             "\\\\.\\pipe\\x",
+                             "\\\\?\\GLOBALROOT\\Device\\x",
+                             "COM\xC2\xB9"};
+    for (const char* d : devices)
+        EXPECT_TRUE(io::IsDevicePath(d)) << d;
+    const char* files[] = {"C:\\x\\COM10",
+                           "C:\\x\\console.ovp",
+                           "C:\\CON\\p.ovp",
+                           "C:\\x\\auxiliary",
+                           "C:\\x\\nul_",
+                           "\\\\?\\C:\\x\\p.ovp",
+                           "\\\\.\\C:\\x\\p.ovp",
+                           "\\\\?\\UNC\\srv\\share\\p.ovp",
+                           "COMA",
+                           "C:\\x\\CON",
+                           "C:/x/lpt3.ovp",
+                           "\\\\srv\\share\\aux.txt",
+                           "\\\\?\\C:\\x\\CON"};
+    for (const char* f : files)
+        EXPECT_FALSE(io::IsDevicePath(f)) << f;
+}
+
+#ifndef _WIN32
+// Only disk files are read: a character device or a pipe never ends or never begins.
+TEST(FileIo, OnlyDiskFilesAreReadWhole) {
+    std::string bytes;
+    EXPECT_EQ(io::ReadWholeFile("/dev/zero", bytes), io::kNotADiskFileError);
+    EXPECT_TRUE(bytes.empty());
+    test::TempDir dir;
+    test::WriteFile(dir / "big", std::string(100, 'x'));
+    EXPECT_EQ(io::ReadWholeFile(dir / "big", bytes, 99), io::kFileTooLargeError);
+    EXPECT_EQ(io::ReadWholeFile(dir / "big", bytes, 100), 0);
+    EXPECT_EQ(bytes.size(), 100u);
+}
+#endif
+
 } // namespace
 } // namespace orv

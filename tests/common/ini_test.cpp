@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orv {
 namespace {
 
@@ -134,6 +136,41 @@ TEST(IniFile, UpdateReplacesAtomicallyAndLeavesNoTemporary) {
     EXPECT_EQ(count, 1);
     EXPECT_NE(LoadIniFile(dir / "missing.ini", d), 0);
     EXPECT_TRUE(d.Empty());
+}
+
+// The key and section indexes agree with a fresh reading of the written text after any mix
+// of edits: duplicate keys and sections, deletes that uncover a later duplicate, keys added
+// after deleted lines, sections erased and added again.
+TEST(IniIndex, EditsAgreeWithAFreshReading) {
+    std::mt19937 gen(7);
+    const char* sections[] = {"A", "b", "Lists", "a"};
+    const char* keys[] = {"k", "K", "x", "M1", "m1", "C:\\p.ovp"};
+    auto pick = [&](auto& table) { return table[gen() % std::size(table)]; };
+    for (int round = 0; round < 200; ++round) {
+        IniDocument d = IniDocument::Parse("[A]\r\nk=1\r\nK=2\r\n\r\n[b]\r\nx=3\r\n[a]\r\nk=4\r\n");
+        for (int op = 0; op < 40; ++op) {
+            const std::string section = pick(sections), key = pick(keys);
+            switch (gen() % 4) {
+            case 0:
+            case 1:
+                d.Set(section, key, std::to_string(op));
+                break;
+            case 2:
+                d.DeleteKey(section, key);
+                break;
+            default:
+                if (gen() % 4 == 0) d.EraseSection(section);
+            }
+            const IniDocument fresh = IniDocument::Parse(d.Serialize());
+            for (const char* s : sections) {
+                ASSERT_EQ(d.Keys(s), fresh.Keys(s)) << round << "/" << op << " " << s;
+                ASSERT_EQ(d.SectionExists(s), fresh.SectionExists(s));
+                for (const char* k : keys)
+                    ASSERT_EQ(d.Get(s, k), fresh.Get(s, k)) << round << "/" << op << " " << s << k;
+            }
+            ASSERT_EQ(d.Sections(), fresh.Sections());
+        }
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <utility>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -479,8 +480,9 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
                                                       {"AdminDisabledTaskTray", "0"},
                                                       {"AdminPassword", ""},
                                                       {"AdminHotkey", "57412"},
-                                                      {"LogSizeLimit", "4096"}};
-    EXPECT_EQ(values.size(), 21u);
+                                                      {"LogSizeLimit", "4096"},
+                                                      {"EngineSilenceMinutes", "30"}};
+    EXPECT_EQ(values.size(), 22u);
     for (auto& [name, value] : expectedValues) {
         ASSERT_TRUE(values.count(name)) << name;
         EXPECT_EQ(values[name].first,
@@ -515,7 +517,7 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     ASSERT_NE(app, nullptr);
     PostMessageW(app, WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.Wait(20000));
-    EXPECT_EQ(RegistryValues().size(), 21u);
+    EXPECT_EQ(RegistryValues().size(), 22u);
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 }
@@ -1114,7 +1116,7 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
         EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
         EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
     }
-    EXPECT_EQ(RegistryValues().size(), 21u);
+    EXPECT_EQ(RegistryValues().size(), 22u);
 
     std::vector<Box> again;
     run(again);
@@ -1477,6 +1479,291 @@ TEST_F(ResidentTest, ALogThatCannotBeSavedIsToldOnceAndTheProgramGoesOn) {
     for (size_t i = 3; i < boxes.size(); ++i)
         ADD_FAILURE() << "unexpected box: " << boxes[i].caption << " / " << boxes[i].text;
     RemoveDirectoryW(WinPath(Log()).c_str());
+}
+
+// A project list that names the program's own files, devices, one project under three names
+// and one held open by another program: each project runs once, no other file is written,
+// nothing stops the start, and once the held project is free it runs at the next start.
+TEST_F(ResidentTest, EntriesThatAreNoProjectsAreLeftAloneAndEveryProjectRunsOnce) {
+    MakeProjects(true, 3);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    {
+        TQOrvaneProjectManager list(program.Dir() + "_orvane.prj");
+        std::string slashed = ProjectPath(1);
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        for (const std::string& entry :
+             {program.Dir() + "orvengine.exe", program.Dir() + "Orvane.chm",
+              program.Dir() + "Orvane.exe", std::string("COM1"), std::string("AUX"),
+              std::string("CON"), std::string("CONIN$"), std::string("LPT1"),
+              work / "src1\\..\\p1.ovp", slashed})
+            list.AddToList(entry);
+    }
+    std::map<std::string, std::string> own;
+    for (const char* name : {"orvengine.exe", "Orvane.chm", "Orvane.exe"})
+        own[name] = ReadFile(program.Dir() + name);
+    const std::string heldBytes = ReadFile(ProjectPath(3));
+    HANDLE held = CreateFileW(WinPath(ProjectPath(3)).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    // Blocks of the projects expected to run; a negative number: up to date, nothing copied.
+    auto run = [&](std::vector<int> expectedBlocks) {
+        std::optional<std::string> before;
+        if (io::FileExists(Log())) before = ReadFile(Log());
+        platform::ChildProcess p;
+        ASSERT_EQ(program.Start(p), 0u);
+        std::vector<Box> boxes;
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p, before), boxes)) << "no log was written";
+        ASSERT_TRUE(Resident::EndSession(p));
+        for (const Box& b : boxes)
+            ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+        Lines expected = Header();
+        for (int n : expectedBlocks) {
+            Lines block = Block(std::abs(n));
+            if (n < 0)
+                std::erase_if(block, [](const std::string& l) { return l.rfind("複製", 0) == 0; });
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(LogLines(), expected);
+        for (const auto& [name, bytes] : own)
+            EXPECT_TRUE(ReadFile(program.Dir() + name) == bytes) << name << " was written";
+    };
+    run({1, 2});
+    CloseHandle(held);
+    EXPECT_EQ(ReadFile(ProjectPath(3)), heldBytes);
+    EXPECT_FALSE(Copied(3));
+    run({-1, -2, 3});
+    EXPECT_TRUE(Copied(3));
+}
+
+// Appending to a log that another program holds open: the run happens, and the log's problem
+// is said in a box of its own; the old log is not written over.
+TEST_F(ResidentTest, ALogHeldOpenIsReportedAndTheRunHappens) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("LogAppend", 1);
+    const std::string oldBytes = EncodeSharedText(JoinLogEntries({"以前のログ", ""}));
+    MakeFile(Log(), oldBytes);
+    HANDLE held =
+        CreateFileW(WinPath(Log()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(
+        p,
+        [&] {
+            return Copied(1) && !boxes.empty() && TopWindowOf(p.id(), L"TfrmProgress") == nullptr;
+        },
+        boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+    CloseHandle(held);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, std::string(str::kInternalErrorCaption));
+    EXPECT_NE(boxes[0].text.find("803"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadFile(Log()), oldBytes);
+}
+
+// An Orvane.ini whose mailbox holds every possible key (left by earlier runs): the engine
+// cleans it of keys no one waits for and the run goes on to its end.
+TEST_F(ResidentTest, AFullMailboxIsCleanedAndTheRunEnds) {
+    MakeProjects(true, 1);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    std::string text = "[MessageString]\r\n";
+    for (int n = 0; n < 999999; ++n)
+        text += "M" + std::to_string(n) + "=old\r\n";
+    MakeFile(program.Dir() + "Orvane.ini", text);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 180000)) << "the run did not end";
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    Lines expected = Header();
+    const Lines block = Block(1);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
+    IniDocument ini;
+    ASSERT_EQ(LoadIniFile(program.Dir() + "Orvane.ini", ini), 0);
+    EXPECT_FALSE(ini.SectionExists("MessageString"));
+}
+
+// An engine that lives but never reports is ended after the set silence (one minute here),
+// its project is logged as stopped with the reason, and the next project starts.
+TEST_F(ResidentTest, AnEngineSilentForTheSetTimeIsEndedAndTheQueueGoesOn) {
+    MakeProjects(true, 2);
+    ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_SILENT_ENGINE_EXE)).c_str(),
+                          WinPath(program.dir / "orvengine.exe").c_str(), FALSE));
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("EngineSilenceMinutes", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    DWORD first = 0;
+    ASSERT_TRUE(program.WaitFor(
+        p,
+        [&] {
+            auto engines = EnginesOf(p.id());
+            if (!first && engines.size() == 1) first = engines[0];
+            return first && !engines.empty() && engines[0] != first;
+        },
+        boxes, 150000))
+        << "the second project's engine did not start";
+    const DWORD secondStarted = GetTickCount();
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, first);
+    EXPECT_TRUE(h == nullptr || WaitForSingleObject(h, 0) == WAIT_OBJECT_0) << "still running";
+    if (h) CloseHandle(h);
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 150000));
+    EXPECT_GE(GetTickCount() - secondStarted, 50000u); // the second one had its minute too
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    Lines expected = Header();
+    for (int n = 0; n < 2; ++n)
+        expected.insert(expected.end(),
+                        {"", "実行中止: クリティカルなエラーにより中止されました",
+                         "理    由: ミラーリングエンジンが 1 分間応答しなかったため終了させました",
+                         "実行終了: <when>", ""});
+    EXPECT_EQ(LogLines(), expected);
+}
+
+// Files in a folder (not below it).
+size_t FileCount(const std::string& folder) {
+    size_t n = 0;
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((WinPath(folder) + L"\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do
+        n += !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileW(h, &d));
+    FindClose(h);
+    return n;
+}
+
+enum class MidRun { Kill, Stop, SessionEnd };
+
+class ResidentMidRunTest : public ResidentTest, public ::testing::WithParamInterface<MidRun> {};
+
+// The engine is ended in the middle of copying many files: every copy it reported is in the
+// log (the reports it had queued are handled before its end), and the project's block ends
+// with the line that says why.
+TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
+    const MidRun how = GetParam();
+    const std::string src = work / "many";
+    for (int i = 0; i < 3000; ++i)
+        MakeFile(src + "\\f" + std::to_string(i) + ".txt", "content " + std::to_string(i));
+    ProjectDraft d = NewProject(ProjectPath(1), work / "dst1");
+    d.execute.ExecuteOnStarting = true;
+    d.items = {FolderItem(src, "docs")};
+    WriteProject(d);
+    TQOrvaneProjectManager(program.Dir() + "_orvane.prj").AddToList(d.project.ProjectPath);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("KernelPriority", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    const std::string dst = work / "dst1\\docs";
+    ASSERT_TRUE(program.WaitFor(
+        p, [&] { return FileCount(dst) >= 900; }, boxes));
+    switch (how) {
+    case MidRun::Kill:
+        for (DWORD e : EnginesOf(p.id())) {
+            HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e);
+            ASSERT_NE(h, nullptr);
+            TerminateProcess(h, 7);
+            CloseHandle(h);
+        }
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    case MidRun::Stop: {
+        HWND progress = TopWindowOf(p.id(), L"TfrmProgress");
+        ASSERT_NE(progress, nullptr);
+        PostMessageW(progress, WM_COMMAND, TfrmProgress::kMnuCancel, 0);
+        ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, [&](const Box& b) {
+            return b.caption == str::kCancelRunsCaption ? IDYES : Resident::Dismiss(b);
+        }));
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    }
+    case MidRun::SessionEnd:
+        ASSERT_TRUE(Resident::EndSession(p));
+        break;
+    }
+    for (const Box& b : boxes)
+        if (b.caption != str::kCancelRunsCaption)
+            ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    // Each copy logged is there; the copies made ahead of the reports may be more.
+    const Lines lines = LogLines();
+    size_t logged = 0;
+    for (const std::string& l : lines) {
+        if (l.rfind("複製成功: ", 0) != 0) continue;
+        ++logged;
+        EXPECT_TRUE(Exists(l.substr(l.rfind(" => ") + 4))) << l;
+    }
+    EXPECT_GE(logged, 256u);
+    EXPECT_LE(logged, FileCount(dst));
+    const Lines end =
+        how == MidRun::Kill
+            ? Lines{"実行中止: クリティカルなエラーにより中止されました",
+                    "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
+                    "実行終了: <when>", ""}
+            : Lines{"実行中止: ユーザにより実行がキャンセルされました", "実行終了: <when>", ""};
+    ASSERT_GE(lines.size(), end.size() + 1);
+    EXPECT_EQ(Lines(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end()), end);
+    EXPECT_EQ(lines[lines.size() - end.size() - 1], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResidentMidRunTest,
+                         ::testing::Values(MidRun::Kill, MidRun::Stop, MidRun::SessionEnd),
+                         [](const auto& info) {
+                             return std::string(info.param == MidRun::Kill   ? "Kill"
+                                                : info.param == MidRun::Stop ? "Stop"
+                                                                             : "SessionEnd");
+                         });
+
+// Orvane.ini held open by another program while the program starts: its problem is said, and
+// once the file is free again (here: before the box is answered) the projects run, are
+// logged and the batch's mailbox is cleaned as usual.
+TEST_F(ResidentTest, AnOrvaneIniHeldOpenAtStartStopsNothingOnceFree) {
+    MakeProjects(true, 2);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    const std::string ini = program.Dir() + "Orvane.ini";
+    MakeFile(ini, "[Other]\r\nk=v\r\n");
+    HANDLE held = CreateFileW(WinPath(ini).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    const bool ended = program.WaitFor(p, BatchEnded(p), boxes, [&](const Box& b) {
+        if (held) CloseHandle(std::exchange(held, nullptr));
+        return Resident::Dismiss(b);
+    });
+    if (held) CloseHandle(held);
+    ASSERT_TRUE(ended) << "the runs did not end";
+    ASSERT_TRUE(Resident::EndSession(p));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, std::string(str::kInternalErrorCaption));
+    EXPECT_NE(boxes[0].text.find("286"), std::string::npos) << boxes[0].text;
+    Lines expected = Header();
+    for (int n : {1, 2}) {
+        const Lines block = Block(n);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(LogLines(), expected);
+    IniDocument doc;
+    ASSERT_EQ(LoadIniFile(ini, doc), 0);
+    EXPECT_EQ(doc.GetString("Other", "k"), "v");
+    EXPECT_FALSE(doc.SectionExists("MessageString"));
+    EXPECT_FALSE(doc.SectionExists("Lists"));
 }
 
 } // namespace

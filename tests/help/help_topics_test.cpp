@@ -159,7 +159,8 @@ TEST(HelpNumbers, ItemControlsOpenTheItemPageAndWindowsKeepTheirTopics) {
         {410, "index.htm"},
         {10, "project_properties.htm#c10"},
         {33, "project_properties.htm#c33"},
-        {34, "index.htm"},
+        {34, "project_properties.htm#c34"},
+        {35, "index.htm"},
         {0xFFFFFFFFu, "index.htm"},
     };
     for (const Case& c : cases)

@@ -49,7 +49,7 @@ struct ControlRange {
 const ControlRange kControls[] = {
     {2, 2, "item_properties.htm"},
     {10, 10, "project_properties.htm"},
-    {14, 33, "project_properties.htm"},
+    {14, 34, "project_properties.htm"},
     {51, 74, "program_properties.htm"},
     {101, 105, "new_project.htm"},
     {151, 152, "wizard.htm"},
@@ -89,9 +89,9 @@ TEST(HelpTopics, EveryControlNumberOpensItsSectionOnItsWindowsPage) {
             ASSERT_TRUE(pages.count(r.page));
             EXPECT_TRUE(pages.at(r.page).anchors.count(anchor)) << r.page << "#" << anchor;
         }
-    EXPECT_EQ(n, 75u);
+    EXPECT_EQ(n, 76u);
     // A number nobody uses opens the contents rather than nothing.
-    for (unsigned c : {0u, 34u, 100u, 999u, 0xFFFFFFFFu})
+    for (unsigned c : {0u, 35u, 100u, 999u, 0xFFFFFFFFu})
         EXPECT_EQ(HelpTopic(c), "index.htm");
 }
 

@@ -181,7 +181,7 @@ TEST_F(ManagerFixture, AppointmentDecoding) {
 TEST_F(ManagerFixture, MissingSectionsAndDamagedFilesGiveDefaults) {
     std::string a = dir / "noexec.ovp", b = dir / "garbage.ovp";
     WriteFile(a, "[Project]\r\nName=x\r\n");
-    WriteFile(b, std::string("\x00\xFF\x81[[[\r\n=\r\n[Project\r\nName\r\n\x93", 18));
+    WriteFile(b, std::string("\x00\xFF\x81[[[\r\n=\r\n[Project]\r\nName\r\n\x93", 21));
     WriteList({{a, "0"}, {b, "abc"}});
     ASSERT_TRUE(m.LoadProjects());
     const TQExecuteSection& e = m.ExecuteSections[0];
@@ -329,8 +329,17 @@ TEST_F(ManagerFixture, AProjectFileThatCannotBeReadIsAClearErrorAndIsNeverWritte
     HANDLE h = CreateFileW(orv::WinPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // The list loads; the entry is set aside, with no path to write to.
+    ASSERT_TRUE(m.LoadProjects());
+    EXPECT_EQ(m.ProjectSections[0].Name, kNotReadable);
+    EXPECT_EQ(m.ProjectSections[0].ProjectPath, kNotFound);
     try {
-        m.LoadProjects();
+        m.LoadItems([&] {
+            TQProjectSection q;
+            q.ProjectPath = path;
+            q.SourceItems = 1;
+            return q;
+        }());
         ADD_FAILURE() << "a locked project file loaded";
     } catch (const ProjectFileError& e) {
         EXPECT_EQ(e.path(), path);
@@ -528,6 +537,132 @@ TEST(ListUpdateSubscribers, EverySubscriberHearsEachReloadUntilItLeaves) {
     EXPECT_EQ(heard, std::vector<std::string>{"editor again"});
     EXPECT_EQ(list.Count(), 2u);
 }
+
+// Listed entries that are no project files: each is set aside as what it is, none is ever
+// written (however its bytes would come back from an INI rewrite), and the projects beside it
+// load and are stamped as usual.
+TEST_F(ManagerFixture, EntriesThatAreNoProjectsAreSetAsideAndNeverWritten) {
+    const std::string project = dir / "p.ovp";
+    WriteFile(project, "[Project]\r\nName=p\r\nDestination=D:\\\r\nPreviousExecuted=1\r\n");
+    struct Case {
+        const char* name;
+        std::string file; // created with these bytes; none for a missing one
+        bool create;
+        const char* shownAs;
+    };
+    // A program: lone line ends and NUL bytes, which an INI rewrite would turn into CR LF.
+    std::string program("MZ\x90\0\x03\0\0\0\x04\0\nPE\0\0\r\x1b[Lists]\nx=1\n", 27);
+    const Case cases[] = {
+        {"program.exe", program, true, kNotAProject},
+        {"readme.txt", "Orvane\nreadme\r\n[Other]\r\nk=v\n", true, kNotAProject},
+        {"empty.ovp", "", true, kNotAProject},
+        {"missing.ovp", "", false, kNotFound},
+    };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const Case& c : cases) {
+        if (c.create) WriteFile(dir / c.name, c.file);
+        entries.emplace_back(dir / c.name, "1");
+    }
+    const std::string folder = dir / "folder.ovp";
+    ASSERT_EQ(io::CreateDirectories(folder), 0);
+    entries.emplace_back(folder, "1");
+    entries.emplace_back(project, "1");
+    WriteList(entries);
+
+    m.OpenList("");
+    ASSERT_EQ(m.ProjectSections.size(), entries.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(m.ProjectSections[i].ProjectPath, kNotFound);
+        EXPECT_EQ(m.ProjectSections[i].Name, cases[i].shownAs);
+        if (cases[i].create)
+            EXPECT_EQ(ReadFile(dir / cases[i].name), cases[i].file);
+        else
+            EXPECT_FALSE(io::FileExists(dir / cases[i].name));
+    }
+    EXPECT_EQ(m.ProjectSections[std::size(cases)].Name, kNotFound); // the folder
+    EXPECT_TRUE(io::DirectoryExists(folder));
+    const TQProjectSection& p = m.ProjectSections.back();
+    EXPECT_EQ(p.ProjectPath, project);
+    EXPECT_GT(p.PreviousExecuted, 40000.0); // stamped at the opening
+
+    // A writer that names such a file is refused, and the file stays as it was.
+    TQProjectSection asProject = p;
+    asProject.ProjectPath = dir / "program.exe";
+    EXPECT_THROW(m.WriteProjectSection(asProject), ProjectFileError);
+    EXPECT_THROW(m.WriteExecuteSection(TQExecuteSection{}, asProject), ProjectFileError);
+    EXPECT_THROW(m.WriteItemSections({DefaultItem()}, asProject), ProjectFileError);
+    m.StampPreviousExecuted(asProject.ProjectPath, 45000);
+    EXPECT_EQ(ReadFile(dir / "program.exe"), program);
+}
+
+// Nothing is written when nothing changes, even where the file's bytes would not survive a
+// rewrite (lone line ends); a change writes only the value changed.
+TEST_F(ManagerFixture, AFileIsWrittenOnlyWhenAValueInItChanges) {
+    const std::string project = dir / "p.ovp";
+    TQProjectSection first;
+    first.ProjectPath = project;
+    first.Name = "p";
+    first.Active = true;
+    first.PreviousExecuted = 45000;
+    m.WriteProjectSection(first);
+    // The same values, with lone line ends and a key of another writer.
+    std::string text = ReadFile(project);
+    text.replace(text.find("\r\n"), 2, "\n");
+    text.replace(text.rfind("\r\n"), 2, "\r");
+    text += "Own=x\n";
+    WriteFile(project, text);
+    ASSERT_TRUE(m.LoadProjects());
+    const std::string listBefore = ReadFile(list);
+    m.WriteProjectSection(m.ProjectSections[0]);
+    m.WriteProjectChanges(m.ProjectSections[0], m.ProjectSections[0]);
+    EXPECT_EQ(ReadFile(project), text);
+    EXPECT_EQ(ReadFile(list), listBefore);
+
+    TQProjectSection renamed = m.ProjectSections[0];
+    renamed.Name = "q";
+    // Another writer changed the destination meanwhile: it stays.
+    WriteFile(project, "[Project]\r\nName=p\r\nDestination=E:\\\r\nOwn=x\r\n");
+    m.WriteProjectChanges(m.ProjectSections[0], renamed);
+    EXPECT_EQ(ReadFile(project), "[Project]\r\nName=q\r\nDestination=E:\\\r\nOwn=x\r\n");
+    m.WriteProjectChanges(m.ProjectSections[0], m.ProjectSections[0]);
+    EXPECT_EQ(ReadFile(project), "[Project]\r\nName=q\r\nDestination=E:\\\r\nOwn=x\r\n");
+    EXPECT_EQ(m.ProjectSections[0].Name, "q");
+}
+
+#ifdef _WIN32
+// Device names are no files: an entry naming one is not found, and nothing opens the device
+// (a serial port or the console would wait for ever). A project held open by another program
+// without sharing is set aside for that load only, and loads once it is free again.
+TEST_F(ManagerFixture, DevicesAreNotFoundAndAProjectHeldOpenLoadsWhenFree) {
+    const std::string project = dir / "p.ovp";
+    WriteFile(project, "[Project]\r\nName=p\r\nDestination=D:\\\r\n");
+    const std::string held = dir / "held.ovp";
+    WriteFile(held, "[Project]\r\nName=held\r\nDestination=D:\\\r\n");
+    const char* devices[] = {"COM1", "AUX", "CON", "CONIN$", "LPT1", "NUL", "\\\\.\\COM1"};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const char* d : devices)
+        entries.emplace_back(d, "1");
+    entries.emplace_back(held, "1");
+    entries.emplace_back(project, "1");
+    WriteList(entries);
+    HANDLE h = CreateFileW(Wide(held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    m.OpenList("");
+    CloseHandle(h);
+    ASSERT_EQ(m.ProjectSections.size(), entries.size());
+    for (size_t i = 0; i < std::size(devices); ++i)
+        EXPECT_EQ(m.ProjectSections[i].Name, kNotFound) << devices[i];
+    EXPECT_EQ(m.ProjectSections[std::size(devices)].Name, kNotReadable);
+    EXPECT_EQ(m.ProjectSections.back().Name, "p");
+    EXPECT_GT(m.ProjectSections.back().PreviousExecuted, 40000.0);
+
+    m.Reload();
+    EXPECT_EQ(m.ProjectSections[std::size(devices)].Name, "held");
+    EXPECT_EQ(m.ProjectSections[std::size(devices)].ProjectPath, held);
+}
+#endif
 
 } // namespace
 } // namespace orv

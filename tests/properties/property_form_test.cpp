@@ -145,6 +145,7 @@ class ProjectModeTest : public PropertyFormTest {
         project.RealtimeFolder = "C:\\watched\\";
         project.ErrorRange = 3;
         project.VerifyCopies = true;
+        project.RemovalGuard = 35;
         execute.Appointment = kAppointInterval | kAppointTime;
         execute.Interval = 90;
         execute.IdleTime = 5;
@@ -187,6 +188,7 @@ TEST_F(ProjectModeTest, ShowsEveryValueOnItsPageWithTypesInfoAndCaption) {
         EXPECT_EQ(f.edtDestinationSerial.Text(), "ORVTEST");
         EXPECT_EQ(f.speErrorRange.Value(), 3);
         EXPECT_TRUE(f.chkVerifyCopies.Checked());
+        EXPECT_EQ(f.speRemovalGuard.Value(), 35);
 
         ASSERT_EQ(f.lsvTimeSetting.Count(), 2);
         EXPECT_EQ(f.lsvTimeSetting.ItemText(0, 0), "0");
@@ -274,14 +276,15 @@ TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.edtDestinationSerial, 30},
                     {&f.edtHistoryDestinationSerial, 31},
                     {&f.speErrorRange, 32},
-                    {&f.chkVerifyCopies, 33}});
+                    {&f.chkVerifyCopies, 33},
+                    {&f.speRemovalGuard, 34}});
         struct Range {
             ui::SpinEdit& spin;
             int minimum, maximum;
         };
         for (Range r : {Range{f.spePerfectInterval, -1, 32767}, Range{f.speMaxHistory, 0, 65535},
                         Range{f.speInterval, 0, 65535}, Range{f.speIdle, 0, 255},
-                        Range{f.speErrorRange, 0, 65535}}) {
+                        Range{f.speErrorRange, 0, 65535}, Range{f.speRemovalGuard, 0, 100}}) {
             EXPECT_EQ(r.spin.Minimum(), r.minimum);
             EXPECT_EQ(r.spin.Maximum(), r.maximum);
         }
@@ -362,6 +365,7 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
         f.edtHistoryDestinationSerial.SetText("HIST");
         f.speErrorRange.SetValue(65535);
         f.chkVerifyCopies.Click();
+        f.speRemovalGuard.SetValue(0); // the guard off
         f.btnOkClick();
     });
     EXPECT_EQ(result, IDOK);
@@ -379,6 +383,7 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
     p.HistoryDestinationSerial = "HIST";
     p.ErrorRange = 65535;
     p.VerifyCopies = false;
+    p.RemovalGuard = 0;
     EXPECT_EQ(form->ProjectRecord, p);
     EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointTime | kAppointIdle);
     EXPECT_EQ(form->ExecuteRecord.Interval, 65535);

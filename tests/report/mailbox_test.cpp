@@ -78,5 +78,31 @@ TEST(Mailbox, ADrawnNumberInUseIsDrawnAgain) {
     EXPECT_GE(first, 0);
 }
 
+TEST(Mailbox, AFullMailboxEndsTheDrawAndIsCleanedOfKeysNoOneWaitsFor) {
+    EXPECT_EQ(DrawMailboxNumber([](int) { return true; }), -1);
+    EXPECT_EQ(DrawMailboxNumber([](int k) { return k != 4711; }), 4711);
+
+    // Every number taken, as a file left by earlier runs may have it.
+    test::TempDir dir;
+    const std::string ini = dir / "Orvane.ini";
+    std::string text = "[Lists]\r\nC:\\p.ovp=1\r\n[MessageString]\r\n";
+    for (int n = 0; n < 999999; ++n)
+        text += "M" + std::to_string(n) + "=x\r\n";
+    test::WriteFile(ini, text);
+    EXPECT_THROW(StoreMessageStrings(ini, {"a"}), MailboxFullError);
+    // The sender's own keys stay (the receiver may still take them); the others go.
+    std::vector<int> keys =
+        StoreMessageStrings(ini, {"a", "b"}, [](int k) { return k == 17 || k == 123; });
+    ASSERT_EQ(keys.size(), 2u);
+    IniDocument doc;
+    ASSERT_EQ(LoadIniFile(ini, doc), 0);
+    EXPECT_EQ(doc.GetString("MessageString", "M" + std::to_string(keys[0])), "a");
+    EXPECT_EQ(doc.GetString("MessageString", "M" + std::to_string(keys[1])), "b");
+    EXPECT_TRUE(doc.KeyExists("MessageString", "M17"));
+    EXPECT_TRUE(doc.KeyExists("MessageString", "M123"));
+    EXPECT_EQ(doc.Keys("MessageString").size(), 4u);
+    EXPECT_EQ(doc.GetString("Lists", "C:\\p.ovp"), "1");
+}
+
 } // namespace
 } // namespace orv

@@ -18,11 +18,13 @@ TEST(RunQueueTest, OneRunAtATimeAndNoDuplicates) {
     EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::StartNow);
     ASSERT_EQ(q.TakeNext()->ProjectPath, "C:\\a.ovp");
     EXPECT_TRUE(q.busy());
-    // Queued and current projects are not added again; the comparison is exact.
-    EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::Duplicate);
+    // Queued and current projects are not added again, under any name of their file.
+    for (const char* name : {"C:\\a.ovp", "C:\\A.ovp", "C:/a.ovp", "C:\\src\\..\\a.ovp"})
+        EXPECT_EQ(q.Enqueue(Project(name)), RunQueue::Enqueued::Duplicate) << name;
     EXPECT_EQ(q.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::Waiting);
     EXPECT_EQ(q.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::Duplicate);
-    EXPECT_EQ(q.Enqueue(Project("C:\\A.ovp")), RunQueue::Enqueued::Waiting);
+    EXPECT_EQ(q.Enqueue(Project("c:\\x\\..\\B.OVP")), RunQueue::Enqueued::Duplicate);
+    EXPECT_EQ(q.Enqueue(Project("C:\\A.ovp.x")), RunQueue::Enqueued::Waiting);
     EXPECT_EQ(q.queue().size(), 2u);
 
     q.ProjectEnded();
@@ -31,7 +33,7 @@ TEST(RunQueueTest, OneRunAtATimeAndNoDuplicates) {
     // Once b runs, a may be queued again.
     EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::Waiting);
     q.ProjectEnded();
-    EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\A.ovp");
+    EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\A.ovp.x");
     q.ProjectEnded();
     EXPECT_EQ(q.TakeNext()->ProjectPath, "C:\\a.ovp");
     q.ProjectEnded();

@@ -63,6 +63,7 @@ TEST(SettingsTest, AnEmptyStoreGivesTheDefaults) {
     EXPECT_EQ(p.KernelPriority, 2);
     EXPECT_EQ(p.RealtimeDelay, 1);
     EXPECT_EQ(p.AdminHotkey, 57412);
+    EXPECT_EQ(p.EngineSilenceMinutes, 30);
     EXPECT_EQ(p.LogPath, kDir + "logfile.txt");
 }
 
@@ -75,6 +76,7 @@ TEST(SettingsTest, SavedInTheProgramsOrderAndReadBackEqual) {
     p.LogPath = "D:\\ログ\\run.txt";
     p.AdminPassword = "x\x01y";
     p.AdminHotkey = 0x6041;
+    p.EngineSilenceMinutes = 0;
     MapStore store;
     WriteSettings(store, p);
     EXPECT_EQ(store.writes,
@@ -84,7 +86,7 @@ TEST(SettingsTest, SavedInTheProgramsOrderAndReadBackEqual) {
                   "ProgressShowInDetail", "KernelPriority", "LogCreation", "LogPath", "LogAppend",
                   "IdleDecision", "IdleValue", "AdminMode", "AdminDisabledSetting",
                   "AdminDisabledExecute", "AdminDisabledTaskTray", "AdminPassword",
-                  "AdminHotkey", "LogSizeLimit"}));
+                  "AdminHotkey", "LogSizeLimit", "EngineSilenceMinutes"}));
     EXPECT_EQ(ReadSettings(store, kDir), p);
 }
 
