@@ -65,8 +65,10 @@ SavePathState CheckSavePath(const std::string& savePath) {
 
 void WriteNewProject(TQOrvaneProjectManager& manager, const NewProjectRecords& records) {
     const std::string& path = records.project.ProjectPath;
+    // A project file replaced whole: its header and an empty [Project] section, which the
+    // writes below fill (the writers take only files that are projects).
     if (io::FileExists(path))
-        if (int err = io::ReplaceFileAtomically(path, kProjectFileHeader))
+        if (int err = io::ReplaceFileAtomically(path, std::string(kProjectFileHeader) + "[Project]\r\n"))
             throw ProjectFileError(path, err);
     manager.WriteProjectSection(records.project);
     manager.WriteExecuteSection(records.execute, records.project);

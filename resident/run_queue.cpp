@@ -8,9 +8,19 @@ namespace orv {
 RunQueue::Enqueued RunQueue::Enqueue(const TQProjectSection& project) {
     // One file under several names (case, "/" for "\", "..") is one project.
     const std::string id = PathIdentity(project.ProjectPath);
-    for (const TQProjectSection& q : queue_)
-        if (PathIdentity(q.ProjectPath) == id) return Enqueued::Duplicate;
-    if (current_ && PathIdentity(current_->ProjectPath) == id) return Enqueued::Duplicate;
+    for (TQProjectSection& q : queue_) {
+        if (PathIdentity(q.ProjectPath) != id) continue;
+        // The waiting run does what the most a request asked of it: a user's consent to
+        // removals is not lost to an automatic request queued first.
+        if (project.RemovalConsent > q.RemovalConsent) q.RemovalConsent = project.RemovalConsent;
+        return Enqueued::Duplicate;
+    }
+    // A request for the project that runs now is dropped, unless the run may miss what it
+    // asks for: a change in a watched folder may come after the run listed that folder, and a
+    // consent to removals given now was not the running run's. Then one run more follows.
+    if (current_ && PathIdentity(current_->ProjectPath) == id && project.RealtimeFolder.empty() &&
+        project.RemovalConsent <= current_->RemovalConsent)
+        return Enqueued::Duplicate;
     queue_.push_back(project);
     return busy_ ? Enqueued::Waiting : Enqueued::StartNow;
 }

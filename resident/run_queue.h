@@ -14,8 +14,9 @@ namespace orv {
 class RunQueue {
   public:
     enum class Enqueued { Duplicate, Waiting, StartNow };
-    // Adds a run unless the same project file (by PathIdentity) is queued or current; StartNow
-    // when the launcher is idle.
+    // Adds a run unless the same project file (by PathIdentity) is queued, or is current and the
+    // request is neither a real-time change nor a consent to removals the current run lacks
+    // (those follow the current run once); StartNow when the launcher is idle.
     Enqueued Enqueue(const TQProjectSection& project);
     // Marks the launcher busy and takes the first queued run as current; none when the queue
     // is empty (the batch is over).

@@ -846,9 +846,10 @@ TEST_F(ResidentRealtimeTest, ABurstBeyondTheNotificationBufferStillEndsInAFullCo
     EXPECT_EQ(Content(Copy(1, "a.txt")), "alpha 1");
 }
 
-// A change in the folder of the project that is running: the request it leads to is a
-// duplicate of the running project and is dropped; no second run follows.
-TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
+// A change in the folder of the project that is running may come after the run listed that
+// folder: the run is followed by one more (not one per change), and the last version of the
+// changed file is in the backup.
+TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectIsFollowedByOneMoreRun) {
     MakeRealtimeProjects();
     WriteSetting("Automatic", 1);
     WriteSetting("RealtimeDelay", 1);
@@ -869,6 +870,7 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     // made) while the run goes on.
     const auto figure = [&](WPARAM which) { return RealtimeFigure(p.id(), which); };
     int during = 0;
+    std::string lastLate;
     for (int i = 0; i < 3 && !EnginesOf(p.id()).empty(); ++i) {
         // A request reloads the list, which makes the watchers again.
         ASSERT_TRUE(program.WaitFor(
@@ -879,7 +881,8 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
             boxes));
         if (EnginesOf(p.id()).empty()) break;
         const uint32_t before = figure(TQRealTimeManager::kChangesHandled).value_or(0);
-        MakeFile(Source(1, "late.txt"), "late " + std::to_string(i));
+        lastLate = "late " + std::to_string(i);
+        MakeFile(Source(1, "late.txt"), lastLate);
         // (The end of the run reloads the list too, and a change on its way then is dropped
         // with its watcher: the run may end first.)
         ASSERT_TRUE(program.WaitFor(
@@ -903,14 +906,19 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectStartsNoSecondRun) {
     // (The engine of the run may still be on its way out.)
     ASSERT_TRUE(program.WaitFor(
         p, [&] { return EnginesOf(p.id()).empty(); }, boxes));
-    // Every change has led to its request: a second run would have begun by now.
+    // Every change has led to its request, and every request to its run.
     ASSERT_TRUE(program.WaitQuiet(p, boxes));
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes, 120000));
     EXPECT_TRUE(EnginesOf(p.id()).empty());
     EXPECT_EQ(TopWindowOf(p.id(), L"TfrmProgress"), nullptr);
     ASSERT_TRUE(Resident::EndSession(p));
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
-    EXPECT_EQ(Runs(), 1);
+    // One run more for the changes made while the first ran; a change whose quiet time ended
+    // only during that second run has a third.
+    EXPECT_GE(Runs(), 2);
+    EXPECT_LE(Runs(), 3);
+    EXPECT_EQ(Content(Copy(1, "late.txt")), lastLate);
     EXPECT_EQ(Content(Copy(1, "many_1999.txt")), std::string(2000, 'm'));
 }
 

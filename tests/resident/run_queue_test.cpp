@@ -41,6 +41,38 @@ TEST(RunQueueTest, OneRunAtATimeAndNoDuplicates) {
     EXPECT_TRUE(q.busy());
 }
 
+// A change in a folder of the running project may come after the run listed it, and a consent
+// to held removals given while it runs is not its own: each is followed by one more run, never
+// by more, and a waiting run takes the strongest consent asked of it.
+TEST(RunQueueTest, WhatTheRunningRunMayMissFollowsItOnce) {
+    RunQueue q;
+    ASSERT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::StartNow);
+    ASSERT_TRUE(q.TakeNext());
+    TQProjectSection change = Project("C:\\A.ovp");
+    change.RealtimeFolder = "C:\\src";
+    EXPECT_EQ(q.Enqueue(Project("C:\\a.ovp")), RunQueue::Enqueued::Duplicate); // a timer's
+    EXPECT_EQ(q.Enqueue(change), RunQueue::Enqueued::Waiting);
+    EXPECT_EQ(q.Enqueue(change), RunQueue::Enqueued::Duplicate);
+    TQProjectSection confirmed = Project("C:\\a.ovp");
+    confirmed.RemovalConsent = kConsentAllow;
+    EXPECT_EQ(q.Enqueue(confirmed), RunQueue::Enqueued::Duplicate); // joins the waiting run
+    ASSERT_EQ(q.queue().size(), 1u);
+    EXPECT_EQ(q.queue()[0].RemovalConsent, kConsentAllow);
+    EXPECT_EQ(q.queue()[0].RealtimeFolder, "C:\\src");
+
+    RunQueue r;
+    ASSERT_EQ(r.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::StartNow);
+    ASSERT_TRUE(r.TakeNext());
+    TQProjectSection confirmedB = Project("C:\\b.ovp");
+    confirmedB.RemovalConsent = kConsentAllow;
+    EXPECT_EQ(r.Enqueue(confirmedB), RunQueue::Enqueued::Waiting) << "a consent the run lacks";
+    TQProjectSection asked = Project("C:\\b.ovp");
+    asked.RemovalConsent = kConsentAsk;
+    r.ProjectEnded();
+    ASSERT_TRUE(r.TakeNext());
+    EXPECT_EQ(r.Enqueue(asked), RunQueue::Enqueued::Duplicate) << "the running run has more";
+}
+
 TEST(RunQueueTest, ClearingDropsTheWaitingRuns) {
     RunQueue q;
     q.Enqueue(Project("a"));
