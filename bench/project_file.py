@@ -12,15 +12,14 @@ standard run, a complete run a complete run).
 
 import argparse
 
-HEADER = [
-    ";Orvane for Windows 9x/NT Project File",
-    ";Copyright (C) Tarvix. All rights reserved.",
-    "",
-    ";Modification this file may get involved in trouble.",
-    ";Please do not modificate this file directly.",
-    "",
-    "",
-]
+def header(title):
+    """The comment block that opens the files the programs create."""
+    return [title, ";Copyright (C) Tarvix. All rights reserved.", "",
+            ";Modification this file may get involved in trouble.",
+            ";Please do not modificate this file directly.", "", ""]
+
+
+HEADER = header(";Orvane for Windows 9x/NT Project File")
 
 
 def folder(path):
@@ -73,15 +72,7 @@ def project_text(source, destination, history="", complete=False, max_history=0,
     return ("\r\n".join(lines) + "\r\n").encode("cp932")
 
 
-LIST_HEADER = [
-    ";Orvane for Windows 9x/NT Initilization File",
-    ";Copyright (C) Tarvix. All rights reserved.",
-    "",
-    ";Modification this file may get involved in trouble.",
-    ";Please do not modificate this file directly.",
-    "",
-    "",
-]
+LIST_HEADER = header(";Orvane for Windows 9x/NT Initilization File")
 
 
 def write_list(out, projects):

@@ -161,12 +161,13 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
 
     // Program pages.
     ui::GroupBox grpCommon, grpLog, grpStartup, grpProjectList, grpIdleDecision, grpMeasure,
-        grpRealtime;
+        grpRealtime, grpEngine;
     ui::CheckBox chkAutomatic, chkNoConfirmSaving, chkProgressVisible, chkProgressShowInDetail,
         chkLogCreation, chkLogAppend;
     ui::Label lblProgressPosition, lblKernelPriority, lblPriority, lblLogPath, lblProjectList,
         lblAllowableErrorRange, lblIdleCPU, lblIdleCPUUnit, lblOIICaption, lblOIIValue,
         lblCPUCaption, lblCPUUsage, lblIsIdleCaption, lblIsIdle, lblDelay, lblDelayUnit,
+        lblEngineSilence, lblEngineSilenceUnit,
         lblLogSizeLimit, lblLogSizeLimitUnit;
     ui::ComboBox cmbProgressPosition;
     ui::TrackBar trbKernelPriority, trbAllowableErrorRange;
@@ -175,7 +176,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
         btnAddProject, btnDeleteProject, btnAllProjectActive, btnAllProjectDeActive;
     editor::TQDnDCheckListBox clbProjectList;
     ui::RadioButton rdbOII, rdbCPU;
-    ui::SpinEdit speIdleCPU, speDelay, speLogSizeLimit;
+    ui::SpinEdit speIdleCPU, speDelay, speLogSizeLimit, speEngineSilence;
     Bevel bvlMeasure;
     ui::Timer tmrIdle;
 

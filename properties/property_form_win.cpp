@@ -103,6 +103,7 @@ enum Id : int {
     kSpeIdleCPU,
     kSpeDelay,
     kSpeLogSizeLimit,
+    kSpeEngineSilence,
 };
 
 enum Page : int {
@@ -253,6 +254,7 @@ const std::vector<Binding<S>>& SettingsBindings() {
         {&S::LogAppend, &F::chkLogAppend},
         {&S::LogSizeLimit, &F::speLogSizeLimit},
         {&S::RealtimeDelay, &F::speDelay},
+        {&S::EngineSilenceMinutes, &F::speEngineSilence},
     };
     return rows;
 }
@@ -532,18 +534,23 @@ void TfrmProperty::BuildControls() {
         {K::SpinEdit, &F::speIdleCPU, {206, 134, 60, 21}, "", C(s::kPropHintIdleCpu), 73,
          kSpeIdleCPU},
         {K::Label, &F::lblIdleCPUUnit, {272, 138, 60, 14}, C(s::kPropLblPercentBelow)},
-        {K::GroupBox, &F::grpMeasure, {12, 174, 364, 112}, C(s::kPropGrpMeasure)},
-        {K::Label, &F::lblOIICaption, {24, 194, 140, 14}, C(s::kPropLblOiiNow)},
-        {K::Label, &F::lblOIIValue, {170, 194, 196, 14}},
-        {K::Label, &F::lblCPUCaption, {24, 216, 140, 14}, C(s::kPropLblCpuNow)},
-        {K::Label, &F::lblCPUUsage, {170, 216, 196, 14}},
-        {K::Custom, &F::bvlMeasure, {24, 238, 340, 2}},
-        {K::Label, &F::lblIsIdleCaption, {24, 250, 140, 14}, C(s::kPropLblIsIdleNow)},
-        {K::Label, &F::lblIsIdle, {170, 250, 196, 14}},
-        {K::GroupBox, &F::grpRealtime, {12, 292, 364, 64}, C(s::kPropGrpRealtime)},
-        {K::Label, &F::lblDelay, {24, 318, 160, 14}, C(s::kPropLblDelay)},
-        {K::SpinEdit, &F::speDelay, {190, 314, 60, 21}, "", C(s::kPropHintDelay), 74, kSpeDelay},
-        {K::Label, &F::lblDelayUnit, {256, 318, 40, 14}, C(s::kPropLblSeconds)},
+        {K::GroupBox, &F::grpMeasure, {12, 174, 364, 86}, C(s::kPropGrpMeasure)},
+        {K::Label, &F::lblOIICaption, {24, 190, 140, 14}, C(s::kPropLblOiiNow)},
+        {K::Label, &F::lblOIIValue, {170, 190, 196, 14}},
+        {K::Label, &F::lblCPUCaption, {24, 208, 140, 14}, C(s::kPropLblCpuNow)},
+        {K::Label, &F::lblCPUUsage, {170, 208, 196, 14}},
+        {K::Custom, &F::bvlMeasure, {24, 228, 340, 2}},
+        {K::Label, &F::lblIsIdleCaption, {24, 238, 140, 14}, C(s::kPropLblIsIdleNow)},
+        {K::Label, &F::lblIsIdle, {170, 238, 196, 14}},
+        {K::GroupBox, &F::grpRealtime, {12, 264, 364, 44}, C(s::kPropGrpRealtime)},
+        {K::Label, &F::lblDelay, {24, 284, 160, 14}, C(s::kPropLblDelay)},
+        {K::SpinEdit, &F::speDelay, {190, 280, 60, 21}, "", C(s::kPropHintDelay), 74, kSpeDelay},
+        {K::Label, &F::lblDelayUnit, {256, 284, 40, 14}, C(s::kPropLblSeconds)},
+        {K::GroupBox, &F::grpEngine, {12, 312, 364, 44}, C(s::kPropGrpEngine)},
+        {K::Label, &F::lblEngineSilence, {24, 332, 170, 14}, C(s::kPropLblEngineSilence)},
+        {K::SpinEdit, &F::speEngineSilence, {196, 328, 60, 21}, "", C(s::kPropHintEngineSilence),
+         75, kSpeEngineSilence},
+        {K::Label, &F::lblEngineSilenceUnit, {262, 332, 104, 14}, C(s::kPropLblEngineSilenceUnit)},
     };
 
     // clang-format on
@@ -629,6 +636,7 @@ void TfrmProperty::BuildControls() {
         speIdleCPU.SetValue(0); // the design value, shown while OII is chosen
         speDelay.SetRange(0, 127);
         speLogSizeLimit.SetRange(0, kMaxLogSizeLimit);
+        speEngineSilence.SetRange(0, 1440);
         EnableAll({&lblProgressPosition, &cmbProgressPosition, &chkProgressShowInDetail,
                    &chkLogAppend, &lblLogPath, &edtLogPath, &lblLogSizeLimit, &speLogSizeLimit,
                    &lblLogSizeLimitUnit, &trbAllowableErrorRange,

@@ -746,6 +746,12 @@ inline constexpr std::string_view kPropPleaseWait = "お待ち下さい";
 inline constexpr std::string_view kPropIdleMinutes = "%f 分間アイドル";
 inline constexpr std::string_view kPropNotAvailable = "利用できません";
 inline constexpr std::string_view kPropGrpRealtime = "リアルタイム";
+inline constexpr std::string_view kPropGrpEngine = "エンジン";
+inline constexpr std::string_view kPropLblEngineSilence = "無応答で終了するまで(&E):";
+inline constexpr std::string_view kPropLblEngineSilenceUnit = "分 (0 で待ち続ける)";
+inline constexpr std::string_view kPropHintEngineSilence =
+    "実行中のエンジンからこの時間報告がなく，エンジンが確認の画面も出していないときは，"
+    "エンジンを終了して次のプロジェクトに進みます";
 inline constexpr std::string_view kPropLblDelay = "リアルタイムの遅延(&L):";
 inline constexpr std::string_view kPropHintDelay =
     "リアルタイムアイテムが変更後，何秒後に実行するかを設定します";

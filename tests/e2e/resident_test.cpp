@@ -883,6 +883,9 @@ TEST_F(ResidentRealtimeTest, AChangeDuringTheRunOfItsProjectIsFollowedByOneMoreR
         const uint32_t before = figure(TQRealTimeManager::kChangesHandled).value_or(0);
         lastLate = "late " + std::to_string(i);
         MakeFile(Source(1, "late.txt"), lastLate);
+        // A time of its own for each version: a run compares times only, within the
+        // project's tolerance of seconds.
+        SetLocalWriteTime(Source(1, "late.txt"), 2030, 1, 1, 0, 10 * (i + 1), 0);
         // (The end of the run reloads the list too, and a change on its way then is dropped
         // with its watcher: the run may end first.)
         ASSERT_TRUE(program.WaitFor(

@@ -50,7 +50,7 @@ const ControlRange kControls[] = {
     {2, 2, "item_properties.htm"},
     {10, 10, "project_properties.htm"},
     {14, 34, "project_properties.htm"},
-    {51, 74, "program_properties.htm"},
+    {51, 75, "program_properties.htm"},
     {101, 105, "new_project.htm"},
     {151, 152, "wizard.htm"},
     {161, 167, "wizard.htm"},
@@ -89,7 +89,7 @@ TEST(HelpTopics, EveryControlNumberOpensItsSectionOnItsWindowsPage) {
             ASSERT_TRUE(pages.count(r.page));
             EXPECT_TRUE(pages.at(r.page).anchors.count(anchor)) << r.page << "#" << anchor;
         }
-    EXPECT_EQ(n, 76u);
+    EXPECT_EQ(n, 77u);
     // A number nobody uses opens the contents rather than nothing.
     for (unsigned c : {0u, 35u, 100u, 999u, 0xFFFFFFFFu})
         EXPECT_EQ(HelpTopic(c), "index.htm");

@@ -1047,6 +1047,7 @@ TEST_F(ProgramModeTest, ShowsTheSettingsWithTheirEnablingAndTakesTheListSlot) {
         EXPECT_TRUE(f.edtLogPath.Enabled());
         EXPECT_EQ(f.edtLogPath.Text(), "C:\\Orvane\\logfile.txt");
         EXPECT_EQ(f.speDelay.Value(), 127);
+        EXPECT_EQ(f.speEngineSilence.Value(), 30); // the default
         EXPECT_TRUE(f.rdbOII.Checked());
         EXPECT_EQ(f.trbAllowableErrorRange.Position(), 200);
         EXPECT_TRUE(f.trbAllowableErrorRange.Enabled());
@@ -1125,8 +1126,11 @@ TEST_F(ProgramModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.trbAllowableErrorRange, 71},
                     {&f.rdbCPU, 72},
                     {&f.speIdleCPU, 73},
-                    {&f.speDelay, 74}});
+                    {&f.speDelay, 74},
+                    {&f.speEngineSilence, 75}});
         EXPECT_EQ(f.speIdleCPU.Maximum(), 100);
+        EXPECT_EQ(f.speEngineSilence.Minimum(), 0);
+        EXPECT_EQ(f.speEngineSilence.Maximum(), 1440);
         EXPECT_EQ(f.speDelay.Maximum(), 127);
         EXPECT_EQ(f.speLogSizeLimit.Minimum(), 0);
         EXPECT_EQ(f.speLogSizeLimit.Maximum(), kMaxLogSizeLimit);
