@@ -45,6 +45,7 @@ Section "Orvane (必須)" SecProgram
   File "${PROGRAM_DIR}\orvengine.exe"
   File "${PROGRAM_DIR}\orvremove.exe"
   File "${PROGRAM_DIR}\Orvane.chm"
+  File "${PROGRAM_DIR}\Readme.txt"
 
   CreateDirectory "$SMPROGRAMS\Orvane"
   CreateShortCut "$SMPROGRAMS\Orvane\Orvane.lnk" "$INSTDIR\Orvane.exe" "" "$INSTDIR\Orvane.exe" 0 SW_SHOWNORMAL "" "Orvane"

@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "common/win_text.h"
+#include "help/help_topics.h"
 
 #include <windows.h>
 
@@ -11,59 +12,10 @@ constexpr UINT kHhDisplayTopic = 0x0000;
 constexpr UINT kHhCloseAll = 0x0012;
 using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
-struct Topic {
-    unsigned context;
-    const char* page;
-    const char* anchor; // empty: the top of the page
-};
-
-// One row per context number the programs open. Numbers 1 to 13, 80 and 81 name windows' topics; the
-// item-mode controls of the properties dialog share 1 to 9 with them and open those topics.
-const Topic kTopics[] = {
-    {1, "index.htm", ""},
-    {2, "item_properties.htm", "c2"},
-    {3, "tray.htm", ""},
-    {4, "editor.htm", ""},
-    {5, "item_properties.htm", ""},
-    {6, "project_properties.htm", ""},
-    {7, "program_properties.htm", ""},
-    {8, "new_project.htm", ""},
-    {9, "wizard.htm", ""},
-    {10, "project_properties.htm", "c10"},
-    {11, "select_run.htm", ""},
-    {12, "time_setting.htm", ""},
-    {13, "admin.htm", ""},
-    {80, "restore.htm", ""},
-    {81, "preview.htm", ""},
-};
-
-// Control numbers that open their own section: the page and the ranges it holds.
-struct Range {
-    unsigned first, last;
-    const char* page;
-};
-const Range kControlRanges[] = {
-    {14, 34, "project_properties.htm"},
-    {51, 75, "program_properties.htm"},
-    {101, 105, "new_project.htm"},
-    {151, 152, "wizard.htm"},
-    {161, 167, "wizard.htm"},
-    {171, 173, "wizard.htm"},
-    {201, 205, "time_setting.htm"},
-    {211, 211, "select_run.htm"},
-    {301, 306, "admin.htm"},
-};
-
 } // namespace
 
 std::string HelpTopic(unsigned context) {
-    for (const Topic& t : kTopics)
-        if (t.context == context)
-            return *t.anchor ? std::string(t.page) + "#" + t.anchor : std::string(t.page);
-    for (const Range& r : kControlRanges)
-        if (context >= r.first && context <= r.last)
-            return std::string(r.page) + "#c" + std::to_string(context);
-    return "index.htm";
+    return help::HelpTopic(context);
 }
 
 std::string HelpTopicUrl(const std::string& chmPath, unsigned context) {

@@ -6,6 +6,7 @@
 #include "common/win_text.h"
 #include "editor/new_project.h"
 #include "editor/select_project_win.h"
+#include "help/help_topics.h"
 #include "project/record_fields.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
@@ -1166,8 +1167,9 @@ void TfrmProperty::OnHelp(const HELPINFO& info) {
             const auto* e = dynamic_cast<const EllipsisEdit*>(c);
             if ((c->Handle() == target || (e && e->Ellipsis.Handle() == target)) &&
                 c->HelpContext() != 0) {
-                services_.help->ShowContext(Owner(), services_.helpFile,
-                                            static_cast<unsigned>(c->HelpContext()));
+                unsigned context = static_cast<unsigned>(c->HelpContext());
+                if (Mode == kModeItem) context += help::kItemControlTopicBase;
+                services_.help->ShowContext(Owner(), services_.helpFile, context);
                 return;
             }
         }

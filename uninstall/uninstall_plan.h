@@ -21,7 +21,8 @@ enum Choice : int {
 };
 
 inline constexpr std::string_view kProgramFileNames[] = {
-    "Orvane.exe", "orvengine.exe", "Orvane.chm", "Orvane.txt", "orvremove.exe", "orvremove.jpn"};
+    "Orvane.exe",    "orvengine.exe", "Orvane.chm", "Orvane.txt",
+    "orvremove.exe", "orvremove.jpn", "Readme.txt"};
 inline constexpr std::string_view kUninstallerName = "orvremove.exe";
 inline constexpr std::string_view kSettingsFileNames[] = {"Orvane.ini", "_orvane.prj"};
 inline constexpr std::string_view kCompanionExtensions[] = {".upd", ".tat", ".tbl"};

@@ -45,4 +45,33 @@ std::vector<std::string> ContentsEntries() {
     return out;
 }
 
+std::string Unescaped(std::string text) {
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += 1)
+            text.replace(at, std::string_view(from).size(), to);
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> IndexEntries() {
+    const std::string text = ReadFile(HelpDir() + "/Orvane.hhk");
+    // A keyword's object: its name, then one or more places.
+    const std::regex object("<object type=\"text/sitemap\">([^]*?)</object>");
+    const std::regex param("<param name=\"(Name|Local)\" value=\"([^\"]*)\">");
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), object);
+         it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        std::string name;
+        for (auto p = std::sregex_iterator(body.begin(), body.end(), param);
+             p != std::sregex_iterator(); ++p) {
+            if ((*p)[1] == "Name") {
+                if (name.empty()) name = Unescaped((*p)[2]);
+            } else {
+                out.emplace_back(name, (*p)[2]);
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace orv::test

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::test {
@@ -17,5 +18,10 @@ struct HelpPage {
 std::map<std::string, HelpPage> ReadHelpPages();
 // The "Local" entries of the contents file, in order.
 std::vector<std::string> ContentsEntries();
+// `text` with the entities the help's files use (&amp; &lt; &gt; &quot;) replaced.
+std::string Unescaped(std::string text);
+// The index file's entries: each keyword (unescaped) with the page (and anchor) it opens, in
+// order.
+std::vector<std::pair<std::string, std::string>> IndexEntries();
 
 } // namespace orv::test

@@ -1,6 +1,6 @@
 // Every context number the programs open: the topic the help service builds for it (checked
 // by page name, anchor and the page's title), that page inside the compiled file, and the
-// real viewer opened at it.
+// real viewer opened at it, its contents and index readable.
 #include "help/chm_file.h"
 #include "help/help_pages.h"
 #include "platform/help.h"
@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <commctrl.h>
+
+#include <regex>
 
 namespace orv::platform {
 namespace {
@@ -116,6 +120,96 @@ TEST(HelpViewer, OpensAtEveryNumberTheProgramsUse) {
     // the topics themselves are checked against the compiled file above; what the answers
     // above show is that the viewer read this file, as it refuses one that is not there.
     EXPECT_FALSE(help.ShowContext(0, "C:\\no-such-folder\\Orvane.chm", 1));
+    help.CloseAll();
+}
+
+// The names the contents file gives, depth first.
+std::vector<std::string> ContentsNames() {
+    const std::string text = test::ReadFile(std::string(ORV_SOURCE_DIR) + "/help/Orvane.hhc");
+    const std::regex name("<param name=\"Name\" value=\"([^\"]*)\">");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name);
+         it != std::sregex_iterator(); ++it)
+        out.push_back(test::Unescaped((*it)[1]));
+    return out;
+}
+
+HWND FindChild(HWND parent, const wchar_t* cls) {
+    struct Search {
+        const wchar_t* cls;
+        HWND found = nullptr;
+    } search{cls};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t name[64] = {};
+            GetClassNameW(h, name, 64);
+            if (lstrcmpiW(name, s->cls) == 0) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void TreeTexts(HWND tree, HTREEITEM item, std::vector<std::string>& out) {
+    for (; item; item = TreeView_GetNextSibling(tree, item)) {
+        wchar_t text[260] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = 260;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+        out.push_back(Narrow(text));
+        TreeTexts(tree, TreeView_GetChild(tree, item), out);
+    }
+}
+
+// The viewer's contents and index panes show each entry's Japanese name as the contents and
+// index files give it (the viewer decodes both files with the help's code page, so files in
+// another code page read as garbage).
+TEST(HelpViewer, ContentsAndIndexPanesShowTheirNames) {
+    HtmlHelpService help;
+    ASSERT_TRUE(help.ShowContext(0, Chm(), 1));
+    // This process's viewer (another test's may be open as well).
+    HWND viewer = nullptr;
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(h, &process);
+            wchar_t name[64] = {};
+            GetClassNameW(h, name, 64);
+            if (process != GetCurrentProcessId() || lstrcmpW(name, L"HH Parent") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(p) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&viewer));
+    ASSERT_TRUE(viewer);
+    HWND tree = FindChild(viewer, WC_TREEVIEWW);
+    ASSERT_TRUE(tree);
+    std::vector<std::string> shown;
+    TreeTexts(tree, TreeView_GetRoot(tree), shown);
+    EXPECT_EQ(shown, ContentsNames());
+    HWND index = FindChild(viewer, WC_LISTVIEWW);
+    ASSERT_TRUE(index);
+    std::vector<std::string> keywords;
+    const int n = ListView_GetItemCount(index);
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[260] = {};
+        ListView_GetItemText(index, i, 0, text, 260);
+        keywords.push_back(Narrow(text));
+    }
+    std::vector<std::string> expected;
+    for (const auto& [name, local] : test::IndexEntries())
+        if (expected.empty() || expected.back() != name) expected.push_back(name);
+    EXPECT_EQ(keywords.size(), expected.size());
+    for (size_t i = 0; i < keywords.size() && i < expected.size(); ++i)
+        EXPECT_EQ(keywords[i], expected[i]) << i;
     help.CloseAll();
 }
 

@@ -130,7 +130,8 @@ TEST_F(Installer, InstallsStartsFromItsShortcutAndUninstallsThroughTheProgramsLi
     // Silent, with the optional Startup shortcut, into a folder of the user's.
     const std::string setup = FromBuild(ORV_SETUP_EXE);
     ASSERT_EQ(Wait(Start(L"\"" + Wide(setup) + L"\" /S /STARTUP /D=" + Wide(inst))), 0u);
-    for (const char* f : {"Orvane.exe", "orvengine.exe", "orvremove.exe", "Orvane.chm"})
+    for (const char* f :
+         {"Orvane.exe", "orvengine.exe", "orvremove.exe", "Orvane.chm", "Readme.txt"})
         EXPECT_TRUE(io::FileExists(inst + "\\" + f)) << f;
     EXPECT_EQ(LinkTarget(Menu() + "\\Orvane.lnk"), inst + "\\Orvane.exe");
     EXPECT_EQ(LinkTarget(Startup()), inst + "\\Orvane.exe");

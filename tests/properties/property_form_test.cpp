@@ -757,6 +757,25 @@ TEST_F(ItemModeTest, HelpNumbersOfEveryControl) {
     });
 }
 
+// The item controls' numbers 1 to 9 are also windows' topics (1 the contents, 3 the tray
+// icon...): their context help opens the item page's own sections instead.
+TEST_F(ItemModeTest, ContextHelpOpensTheItemPagesSectionsNotTheWindowsTopics) {
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        for (HWND h : {f.cmbTiming.Handle(), f.edtAddress.Ellipsis.Handle(),
+                       f.cmbDestinationSubFolder.Handle(), f.edtExcludeMask.Handle()}) {
+            info.hItemHandle = h;
+            f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    });
+    EXPECT_EQ(help.contexts, (std::vector<unsigned>{401, 402, 403, 409}));
+    for (unsigned c : help.contexts)
+        EXPECT_EQ(platform::HelpTopic(c), "item_properties.htm#c" + std::to_string(c - 400));
+}
+
 TEST_F(ItemModeTest, FileItemKeepsItsStoredFolderValuesThroughTheDialog) {
     item.Category = kCategoryFile;
     item.Address = "C:\\report.txt";

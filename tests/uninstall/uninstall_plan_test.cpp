@@ -94,7 +94,8 @@ FakeFs ProgramFolder(const std::string& list) {
 
 Strings Program() {
     return {kFolder + "Orvane.chm",    kFolder + "Orvane.exe",    kFolder + "Orvane.txt",
-            kFolder + "orvengine.exe", kFolder + "orvremove.exe", kFolder + "orvremove.jpn"};
+            kFolder + "orvengine.exe", kFolder + "orvremove.exe", kFolder + "orvremove.jpn",
+            kFolder + "Readme.txt"};
 }
 
 TEST(UninstallCollection, EachCodeCollectsItsFilesSorted) {
@@ -119,7 +120,7 @@ TEST(UninstallCollection, EachCodeCollectsItsFilesSorted) {
     // order ("_" sorts after the letters).
     Strings all = {kFolder + "Orvane.chm",    kFolder + "Orvane.exe",    kFolder + "Orvane.ini",
                    kFolder + "Orvane.txt",    kFolder + "orvengine.exe", kFolder + "orvremove.exe",
-                   kFolder + "orvremove.jpn", kFolder + "_orvane.prj"};
+                   kFolder + "orvremove.jpn", kFolder + "Readme.txt",    kFolder + "_orvane.prj"};
     Strings expected = all;
     expected.insert(expected.end(), projects.begin(), projects.end());
     EXPECT_EQ(CollectDeletions(fs.View(), kFolder, 15).paths, expected);
@@ -134,7 +135,8 @@ TEST(UninstallCollection, ProjectsInTheProgramFolderInterleaveByName) {
                               kFolder + "Orvane.ovp",    kFolder + "Orvane.tat",
                               kFolder + "Orvane.tbl",    kFolder + "Orvane.txt",
                               kFolder + "Orvane.upd",    kFolder + "orvengine.exe",
-                              kFolder + "orvremove.exe", kFolder + "orvremove.jpn"};
+                              kFolder + "orvremove.exe", kFolder + "orvremove.jpn",
+                              kFolder + "Readme.txt"};
     EXPECT_EQ(got, expected); // the second spelling of the same project is the same file
 }
 
@@ -195,7 +197,7 @@ TEST(UninstallCollection, UnreadableListLeavesTheProjectsOutAndTheRestIn) {
     // Without the project choice the list is not read at all.
     c = CollectDeletions(fs.View(), kFolder, 7);
     EXPECT_FALSE(c.listUnreadable);
-    EXPECT_EQ(c.paths.size(), 8u);
+    EXPECT_EQ(c.paths.size(), 9u);
 }
 
 TEST(UninstallBatch, RemovesTheCopyAndItselfByItsOwnName) {

@@ -115,7 +115,8 @@ class UninstallerRun : public ::testing::Test {
         ASSERT_TRUE(CopyFileW(Wide(FromBuild(ORV_UNINSTALLER_EXE)).c_str(),
                               Wide(prog + "\\orvremove.exe").c_str(), FALSE));
         for (const char* n : {"Orvane.exe", "orvengine.exe", "Orvane.chm", "Orvane.txt",
-                              "orvremove.jpn", "Orvane.ini", "logfile.txt", "Orvane.lnk"})
+                              "orvremove.jpn", "Readme.txt", "Orvane.ini", "logfile.txt",
+                              "Orvane.lnk"})
             test::WriteFile(prog + "\\" + n, n);
         for (const char* n : {"a.ovp", "b.ovp"})
             test::WriteFile(projects + "\\" + n, kProject);
@@ -202,7 +203,8 @@ class UninstallerRun : public ::testing::Test {
 };
 
 const Set kProgramFiles = {"prog\\Orvane.exe", "prog\\orvengine.exe", "prog\\Orvane.chm",
-                           "prog\\Orvane.txt", "prog\\orvremove.exe", "prog\\orvremove.jpn"};
+                           "prog\\Orvane.txt", "prog\\orvremove.exe", "prog\\orvremove.jpn",
+                           "prog\\Readme.txt"};
 const Set kSettingsFiles = {"prog\\Orvane.ini", "prog\\_orvane.prj"};
 const Set kProjectFiles = {"projects\\a.ovp", "projects\\a.upd", "projects\\a.tat",
                            "projects\\a.tbl", "projects\\b.ovp", "projects\\b.tbl"};
@@ -410,14 +412,14 @@ TEST_F(UninstallerForm, SecondStageShowsItsStepsAndDeletesInSortedOrder) {
     EXPECT_FALSE(form.CheckBox1.Enabled());
     EXPECT_EQ(form.Label1.Text(), std::string(str::kUninstallDeleteSoon));
     EXPECT_EQ(form.Label2.Text(), std::string(str::kUninstallCompleted));
-    EXPECT_EQ(form.ProgressBar1.Maximum(), 14);
-    EXPECT_EQ(form.ProgressBar1.Position(), 14);
+    EXPECT_EQ(form.ProgressBar1.Maximum(), 15);
+    EXPECT_EQ(form.ProgressBar1.Position(), 15);
     // Deleted in sorted order, companions attempted whether or not they exist.
     std::vector<std::string> expected;
     for (const char* n : {"a.ovp", "a.tat", "a.tbl", "a.upd", "b.ovp", "b.tat", "b.tbl", "b.upd"})
         expected.push_back(projects + "\\" + n);
     for (const char* n : {"Orvane.chm", "Orvane.exe", "Orvane.txt", "orvengine.exe",
-                          "orvremove.exe", "orvremove.jpn"})
+                          "orvremove.exe", "orvremove.jpn", "Readme.txt"})
         expected.push_back(prog + "\\" + n);
     std::sort(expected.begin(), expected.end(), NoCaseLess{});
     EXPECT_EQ(form.DeletedFiles(), expected);
