@@ -24,11 +24,17 @@ DWORD ChildProcess::Start(const ChildProcessOptions& options) {
     line.push_back(L'\0');
     PROCESS_INFORMATION pi{};
     const DWORD flags = options.priorityClass | CREATE_SUSPENDED;
-    if (!CreateProcessW(options.application.empty() ? nullptr : options.application.c_str(),
-                        line.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                        options.directory.empty() ? nullptr : options.directory.c_str(), &si,
-                        &pi))
-        return GetLastError();
+    // A start the system fails with an internal error (seen under Wine on a heavily loaded
+    // machine, when its loader times out) is tried again a few times before it counts.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(options.application.empty() ? nullptr : options.application.c_str(),
+                                 line.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                                 options.directory.empty() ? nullptr : options.directory.c_str(),
+                                 &si, &pi);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!started) return GetLastError();
     UniqueHandle process(pi.hProcess);
     UniqueHandle thread(pi.hThread);
     DWORD err = 0;
