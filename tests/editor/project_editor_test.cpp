@@ -705,8 +705,9 @@ TEST_F(ProjectEditorTest, FolderTreeListsFoldersThenFilesOpensFilesAndDropsOntoT
     f.ftvTree.Activate(folder); // a folder opens in the tree, not in the shell
     f.ftvTree.Activate(file);
     EXPECT_EQ(shell.opened, (std::vector<std::string>{root + "\\ある.txt"}));
-    // Dragged out of the tree and let go over the item list.
-    SetWindowPos(f.Handle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    // Dragged out of the tree and let go over the item list. The drop finds its target by the
+    // point on the screen: the window goes above those of the other tests that run meanwhile.
+    SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 800, 600, SWP_SHOWWINDOW);
     RECT list{};
     GetWindowRect(f.lsvFileList.Handle(), &list);
     f.ftvTree.BeginDrag(folder);
