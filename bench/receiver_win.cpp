@@ -91,8 +91,15 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &si, &pi))
+    // Wine on a loaded machine now and then fails a start with ERROR_INTERNAL_ERROR (its
+    // loader timed out on the server): tried again then, as the programs do.
+    BOOL launched = FALSE;
+    for (int attempt = 0; attempt < 3 && !launched; ++attempt) {
+        launched = CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &si, &pi);
+        if (!launched && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!launched)
         return Fail("cannot start the engine", GetLastError());
     if (job) AssignProcessToJobObject(job, pi.hProcess);
     ResumeThread(pi.hThread);

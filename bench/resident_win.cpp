@@ -106,8 +106,14 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, folder.c_str(), &si, &pi))
+    // Wine on a loaded machine now and then fails a start with ERROR_INTERNAL_ERROR: tried again.
+    BOOL launched = FALSE;
+    for (int attempt = 0; attempt < 3 && !launched; ++attempt) {
+        launched = CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                                 CREATE_SUSPENDED, nullptr, folder.c_str(), &si, &pi);
+        if (!launched && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!launched)
         return Fail("cannot start Orvane.exe", GetLastError());
     if (job) AssignProcessToJobObject(job, pi.hProcess);
     ResumeThread(pi.hThread);
