@@ -100,7 +100,7 @@ bool TfrmProject::CreateForm(HWND owner) {
     if (Handle()) return true;
     SetErrorSink(host_.errors);
     ui::InitCommonControlClasses();
-    dpi_ = ui::DpiOf(nullptr);
+    dpi_ = host_.dpi > 0 ? host_.dpi : ui::DpiOf(nullptr);
     ui::WindowClass cls;
     cls.name = L"TfrmProject";
     if (!Create(cls, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, {}, owner))
@@ -180,7 +180,10 @@ void TfrmProject::CreateControls() {
     lsvFileList.SetErrorSink(host_.errors);
     lsvFileList.CreateKind(w, ui::ControlKind::ListView, kIdFileList, {0, 0, 100, 100}, L"");
     lsvFileList.SetTimerInterval(150);
-    lsvFileList.OnDnDSuccess = [this] { SetChanged(true); };
+    lsvFileList.OnDnDSuccess = [this] {
+        SetChanged(true);
+        lsvFileListSelectItem();
+    };
     lsvFileList.SetFont(font_.Get());
     lsvFileList.SetImageList(listImages_.Get());
     AddItemListColumns(lsvFileList, dpi_);
@@ -357,8 +360,13 @@ void TfrmProject::ReadLayout() {
         }
         return v;
     };
-    for (int c = 0; c < kItemColumnCount; ++c)
-        lsvFileList.SetColumnWidth(c, readInt(ColumnValue(c), lsvFileList.ColumnWidth(c)));
+    // Column widths are kept in 96-DPI pixels, so that they read the same at any DPI; the
+    // list's own codes (negative: fit the texts) pass as they are.
+    for (int c = 0; c < kItemColumnCount; ++c) {
+        const int32_t stored = readInt(ColumnValue(c), INT32_MIN);
+        if (stored != INT32_MIN)
+            lsvFileList.SetColumnWidth(c, stored < 0 ? stored : ui::ScaleForDpi(stored, dpi_));
+    }
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     // The X names hold the vertical values and the Y names the horizontal ones.
     int top = readInt("ProjectPositionX", sh / 4);
@@ -388,7 +396,7 @@ void TfrmProject::WriteLayout() {
     platform::TQRegEx reg;
     if (!reg.OpenKey(host_.layoutKey, true)) return;
     for (int c = 0; c < kItemColumnCount; ++c)
-        reg.WriteInteger(ColumnValue(c), lsvFileList.ColumnWidth(c));
+        reg.WriteInteger(ColumnValue(c), ui::UnscaleForDpi(lsvFileList.ColumnWidth(c), dpi_));
     WINDOWPLACEMENT wp{sizeof wp};
     GetWindowPlacement(Handle(), &wp);
     RECT r = wp.rcNormalPosition;
@@ -521,12 +529,6 @@ void TfrmProject::tbcProjectEditorChange() {
         lsvFileList.Clear();
     }
     InvalidateRect(tbcProjectEditor.Handle(), nullptr, TRUE);
-    if (project)
-        SetStatus(FormatStatus(str::kEditorProjectStatus,
-                               tbcProjectEditor.TabText(tbcProjectEditor.Index()),
-                               lsvFileList.Count()));
-    else
-        SetStatus("");
     lsvFileListSelectItem();
 }
 
@@ -718,8 +720,11 @@ void TfrmProject::SetStatus(const std::string& text) {
 }
 
 void TfrmProject::RefreshStatus() {
-    if (!status_.empty()) return;
-    int sel = lsvFileList.Selected();
+    if (status_.empty()) ShowRowStatus();
+}
+
+void TfrmProject::ShowRowStatus() {
+    const int sel = lsvFileList.Selected();
     if (sel >= 0)
         SetStatus(FormatStatus(str::kEditorSelectionStatus,
                                lsvFileList.ItemText(sel, 1 + kColAddress), lsvFileList.Count()));
@@ -727,6 +732,8 @@ void TfrmProject::RefreshStatus() {
         SetStatus(FormatStatus(str::kEditorProjectStatus,
                                tbcProjectEditor.TabText(tbcProjectEditor.Index()),
                                lsvFileList.Count()));
+    else
+        SetStatus("");
 }
 
 void TfrmProject::lsvFileListSelectItem() {
@@ -735,9 +742,8 @@ void TfrmProject::lsvFileListSelectItem() {
     for (int id : {actCopy, actCut, actDelete, actItemProperty, mnuAccessItems, mnuAccessRight,
                    mnuPreviewItems})
         SetEnabled(id, any);
+    ShowRowStatus();
     if (!any) return;
-    SetStatus(FormatStatus(str::kEditorSelectionStatus, lsvFileList.ItemText(sel, 1 + kColAddress),
-                           lsvFileList.Count()));
     ItemRow row = rows_.Row(static_cast<size_t>(sel));
     int timing = TextToCode(TimingTable(), row.SubItems[kColTiming]);
     for (const ItemButtonSpec& b : ItemToolButtons())
@@ -929,6 +935,7 @@ void TfrmProject::AddItems(const TQItems& items) {
     for (const TQItem& item : items)
         if (Placing placing(placing_); SetListItem(rows_, item, std::nullopt, *host_.prompter))
             SetChanged(true);
+    lsvFileListSelectItem();
 }
 
 void TfrmProject::actDeleteExecute() {
@@ -1023,6 +1030,7 @@ void TfrmProject::actAddRegItemExecute() {
     if (AddNewItem(rows_, *host_.prompter, item.Category, item.Timing, item.Address, false, "", "",
                    false, false, false, item.DestinationSubFolder))
         SetChanged(true);
+    lsvFileListSelectItem();
 }
 
 void TfrmProject::FileDrop1FileDrop(const std::vector<std::string>& names) {
@@ -1160,7 +1168,17 @@ void TfrmProject::actSaveAsExecute() {
                                 str::Format1(str::kEditorSaveAsReplaceText, target),
                                 MB_ICONWARNING | MB_YESNO) != IDYES)
         return;
-    CopyFileW(Wide(project->ProjectPath).c_str(), Wide(target).c_str(), FALSE);
+    // The copy is written as every project file is (whole, replacing the target at once);
+    // a copy that fails is told, with the system's reason.
+    std::string bytes;
+    int err = io::ReadWholeFile(project->ProjectPath, bytes);
+    if (err == 0) err = io::ReplaceFileAtomically(target, bytes);
+    if (err != 0)
+        host_.prompter->Message(
+            Owner(), std::string(str::kEditorSaveAsTitle),
+            str::FormatAll(str::kEditorSaveAsFailedText,
+                           {target, SystemErrorText(static_cast<unsigned long>(err))}),
+            MB_ICONERROR | MB_OK);
 }
 
 void TfrmProject::OpenSource() {

@@ -55,6 +55,7 @@ struct EditorHost {
     ui::ErrorSink* errors = nullptr;
     std::function<DateTime()> now;  // the clock of UpdateDate (NowLocal)
     bool defaultFolderRoots = true; // the tree shows the drives
+    int dpi = 0;                    // the DPI the window is laid out for (0: the system's)
 
     std::function<void()> stopRealtime;
     std::function<void()> updateTrayIcon;
@@ -152,6 +153,8 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     void SetChecked(int id, bool checked);
     void SetStatus(const std::string& text);
     void RefreshStatus();
+    // The selected row and the number of rows (the project and the number without a selection).
+    void ShowRowStatus();
     void lsvFileListSelectItem();
     void ChangeExecTiming(int tag);
     void ItemPropertyChange(int id, int tag);

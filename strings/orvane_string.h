@@ -332,6 +332,9 @@ inline constexpr std::string_view kEditorSaveAsTitle = "プロジェクトに名
 // %s: the file a copy would replace.
 inline constexpr std::string_view kEditorSaveAsReplaceText =
     "%s は既に存在します\r\n置き換えますか？";
+// %s: the file the copy was to be written to; %s: the system's reason.
+inline constexpr std::string_view kEditorSaveAsFailedText =
+    "プロジェクトを %s に保存できませんでした\r\n%s";
 // %s: the project's name; %d: the number of rows.
 inline constexpr std::string_view kEditorProjectStatus =
     "プロジェクト [%s] を開いています - %d 件含まれています";

@@ -20,6 +20,16 @@ constexpr int ScaleForDpi(int value, int dpi) {
     return static_cast<int>(q);
 }
 
+// The 96-DPI value of `value` pixels at `dpi` (rounded as ScaleForDpi rounds), for sizes the
+// user chose that are stored: stored so, they read the same at any DPI. For a DPI of 96 or
+// more, UnscaleForDpi(ScaleForDpi(v, dpi), dpi) == v.
+constexpr int UnscaleForDpi(int value, int dpi) {
+    if (dpi <= 0) dpi = kBaseDpi;
+    long long p = static_cast<long long>(value) * kBaseDpi;
+    long long q = p >= 0 ? (p + dpi / 2) / dpi : -((-p + dpi / 2) / dpi);
+    return static_cast<int>(q);
+}
+
 // Each of left, top, width and height is scaled on its own, as the form library did.
 constexpr Rect96 ScaleRect(const Rect96& r, int dpi) {
     return {ScaleForDpi(r.left, dpi), ScaleForDpi(r.top, dpi), ScaleForDpi(r.width, dpi),

@@ -19,6 +19,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,7 +362,84 @@ TEST_F(ProjectEditorTest, CutSwitchAndPasteMovesItemsIntoAnotherProject) {
     EXPECT_EQ(f.ClipItems().size(), 2u) << "the clipboard stays filled";
 }
 
-// --- revert and invalid sources --------------------------------------------------------------
+// --- the status bar --------------------------------------------------------------------------
+
+// After every kind of edit the status bar names the row selected now (or the project, when
+// none is) and counts the rows there are now.
+TEST_F(ProjectEditorTest, TheStatusBarShowsTheCurrentSelectionAndCountAfterEachEdit) {
+    const std::string project = "プロジェクト [仕事の書類] を開いています - %d 件含まれています";
+    const std::string selected = "[C:\\データ\\メモ.txt] を選択中 - %d 件含まれています";
+    auto counted = [](std::string text, int n) {
+        return text.replace(text.find("%d"), 2, std::to_string(n));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TfrmProject&)> edit;
+        std::string expected; // %d: the rows afterwards
+        int rows;
+    };
+    const Case cases[] = {
+        {"add",
+         [](TfrmProject& f) { f.Execute(actAddSourceItem); },
+         selected, 4},
+        {"delete the selected row",
+         [this](TfrmProject& f) {
+             SelectRows({1});
+             f.Execute(actDelete);
+         },
+         project, 2},
+        {"paste",
+         [this](TfrmProject& f) {
+             SelectRows({0});
+             f.Execute(actCut);
+             f.Execute(actPaste);
+         },
+         project, 3},
+        {"drop",
+         [this](TfrmProject& f) { f.FileDrop1FileDrop({Path("ある.txt")}); },
+         selected, 4},
+        {"undo",
+         [this](TfrmProject& f) {
+             SelectRows({0, 1});
+             f.Execute(actDelete);
+             prompter.ExpectMessage(std::string(str::kRevertCaption),
+                                      std::string(str::kRevertText),
+                                      pc::kIconInformation | pc::kBoxYesNo, pc::kYes);
+             f.Execute(actUndo);
+         },
+         project, 3},
+        {"reload with a row added",
+         [this](TfrmProject& f) {
+             f.FileDrop1FileDrop({Path("ある.txt")});
+             manager->Reload();
+         },
+         selected, 4},
+        {"select after an add",
+         [this](TfrmProject& f) {
+             f.Execute(actAddSourceItem);
+             SelectRows({3});
+         },
+         "[" + root + "\\ある\\] を選択中 - %d 件含まれています", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost h = Host();
+        h.addItemWizard = [&](HWND, NewItemPage, const std::vector<std::string>& dropped) {
+            NewItemInput in;
+            in.lines = dropped.empty() ? std::vector<std::string>{root + "\\ある"} : dropped;
+            return std::optional<NewItemInput>(in);
+        };
+        TfrmProject& f = Open(std::move(h));
+        SelectRows({1}); // the status names this row now
+        ASSERT_EQ(f.StatusText(), "[C:\\データ\\メモ.txt] を選択中 - 3 件含まれています");
+        c.edit(f);
+        ASSERT_EQ(f.lsvFileList.Count(), c.rows);
+        EXPECT_EQ(f.StatusText(), counted(c.expected, c.rows));
+        form.reset();
+    }
+}
+
+// --- revert and invalid sources// --- revert and invalid sources --------------------------------------------------------------
 
 TEST_F(ProjectEditorTest, RevertAsksAndReloadsTheRowsOnYes) {
     TfrmProject& f = Open();
@@ -419,6 +497,25 @@ TEST_F(ProjectEditorTest, SaveAsCopiesTheSavedProjectUnderTheOvpExtension) {
     EXPECT_EQ(manager->ProjectSections.size(), 4u) << "the copy joins no list";
     ASSERT_EQ(prompter.Requests().size(), 2u);
     EXPECT_EQ(prompter.Requests()[1].filter, std::string(str::kEditorSaveAsFilter));
+}
+
+// A copy that cannot be written is told, with the system's reason; nothing else changes.
+TEST_F(ProjectEditorTest, SaveAsTellsAFailedCopy) {
+    TfrmProject& f = Open();
+    const std::string target = Path("ない\\控え.ovp"); // its folder does not exist
+    ui::ScriptStep pick;
+    pick.kind = ui::PromptKind::SaveFile;
+    pick.caption = std::string(str::kEditorSaveAsTitle);
+    pick.answer = {pc::kOk, target};
+    prompter.Expect(pick);
+    prompter.ExpectMessage(
+        std::string(str::kEditorSaveAsTitle),
+        str::FormatAll(str::kEditorSaveAsFailedText, {target, SystemErrorText(ERROR_PATH_NOT_FOUND)}),
+        pc::kIconError | pc::kBoxOk, pc::kOk);
+    f.Execute(actSaveAs);
+    EXPECT_FALSE(io::DirectoryExists(Path("ない")));
+    ExpectUnchanged("work.ovp");
+    EXPECT_FALSE(f.Changed());
 }
 
 // A project file that holds one folder twice (written before duplicates were caught, or by
@@ -1173,6 +1270,52 @@ TEST_F(ProjectEditorTest, LayoutDefaultsAreWrittenOnCloseAndRestoredOnTheNextOpe
     EXPECT_EQ(g.lsvFileList.ColumnWidth(2), 222);
     EXPECT_EQ(g.clbToolBar.IndexOfText("編集"), 0);
     EXPECT_EQ(g.clbToolBar.IndexOfText(""), 2);
+}
+
+// Column widths are stored in 96-DPI pixels: a width stored at 96 DPI opens wider at a higher
+// DPI, and one the user sets there is stored as it would read at 96 DPI; so the stored values
+// read at 96 DPI as they always did, and an open and close at any DPI leaves them as they were.
+TEST_F(ProjectEditorTest, ColumnWidthsAreStoredIn96DpiPixelsAndRoundTripAtEveryDpi) {
+    struct Case {
+        int dpi;
+        int opened; // 222 stored
+        int set;    // by the user at this DPI
+        int stored; // what is stored for `set`
+    };
+    const Case cases[] = {{96, 222, 150, 150}, {120, 278, 150, 120}, {144, 333, 150, 100},
+                          {192, 444, 150, 75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        {
+            platform::TQRegEx reg;
+            ASSERT_TRUE(reg.OpenKey(layoutKey, true));
+            reg.WriteInteger("ColumnWidth2", 222);
+            reg.WriteInteger("ColumnWidth3", 80);
+            reg.DeleteValue("ColumnWidth4");
+        }
+        EditorHost h = Host();
+        h.dpi = c.dpi;
+        TfrmProject& f = Open(std::move(h));
+        EXPECT_EQ(f.lsvFileList.ColumnWidth(2), c.opened);
+        EXPECT_EQ(f.lsvFileList.ColumnWidth(3), ui::ScaleForDpi(80, c.dpi));
+        const int defaultWidth = f.lsvFileList.ColumnWidth(4); // nothing stored: scaled default
+        EXPECT_EQ(defaultWidth, ui::ScaleForDpi(kItemListColumns[4].Width > 0
+                                                    ? kItemListColumns[4].Width
+                                                    : kStandardColumnWidth,
+                                                c.dpi));
+        f.lsvFileList.SetColumnWidth(2, c.set);
+        form.reset();
+        platform::TQRegEx reg;
+        ASSERT_TRUE(reg.OpenKey(layoutKey, false));
+        EXPECT_EQ(reg.ReadInteger("ColumnWidth2"), c.stored);
+        EXPECT_EQ(reg.ReadInteger("ColumnWidth3"), 80) << "untouched: stored as it was";
+        EXPECT_EQ(reg.ReadInteger("ColumnWidth4"), ui::UnscaleForDpi(defaultWidth, c.dpi));
+        // Opened again at the same DPI, the user's width comes back.
+        EditorHost again = Host();
+        again.dpi = c.dpi;
+        EXPECT_EQ(Open(std::move(again)).lsvFileList.ColumnWidth(2), ui::ScaleForDpi(c.stored, c.dpi));
+        form.reset();
+    }
 }
 
 TEST_F(ProjectEditorTest, TheApplicationWindowHasATaskbarButtonWhileTheEditorIsOpen) {

@@ -34,5 +34,19 @@ TEST(Dpi, ANonsenseDpiCountsAsTheBase) {
     static_assert(ScaleForDpi(33, 144) == 50);
 }
 
+// A stored size goes back to 96-DPI pixels: what a DPI of 96 or more scaled comes back exactly,
+// and a size the user set at that DPI comes back to the nearest pixel.
+TEST(Dpi, StoredSizesGoBackTo96DpiPixels) {
+    for (int dpi : {96, 120, 144, 192, 288})
+        for (int v = -300; v <= 2000; ++v)
+            ASSERT_EQ(UnscaleForDpi(ScaleForDpi(v, dpi), dpi), v) << v << " at " << dpi;
+    EXPECT_EQ(UnscaleForDpi(100, 96), 100);
+    EXPECT_EQ(UnscaleForDpi(100, 144), 67);
+    EXPECT_EQ(UnscaleForDpi(101, 144), 67);
+    EXPECT_EQ(UnscaleForDpi(-100, 144), -67);
+    EXPECT_EQ(UnscaleForDpi(100, 0), 100);
+    EXPECT_EQ(UnscaleForDpi(1, 192), 1); // half a pixel rounds away from zero
+}
+
 } // namespace
 } // namespace orv::ui
