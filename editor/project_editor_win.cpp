@@ -56,8 +56,6 @@ enum : int {
 
 const char* const kBandTexts[3] = {"", str::kEditorMainBand.data(), str::kEditorItemBand.data()};
 
-thread_local TfrmProject* keyTarget = nullptr;
-
 std::string ColumnValue(int column) {
     return "ColumnWidth" + std::to_string(column);
 }
@@ -133,9 +131,9 @@ void TfrmProject::FormCreate() {
         FlipToolWindow();
         ReadLayout();
         LayoutControls();
-        keyTarget = this;
-        keyHook_ =
-            SetWindowsHookExW(WH_GETMESSAGE, &TfrmProject::KeyHook, nullptr, GetCurrentThreadId());
+        // The shortcuts reach the window through every loop of the thread: the program's own,
+        // and those of the boxes and menus that other windows of the program have open.
+        keys_.emplace([this](MSG& m) { return TranslateKeys(m); });
     });
 }
 
@@ -428,9 +426,7 @@ void TfrmProject::FormDestroy() {
     destroyed_ = true;
     if (Handle()) Guard(kErrFormDestroy, [&] { WriteLayout(); });
     if (flipped_) FlipToolWindow();
-    if (keyHook_) UnhookWindowsHookEx(keyHook_);
-    keyHook_ = nullptr;
-    if (keyTarget == this) keyTarget = nullptr;
+    keys_.reset();
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
     accelerators_ = nullptr;
     listSubscription_.Reset();
@@ -1460,29 +1456,28 @@ LRESULT CALLBACK TfrmProject::TabSubclass(HWND w, UINT msg, WPARAM wParam, LPARA
     return DefSubclassProc(w, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TfrmProject::KeyHook(int code, WPARAM wParam, LPARAM lParam) {
-    TfrmProject* self = keyTarget;
-    if (code == HC_ACTION && wParam == PM_REMOVE && self && self->Handle() && self->accelerators_) {
-        auto* msg = reinterpret_cast<MSG*>(lParam);
-        HWND form = self->Handle();
-        const bool ours = (msg->hwnd == form || IsChild(form, msg->hwnd)) && IsWindowEnabled(form);
-        if (ours && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-            TranslateAcceleratorW(form, self->accelerators_, msg)) {
-            msg->message = WM_NULL;
-        } else if (ours && msg->message == WM_SYSCHAR) {
-            // Alt with a menu title's letter. The system would hand it to the focused control's
-            // own handling, which knows no menu bar in a band.
-            int id = self->mnbMenu.MapAccelerator(static_cast<wchar_t>(msg->wParam));
-            if (id) {
-                PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-                msg->message = WM_NULL;
-            }
-        } else if (ours && msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
-            PostMessageW(form, WM_COMMAND, MAKEWPARAM(kMenuTitleFirst, 0), 0);
-            msg->message = WM_NULL;
+bool TfrmProject::TranslateKeys(MSG& msg) {
+    HWND form = Handle();
+    if (!form || !accelerators_ || !msg.hwnd) return false;
+    // Keys of this window only, and not while a window it owns has it disabled (its dialogs).
+    if ((msg.hwnd != form && !IsChild(form, msg.hwnd)) || !IsWindowEnabled(form)) return false;
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+        TranslateAcceleratorW(form, accelerators_, &msg))
+        return true;
+    if (msg.message == WM_SYSCHAR) {
+        // Alt with a menu title's letter. The system would hand it to the focused control's
+        // own handling, which knows no menu bar in a band.
+        if (int id = mnbMenu.MapAccelerator(static_cast<wchar_t>(msg.wParam))) {
+            PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            return true;
         }
+        return false;
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10) {
+        PostMessageW(form, WM_COMMAND, MAKEWPARAM(kMenuTitleFirst, 0), 0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace orv::editor

@@ -22,6 +22,7 @@
 #include "ui/controls.h"
 #include "ui/image_list.h"
 #include "ui/menu_bar.h"
+#include "ui/message_loop.h"
 #include "ui/modal_runner.h"
 #include "ui/popup_menu.h"
 #include "ui/prompter.h"
@@ -197,7 +198,8 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
 
     static LRESULT CALLBACK ListSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK TabSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam);
+    // The shortcuts, Alt with a menu title's letter and F10, for the loops' pre-translate step.
+    bool TranslateKeys(MSG& msg);
 
     EditorHost host_;
     ListUpdateSubscribers::Subscription listSubscription_;
@@ -230,7 +232,7 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     bool flipped_ = false; // the application window's style is flipped while the editor is open
     HWND focus_ = nullptr;
     HACCEL accelerators_ = nullptr;
-    HHOOK keyHook_ = nullptr;
+    std::optional<ui::PreTranslateHandler> keys_;
     Font font_;
     ui::ImageList mainImages_, itemImages_, listImages_;
     std::optional<ui::PopupMenu> ppmItemRight;

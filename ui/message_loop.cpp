@@ -1,10 +1,13 @@
 #include "ui/message_loop.h"
 
+#include <algorithm>
+
 namespace orv::ui {
 
 namespace {
 
 thread_local LoopHooks* current = nullptr;
+thread_local std::vector<PreTranslateHandler*> handlers; // newest last
 thread_local bool inIdle = false; // an idle handler that runs a box of its own is not re-entered
 thread_local int ownCall = 0;     // inside a call of the program's own loops
 thread_local bool enterIdleSeen = false;
@@ -51,8 +54,26 @@ LoopHooksScope::~LoopHooksScope() {
     current = previous_;
 }
 
+PreTranslateHandler::PreTranslateHandler(std::function<bool(MSG&)> handler)
+    : handler_(std::move(handler)) {
+    handlers.push_back(this);
+}
+
+PreTranslateHandler::~PreTranslateHandler() {
+    std::erase(handlers, this);
+}
+
 bool PreTranslate(MSG& msg) {
     Own own;
+    if (!handlers.empty()) {
+        // A handler may add or remove handlers (a key that opens or closes a window): the ones
+        // asked are those there were when the message came, while they still exist.
+        const std::vector<PreTranslateHandler*> asked = handlers;
+        for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+            if (std::find(handlers.begin(), handlers.end(), *it) == handlers.end()) continue;
+            if ((*it)->handler_ && (*it)->handler_(msg)) return true;
+        }
+    }
     return current && current->preTranslate && current->preTranslate(msg);
 }
 

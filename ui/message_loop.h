@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace orv::ui {
 
@@ -39,7 +40,22 @@ class LoopHooksScope {
     HHOOK filterHook_ = nullptr;
 };
 
-// What a loop calls: the hooks installed for this thread, if any.
+// A window's own pre-translate handler (the editor's shortcuts, a modeless window's keys) that
+// the loops of the calling thread ask while the object lives, beside the installed hooks: the
+// newest handler first, the hooks' own last. A handler that takes a message returns true.
+class PreTranslateHandler {
+  public:
+    explicit PreTranslateHandler(std::function<bool(MSG&)> handler);
+    ~PreTranslateHandler();
+    PreTranslateHandler(const PreTranslateHandler&) = delete;
+    PreTranslateHandler& operator=(const PreTranslateHandler&) = delete;
+
+  private:
+    friend bool PreTranslate(MSG& msg);
+    std::function<bool(MSG&)> handler_;
+};
+
+// What a loop calls: the handlers and the hooks installed for this thread, if any.
 bool PreTranslate(MSG& msg);
 void LoopIdle();
 // IsDialogMessage for the program's own loops (whose idle moments are their own to tell).

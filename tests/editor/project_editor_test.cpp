@@ -11,6 +11,7 @@
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/dpi_win.h"
+#include "ui/message_loop.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -1233,6 +1234,115 @@ TEST_F(ProjectEditorTest, MenusCarryTheirCaptionsKeysAndStates) {
     EXPECT_TRUE(f.tlbMain.ButtonEnabled(actSaveProject));
     EXPECT_FALSE(f.tlbMain.ButtonEnabled(actCopy));
     EXPECT_EQ(f.tlbMain.ButtonCount(), 19);
+}
+
+// --- keys ----------------------------------------------------------------------------------
+
+// Ctrl+A (select all) as the user types it into `target`: Ctrl held, the key posted.
+void PostCtrlA(HWND target) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(target, WM_KEYDOWN, 'A', 1);
+}
+void ReleaseCtrl() {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+// The program's own loop: the pre-translate step, then the window.
+void PumpAsTheProgram() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (ui::PreTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+struct BoxKeys {
+    TfrmProject* form = nullptr;
+    DWORD start = 0;
+    bool posted = false;
+};
+BoxKeys* boxKeys = nullptr;
+
+BOOL CALLBACK EndBoxes(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) == L"#32770") EndDialog(w, IDOK);
+    return TRUE;
+}
+
+// Runs inside the box's loop: types the keys into the editor's list once the box is up, and
+// closes the box once they arrived (or, as a guard, after a long while).
+void CALLBACK TypeWhileTheBoxIsOpen(HWND, UINT, UINT_PTR, DWORD) {
+    BoxKeys& k = *boxKeys;
+    if (!k.posted) {
+        PostCtrlA(k.form->lsvFileList.Handle());
+        k.posted = true;
+        return;
+    }
+    if (k.form->lsvFileList.SelectedCount() == 3 || GetTickCount() - k.start > 20000)
+        EnumThreadWindows(GetCurrentThreadId(), &EndBoxes, 0);
+}
+
+// The shortcuts come through the loops' pre-translate step: in the program's own loop and in
+// the loop of a box another window of the program has open; never for the keys of another
+// window, nor while a dialog of the editor has it disabled.
+TEST_F(ProjectEditorTest, ShortcutsReachTheEditorThroughEveryLoopButOnlyForItsOwnKeys) {
+    ui::LoopHooksScope hooks(ui::LoopHooks{}); // as the resident program installs its own
+    TfrmProject& f = Open();
+    ShowWindow(f.Handle(), SW_SHOW);
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                 100, nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> type;
+        int selected; // rows selected afterwards
+    };
+    const Case cases[] = {
+        {"the program's loop",
+         [&] {
+             PostCtrlA(f.lsvFileList.Handle());
+             PumpAsTheProgram();
+         },
+         3},
+        {"another window's keys",
+         [&] {
+             PostCtrlA(other);
+             PumpAsTheProgram();
+         },
+         0},
+        {"the editor disabled by its dialog",
+         [&] {
+             EnableWindow(f.Handle(), FALSE);
+             PostCtrlA(f.lsvFileList.Handle());
+             PumpAsTheProgram();
+             EnableWindow(f.Handle(), TRUE);
+         },
+         0},
+        {"a box of another window open",
+         [&] {
+             BoxKeys k{&f, GetTickCount()};
+             boxKeys = &k;
+             const UINT_PTR timer = SetTimer(nullptr, 0, 20, &TypeWhileTheBoxIsOpen);
+             MessageBoxW(nullptr, L"open while the user types into the editor", L"box", MB_OK);
+             KillTimer(nullptr, timer);
+             boxKeys = nullptr;
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.lsvFileList.ClearSelection();
+        c.type();
+        ReleaseCtrl();
+        EXPECT_EQ(f.lsvFileList.SelectedCount(), c.selected);
+    }
+    DestroyWindow(other);
 }
 
 // --- window layout and the application window ------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace orv::ui {
@@ -95,6 +96,44 @@ INSTANTIATE_TEST_SUITE_P(Loops, MessageLoopTest, ::testing::Values("modal form",
                              return std::string(info.param) == "modal form" ? "ModalRunner"
                                                                             : "MessageBox";
                          });
+
+// Windows add their own handlers beside the installed hooks: the newest is asked first, the
+// hooks last, a message taken goes no further, and a handler gone (also one removed by another
+// handler while the message is on its way) is not asked.
+TEST(PreTranslateHandlers, NewestFirstThenTheHooksAndAHandlerGoneIsNotAsked) {
+    std::string asked;
+    LoopHooksScope hooks(LoopHooks{[&](MSG&) {
+        asked += "hooks ";
+        return false;
+    }});
+    std::optional<PreTranslateHandler> older, newer;
+    bool newerTakes = false, newerRemovesOlder = false;
+    older.emplace([&](MSG&) {
+        asked += "older ";
+        return false;
+    });
+    newer.emplace([&](MSG&) {
+        asked += "newer ";
+        if (newerRemovesOlder) older.reset();
+        return newerTakes;
+    });
+    MSG msg{nullptr, WM_KEYDOWN, VK_F5, 0};
+    EXPECT_FALSE(PreTranslate(msg));
+    EXPECT_EQ(asked, "newer older hooks ");
+    asked.clear();
+    newerTakes = true;
+    EXPECT_TRUE(PreTranslate(msg));
+    EXPECT_EQ(asked, "newer ");
+    asked.clear();
+    newerTakes = false;
+    newerRemovesOlder = true;
+    EXPECT_FALSE(PreTranslate(msg));
+    EXPECT_EQ(asked, "newer hooks ");
+    asked.clear();
+    newer.reset();
+    EXPECT_FALSE(PreTranslate(msg));
+    EXPECT_EQ(asked, "hooks ");
+}
 
 } // namespace
 } // namespace orv::ui
