@@ -10,6 +10,7 @@
 #include "restore/restore_storage_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
+#include "ui/help_route.h"
 #include "ui/font.h"
 #include "ui/layout.h"
 
@@ -292,6 +293,13 @@ LRESULT TfrmPreview::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m->ptMinTrackSize = {ui::ScaleForDpi(520, dpi_), ui::ScaleForDpi(300, dpi_)};
         return 0;
     }
+    case WM_HELP: // F1 and the caption's help button
+        if (services_.help)
+            services_.help->ShowContext(
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle())),
+                services_.helpFile,
+                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam), kHelpContext));
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kCmbFilter:

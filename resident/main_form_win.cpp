@@ -28,6 +28,7 @@
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
+#include "ui/help_route.h"
 
 #include <algorithm>
 #include <system_error>
@@ -83,7 +84,8 @@ TfrmMain::~TfrmMain() {
 bool TfrmMain::CreateForm() {
     SetErrorSink(this);
     loopHooks_ = std::make_unique<ui::LoopHooksScope>(ui::LoopHooks{
-        [](MSG& m) { return ui::HandleDialogKeys(m); }, [this] { ApplicationIdle(); }});
+        [](MSG& m) { return ui::HelpKey(m) || ui::HandleDialogKeys(m); },
+        [this] { ApplicationIdle(); }});
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
     // Shown, it is the administrator dialog: a fixed dialog frame with the help button.

@@ -5,6 +5,7 @@
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
+#include "ui/help_route.h"
 #include "ui/font.h"
 #include "ui/layout.h"
 
@@ -487,6 +488,13 @@ LRESULT TfrmRestore::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m->ptMinTrackSize = {ui::ScaleForDpi(480, dpi_), ui::ScaleForDpi(300, dpi_)};
         return 0;
     }
+    case WM_HELP: // F1 and the caption's help button
+        if (services_.help)
+            services_.help->ShowContext(
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle())),
+                services_.helpFile,
+                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam), kHelpContext));
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kCmbPlace:

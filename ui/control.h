@@ -80,7 +80,11 @@ class Control {
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string hint) { hint_ = std::move(hint); }
     int HelpContext() const { return help_; }
-    void SetHelpContext(int help) { help_ = help; }
+    // Also kept with the control's window, where the help route (ui/help_route.h) finds it.
+    void SetHelpContext(int help) {
+        help_ = help;
+        if (hwnd_) SetWindowContextHelpId(hwnd_, static_cast<DWORD>(help));
+    }
 
     // How many times the text was really assigned (what SetText saves is observable).
     int TextAssignments() const { return assignments_; }

@@ -7,6 +7,7 @@
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
+#include "support/help_keys_win.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
 
@@ -166,6 +167,30 @@ TEST_F(PreviewWindowTest, AnUnreachableDestinationIsTheFirstProblemAndTheRunClos
     EXPECT_EQ(ran, std::vector<std::string>{projectPath});
     EXPECT_FALSE(IsWindow(window)) << "the old plan stays on screen after the run";
     EXPECT_EQ(prompter.Verdict(), "");
+}
+
+// F1 on any control of the window opens the window's page, as its help button does.
+TEST_F(PreviewWindowTest, F1OnAnyControlOpensThePreviewPage) {
+    draft.items = {FolderItem(src, "docs")};
+    MakeFile(src + "\\a.txt", "a");
+    WriteProject(draft);
+    RecordingHelp help;
+    PreviewServices s;
+    s.prompter = &prompter;
+    s.help = &help;
+    s.helpFile = work / "Orvane.chm";
+    s.programDir = AdjustTrailingDelimiter(program.path(), true);
+    TfrmPreview form(s, draft.project, {});
+    ASSERT_TRUE(form.FormCreate(96));
+    ASSERT_TRUE(PumpUntil([&] { return form.Finished(); })) << "no end of the preview";
+    ShowWindow(form.Handle(), SW_SHOW);
+    SetForegroundWindow(form.Handle());
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&form.lsvPlan, &form.cmbFilter,
+                                                             &form.btnClose}) {
+        help.pages.clear();
+        PressF1(c->Handle());
+        EXPECT_EQ(help.pages, std::vector<unsigned>{TfrmPreview::kHelpContext});
+    }
 }
 
 } // namespace

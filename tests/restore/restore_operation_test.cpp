@@ -10,6 +10,7 @@
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
 #include "strings/orvane_string.h"
+#include "support/help_keys_win.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
 
@@ -296,6 +297,26 @@ TEST_F(RestoreTest, TheSummaryNamesWhatWasNotRestoredAndWhy) {
     EXPECT_TRUE(reason == SystemErrorText(ERROR_SHARING_VIOLATION) + ")" ||
                 reason == SystemErrorText(ERROR_ACCESS_DENIED) + ")")
         << reason;
+}
+
+// F1 on any control of the window opens the window's page (its controls have none of their
+// own), as its help button does.
+TEST_F(RestoreTest, F1OnAnyControlOpensTheRestorePage) {
+    RecordingHelp help;
+    RestoreServices s;
+    s.prompter = &prompter;
+    s.help = &help;
+    s.helpFile = work / "Orvane.chm";
+    TfrmRestore form(s, draft.project, draft.items);
+    ASSERT_TRUE(form.FormCreate(96));
+    ShowWindow(form.Handle(), SW_SHOW);
+    SetForegroundWindow(form.Handle());
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&form.lsvFiles, &form.edtSearch,
+                                                             &form.btnRestore, &form.cmbPlace}) {
+        help.pages.clear();
+        PressF1(c->Handle());
+        EXPECT_EQ(help.pages, std::vector<unsigned>{TfrmRestore::kHelpContext});
+    }
 }
 
 } // namespace
