@@ -183,6 +183,16 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     void actOrvanePropertyExecute();
     void actNewProjectExecute();
     void actSaveAsExecute();
+    void actSaveProjectExecute();
+    void ShowHelpContents();
+    void ShowHelpSearch();
+    void PreviewProject();
+    void PreviewItems();
+    void RestoreProject();
+    void OpenProjectWindow(int id); // the preview or the restore window of the project
+    void SelectAndRun();
+    void RegisterAssociation();
+    void ShowAbout();
     void OpenSource();
     void OpenDestination();
     void ClearLog();
