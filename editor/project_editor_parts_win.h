@@ -49,7 +49,8 @@ enum : int {
     kErrSize = 5109,
 };
 
-inline const char* const kBandTexts[3] = {"", str::kEditorMainBand.data(), str::kEditorItemBand.data()};
+inline const char* const kBandTexts[3] = {"", str::kEditorMainBand.data(),
+                                          str::kEditorItemBand.data()};
 
 inline std::string ColumnValue(int column) {
     return "ColumnWidth" + std::to_string(column);

@@ -10,8 +10,8 @@
 #include "restore/restore_storage_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/help_route.h"
 #include "ui/font.h"
+#include "ui/help_route.h"
 #include "ui/layout.h"
 
 #include <commctrl.h>
@@ -298,7 +298,8 @@ LRESULT TfrmPreview::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             services_.help->ShowContext(
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle())),
                 services_.helpFile,
-                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam), kHelpContext));
+                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam),
+                                kHelpContext));
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

@@ -83,9 +83,9 @@ TfrmMain::~TfrmMain() {
 
 bool TfrmMain::CreateForm() {
     SetErrorSink(this);
-    loopHooks_ = std::make_unique<ui::LoopHooksScope>(ui::LoopHooks{
-        [](MSG& m) { return ui::HelpKey(m) || ui::HandleDialogKeys(m); },
-        [this] { ApplicationIdle(); }});
+    loopHooks_ = std::make_unique<ui::LoopHooksScope>(
+        ui::LoopHooks{[](MSG& m) { return ui::HelpKey(m) || ui::HandleDialogKeys(m); },
+                      [this] { ApplicationIdle(); }});
     ui::WindowClass cls;
     cls.name = L"TfrmMain";
     // Shown, it is the administrator dialog: a fixed dialog frame with the help button.

@@ -5,8 +5,8 @@
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/help_route.h"
 #include "ui/font.h"
+#include "ui/help_route.h"
 #include "ui/layout.h"
 
 #include "common/compare.h"
@@ -493,7 +493,8 @@ LRESULT TfrmRestore::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             services_.help->ShowContext(
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle())),
                 services_.helpFile,
-                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam), kHelpContext));
+                ui::HelpPageFor(Handle(), *reinterpret_cast<const HELPINFO*>(lParam),
+                                kHelpContext));
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

@@ -50,6 +50,15 @@ suffix=""
 sample='C:\orvane-sample'
 rm -rf "$WINEPREFIX/drive_c/orvane-sample"
 "$wine" reg delete 'HKCU\Software\Tarvix\OrvaneEditorDemo' /f >/dev/null 2>&1 || true
+# ORV_EDITOR_COLUMNS="60,50,150,..." stores column widths first, as a session at 96 DPI left
+# them (the pictures then show what a user who changed the DPI since sees).
+if [[ -n ${ORV_EDITOR_COLUMNS:-} ]]; then
+    IFS=, read -ra widths <<<"$ORV_EDITOR_COLUMNS"
+    for i in "${!widths[@]}"; do
+        "$wine" reg add 'HKCU\Software\Tarvix\OrvaneEditorDemo' /v "ColumnWidth$i" /t REG_DWORD \
+            /d "${widths[$i]}" /f >/dev/null 2>&1
+    done
+fi
 
 shoot() { # name: crops the frame of the editor window
     local frame x y w h

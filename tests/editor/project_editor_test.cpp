@@ -380,9 +380,7 @@ TEST_F(ProjectEditorTest, TheStatusBarShowsTheCurrentSelectionAndCountAfterEachE
         int rows;
     };
     const Case cases[] = {
-        {"add",
-         [](TfrmProject& f) { f.Execute(actAddSourceItem); },
-         selected, 4},
+        {"add", [](TfrmProject& f) { f.Execute(actAddSourceItem); }, selected, 4},
         {"delete the selected row",
          [this](TfrmProject& f) {
              SelectRows({1});
@@ -396,16 +394,13 @@ TEST_F(ProjectEditorTest, TheStatusBarShowsTheCurrentSelectionAndCountAfterEachE
              f.Execute(actPaste);
          },
          project, 3},
-        {"drop",
-         [this](TfrmProject& f) { f.FileDrop1FileDrop({Path("ある.txt")}); },
-         selected, 4},
+        {"drop", [this](TfrmProject& f) { f.FileDrop1FileDrop({Path("ある.txt")}); }, selected, 4},
         {"undo",
          [this](TfrmProject& f) {
              SelectRows({0, 1});
              f.Execute(actDelete);
-             prompter.ExpectMessage(std::string(str::kRevertCaption),
-                                      std::string(str::kRevertText),
-                                      pc::kIconInformation | pc::kBoxYesNo, pc::kYes);
+             prompter.ExpectMessage(std::string(str::kRevertCaption), std::string(str::kRevertText),
+                                    pc::kIconInformation | pc::kBoxYesNo, pc::kYes);
              f.Execute(actUndo);
          },
          project, 3},
@@ -440,7 +435,8 @@ TEST_F(ProjectEditorTest, TheStatusBarShowsTheCurrentSelectionAndCountAfterEachE
     }
 }
 
-// --- revert and invalid sources// --- revert and invalid sources --------------------------------------------------------------
+// --- revert and invalid sources// --- revert and invalid sources
+// --------------------------------------------------------------
 
 TEST_F(ProjectEditorTest, RevertAsksAndReloadsTheRowsOnYes) {
     TfrmProject& f = Open();
@@ -509,10 +505,10 @@ TEST_F(ProjectEditorTest, SaveAsTellsAFailedCopy) {
     pick.caption = std::string(str::kEditorSaveAsTitle);
     pick.answer = {pc::kOk, target};
     prompter.Expect(pick);
-    prompter.ExpectMessage(
-        std::string(str::kEditorSaveAsTitle),
-        str::FormatAll(str::kEditorSaveAsFailedText, {target, SystemErrorText(ERROR_PATH_NOT_FOUND)}),
-        pc::kIconError | pc::kBoxOk, pc::kOk);
+    prompter.ExpectMessage(std::string(str::kEditorSaveAsTitle),
+                           str::FormatAll(str::kEditorSaveAsFailedText,
+                                          {target, SystemErrorText(ERROR_PATH_NOT_FOUND)}),
+                           pc::kIconError | pc::kBoxOk, pc::kOk);
     f.Execute(actSaveAs);
     EXPECT_FALSE(io::DirectoryExists(Path("ない")));
     ExpectUnchanged("work.ovp");
@@ -1296,8 +1292,8 @@ TEST_F(ProjectEditorTest, ShortcutsReachTheEditorThroughEveryLoopButOnlyForItsOw
     ui::LoopHooksScope hooks(ui::LoopHooks{}); // as the resident program installs its own
     TfrmProject& f = Open();
     ShowWindow(f.Handle(), SW_SHOW);
-    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
-                                 100, nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
     struct Case {
         const char* name;
         std::function<void()> type;
@@ -1392,8 +1388,8 @@ TEST_F(ProjectEditorTest, ColumnWidthsAreStoredIn96DpiPixelsAndRoundTripAtEveryD
         int set;    // by the user at this DPI
         int stored; // what is stored for `set`
     };
-    const Case cases[] = {{96, 222, 150, 150}, {120, 278, 150, 120}, {144, 333, 150, 100},
-                          {192, 444, 150, 75}};
+    const Case cases[] = {
+        {96, 222, 150, 150}, {120, 278, 150, 120}, {144, 333, 150, 100}, {192, 444, 150, 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         {
@@ -1409,10 +1405,10 @@ TEST_F(ProjectEditorTest, ColumnWidthsAreStoredIn96DpiPixelsAndRoundTripAtEveryD
         EXPECT_EQ(f.lsvFileList.ColumnWidth(2), c.opened);
         EXPECT_EQ(f.lsvFileList.ColumnWidth(3), ui::ScaleForDpi(80, c.dpi));
         const int defaultWidth = f.lsvFileList.ColumnWidth(4); // nothing stored: scaled default
-        EXPECT_EQ(defaultWidth, ui::ScaleForDpi(kItemListColumns[4].Width > 0
-                                                    ? kItemListColumns[4].Width
-                                                    : kStandardColumnWidth,
-                                                c.dpi));
+        EXPECT_EQ(defaultWidth,
+                  ui::ScaleForDpi(kItemListColumns[4].Width > 0 ? kItemListColumns[4].Width
+                                                                : kStandardColumnWidth,
+                                  c.dpi));
         f.lsvFileList.SetColumnWidth(2, c.set);
         form.reset();
         platform::TQRegEx reg;
@@ -1423,7 +1419,8 @@ TEST_F(ProjectEditorTest, ColumnWidthsAreStoredIn96DpiPixelsAndRoundTripAtEveryD
         // Opened again at the same DPI, the user's width comes back.
         EditorHost again = Host();
         again.dpi = c.dpi;
-        EXPECT_EQ(Open(std::move(again)).lsvFileList.ColumnWidth(2), ui::ScaleForDpi(c.stored, c.dpi));
+        EXPECT_EQ(Open(std::move(again)).lsvFileList.ColumnWidth(2),
+                  ui::ScaleForDpi(c.stored, c.dpi));
         form.reset();
     }
 }

@@ -185,8 +185,8 @@ TEST_F(PreviewWindowTest, F1OnAnyControlOpensThePreviewPage) {
     ASSERT_TRUE(PumpUntil([&] { return form.Finished(); })) << "no end of the preview";
     ShowWindow(form.Handle(), SW_SHOW);
     SetForegroundWindow(form.Handle());
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&form.lsvPlan, &form.cmbFilter,
-                                                             &form.btnClose}) {
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&form.lsvPlan, &form.cmbFilter, &form.btnClose}) {
         help.pages.clear();
         PressF1(c->Handle());
         EXPECT_EQ(help.pages, std::vector<unsigned>{TfrmPreview::kHelpContext});

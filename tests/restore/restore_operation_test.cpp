@@ -312,7 +312,7 @@ TEST_F(RestoreTest, F1OnAnyControlOpensTheRestorePage) {
     ShowWindow(form.Handle(), SW_SHOW);
     SetForegroundWindow(form.Handle());
     for (ui::Control* c : std::initializer_list<ui::Control*>{&form.lsvFiles, &form.edtSearch,
-                                                             &form.btnRestore, &form.cmbPlace}) {
+                                                              &form.btnRestore, &form.cmbPlace}) {
         help.pages.clear();
         PressF1(c->Handle());
         EXPECT_EQ(help.pages, std::vector<unsigned>{TfrmRestore::kHelpContext});
