@@ -7,7 +7,6 @@
 #include "common/file_io.h"
 #include "common/win_text.h"
 #include "editor/editor_images_win.h"
-#include "platform/registry.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
