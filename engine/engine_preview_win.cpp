@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "report/report_messages.h"
+#include "strings/orvane_string.h"
 
 #include <windows.h>
 
@@ -61,8 +62,8 @@ void TQOrvaneEngine::PlanRemovals() {
 
 void TQOrvaneEngine::WritePlanFile() {
     if (int err = io::ReplaceFileAtomically(PlanPath, WritePlan(*plan_), false))
-        End(kEndFailure, "プレビューの結果を書き込めません: " + PlanPath + " (" +
-                             SystemErrorText(static_cast<unsigned long>(err)) + ")");
+        End(kEndFailure, str::FormatAll(str::kRunPreviewWrite,
+                                        {PlanPath, SystemErrorText(static_cast<unsigned long>(err))}));
 }
 
 } // namespace orv
