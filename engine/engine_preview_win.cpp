@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 
 #include "common/file_io.h"
+#include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "report/report_messages.h"
@@ -13,8 +14,7 @@
 namespace orv {
 
 int64_t PlanTime(const FILETIME& t) {
-    const uint64_t v = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    return v ? static_cast<int64_t>(v / 10000000ull) - 11644473600ll : 0;
+    return t.dwHighDateTime || t.dwLowDateTime ? UnixTimeOf(t) : 0;
 }
 
 namespace {
