@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "engine/path_rules.h"
+#include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
@@ -44,6 +45,8 @@ std::string RunEndingReason(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const RunError& e) {
         return e.what();
+    } catch (const TableFormatError& e) {
+        return str::FormatAll(str::kRunTableIndexBroken, {e.indexFile(), e.line()});
     } catch (const std::bad_alloc&) {
         return std::string(str::kRunOutOfMemory);
     } catch (const std::system_error& e) {

@@ -10,8 +10,8 @@
 namespace orv {
 
 void WriteSampleFile(const std::string& path, const std::string& text, const SYSTEMTIME& local) {
-    io::CreateDirectories(ExtractFilePath(path));
-    io::ReplaceFileAtomically(path, text);
+    if (io::CreateDirectories(ExtractFilePath(path)) || io::ReplaceFileAtomically(path, text))
+        return;
     FILETIME l, utc;
     SystemTimeToFileTime(&local, &l);
     LocalFileTimeToFileTime(&l, &utc);

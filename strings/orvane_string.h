@@ -129,6 +129,12 @@ inline constexpr std::string_view kRunPreviewWrite = "プレビューの結果�
 // %s: the file whose copy was asked for.
 inline constexpr std::string_view kRunCopyWithoutFolder = "複製先のフォルダがありません: %s";
 inline constexpr std::string_view kRunFolderWithoutName = "作成するフォルダの名前がありません";
+// %s: the table's index file, then the line that is not understood.
+inline constexpr std::string_view kRunTableIndexBroken =
+    "テーブルファイルの索引が壊れています: %s (%s)";
+// The string mailbox in Orvane.ini has no free number.
+inline constexpr std::string_view kRunMailboxFull =
+    "メッセージ文字列の番号に空きがありません (Orvane.ini [MessageString])";
 // What went wrong in an archive, by the archive layer's code. The system's account follows
 // an input/output failure; the unknown type keeps the archiver's own words.
 inline constexpr std::string_view kArchiveUnknownType = "書庫の種類を判別できません (%s)";

@@ -94,6 +94,16 @@ TEST(EngineRunReasons, EveryRunEndingFailureIsToldInTheUsersWords) {
          },
          {},
          "書庫"},
+        {"table index with an offset that is not a number",
+         [](ProjectDraft& d, const TempDir& work, const std::string& projectPath) {
+             d.items[0].UseTable = true;
+             MakeFile(work / "r.tbl", "#UTF8#\r\n");
+             MakeFile(work / "r.tat", (work / "src") + "=abc\r\n");
+             (void)projectPath;
+             return std::vector<std::string>{d.project.ProjectPath, ""};
+         },
+         {},
+         "テーブルファイルの索引が壊れています"},
         {"preview result that cannot be written",
          [](ProjectDraft& d, const TempDir& work, const std::string&) {
              return std::vector<std::string>{d.project.ProjectPath, "",
