@@ -1,6 +1,7 @@
 #include "archive/local_fs.h"
 
 #include "common/file_io.h"
+#include "common/file_time_win.h"
 #include "common/win_text.h"
 
 #include <windows.h>
@@ -8,23 +9,12 @@
 namespace orv::lha::localfs {
 namespace {
 
-constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
-
-FILETIME ToFileTime(int64_t unix_time) {
-    uint64_t v = static_cast<uint64_t>(unix_time * 10000000LL + kUnixEpochAsFileTime);
-    FILETIME ft;
-    ft.dwLowDateTime = static_cast<DWORD>(v);
-    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
-    return ft;
-}
-
 uint32_t FileTimeToDosStamp(const FILETIME& utc) {
     FILETIME local;
     WORD date = 0, time = 0;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
         // Out of the DOS range: the nearest end of it.
-        ULARGE_INTEGER v{{utc.dwLowDateTime, utc.dwHighDateTime}};
-        bool late = v.QuadPart > static_cast<uint64_t>(kUnixEpochAsFileTime);
+        bool late = UnixTimeOf(utc) > 0;
         return late ? ((127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u)
                     : ((1u << 21) | (1u << 16));
     }
@@ -41,8 +31,7 @@ int GetFileInfo(const std::string& path, FileInfo& info) {
     info.size = info.is_directory
                     ? 0
                     : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    ULARGE_INTEGER v{{data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime}};
-    info.unix_time = (static_cast<int64_t>(v.QuadPart) - kUnixEpochAsFileTime) / 10000000LL;
+    info.unix_time = UnixTimeOf(data.ftLastWriteTime);
     info.dos_stamp = FileTimeToDosStamp(data.ftLastWriteTime);
     info.attributes = static_cast<uint16_t>(data.dwFileAttributes & 0x3F);
     if (!info.is_directory) info.attributes |= FILE_ATTRIBUTE_ARCHIVE;
@@ -50,7 +39,7 @@ int GetFileInfo(const std::string& path, FileInfo& info) {
 }
 
 uint32_t UnixTimeToDosStamp(int64_t unix_time) {
-    return FileTimeToDosStamp(ToFileTime(unix_time));
+    return FileTimeToDosStamp(FileTimeOfUnix(unix_time));
 }
 
 int64_t DosStampToUnixTime(uint32_t dos_stamp) {
@@ -59,8 +48,7 @@ int64_t DosStampToUnixTime(uint32_t dos_stamp) {
                                static_cast<WORD>(dos_stamp & 0xFFFF), &local) ||
         !LocalFileTimeToFileTime(&local, &utc))
         return 0;
-    ULARGE_INTEGER v{{utc.dwLowDateTime, utc.dwHighDateTime}};
-    return (static_cast<int64_t>(v.QuadPart) - kUnixEpochAsFileTime) / 10000000LL;
+    return UnixTimeOf(utc);
 }
 
 int SetModificationTime(const std::string& path, int64_t unix_time) {
@@ -68,7 +56,7 @@ int SetModificationTime(const std::string& path, int64_t unix_time) {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    FILETIME ft = ToFileTime(unix_time);
+    FILETIME ft = FileTimeOfUnix(unix_time);
     int err = SetFileTime(h, nullptr, nullptr, &ft) ? 0 : static_cast<int>(GetLastError());
     CloseHandle(h);
     return err;

@@ -41,25 +41,27 @@ bool IsDevicePath(std::string_view path);
 // Reads a disk file whole: a device name is not found, an open handle that is not a disk file
 // (a pipe, a character device) is refused, a file larger than `maxSize` is refused, and a file
 // another program holds open without sharing is tried again for a moment.
-int ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize = UINT64_MAX);
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize = UINT64_MAX);
 // Writes `data` to a temporary file beside `path` (common/temporary_name.h, created
 // exclusively: a name that exists already is never written over, the next sequence is drawn),
 // flushes it and replaces `path` with it, so that readers see either the old or the new
 // content. A replace that meets a sharing violation is retried for a short while.
 // With `durable` unset the data is not flushed to the medium first (for transient content).
-int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
+[[nodiscard]] int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable = true);
 // The same for content made piece by piece, so that a long file is never held whole: `write`
 // hands each piece to `put` (0 or the error code of the write, which `write` returns).
-int ReplaceFileAtomicallyWith(
+[[nodiscard]] int ReplaceFileAtomicallyWith(
     const std::string& path,
     const std::function<int(const std::function<int(std::string_view)>& put)>& write,
     bool durable = true);
+// 0 or the error code; not [[nodiscard]], since removing is most often a clean-up that may
+// fail without harm (callers that depend on it check the code).
 int RemoveFile(const std::string& path);
 // The names of the files (not folders) directly in `folder`, the short names as well where
 // the system keeps them; none when the folder cannot be listed.
 std::optional<std::vector<std::string>> ListFileNames(const std::string& folder);
 // Creates the folder and all missing parents; 0 when it exists afterwards.
-int CreateDirectories(const std::string& path);
+[[nodiscard]] int CreateDirectories(const std::string& path);
 
 #ifdef _WIN32
 // The one rule for a replace that meets another program (a virus scanner, an indexer, the
@@ -68,7 +70,7 @@ bool IsTransientReplaceError(int err);
 // Moves `from` over `to` (MoveFileExW with MOVEFILE_REPLACE_EXISTING, and write-through when
 // asked), retried every 25 ms while the error is transient, at most `attempts` times.
 // 0 or the system error code.
-int ReplaceWithRetry(const std::string& from, const std::string& to, bool writeThrough,
+[[nodiscard]] int ReplaceWithRetry(const std::string& from, const std::string& to, bool writeThrough,
                      int attempts = 40);
 #endif
 
@@ -107,20 +109,20 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    int Open(const std::string& path, Mode mode);
+    [[nodiscard]] int Open(const std::string& path, Mode mode);
     bool IsOpen() const;
     void Close();
     // Reads up to `size` bytes; returns the count read (0 at the end), -1 on error.
     int64_t Read(void* buffer, size_t size);
     // Writes all bytes; 0 or the error code.
-    int Write(const void* data, size_t size);
-    int Seek(uint64_t offset);
+    [[nodiscard]] int Write(const void* data, size_t size);
+    [[nodiscard]] int Seek(uint64_t offset);
     int64_t Size() const;
     // True for a regular file on a disk (not a folder, pipe, console or other device).
     bool IsDiskFile() const;
     int64_t Position() const;
-    int Flush();
-    int Truncate(); // at the current position
+    [[nodiscard]] int Flush();
+    [[nodiscard]] int Truncate(); // at the current position
 
   private:
     struct Impl;

@@ -32,9 +32,9 @@ TQItem Item(uint8_t category, uint8_t timing, std::string address, std::string s
 void MakeSample(TQOrvaneProjectManager& m, const std::string& dir) {
     const std::string src = dir + "ソース\\";
     for (const char* f : {"ドキュメント", "写真\\2024 旅行", "音楽"})
-        io::CreateDirectories(src + f);
-    io::ReplaceFileAtomically(src + "メモ.txt", "メモ\r\n");
-    io::ReplaceFileAtomically(src + "ドキュメント\\報告書.txt", "報告書\r\n");
+        (void)io::CreateDirectories(src + f);
+    (void)io::ReplaceFileAtomically(src + "メモ.txt", "メモ\r\n");
+    (void)io::ReplaceFileAtomically(src + "ドキュメント\\報告書.txt", "報告書\r\n");
     struct Sample {
         const char* file;
         const char* name;
@@ -67,7 +67,7 @@ void MakeSample(TQOrvaneProjectManager& m, const std::string& dir) {
                                false,
                                {Item(kCategoryRegistry, kTimingCompleteOnly,
                                      "HKEY_CURRENT_USER\\Control Panel", "control.reg")}}};
-    io::CreateDirectories(dir + "バックアップ");
+    (void)io::CreateDirectories(dir + "バックアップ");
     for (const Sample& s : samples) {
         TQProjectSection p;
         p.ProjectPath = dir + s.file;
@@ -91,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     std::string dir = Narrow(argv[1]);
     if (dir.back() != '\\') dir += '\\';
-    io::CreateDirectories(dir);
+    (void)io::CreateDirectories(dir);
     TQOrvaneProjectManager manager(dir + "_orvane.prj");
     ListUpdateSubscribers listUpdate;
     manager.OnListChanged = [&](TQOrvaneProjectManager*) { listUpdate.Notify(); };

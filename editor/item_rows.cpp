@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "engine/path_rules.h"
 #include "strings/orvane_string.h"
-#include "ui/scripted_prompter.h"
+#include "ui/prompter.h"
 
 #include <algorithm>
 #include <charconv>

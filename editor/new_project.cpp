@@ -5,7 +5,7 @@
 #include "common/paths.h"
 #include "editor/item_rows.h"
 #include "strings/orvane_string.h"
-#include "ui/scripted_prompter.h"
+#include "ui/prompter.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "engine/path_list.h"
 #include "engine/preview_plan.h"
 #include "engine/removal_guard.h"
+#include "engine/run_error.h"
 #include "project/project_manager.h"
 #include "project/project_records.h"
 #include "report/report_sender.h"
@@ -27,12 +28,6 @@ class UpdateList;
 struct CopyAheadOptions;
 struct CopyOptions;
 class TQOrvaneSearchFile;
-
-// An error that ends the run with end code 999.
-class RunError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class TQOrvaneEngine {
   public:

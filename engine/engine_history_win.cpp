@@ -21,17 +21,17 @@
 namespace orv {
 namespace {
 
-std::string WithReason(const std::string& what, const std::string& path, int err) {
-    return what + ": " + path + " (" + SystemErrorText(static_cast<unsigned long>(err)) + ")";
+std::string WithReason(std::string_view text, const std::string& path, int err) {
+    return str::FormatAll(text, {path, SystemErrorText(static_cast<unsigned long>(err))});
 }
 
 [[noreturn]] void CannotReadList(const std::string& path, int err) {
-    throw RunError(WithReason("更新リストを読み込めません", path, err));
+    throw RunError(WithReason(str::kRunUpdateListRead, path, err));
 }
 
 void SaveOrFail(UpdateList& list, const std::string& path) {
     if (int err = list.Save(path))
-        throw RunError(WithReason("更新リストを書き込めません", path, err));
+        throw RunError(WithReason(str::kRunUpdateListWrite, path, err));
 }
 
 // The generation number a folder name stands for: decimal without leading zeros, from 1.
@@ -98,8 +98,7 @@ void RefuseHistoryInsideSource(const TQProjectSection& project, const std::strin
         if (item.Category != kCategoryFolder || item.Address.empty()) continue;
         const std::string source = AdjustTrailingDelimiter(item.Address, true);
         if (StartsWithNoCase(h, source))
-            throw RunError("履歴ディスティネーションがソースフォルダの中にあります: " + h +
-                           " (ソース: " + source + ")");
+            throw RunError(str::FormatAll(str::kRunHistoryInsideSource, {h, source}));
     }
 }
 

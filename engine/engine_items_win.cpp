@@ -6,6 +6,7 @@
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "engine/archive_failure.h"
 #include "engine/command_line.h"
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
@@ -31,6 +32,15 @@ namespace {
 // The section of a project file that keeps the identity of each folder item's source at its
 // last good run, keyed by the item's address (older readers ignore it).
 constexpr std::string_view kSourceIdentitySection = "SourceIdentity";
+
+// A run-ending archive failure: `text` takes the archive's path and the failure's account.
+std::string ArchiveFailure(std::string_view text, const std::string& archivePath,
+                           const lha::Status& status) {
+    const std::string system =
+        status.system_error ? SystemErrorText(static_cast<unsigned long>(status.system_error))
+                            : std::string();
+    return str::FormatAll(text, {archivePath, ArchiveFailureText(status, system)});
+}
 
 
 // Threads that list the sub-folders of one tree side by side.
@@ -376,12 +386,12 @@ void TQOrvaneEngine::ListArchive() {
     if (io::FileExists(archivePath_)) {
         std::optional<lha::LhaArchive> archive;
         lha::Status opened = lha::OpenArchive(archivePath_, archive);
-        if (!opened.ok()) throw RunError(opened.message);
+        if (!opened.ok()) throw RunError(ArchiveFailure(str::kRunArchiveOpen, archivePath_, opened));
         std::vector<lha::Entry> entries;
         lha::Status listed = archive->List(entries);
         // A damaged archive is not worked on: packing into it would fail, and removing from
         // it could lose what is still readable.
-        if (!listed.ok()) throw RunError(archivePath_ + ": " + listed.message);
+        if (!listed.ok()) throw RunError(ArchiveFailure(str::kRunArchiveList, archivePath_, listed));
         for (const lha::Entry& e : entries)
             if (!e.is_directory)
                 destination_.Add(itemDestination_ + e.name, static_cast<int32_t>(e.dos_stamp));
@@ -424,7 +434,7 @@ std::vector<size_t> TQOrvaneEngine::PackIntoArchive(const std::vector<std::strin
     std::optional<lha::LhaArchive> archive;
     lha::Status opened = lha::OpenArchive(archivePath, archive);
     if (!opened.ok())
-        throw RunError("書庫を開けません: " + archivePath + " (" + opened.message + ")");
+        throw RunError(ArchiveFailure(str::kRunArchiveOpen, archivePath, opened));
     std::vector<std::string> names;
     names.reserve(sources.size());
     for (const std::string& s : sources)
@@ -436,7 +446,7 @@ std::vector<size_t> TQOrvaneEngine::PackIntoArchive(const std::vector<std::strin
     // An archive that cannot be read completely is left as it is and fails the run, rather
     // than being replaced by one that lacks its readable entries.
     if (!packed.ok())
-        throw RunError("書庫に格納できません: " + archivePath + " (" + packed.message + ")");
+        throw RunError(ArchiveFailure(str::kRunArchivePack, archivePath, packed));
     // Each file that could not be packed (locked, gone, too large) is reported with its code;
     // its old entry, if any, stays in the archive.
     std::vector<size_t> failed;

@@ -3,17 +3,18 @@
 #include "engine/engine.h"
 
 #include "common/file_io.h"
+#include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "report/report_messages.h"
+#include "strings/orvane_string.h"
 
 #include <windows.h>
 
 namespace orv {
 
 int64_t PlanTime(const FILETIME& t) {
-    const uint64_t v = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    return v ? static_cast<int64_t>(v / 10000000ull) - 11644473600ll : 0;
+    return t.dwHighDateTime || t.dwLowDateTime ? UnixTimeOf(t) : 0;
 }
 
 namespace {
@@ -61,8 +62,8 @@ void TQOrvaneEngine::PlanRemovals() {
 
 void TQOrvaneEngine::WritePlanFile() {
     if (int err = io::ReplaceFileAtomically(PlanPath, WritePlan(*plan_), false))
-        End(kEndFailure, "プレビューの結果を書き込めません: " + PlanPath + " (" +
-                             SystemErrorText(static_cast<unsigned long>(err)) + ")");
+        End(kEndFailure, str::FormatAll(str::kRunPreviewWrite,
+                                        {PlanPath, SystemErrorText(static_cast<unsigned long>(err))}));
 }
 
 } // namespace orv

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "engine/path_rules.h"
+#include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
@@ -12,6 +13,11 @@
 #include "strings/orvane_string.h"
 
 #include <windows.h>
+
+#include <exception>
+#include <new>
+#include <string_view>
+#include <system_error>
 
 namespace orv {
 namespace {
@@ -30,6 +36,29 @@ bool ParseWindowHandle(const std::string& text, uintptr_t& out) {
     }
     out = static_cast<uintptr_t>(v);
     return true;
+}
+
+// The reason of a run that a failure ended which no handler of the run took, in the words the
+// log shows: a run-ending error's own text, or what kind of failure it was.
+std::string RunEndingReason(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RunError& e) {
+        return e.what();
+    } catch (const TableFormatError& e) {
+        return str::FormatAll(str::kRunTableIndexBroken, {e.indexFile(), e.line()});
+    } catch (const std::bad_alloc&) {
+        return std::string(str::kRunOutOfMemory);
+    } catch (const std::system_error& e) {
+        if (e.code().category() == std::system_category())
+            return str::Format1(str::kRunSystemError,
+                                SystemErrorText(static_cast<unsigned long>(e.code().value())));
+        return str::Format1(str::kRunInternalErrorWith, e.what());
+    } catch (const std::exception& e) {
+        return str::Format1(str::kRunInternalErrorWith, e.what());
+    } catch (...) {
+    }
+    return std::string(str::kRunInternalError);
 }
 
 } // namespace
@@ -141,7 +170,7 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
                 sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
             Ask(std::string(str::kParameterErrorCaption), std::string(str::kParameterErrorText),
                 MB_OK | MB_ICONERROR);
-            End(kEndFailure, "エンジンのコマンドラインが正しくありません");
+            End(kEndFailure, std::string(str::kRunBadCommandLine));
         }
         sender_ = std::make_unique<ReportSender>(ReportWindow, iniPath_);
         // A path never holds a double quote: one at the end is what a folder's trailing "\"
@@ -160,12 +189,11 @@ void TQOrvaneEngine::Run(const std::vector<std::string>& args) {
         } catch (const Stopped&) {
             throw;
         } catch (const ProjectFileError& e) {
-            End(kEndFailure, "プロジェクトのファイルにアクセスできません: " + e.path() + " (" +
-                                 SystemErrorText(static_cast<unsigned long>(e.code())) + ")");
-        } catch (const std::exception& e) {
-            End(kEndFailure, e.what());
+            End(kEndFailure,
+                str::FormatAll(str::kRunProjectFileAccess,
+                               {e.path(), SystemErrorText(static_cast<unsigned long>(e.code()))}));
         } catch (...) {
-            End(kEndFailure, "内部エラー");
+            End(kEndFailure, RunEndingReason(std::current_exception()));
         }
     } catch (const Stopped&) {
     }
@@ -192,18 +220,17 @@ void TQOrvaneEngine::CheckProjectFile() {
 void TQOrvaneEngine::CheckDestinations() {
     // A destination that is not absolute would be resolved against the engine's working
     // folder: the run would mirror into (and remove from) whatever that is.
-    auto check = [&](const std::string& path, const char* what) {
+    auto check = [&](const std::string& path, std::string_view what) {
         if (path.empty()) return;
         if (HasControlCharacter(path))
-            End(kEndFailure, std::string(what) + "に使えない文字が含まれています: " + path);
+            End(kEndFailure, str::FormatAll(str::kRunPathBadCharacters, {what, path}));
         if (!IsAbsoluteFolderPath(path))
-            End(kEndFailure, std::string(what) + "がドライブ名またはネットワーク名から始まる" +
-                                 "完全なパスではありません: " + path);
+            End(kEndFailure, str::FormatAll(str::kRunPathNotFull, {what, path}));
     };
-    check(project_.Destination, "ディスティネーション");
-    check(project_.HistoryDestination, "履歴ディスティネーション");
+    check(project_.Destination, str::kRunWhatDestination);
+    check(project_.HistoryDestination, str::kRunWhatHistoryDestination);
     if (project_.Destination.empty() && !items_.empty())
-        End(kEndFailure, "ディスティネーションが指定されていません");
+        End(kEndFailure, std::string(str::kRunNoDestination));
 }
 
 void TQOrvaneEngine::RunProject() {

@@ -55,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
     item.DestinationSubFolder = "写真と書類";
     project.SourceItems = 1;
     TQOrvaneProjectManager writer(root + "_demo.prj");
-    io::CreateDirectories(root);
+    (void)io::CreateDirectories(root);
     writer.WriteProjectSection(project);
     writer.WriteExecuteSection(execute, project);
     writer.WriteItemSections({item}, project);

@@ -3,6 +3,7 @@
 #include "common/ini.h"
 #include "project/settings_lock.h"
 #include "report/report_messages.h"
+#include "strings/orvane_string.h"
 
 #include <chrono>
 #include <optional>
@@ -44,7 +45,7 @@ int DrawMailboxNumber(const std::function<bool(int)>& taken) {
 }
 
 MailboxFullError::MailboxFullError()
-    : std::runtime_error("メッセージ文字列の番号に空きがありません (Orvane.ini [MessageString])") {}
+    : std::runtime_error(std::string(str::kRunMailboxFull)) {}
 
 namespace {
 // The number of a mailbox key "M<n>", or -1 for a key of another form.

@@ -23,7 +23,7 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
 
 std::string LogHeaderEntry() {
     const std::string rule(70, '-');
-    return rule + "\r\n" + std::string(25, ' ') + "Orvane ログファイル\r\n" + rule + "\r\n" +
+    return rule + "\r\n" + std::string(25, ' ') + std::string(str::kLogTitle) + "\r\n" + rule + "\r\n" +
            std::string(str::kCopyright) + "\r\n";
 }
 
@@ -35,23 +35,23 @@ std::string ProjectHeaderEntry(std::string_view name, int runMode, std::string_v
     std::string_view mode = runMode == 0   ? str::kRunModeStandard
                             : runMode == 1 ? str::kRunModeComplete
                                            : str::kRunModeRealtime;
-    return Cat({"名    前: ", name, "\r\n種    別: ", mode, "モード\r\n実行開始: ", now, "\r\n"});
+    return str::FormatAll(str::kLogProjectHeading, {name, mode, now});
 }
 
 std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
                               std::string_view second, std::string_view reason) {
     switch (phase) {
     case 3:
-        return code == 0 ? Cat({"複製成功: ", first, " => ", second})
-                         : Cat({"複製失敗: ", first, " ->X ", second, "\r\n理    由: ", reason});
+        return code == 0 ? str::FormatAll(str::kLogCopied, {first, second})
+                         : str::FormatAll(str::kLogCopyFailed, {first, second, reason});
     case 4:
-        return code == 0 ? Cat({"削除成功: ", first})
-                         : Cat({"削除失敗: ", first, "\r\n理    由: ", reason});
+        return code == 0 ? str::Format1(str::kLogRemoved, first)
+                         : str::FormatAll(str::kLogRemoveFailed, {first, reason});
     case 5:
-        return code == 0 ? Cat({"履歴成功: ", first, " => ", second})
-                         : Cat({"履歴失敗: ", first, " ->X ", second, "\r\n理    由: ", reason});
+        return code == 0 ? str::FormatAll(str::kLogHistoryMoved, {first, second})
+                         : str::FormatAll(str::kLogHistoryFailed, {first, second, reason});
     case 6:
-        return Cat({"Registry: ", first, " -> ", second});
+        return str::FormatAll(str::kLogRegistryExported, {first, second});
     default:
         return {};
     }
@@ -60,15 +60,15 @@ std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
 std::optional<std::string_view> EndCodeReason(int endCode) {
     switch (endCode) {
     case 1:
-        return "プロジェクトファイルが見つかりませんでした";
+        return str::kLogEndProjectNotFound;
     case 2:
-        return "ディスティネーションのラベルが異なりました";
+        return str::kLogEndDestinationLabel;
     case 3:
-        return "履歴ディスティネーションのラベルが異なりました";
+        return str::kLogEndHistoryLabel;
     case 99:
-        return "ユーザにより実行がキャンセルされました";
+        return str::kLogEndCancelled;
     case 999:
-        return "クリティカルなエラーにより中止されました";
+        return str::kLogEndFailure;
     default:
         return std::nullopt;
     }
@@ -78,17 +78,17 @@ std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failure
                                            std::string_view now) {
     std::vector<std::string> out{""};
     if (auto reason = EndCodeReason(endCode)) {
-        std::string stop = Cat({"実行中止: ", *reason});
+        std::string stop = str::Format1(str::kLogRunStopped, *reason);
         if (endCode == 999 && !failureReason.empty())
-            stop += Cat({"\r\n理    由: ", failureReason});
+            stop += str::Format1(str::kLogReason, failureReason);
         out.push_back(std::move(stop));
     } else if (IsFailedEndCode(endCode)) {
         // An end code of no known meaning is still a stop the user is told of.
         std::string stop = str::Format1(str::kLogUnknownEnd, std::to_string(endCode));
-        if (!failureReason.empty()) stop += Cat({"\r\n理    由: ", failureReason});
+        if (!failureReason.empty()) stop += str::Format1(str::kLogReason, failureReason);
         out.push_back(std::move(stop));
     }
-    out.push_back(Cat({"実行終了: ", now, "\r\n"}));
+    out.push_back(str::Format1(str::kLogRunEnd, now));
     return out;
 }
 

@@ -60,7 +60,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::string stage = root + "stage\\";
     Put(stage + "2025年度 月次報告.txt", std::string(15000, 'a'), 7);
     Put(stage + "議事録\\第1回 打ち合わせ.txt", std::string(4800, 'b'), 6);
-    io::CreateDirectories(root + "履歴\\2\\報告書");
+    (void)io::CreateDirectories(root + "履歴\\2\\報告書");
     const std::string archive = root + "履歴\\2\\報告書\\Orvane.lzh";
     if (!io::FileExists(archive))
         lha::LhaArchive(archive).Pack(stage, {"2025年度 月次報告.txt", "議事録\\第1回 打ち合わせ.txt"});

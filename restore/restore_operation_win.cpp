@@ -2,6 +2,7 @@
 
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
+#include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/temporary_name.h"
 #include "common/win_text.h"

@@ -3,24 +3,15 @@
 #include "archive/lha_archive.h"
 #include "archive/local_fs.h"
 #include "common/file_io.h"
+#include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 
 namespace orv {
 
-int64_t UnixTimeOf(const FILETIME& t) {
-    const uint64_t v = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    return static_cast<int64_t>(v / 10000000ull) - 11644473600ll;
-}
-
-FILETIME FileTimeOfUnix(int64_t unixTime) {
-    const uint64_t v = static_cast<uint64_t>(unixTime + 11644473600ll) * 10000000ull;
-    return FILETIME{static_cast<DWORD>(v & 0xFFFFFFFF), static_cast<DWORD>(v >> 32)};
-}
-
 void WriteSampleFile(const std::string& path, const std::string& text, const SYSTEMTIME& local) {
-    io::CreateDirectories(ExtractFilePath(path));
-    io::ReplaceFileAtomically(path, text);
+    if (io::CreateDirectories(ExtractFilePath(path)) || io::ReplaceFileAtomically(path, text))
+        return;
     FILETIME l, utc;
     SystemTimeToFileTime(&local, &l);
     LocalFileTimeToFileTime(&l, &utc);
@@ -29,16 +20,6 @@ void WriteSampleFile(const std::string& path, const std::string& text, const SYS
     if (h == INVALID_HANDLE_VALUE) return;
     SetFileTime(h, nullptr, nullptr, &utc);
     CloseHandle(h);
-}
-
-std::string FormatLocalTime(int64_t unixTime) {
-    FILETIME utc = FileTimeOfUnix(unixTime), local;
-    SYSTEMTIME st;
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return {};
-    wchar_t date[64]{}, time[64]{};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 64);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 64);
-    return Narrow(std::wstring(date) + L" " + time);
 }
 
 namespace {

@@ -18,13 +18,8 @@ class FileSystemRestoreStorage : public RestoreStorage {
     std::vector<StoredFile> ListArchive(const std::string& archive) override;
 };
 
-int64_t UnixTimeOf(const FILETIME& t);
-FILETIME FileTimeOfUnix(int64_t unixTime);
 // Writes `text` to `path` (its folders made) with the local time `local` as its last write:
 // the sample files of the demo programs.
 void WriteSampleFile(const std::string& path, const std::string& text, const SYSTEMTIME& local);
-
-// The time as the user's short date and time show it, in local time.
-std::string FormatLocalTime(int64_t unixTime);
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "restore/restore_window_win.h"
 
+#include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"

@@ -96,6 +96,60 @@ inline constexpr std::string_view kHeldDeclined = "ユーザの指示により�
 // Raised when an archive's extension names no supported archiver.
 inline constexpr std::string_view kUnknownArchiveType = "Cannnot detect archive type.";
 
+// Reasons the engine ends a run with (end code 999), as the log and the user read them.
+inline constexpr std::string_view kRunBadCommandLine = "エンジンのコマンドラインが正しくありません";
+// %s: the project file, then the system's account of the failure.
+inline constexpr std::string_view kRunProjectFileAccess =
+    "プロジェクトのファイルにアクセスできません: %s (%s)";
+inline constexpr std::string_view kRunInternalError = "内部エラー";
+// %s: what failed in the program's own words (kept for a report to the maker).
+inline constexpr std::string_view kRunInternalErrorWith = "内部エラー (%s)";
+inline constexpr std::string_view kRunOutOfMemory = "メモリが足りません";
+// %s: the system's account of a failed call.
+inline constexpr std::string_view kRunSystemError = "システムエラー: %s";
+// %s: which destination ("ディスティネーション" or "履歴ディスティネーション"), then its path.
+inline constexpr std::string_view kRunPathBadCharacters = "%sに使えない文字が含まれています: %s";
+inline constexpr std::string_view kRunPathNotFull =
+    "%sがドライブ名またはネットワーク名から始まる完全なパスではありません: %s";
+inline constexpr std::string_view kRunWhatDestination = "ディスティネーション";
+inline constexpr std::string_view kRunWhatHistoryDestination = "履歴ディスティネーション";
+inline constexpr std::string_view kRunNoDestination = "ディスティネーションが指定されていません";
+// %s: the update list's path, then the system's account.
+inline constexpr std::string_view kRunUpdateListRead = "更新リストを読み込めません: %s (%s)";
+inline constexpr std::string_view kRunUpdateListWrite = "更新リストを書き込めません: %s (%s)";
+// %s: the history destination, then the source folder it lies in.
+inline constexpr std::string_view kRunHistoryInsideSource =
+    "履歴ディスティネーションがソースフォルダの中にあります: %s (ソース: %s)";
+// %s: the archive's path, then the archive's failure (one of the kArchive texts below).
+inline constexpr std::string_view kRunArchiveOpen = "書庫を開けません: %s (%s)";
+inline constexpr std::string_view kRunArchiveList = "書庫の内容を読み込めません: %s (%s)";
+inline constexpr std::string_view kRunArchivePack = "書庫に格納できません: %s (%s)";
+// %s: the plan file's path, then the system's account.
+inline constexpr std::string_view kRunPreviewWrite = "プレビューの結果を書き込めません: %s (%s)";
+// %s: the file whose copy was asked for.
+inline constexpr std::string_view kRunCopyWithoutFolder = "複製先のフォルダがありません: %s";
+inline constexpr std::string_view kRunFolderWithoutName = "作成するフォルダの名前がありません";
+// %s: the table's index file, then the line that is not understood.
+inline constexpr std::string_view kRunTableIndexBroken =
+    "テーブルファイルの索引が壊れています: %s (%s)";
+// The string mailbox in Orvane.ini has no free number.
+inline constexpr std::string_view kRunMailboxFull =
+    "メッセージ文字列の番号に空きがありません (Orvane.ini [MessageString])";
+// What went wrong in an archive, by the archive layer's code. The system's account follows
+// an input/output failure; the unknown type keeps the archiver's own words.
+inline constexpr std::string_view kArchiveUnknownType = "書庫の種類を判別できません (%s)";
+inline constexpr std::string_view kArchiveIo = "書庫の読み書きに失敗しました";
+inline constexpr std::string_view kArchiveIoWith = "書庫の読み書きに失敗しました: %s";
+inline constexpr std::string_view kArchiveBadHeader = "書庫のヘッダが壊れています";
+inline constexpr std::string_view kArchiveBadChecksum = "書庫のヘッダのチェックサムが一致しません";
+inline constexpr std::string_view kArchiveBadDataCrc = "書庫のデータのCRCが一致しません";
+inline constexpr std::string_view kArchiveCorrupt = "書庫のデータが壊れています";
+inline constexpr std::string_view kArchiveUnsupportedMethod = "対応していない圧縮方式です";
+inline constexpr std::string_view kArchiveInvalidName = "書庫に格納できない名前です";
+inline constexpr std::string_view kArchiveTooLarge = "4GB以上のファイルは書庫に格納できません";
+inline constexpr std::string_view kArchiveNotFound = "書庫にその名前のファイルがありません";
+inline constexpr std::string_view kArchiveOtherFailure = "書庫の処理に失敗しました";
+
 // Replaces the first "%s" of a text.
 std::string Format1(std::string_view text, std::string_view arg);
 // Replaces each "%s" of a text by the next argument, in order; "%s" beyond them stay.
@@ -164,6 +218,33 @@ inline constexpr std::string_view kLogMissingText =
 // file of a registry export, a folder, a generation's folder and its new name, the reason.
 inline constexpr std::string_view kLogRegistryFailed = "出力失敗: %s ->X %s\r\n理    由: %s";
 inline constexpr std::string_view kLogFolderFailed = "作成失敗: %s\r\n理    由: %s";
+// The log file's heading, a project block's heading and end, its file lines. %s: the project's
+// name, the run mode's name, the time; a file line's paths, then the failure's reason.
+inline constexpr std::string_view kLogTitle = "Orvane ログファイル";
+inline constexpr std::string_view kLogProjectHeading =
+    "名    前: %s\r\n種    別: %sモード\r\n実行開始: %s\r\n";
+inline constexpr std::string_view kLogRunEnd = "実行終了: %s\r\n";
+inline constexpr std::string_view kLogRunStopped = "実行中止: %s";
+inline constexpr std::string_view kLogReason = "\r\n理    由: %s";
+inline constexpr std::string_view kLogCopied = "複製成功: %s => %s";
+inline constexpr std::string_view kLogCopyFailed = "複製失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogRemoved = "削除成功: %s";
+inline constexpr std::string_view kLogRemoveFailed = "削除失敗: %s\r\n理    由: %s";
+inline constexpr std::string_view kLogHistoryMoved = "履歴成功: %s => %s";
+inline constexpr std::string_view kLogHistoryFailed = "履歴失敗: %s ->X %s\r\n理    由: %s";
+inline constexpr std::string_view kLogRegistryExported = "Registry: %s -> %s";
+// Why a run stopped, by end code (1, 2, 3, 99, 999).
+inline constexpr std::string_view kLogEndProjectNotFound = "プロジェクトファイルが見つかりませんでした";
+inline constexpr std::string_view kLogEndDestinationLabel = "ディスティネーションのラベルが異なりました";
+inline constexpr std::string_view kLogEndHistoryLabel =
+    "履歴ディスティネーションのラベルが異なりました";
+inline constexpr std::string_view kLogEndCancelled = "ユーザにより実行がキャンセルされました";
+inline constexpr std::string_view kLogEndFailure = "クリティカルなエラーにより中止されました";
+// The internal error box. %s: the code, then the failure's message.
+inline constexpr std::string_view kInternalErrorText =
+    "次の内部エラーが発生しました\r\n\r\nコード: %s\r\nメッセージ: %s\r\n\r\n※このエラーが"
+    "何度も表示されたときは，作者までご報告下さい\r\nまた，コードとメッセージをメモした後は，一"
+    "旦終了してください";
 // The removals of an item held because its source looked wrong. %s: the item's destination,
 // the engine's account of why.
 inline constexpr std::string_view kLogRemovalsHeld = "削除保留: %s\r\n理    由: %s";

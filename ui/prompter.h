@@ -10,6 +10,17 @@
 
 namespace orv::ui {
 
+// The values of the system's button and box codes, for code that is compiled without
+// windows.h (they are the same numbers).
+namespace prompt_code {
+inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7;
+inline constexpr unsigned kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxAbortRetryIgnore = 0x2,
+                          kBoxYesNoCancel = 0x3, kBoxYesNo = 0x4, kBoxRetryCancel = 0x5,
+                          kBoxTypeMask = 0xF;
+inline constexpr unsigned kIconError = 0x10, kIconQuestion = 0x20, kIconWarning = 0x30,
+                          kIconInformation = 0x40, kIconMask = 0xF0;
+} // namespace prompt_code
+
 enum class PromptKind { Message, Input, OpenFile, SaveFile, Folder };
 
 struct PromptRequest {

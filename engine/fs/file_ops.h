@@ -12,6 +12,7 @@
 
 #include "common/temporary_name.h"
 #include "engine/fs/search_file.h"
+#include "engine/run_error.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -19,12 +20,6 @@
 #include <string_view>
 
 namespace orv {
-
-// A failure that ends the run (not one file's failure), e.g. a destination without a folder.
-class EngineRunError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 inline constexpr uint32_t kUnknownAttributes = 0xFFFFFFFFu;
 inline constexpr uint32_t kAbsentTarget = 0xFFFFFFFEu;
@@ -43,7 +38,7 @@ struct CopyOptions {
 // Copies `source` over `destination` (contents, last-write time and attributes; a file with
 // named streams or encrypted goes through the system's copy, which carries those too),
 // creating the destination folder with its parents when missing; a read-only, hidden or system
-// target is replaced. Safe to call from several threads at once. Throws EngineRunError when
+// target is replaced. Safe to call from several threads at once. Throws RunError when
 // the destination has no folder part.
 int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options = {});
@@ -70,7 +65,7 @@ int DeleteOneFile(const std::string& path);
 // ERROR_DIRECTORY.
 int DeleteFolderTree(const std::string& folder);
 
-// Creates the folder and its missing parents: 0 or the error code. Throws EngineRunError for
+// Creates the folder and its missing parents: 0 or the error code. Throws RunError for
 // an empty path.
 int CreateFolders(const std::string& path);
 

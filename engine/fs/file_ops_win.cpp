@@ -4,6 +4,7 @@
 #include "common/file_io.h"
 #include "common/win_text.h"
 #include "engine/fs/folder_walk_win.h"
+#include "strings/orvane_string.h"
 
 #include <windows.h>
 
@@ -47,7 +48,7 @@ int FlushFile(const std::wstring& path) {
 } // namespace
 
 int CreateFolders(const std::string& path) {
-    if (path.empty()) throw EngineRunError("a folder to create has no name");
+    if (path.empty()) throw RunError(std::string(str::kRunFolderWithoutName));
     return io::CreateDirectories(path);
 }
 
@@ -189,7 +190,7 @@ int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options) {
     const std::string folder = ExtractFilePath(destination);
     if (folder.empty())
-        throw EngineRunError("the copy of " + source + " has no destination folder");
+        throw RunError(str::Format1(str::kRunCopyWithoutFolder, source));
 
     // The source first: it may be the destination.
     const std::wstring ws = WinPath(source);

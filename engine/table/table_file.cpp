@@ -65,7 +65,8 @@ class FileStore : public TableStore {
     int Append(int64_t end, std::string_view bytes) override {
         int err = file_.Seek(static_cast<uint64_t>(end));
         if (!err) err = file_.Write(bytes.data(), bytes.size());
-        if (err && file_.Seek(static_cast<uint64_t>(end)) == 0) file_.Truncate();
+        // A part written is cut off again; the append's own failure is what the caller learns.
+        if (err && file_.Seek(static_cast<uint64_t>(end)) == 0) (void)file_.Truncate();
         return err;
     }
     int ReplaceTable(const std::string& bytes) override {
@@ -235,7 +236,7 @@ int ConvertToUtf8(TableStore& store, TableIndex& index, const std::string& newFo
 
 TableFormatError::TableFormatError(const std::string& indexFile, const std::string& line)
     : std::runtime_error("table index " + indexFile + ": the offset is not a number: " + line),
-      indexFile_(indexFile) {}
+      indexFile_(indexFile), line_(line) {}
 
 TableEntryReader::TableEntryReader(io::File& file) : file_(&file) {
     size_ = file.Size();

@@ -56,9 +56,11 @@ class TableFormatError : public std::runtime_error {
   public:
     TableFormatError(const std::string& indexFile, const std::string& line);
     const std::string& indexFile() const { return indexFile_; }
+    const std::string& line() const { return line_; }
 
   private:
     std::string indexFile_;
+    std::string line_;
 };
 
 namespace table {

@@ -110,7 +110,9 @@ bool UseUtc() {
 
 void MakeFile(const std::string& path, const std::string& bytes, int64_t unix_time) {
     size_t cut = path.find_last_of("\\/");
-    if (cut != std::string::npos) io::CreateDirectories(path.substr(0, cut));
+    if (cut != std::string::npos) {
+        EXPECT_EQ(io::CreateDirectories(path.substr(0, cut)), 0);
+    }
     orv::test::WriteFile(path, bytes);
     ASSERT_EQ(localfs::SetModificationTime(path, unix_time), 0) << path;
 }

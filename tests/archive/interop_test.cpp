@@ -169,7 +169,7 @@ TEST_P(OrvaneToPeer, ExtractsBitExact) {
     PackReport report;
     ASSERT_TRUE(LhaArchive(archive).Pack(src, names, options, {}, &report).ok());
     ASSERT_TRUE(report.failed.empty()) << report.failed[0].status.message;
-    io::CreateDirectories(out);
+    EXPECT_EQ(io::CreateDirectories(out), 0);
 
     std::string log;
     if (peer.test) {
@@ -225,7 +225,7 @@ TEST(OrvaneToPeerEnds, EveryStreamEndIsRead) {
     EXPECT_NE(log.find("120 passed, 0 failed"), std::string::npos) << log;
     EXPECT_EQ(Shell("7z t " + Quote(archive), &log), 0) << log;
     EXPECT_EQ(Shell("lhasa t " + Quote(archive), &log), 0) << log;
-    io::CreateDirectories(dir / "out");
+    EXPECT_EQ(io::CreateDirectories(dir / "out"), 0);
     EXPECT_EQ(Shell("bsdtar -xf " + Quote(archive) + " -C " + Quote(dir / "out"), &log), 0) << log;
     EXPECT_EQ(Tree(dir / "out"), Tree(dir / "src"));
 }
@@ -346,7 +346,7 @@ TEST(JlhaRoundTrip, EachUpdatesTheOthersArchive) {
         names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"sub\\b.txt", "c.txt", "a.txt"})) << log;
     ASSERT_EQ(Shell("lhasa t " + Quote(archive), &log), 0) << log;
-    io::CreateDirectories(dir / "out");
+    EXPECT_EQ(io::CreateDirectories(dir / "out"), 0);
     Shell("cd " + Quote(dir / "out") + " && jlha xq " + Quote(archive), &log);
     EXPECT_EQ(orv::test::ReadFile(dir / "out/a.txt"), "replaced by Orvane\r\n");
     EXPECT_EQ(orv::test::ReadFile(dir / "out/sub/b.txt"), test::TextLike(7000, 8));

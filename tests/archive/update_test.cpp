@@ -76,7 +76,7 @@ std::vector<std::string> Leftovers(const std::string& folder, const std::string&
 class Update : public ::testing::Test {
   protected:
     void SetUp() override {
-        io::CreateDirectories(out_);
+        EXPECT_EQ(io::CreateDirectories(out_), 0);
         // The archive before the change, made from files whose names differ in case.
         for (auto [name, text] :
              {std::pair{"A.txt", "first"}, std::pair{"b.txt", "second"},

@@ -51,7 +51,7 @@ void BuildTree(const std::string& base) {
         std::string path = test::NativeJoin(base, f.name);
         if (f.name.back() == '/') {
             path.pop_back();
-            io::CreateDirectories(path);
+            EXPECT_EQ(io::CreateDirectories(path), 0);
         } else {
             test::MakeFile(path, f.bytes, f.mtime);
         }

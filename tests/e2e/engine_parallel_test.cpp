@@ -136,7 +136,7 @@ struct Side {
     }
     std::string UpdateList() const {
         std::string bytes;
-        io::ReadWholeFile(work / "p.upd", bytes);
+        EXPECT_EQ(io::ReadWholeFile(work / "p.upd", bytes), 0);
         return Relative(bytes);
     }
 };

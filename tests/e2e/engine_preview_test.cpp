@@ -43,7 +43,7 @@ void Snap(const std::string& root, const std::string& rel, std::map<std::string,
             out[rel + name + "\\"] = s;
             Snap(root, rel + name + "\\", out);
         } else {
-            io::ReadWholeFile(root + "\\" + rel + name, s.content);
+            EXPECT_EQ(io::ReadWholeFile(root + "\\" + rel + name, s.content), 0);
             out[rel + name] = s;
         }
     } while (FindNextFileW(h, &fd));

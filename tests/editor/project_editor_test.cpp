@@ -67,7 +67,7 @@ class ProjectEditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root = dir.path();
-        io::CreateDirectories(root + "\\ある");
+        EXPECT_EQ(io::CreateDirectories(root + "\\ある"), 0);
         test::WriteFile(root + "\\ある.txt", "x");
         for (const char* name : {"work.ovp", "photo.ovp", "check.ovp", "table.ovp"}) {
             std::string bytes =

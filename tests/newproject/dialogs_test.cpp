@@ -559,7 +559,7 @@ struct DiskFixture : WizardFixture {
         return io::FileExists(p) ? editor::PathKind::File : editor::PathKind::Missing;
     };
     void SetUp() override {
-        io::CreateDirectories(docs);
+        EXPECT_EQ(io::CreateDirectories(docs), 0);
         WriteFile(file, "a");
     }
     // The sub-folder a new item gets is named after the folders the item sits in.

@@ -38,7 +38,7 @@ TEST(ProposedSavePath, TakesTheFirstNumberWithoutAFile) {
     WriteFile(dir / "Project4.ovp", "");
     EXPECT_EQ(ProposedSavePath(folder, io::FileExists), folder + "Project3.ovp");
     // A folder of that name is no project file, but it is taken all the same.
-    io::CreateDirectories(dir / "Project3.ovp");
+    EXPECT_EQ(io::CreateDirectories(dir / "Project3.ovp"), 0);
     EXPECT_EQ(ProposedSavePath(folder, io::FileExists), folder + "Project3.ovp");
 }
 
