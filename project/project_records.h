@@ -124,4 +124,10 @@ uint8_t DecodeAppointment(int32_t stored);
 // An item as a new section without keys reads.
 TQItem DefaultItem();
 
+// The project runs on appointments (with set times) or on an interval.
+bool IsScheduled(const TQExecuteSection& execute);
+// The days without a good run after which the project is warned about (0 never): its own
+// WarnAfterDays, or the default of its schedule.
+int32_t WarnAfterDays(const TQProjectSection& project, const TQExecuteSection& execute);
+
 } // namespace orv

@@ -23,16 +23,6 @@ bool IsGoodRun(const RunOutcome& run) {
     return run.endCode == 0 && !run.failedFile && !run.heldRemovals && !run.realtime;
 }
 
-bool IsScheduled(const TQExecuteSection& e) {
-    return (e.Appointment & kAppointInterval) ||
-           ((e.Appointment & kAppointTime) && !e.Times.empty());
-}
-
-int32_t WarnAfterDays(const TQProjectSection& p, const TQExecuteSection& e) {
-    if (p.WarnAfterDays >= 0) return p.WarnAfterDays;
-    return IsScheduled(e) ? kScheduledWarnAfterDays : 0;
-}
-
 std::vector<StaleProject> StaleProjects(const TQProjectSections& projects,
                                         const TQExecuteSections& executes, DateTime now,
                                         DateTime watchSince) {

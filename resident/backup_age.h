@@ -26,11 +26,6 @@ struct RunOutcome {
 // are the user's choice, not a failure.
 bool IsGoodRun(const RunOutcome& run);
 
-// The project runs on appointments (with set times) or on an interval.
-bool IsScheduled(const TQExecuteSection& execute);
-// The days without a good run after which the project is warned about; 0 never warns.
-int32_t WarnAfterDays(const TQProjectSection& project, const TQExecuteSection& execute);
-
 struct StaleProject {
     std::string path;
     std::string name;
