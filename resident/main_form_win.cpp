@@ -1019,13 +1019,15 @@ void TfrmMain::UpdateTrayIcon() {
 }
 
 namespace {
+// Beside the settings, in a key of their own: what the program keeps of the backups' ages.
+constexpr const char* kBackupAgesKey = "\\BackupAges";
 constexpr const char* kGoodRunsSinceValue = "GoodRunsKeptSince";
 constexpr const char* kStaleBalloonDayValue = "StaleBalloonDay";
 } // namespace
 
 void TfrmMain::LoadBackupWatch() {
     platform::TQRegEx reg;
-    if (!reg.OpenKey(services_.settingsKey, true)) return;
+    if (!reg.OpenKey(services_.settingsKey + kBackupAgesKey, true)) return;
     int32_t since = 0, day = 0;
     try {
         reg.ReadIntegerDef(kGoodRunsSinceValue, since, 0);
@@ -1059,7 +1061,7 @@ void TfrmMain::CheckBackupAges() {
     if (!triTray.ShowBalloon(b.title, b.text, NIIF_WARNING)) return;
     staleBalloon_.Shown(now);
     platform::TQRegEx reg;
-    if (reg.OpenKey(services_.settingsKey, true))
+    if (reg.OpenKey(services_.settingsKey + kBackupAgesKey, true))
         reg.WriteInteger(kStaleBalloonDayValue, staleBalloon_.ShownDay());
 }
 

@@ -799,7 +799,7 @@ TEST_F(TrayFormTest, AGoodRunIsKeptAndTheTipNamesTheNextScheduledRun) {
     form->TrayCommand(kCmdDisplayLog);
     SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
     const DateTime next = ReadProject(projectPath).project.PreviousExecuted + 90.0 / 1440;
-    const CivilTime at = ToCivil(next + 0.5 / 86400);
+    const CivilTime at = ToCivil(next); // the minute shown: its seconds dropped
     ASSERT_FALSE(notify.calls.empty());
     const std::string tip = notify.calls.back().tip;
     EXPECT_EQ(tip, form->triTray.Tip());
