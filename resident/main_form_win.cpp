@@ -1055,8 +1055,9 @@ void TfrmMain::CheckBackupAges() {
                                      });
     stale_ = std::move(stale);
     if (changed) UpdateTrayIcon();
-    // Not in the middle of a batch: its runs may be the ones that end the warning.
-    if (kernel_ || !staleBalloon_.Due(!stale_.empty(), now)) return;
+    // Not in the middle of a batch (its runs may be the ones that end the warning), nor over
+    // the balloon of failures not yet seen, which it would replace: it comes once they are.
+    if (kernel_ || failures_.Failed() || !staleBalloon_.Due(!stale_.empty(), now)) return;
     const TrayBalloon b = StaleBalloon(stale_, UserDateTimeText);
     if (!triTray.ShowBalloon(b.title, b.text, NIIF_WARNING)) return;
     staleBalloon_.Shown(now);

@@ -881,6 +881,51 @@ TEST_F(TrayFormTest, AProjectWithoutAGoodRunForDaysWarnsWithOneBalloonADay) {
     EXPECT_EQ(Balloons(), 1);
 }
 
+// The balloon of a batch's failures is not replaced by the stale one a moment later: that
+// one waits until the failures have been seen.
+TEST_F(TrayFormTest, TheStaleBalloonWaitsUntilTheFailuresBalloonHasBeenSeen) {
+    const DateTime today = std::floor(NowLocal());
+    DateTime now = today + 0.5;
+    clock = [&] { return now; };
+    MakeScheduledProject(projectPath, src, now - 8, projectName);
+    {
+        TQOrvaneProjectManager list(program / "_orvane.prj");
+        list.AddToList(projectPath);
+    }
+    Setting("LogCreation", 1);
+    // Seen today already: the start shows none.
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(key + "\\BackupAges", true));
+    reg.WriteInteger("StaleBalloonDay", DayOf(now));
+    reg.CloseKey();
+    StartForm();
+    EXPECT_EQ(Balloons(), 0);
+
+    // The next day a batch fails: its balloon, and the stale one not over it.
+    now = today + 1.5;
+    HANDLE held = CreateFileW(WinPath(src + "\\a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    RunBatch();
+    CloseHandle(held);
+    ASSERT_EQ(Balloons(), 1);
+    const std::string failure = LastBalloon();
+    EXPECT_NE(failure.find("の実行で 1 件の失敗がありました"), std::string::npos) << failure;
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Balloons(), 1);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+
+    // Seen: the stale balloon follows at the next check, once.
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure)) << "still stale";
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    ASSERT_EQ(Balloons(), 2);
+    EXPECT_EQ(LastBalloon().rfind("正常に実行されていないプロジェクトがあります", 0), 0u)
+        << LastBalloon();
+}
+
 // What a run request tells the engine of its removals: automatic runs hold them, a run the
 // user asked for asks, a confirmed run makes them.
 TEST(KernelCommandLine, TheRunsConsentToRemovalsIsAnOptionAfterTheThreeArguments) {
