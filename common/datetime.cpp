@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 // Days from 0001-03-01-based civil date, after Howard Hinnant's algorithm.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -31,7 +31,8 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+// Constant-initialised: FromCivil is right even in other files' static initialisers.
+constexpr int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 } // namespace
 

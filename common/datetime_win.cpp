@@ -1,4 +1,6 @@
 #include "common/datetime.h"
+#include "common/user_datetime.h"
+#include "common/win_text.h"
 
 #include <windows.h>
 
@@ -17,6 +19,25 @@ CivilTime NowLocalCivil() {
     t.millisecond = st.wMilliseconds;
     t.weekday = st.wDayOfWeek + 1;
     return t;
+}
+
+std::string UserDateTimeText(DateTime value) {
+    const CivilTime c = ToCivil(value);
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(c.year);
+    st.wMonth = static_cast<WORD>(c.month);
+    st.wDay = static_cast<WORD>(c.day);
+    st.wDayOfWeek = static_cast<WORD>(c.weekday - 1);
+    st.wHour = static_cast<WORD>(c.hour);
+    st.wMinute = static_cast<WORD>(c.minute);
+    st.wSecond = static_cast<WORD>(c.second);
+    wchar_t date[128] = {}, time[128] = {};
+    const int d =
+        GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128, nullptr);
+    const int t = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 128);
+    std::string out = d > 0 ? Narrow(date) : std::string();
+    if (t > 0) out += (out.empty() ? "" : " ") + Narrow(time);
+    return out;
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 
@@ -26,10 +27,16 @@ int wmain(int argc, wchar_t** argv) {
         {"毎日のバックアップ", true}, {"写真とビデオ", false}, {"仕事の書類", true},
         {"レジストリの設定", true},   {"メールの保存", false},
     };
+    // The last good runs: yesterday evening, none yet, a fortnight ago, ...
+    const DateTime good[] = {-0.2, 0, -14.6, -1.9, 0};
+    const DateTime today = static_cast<DateTime>(static_cast<int64_t>(NowLocal()));
+    size_t n = 0;
     for (auto [name, active] : samples) {
         TQProjectSection p;
         p.Name = name;
         p.Active = active;
+        if (good[n] != 0) p.LastGoodRunDate = today + good[n];
+        ++n;
         projects.push_back(p);
     }
     editor::TfrmSelectProject dialog(projects, nullptr, "");

@@ -1,11 +1,13 @@
 #include "editor/select_project_win.h"
 
+#include "common/user_datetime.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace orv::editor {
@@ -173,10 +175,37 @@ void TfrmSelectProject::FormCreate() {
     clbProjectList.AcceptDnD = false;
     for (const TQProjectSection& p : projects_)
         clbProjectList.Add(p.Name, p.Active);
+    ShowLastGoodRuns();
     speDay.SetRange(0, 31);
     speDay.SetValue(0);
     for (std::string_view day : str::kWeekDayNames)
         clbWeekDay.Add(std::string(day));
+}
+
+void TfrmSelectProject::ShowLastGoodRuns() {
+    // A second column, headed, with the date and time of each project's last good run: how
+    // the backups are doing, seen before choosing what to run.
+    HWND list = clbProjectList.Handle();
+    SetWindowLongPtrW(list, GWL_STYLE,
+                      GetWindowLongPtrW(list, GWL_STYLE) & ~static_cast<LONG_PTR>(LVS_NOCOLUMNHEADER));
+    std::wstring caption = Wide(str::kSelectProjectColumn);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = caption.data();
+    SendMessageW(list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    RECT client{};
+    GetClientRect(list, &client);
+    const int dateWidth = ui::ScaleForDpi(112, dpi_);
+    const int nameWidth =
+        std::max(1, int(client.right - client.left) - dateWidth - GetSystemMetrics(SM_CXVSCROLL));
+    clbProjectList.SetColumnWidth(0, nameWidth);
+    clbProjectList.AddColumn(std::string(str::kSelectLastGoodColumn), dateWidth);
+    for (size_t i = 0; i < projects_.size(); ++i) {
+        const DateTime good = projects_[i].LastGoodRunDate;
+        clbProjectList.SetItemText(static_cast<int>(i), 1,
+                                   good != 0 ? UserDateTimeText(good)
+                                             : std::string(str::kSelectNoGoodRun));
+    }
 }
 
 void TfrmSelectProject::FormShow() {

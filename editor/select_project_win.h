@@ -94,6 +94,7 @@ class TfrmSelectProject : public ui::Window, public ui::ModalForm {
   private:
     void FormCreate();
     void FormShow();
+    void ShowLastGoodRuns();
     void SetCaption(const std::string& caption);
     void ShowHelp(unsigned context);
 

@@ -285,6 +285,15 @@ void TQOrvaneProjectManager::WriteRunDates(const std::string& projectPath, DateT
     if (err) throw ProjectFileError(projectPath, err);
 }
 
+void TQOrvaneProjectManager::WriteLastGoodRun(const std::string& projectPath, DateTime when) {
+    if (projectPath.empty() || projectPath == kNotFound || !io::FileExists(projectPath)) return;
+    if (io::IsDevicePath(projectPath)) return;
+    int err = UpdateIniFile(projectPath, [&](IniDocument& d) {
+        if (IsProjectFile(d)) d.Set(kProject, "LastGoodRunDate", FormatDateTime(when));
+    });
+    if (err) throw ProjectFileError(projectPath, err);
+}
+
 void TQOrvaneProjectManager::WriteExecuteSection(TQExecuteSection e, TQProjectSection p) {
     if (IsNotFoundRecord(p)) return;
     UpdateProject(p.ProjectPath, [&](IniDocument& d) {

@@ -66,6 +66,9 @@ class TQOrvaneProjectManager {
     // that is missing or has no [Project] section. A zero `lastExecuted` leaves that key alone.
     static void WriteRunDates(const std::string& projectPath, DateTime lastExecuted,
                               DateTime previousExecuted);
+    // Rewrites only LastGoodRunDate in the file as it is now, like WriteRunDates; nothing is
+    // written to a file that is missing or is no project.
+    static void WriteLastGoodRun(const std::string& projectPath, DateTime when);
     void WriteExecuteSection(TQExecuteSection execute, TQProjectSection project);
     // A window's edit of a project, written into the file as it is now: only the fields in
     // which `after` differs from `before` (the record the window was opened with), so that

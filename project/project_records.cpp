@@ -17,4 +17,14 @@ TQItem DefaultItem() {
     return item;
 }
 
+bool IsScheduled(const TQExecuteSection& e) {
+    return (e.Appointment & kAppointInterval) ||
+           ((e.Appointment & kAppointTime) && !e.Times.empty());
+}
+
+int32_t WarnAfterDays(const TQProjectSection& p, const TQExecuteSection& e) {
+    if (p.WarnAfterDays >= 0) return p.WarnAfterDays;
+    return IsScheduled(e) ? kScheduledWarnAfterDays : 0;
+}
+
 } // namespace orv

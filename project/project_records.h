@@ -26,6 +26,10 @@ enum Appointment : uint8_t { kAppointInterval = 1, kAppointTime = 2, kAppointIdl
 
 // A project that never set RemovalGuard holds removals beyond half of an item's files.
 inline constexpr int32_t kDefaultRemovalGuardPercent = 50;
+// A project that never set WarnAfterDays: warned about after kScheduledWarnAfterDays days
+// when it runs on appointments or an interval, never otherwise.
+inline constexpr int32_t kWarnAfterDaysDefault = -1;
+inline constexpr int32_t kScheduledWarnAfterDays = 7;
 
 struct TQProjectSection {
     std::string ProjectPath; // full path of the project file (not stored in it)
@@ -59,6 +63,12 @@ struct TQProjectSection {
     // How many copies the last run had to try a second time (a source held for a moment by
     // another program); written by the engine.
     int32_t LastRetries = 0;
+    // When the last run that backed the project up without any failure ended (0: none known);
+    // written by the resident program at the run's end.
+    DateTime LastGoodRunDate = 0;
+    // Days without such a run after which the tray warns; 0 never warns, and
+    // kWarnAfterDaysDefault takes the default of the project's schedule.
+    int32_t WarnAfterDays = kWarnAfterDaysDefault;
 
     bool operator==(const TQProjectSection&) const = default;
 };
@@ -113,5 +123,11 @@ uint8_t DecodeAppointment(int32_t stored);
 
 // An item as a new section without keys reads.
 TQItem DefaultItem();
+
+// The project runs on appointments (with set times) or on an interval.
+bool IsScheduled(const TQExecuteSection& execute);
+// The days without a good run after which the project is warned about (0 never): its own
+// WarnAfterDays, or the default of its schedule.
+int32_t WarnAfterDays(const TQProjectSection& project, const TQExecuteSection& execute);
 
 } // namespace orv

@@ -11,7 +11,7 @@ using P = TQProjectSection;
 using E = TQExecuteSection;
 using I = TQItem;
 
-const std::array<RecordField<P>, 19> kProject{{
+const std::array<RecordField<P>, 21> kProject{{
     {"Name", &P::Name},
     {"Version", &P::Version, 1, "", FieldRule::AlwaysOne},
     {"FirstCreatedDate", &P::FirstCreatedDate, 0, "", FieldRule::DefaultNow},
@@ -31,6 +31,8 @@ const std::array<RecordField<P>, 19> kProject{{
     {"RemovalGuard", &P::RemovalGuard, kDefaultRemovalGuardPercent, "", FieldRule::OnlyWhenSet},
     {"VerifyCopies", &P::VerifyCopies, 0, "", FieldRule::OnlyWhenSet},
     {"LastRetries", &P::LastRetries, 0, "", FieldRule::OnlyWhenSet},
+    {"LastGoodRunDate", &P::LastGoodRunDate, 0, "", FieldRule::OnlyWhenSet},
+    {"WarnAfterDays", &P::WarnAfterDays, kWarnAfterDaysDefault, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<E>, 7> kExecute{{
@@ -109,6 +111,8 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
                         return;
                     d.Set(s, f.key, IniBoolText(v));
                 } else if constexpr (std::is_same_v<T, DateTime>) {
+                    if (f.rule == FieldRule::OnlyWhenSet && v == f.def && !d.KeyExists(s, f.key))
+                        return;
                     d.Set(
                         s, f.key,
                         FormatDateTime(f.rule == FieldRule::ZeroIsNow && v == 0 ? NowLocal() : v));

@@ -26,6 +26,7 @@ enum InternalErrorCode : int {
     kErrLogLockTick = 717,
     kErrLogSaveTick = 718,
     kErrAfterLogSave = 719,
+    kErrBackupAgeCheck = 760, // the tick's check of the projects' last good runs
     kErrStartMirroring = 802,
     kErrLogStart = 803, // the log of a batch could not start (its file held open)
     kErrEndMirroring = 850,

@@ -5,6 +5,7 @@
 
 #include "common/compare.h"
 #include "common/datetime.h"
+#include "common/user_datetime.h"
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
@@ -181,6 +182,12 @@ void TfrmMain::FormCreate() {
             ReportCurrentFailure(kErrFormCreate);
         }
         if (terminating_) return;
+        try {
+            LoadBackupWatch();
+            CheckBackupAges();
+        } catch (...) {
+            ReportCurrentFailure(kErrFormCreate);
+        }
         ShowWindow(Handle(), SW_HIDE);
         idle_.Start(GetTickCount());
 
@@ -265,7 +272,8 @@ void TfrmMain::tmrCheckTimeTimer() {
         kTray = kErrTrayRefresh,
         kIdle = kErrIdleBefore,
         kDue = kErrDueCheck,
-        kLogSave = kErrLogSaveTick
+        kLogSave = kErrLogSaveTick,
+        kAges = kErrBackupAgeCheck
     };
     auto failed = [this](Part part, int code) {
         if (checkTimeFailures_.Failed(part)) ReportCurrentFailure(code);
@@ -291,6 +299,13 @@ void TfrmMain::tmrCheckTimeTimer() {
         checkTimeFailures_.Succeeded(kIdle);
     } catch (...) {
         failed(kIdle, code);
+    }
+    // Manual mode too: a program left in it is how backups stop without anyone noticing.
+    try {
+        CheckBackupAges();
+        checkTimeFailures_.Succeeded(kAges);
+    } catch (...) {
+        failed(kAges, kErrBackupAgeCheck);
     }
     code = kErrModeTest;
     Part part = kDue;
@@ -652,6 +667,7 @@ void TfrmMain::EndFileOperation(int32_t code, const std::string& first, const st
                                     second};
             heldThisRun_ = true;
         }
+        if (IsFailedFileOperation(code)) failedThisRun_ = true;
         UnderLogLock([&] {
             for (std::string& f : log_.FileOperation(code, first, second))
                 failures_.Add(RunningName(), std::move(f), log_.Active());
@@ -666,12 +682,26 @@ void TfrmMain::EndProject(int32_t endCode, const std::string& reason) {
         // A run that went through without holding settles what an earlier run held.
         if (!heldThisRun_ && endCode == kEndDone && kernel_ && kernel_->Queue().current())
             held_.erase(kernel_->Queue().current()->ProjectPath);
+        const bool good = IsGoodRun({endCode, failedThisRun_, heldThisRun_,
+                                     kernel_ && kernel_->Queue().current() &&
+                                         !kernel_->Queue().current()->RealtimeFolder.empty()});
         heldThisRun_ = false;
+        failedThisRun_ = false;
         UnderLogLock([&] {
             for (std::string& f : log_.ProjectEnd(endCode, reason))
                 failures_.Add(RunningName(), std::move(f), log_.Active());
         });
+        // The engine waits in its last report: the project file is the program's to write.
+        // A file that cannot be written now is said; the run's end goes on.
+        try {
+            if (good && kernel_ && kernel_->Queue().current())
+                TQOrvaneProjectManager::WriteLastGoodRun(kernel_->Queue().current()->ProjectPath,
+                                                         Now());
+        } catch (...) {
+            ReportCurrentFailure(kErrEndProject);
+        }
         if (manager_) manager_->Reload();
+        CheckBackupAges();
     } catch (...) {
         ReportCurrentFailure(kErrEndProject);
     }
@@ -985,8 +1015,57 @@ std::string TfrmMain::RunningName() const {
 }
 
 void TfrmMain::UpdateTrayIcon() {
-    triTray.SetIcon(trayImages_.Get(TrayStaticImage(Settings.Automatic, failures_)));
+    triTray.SetIcon(
+        trayImages_.Get(TrayStaticImage(Settings.Automatic, failures_, !stale_.empty())));
     triTrayMouseMove();
+}
+
+namespace {
+// Beside the settings, in a key of their own: what the program keeps of the backups' ages.
+constexpr const char* kBackupAgesKey = "\\BackupAges";
+constexpr const char* kGoodRunsSinceValue = "GoodRunsKeptSince";
+constexpr const char* kStaleBalloonDayValue = "StaleBalloonDay";
+} // namespace
+
+void TfrmMain::LoadBackupWatch() {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey + kBackupAgesKey, true)) return;
+    int32_t since = 0, day = 0;
+    try {
+        reg.ReadIntegerDef(kGoodRunsSinceValue, since, 0);
+        reg.ReadIntegerDef(kStaleBalloonDayValue, day, 0);
+    } catch (...) {
+        // A value of another type counts as missing.
+    }
+    if (since <= 0) {
+        since = DayOf(Now());
+        reg.WriteInteger(kGoodRunsSinceValue, since);
+    }
+    goodRunsSince_ = since;
+    staleBalloon_ = StaleBalloonDay(day);
+}
+
+void TfrmMain::CheckBackupAges() {
+    if (!manager_) return;
+    const DateTime now = Now();
+    std::vector<StaleProject> stale = StaleProjects(
+        manager_->ProjectSections, manager_->ExecuteSections, now, goodRunsSince_);
+    const bool changed = stale.size() != stale_.size() ||
+                         !std::equal(stale.begin(), stale.end(), stale_.begin(),
+                                     [](const StaleProject& a, const StaleProject& b) {
+                                         return a.path == b.path && a.days == b.days;
+                                     });
+    stale_ = std::move(stale);
+    if (changed) UpdateTrayIcon();
+    // Not in the middle of a batch (its runs may be the ones that end the warning), nor over
+    // the balloon of failures not yet seen, which it would replace: it comes once they are.
+    if (kernel_ || failures_.Failed() || !staleBalloon_.Due(!stale_.empty(), now)) return;
+    const TrayBalloon b = StaleBalloon(stale_, UserDateTimeText);
+    if (!triTray.ShowBalloon(b.title, b.text, NIIF_WARNING)) return;
+    staleBalloon_.Shown(now);
+    platform::TQRegEx reg;
+    if (reg.OpenKey(services_.settingsKey + kBackupAgesKey, true))
+        reg.WriteInteger(kStaleBalloonDayValue, staleBalloon_.ShownDay());
 }
 
 void TfrmMain::UpdateTrayVisibility() {
@@ -1000,6 +1079,14 @@ void TfrmMain::triTrayMouseMove() {
     tip.waiting = kernel_ ? kernel_->Queue().queue().size() : 0;
     tip.automatic = Settings.Automatic;
     tip.failures = &failures_;
+    tip.stale = &stale_;
+    // Only automatic mode runs anything by its schedule.
+    if (Settings.Automatic && manager_)
+        if (std::optional<NextRun> next = NextScheduledRun(
+                manager_->ProjectSections, manager_->ExecuteSections, Now())) {
+            tip.nextRunName = next->name;
+            tip.nextRunTime = UserDateTimeText(next->at);
+        }
     triTray.SetTip(TrayTip(tip));
 }
 

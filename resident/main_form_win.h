@@ -59,6 +59,8 @@ struct MainFormServices {
     ui::NotifyShell* notifyShell = nullptr; // null: the system's notification area
     ui::ModalRunner* modalRunner = nullptr; // null: the system's
     std::string updateEntryKey = kUpdateEntryKey;
+    // The local time; empty: the system's clock.
+    std::function<DateTime()> clock;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
@@ -151,6 +153,11 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     };
     const std::map<std::string, HeldRemovals, NoCaseLess>& Held() const { return held_; }
     const TrayImages& TrayPictures() const { return trayImages_; }
+    // The active projects gone longer than their limit without a good run, as last checked.
+    const std::vector<StaleProject>& StaleBackups() const { return stale_; }
+    // Checks the projects' last good runs: the warning image and tooltip follow, and once a
+    // day the balloon (the check timer calls it every second).
+    void CheckBackupAges();
     bool Batching() const { return kernel_ != nullptr; }
 
   private:
@@ -204,6 +211,14 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::vector<std::string> restoreNames_; // captions of the tray's restore submenu
     std::map<std::string, HeldRemovals, NoCaseLess> held_;
     bool heldThisRun_ = false; // the running project's run held removals
+    bool failedThisRun_ = false; // a file operation of the running project's run failed
+    DateTime Now() const { return services_.clock ? services_.clock() : NowLocal(); }
+    // The good runs: kept since `goodRunsSince_` (stored at the first start that kept them),
+    // the balloon about runs too old shown once a day (its day stored too).
+    void LoadBackupWatch();
+    DateTime goodRunsSince_ = 0;
+    StaleBalloonDay staleBalloon_;
+    std::vector<StaleProject> stale_;
     RunLog log_;
     bool logReplace_ = false; // the batch's first save replaces the log file
     platform::HotKeyRegistration adminHotkey_;

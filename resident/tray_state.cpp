@@ -123,20 +123,82 @@ std::string FailureListText(const TrayFailures& failures, size_t limit) {
 }
 
 std::string TrayTip(const TrayTipState& s) {
-    std::string tip;
     if (s.batch)
-        tip = str::Format1(str::kTrayRunningTip, s.runningName) +
-              FormatCount(str::kTrayWaitingTip, static_cast<long long>(s.waiting));
-    else if (s.failures && s.failures->Failed())
+        return CutTrayTip(str::Format1(str::kTrayRunningTip, s.runningName) +
+                          FormatCount(str::kTrayWaitingTip, static_cast<long long>(s.waiting)));
+    if (s.failures && s.failures->Failed())
         return FitName(FormatCount(str::kTrayFailureTip, s.failures->Count()),
                        BracketedNames(s.failures->Projects()), kTrayTipLength);
-    else
-        tip = std::string(s.automatic ? str::kTrayAutomaticTip : str::kTrayManualTip);
-    return CutTrayTip(tip);
+    // The first line: the projects too long without a good run, or the mode.
+    std::string first;
+    std::string staleNames;
+    if (s.stale && !s.stale->empty()) {
+        std::vector<std::string> names;
+        int32_t fewest = s.stale->front().days;
+        for (const StaleProject& p : *s.stale) {
+            AddName(names, p.name);
+            fewest = std::min(fewest, p.days);
+        }
+        first = FormatCount(str::kTrayStaleTip, fewest);
+        staleNames = BracketedNames(names);
+    } else {
+        first = std::string(s.automatic ? str::kTrayAutomaticTip : str::kTrayManualTip);
+    }
+    const size_t firstLength = staleNames.empty()
+                                   ? ui::TrayTextLength(first)
+                                   : ui::TrayTextLength(first) - 2 + ui::TrayTextLength(staleNames);
+    // The second line, the next run, keeps its time; the lines share the 62 characters, the
+    // first keeping at least 31 of them.
+    std::string second;
+    if (!s.nextRunName.empty()) {
+        const size_t room = kTrayTipLength - 1 - std::min<size_t>(firstLength, 31);
+        second = FitName(str::FormatAll(str::kTrayNextRunTip, {"%s", s.nextRunTime}),
+                         "[" + s.nextRunName + "]", room);
+    }
+    const size_t firstRoom =
+        second.empty() ? kTrayTipLength : kTrayTipLength - 1 - ui::TrayTextLength(second);
+    first = staleNames.empty() ? CutTrayTip(first, firstRoom) : FitName(first, staleNames, firstRoom);
+    return second.empty() ? first : first + "\n" + second;
 }
 
-TrayImage TrayStaticImage(bool automatic, const TrayFailures& failures) {
-    if (failures.Failed()) return TrayImage::Failure;
+TrayBalloon StaleBalloon(const std::vector<StaleProject>& stale,
+                         const std::function<std::string(DateTime)>& format) {
+    TrayBalloon b{CutTrayTip(str::kTrayStaleBalloonTitle, kBalloonTitleLength),
+                  std::string(str::kTrayStaleBalloonText)};
+    const std::string advice = "\r\n" + std::string(str::kTrayStaleBalloonAdvice);
+    for (size_t i = 0; i < stale.size(); ++i) {
+        const StaleProject& p = stale[i];
+        const std::string name = "[" + p.name + "]";
+        const std::string line =
+            p.lastGood != 0
+                ? FormatCount(str::FormatAll(str::kTrayStaleBalloonLine, {name, format(p.lastGood)}),
+                              p.days)
+                : FormatCount(str::Format1(str::kTrayStaleBalloonNever, name), p.days);
+        // What is left over is counted, so that the last line always says how many more.
+        const std::string more =
+            i + 1 < stale.size()
+                ? "\r\n" + FormatCount(str::kFailureListMore,
+                                        static_cast<long long>(stale.size() - i - 1))
+                : std::string();
+        if (ui::TrayTextLength(b.text) + 2 + ui::TrayTextLength(line) +
+                ui::TrayTextLength(more) + ui::TrayTextLength(advice) >
+            kBalloonTextLength) {
+            b.text += "\r\n" + FormatCount(str::kFailureListMore,
+                                            static_cast<long long>(stale.size() - i));
+            break;
+        }
+        b.text += "\r\n" + line;
+    }
+    b.text = CutTrayTip(b.text + advice, kBalloonTextLength);
+    return b;
+}
+
+bool StaleBalloonDay::Due(bool anyStale, DateTime now) const {
+    return anyStale && DayOf(now) != shownDay_;
+}
+
+TrayImage TrayStaticImage(bool automatic, const TrayFailures& failures, bool stale) {
+    if (failures.Failed() || stale) return TrayImage::Failure;
     return automatic ? TrayImage::Automatic : TrayImage::Manual;
 }
 

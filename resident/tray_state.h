@@ -1,10 +1,14 @@
 #pragma once
 // What the tray icon shows, as plain logic: its tooltip (cut as the notification area keeps
 // it), its static image, and the failures of runs that it keeps, with their log entries,
-// until the user has seen them, with one balloon per batch that had any.
+// until the user has seen them, with one balloon per batch that had any; and the projects
+// gone too long without a good run, with one balloon a day.
+
+#include "resident/backup_age.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,12 +91,40 @@ struct TrayTipState {
     size_t waiting = 0;      // runs still in the launcher's queue
     bool automatic = false;
     const TrayFailures* failures = nullptr;
+    const std::vector<StaleProject>* stale = nullptr; // projects too long without a good run
+    // The next run the schedule starts, its time as the user's locale writes it; none when
+    // the name is empty.
+    std::string nextRunName;
+    std::string nextRunTime;
 };
-// A batch in progress first, then failures not yet seen, then the mode; cut to 62 characters.
+// A batch in progress first, then failures not yet seen, then the projects too long without a
+// good run or else the mode, with the next scheduled run on a second line; cut to 62
+// characters, project names shortened first.
 std::string TrayTip(const TrayTipState& s);
 
+// The balloon about projects too long without a good run: one line each (as many as fit),
+// with the date and time of its last good run in the user's form (`format`).
+TrayBalloon StaleBalloon(const std::vector<StaleProject>& stale,
+                         const std::function<std::string(DateTime)>& format);
+
+// Shows the stale balloon once a day: the day it was last shown is kept (and stored by the
+// program, so that a start later that day does not show it again).
+class StaleBalloonDay {
+  public:
+    explicit StaleBalloonDay(int32_t shownDay = 0) : shownDay_(shownDay) {}
+    // True when some project is stale and no balloon was shown on the day of `now`.
+    bool Due(bool anyStale, DateTime now) const;
+    // The balloon was shown (the shell took it) at `now`.
+    void Shown(DateTime now) { shownDay_ = DayOf(now); }
+    int32_t ShownDay() const { return shownDay_; }
+
+  private:
+    int32_t shownDay_;
+};
+
 enum class TrayImage { Automatic, Manual, Failure };
-// The image shown while no batch animates the icon.
-TrayImage TrayStaticImage(bool automatic, const TrayFailures& failures);
+// The image shown while no batch animates the icon: the warning image while runs failed or
+// a project has gone too long without a good run.
+TrayImage TrayStaticImage(bool automatic, const TrayFailures& failures, bool stale = false);
 
 } // namespace orv

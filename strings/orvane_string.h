@@ -285,6 +285,21 @@ inline constexpr std::string_view kTrayFailureBalloonText =
     "%s の実行で %d 件の失敗がありました\r\nトレイメニューの [ログ表示] で内容を確認して下さい";
 // Joins the names of several failed projects in the balloon.
 inline constexpr std::string_view kTrayProjectSeparator = "，";
+// Projects whose last good run (one without any failure) is older than their limit. %s: the
+// projects, each in brackets; %d: the fewest days among them.
+inline constexpr std::string_view kTrayStaleTip = "%s は %d 日以上正常に実行されていません";
+// The next run the schedule starts: the project in brackets, then the user's date and time.
+inline constexpr std::string_view kTrayNextRunTip = "次回: %s %s";
+inline constexpr std::string_view kTrayStaleBalloonTitle = "Orvane バックアップの警告";
+inline constexpr std::string_view kTrayStaleBalloonText =
+    "正常に実行されていないプロジェクトがあります";
+// One line per project: its name in brackets, then the date and time of its last good run and
+// the days since; or the days since it is known, when it never ran well.
+inline constexpr std::string_view kTrayStaleBalloonLine = "%s 最後の正常な実行: %s (%d 日前)";
+inline constexpr std::string_view kTrayStaleBalloonNever =
+    "%s %d 日間、正常に実行された記録がありません";
+inline constexpr std::string_view kTrayStaleBalloonAdvice =
+    "トレイメニューの [プロジェクトを選択して実行] で実行できます";
 
 // The tray menu.
 inline constexpr std::string_view kMnuProjectEditor = "プロジェクト編集(&P)...";
@@ -379,6 +394,11 @@ inline constexpr std::string_view kWeekDayReleaseHint = "曜日を全て選択�
 inline constexpr std::string_view kSelectOkButton = "OK";
 inline constexpr std::string_view kSelectCancelButton = "キャンセル";
 inline constexpr std::string_view kSelectHelpButton = "ヘルプ(&H)";
+// The columns of the project choice: the project, and the date and time of its last good run
+// (a run without any failure), or "なし".
+inline constexpr std::string_view kSelectProjectColumn = "プロジェクト";
+inline constexpr std::string_view kSelectLastGoodColumn = "最後の正常な実行";
+inline constexpr std::string_view kSelectNoGoodRun = "なし";
 
 // Item rows and the drag-and-drop lists.
 // The headers of the item list's columns: the caption, then sub-items 0 to 8.

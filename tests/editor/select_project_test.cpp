@@ -4,11 +4,13 @@
 
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
+#include "support/locale_pattern.h"
 #include "ui/dpi.h"
 #include "ui/dpi_win.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +47,7 @@ TQProjectSections Projects() {
         p.ProjectPath = std::string("C:\\p\\") + name + ".ovp";
         out.push_back(p);
     }
+    out[2].LastGoodRunDate = FromCivil({2027, 1, 2, 21, 5, 30}); // 書類 ran well last
     return out;
 }
 
@@ -154,6 +157,23 @@ TEST(SelectProject, TheProjectChoiceAsShown) {
             ASSERT_EQ(d.clbProjectList.Count(), 4);
             EXPECT_EQ(d.clbProjectList.ItemText(1), "写真");
             EXPECT_EQ(d.CheckedProjects(), (std::vector<int>{0, 2}));
+            // Beside each project, under a header, its last good run in the user's format.
+            ASSERT_EQ(d.clbProjectList.ColumnCount(), 2);
+            EXPECT_FALSE(GetWindowLongW(d.clbProjectList.Handle(), GWL_STYLE) & LVS_NOCOLUMNHEADER);
+            EXPECT_EQ(d.clbProjectList.ItemText(0, 1), "なし");
+            EXPECT_EQ(d.clbProjectList.ItemText(3, 1), "なし");
+            const std::string good = d.clbProjectList.ItemText(2, 1);
+            EXPECT_TRUE(std::regex_match(good, std::regex(test::ShortDatePattern() + " .*")))
+                << good;
+            EXPECT_NE(good.find("2027"), std::string::npos) << good;
+            EXPECT_NE(good.find("05"), std::string::npos) << good;
+            EXPECT_EQ(good.find("30"), std::string::npos) << "no seconds: " << good;
+            RECT listArea{};
+            GetClientRect(d.clbProjectList.Handle(), &listArea);
+            EXPECT_LE(d.clbProjectList.ColumnWidth(0) + d.clbProjectList.ColumnWidth(1),
+                      listArea.right - listArea.left)
+                << "both columns are seen without scrolling";
+            EXPECT_GT(d.clbProjectList.ColumnWidth(0), d.clbProjectList.ColumnWidth(1));
 
             struct Shown {
                 const ui::Control& control;

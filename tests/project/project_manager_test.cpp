@@ -630,6 +630,57 @@ TEST_F(ManagerFixture, AFileIsWrittenOnlyWhenAValueInItChanges) {
     EXPECT_EQ(m.ProjectSections[0].Name, "q");
 }
 
+// The last good run and the warning limit: keys only files that set them have. The run's end
+// writes its key alone into the file as it is now; an edit meanwhile stays, and an editor's
+// later save of its older copy does not take the run back.
+TEST_F(ManagerFixture, TheLastGoodRunAndTheWarningLimitAreWrittenOnlyWhenSet) {
+    const std::string p = dir / "p.ovp";
+    WriteFile(p, "[Project]\r\nName=p\r\nDestination=D:\\\r\n");
+    m.AddToList(p);
+    ASSERT_EQ(m.ProjectSections.size(), 1u);
+    const TQProjectSection loaded = m.ProjectSections[0];
+    EXPECT_EQ(loaded.LastGoodRunDate, 0);
+    EXPECT_EQ(loaded.WarnAfterDays, kWarnAfterDaysDefault);
+
+    // A whole write of a project that never set them leaves them out.
+    m.WriteProjectSection(loaded);
+    IniDocument d = IniDocument::Parse(ReadFile(p));
+    EXPECT_FALSE(d.KeyExists("Project", "LastGoodRunDate"));
+    EXPECT_FALSE(d.KeyExists("Project", "WarnAfterDays"));
+
+    // Someone renames the project, then a run ends well.
+    ASSERT_EQ(UpdateIniFile(p, [](IniDocument& doc) { doc.Set("Project", "Name", "renamed"); }), 0);
+    const std::string beforeRun = ReadFile(p);
+    TQOrvaneProjectManager::WriteLastGoodRun(p, 46397.5);
+    d = IniDocument::Parse(ReadFile(p));
+    EXPECT_EQ(d.GetString("Project", "LastGoodRunDate"), "46397.5");
+    EXPECT_EQ(d.GetString("Project", "Name"), "renamed");
+    std::string withoutKey = ReadFile(p);
+    withoutKey.erase(withoutKey.find("LastGoodRunDate=46397.5\r\n"), 25);
+    EXPECT_EQ(withoutKey, beforeRun) << "nothing else of the file changes";
+
+    // The editor held the project from before the run and saves a new limit: only the limit
+    // is written, 0 as well (never warn), which differs from the default.
+    m.Reload();
+    TQProjectSection edited = loaded;
+    edited.WarnAfterDays = 0;
+    m.WriteProjectChanges(loaded, edited);
+    d = IniDocument::Parse(ReadFile(p));
+    EXPECT_EQ(d.GetString("Project", "LastGoodRunDate"), "46397.5");
+    EXPECT_EQ(d.GetString("Project", "WarnAfterDays"), "0");
+    ASSERT_EQ(m.ProjectSections.size(), 1u);
+    EXPECT_EQ(m.ProjectSections[0].LastGoodRunDate, 46397.5);
+    EXPECT_EQ(m.ProjectSections[0].WarnAfterDays, 0);
+
+    // A file that is no project, or none at all, is never written.
+    const std::string other = dir / "notes.ini";
+    WriteFile(other, "[Notes]\r\nA=1\r\n");
+    TQOrvaneProjectManager::WriteLastGoodRun(other, 46397.5);
+    EXPECT_EQ(ReadFile(other), "[Notes]\r\nA=1\r\n");
+    TQOrvaneProjectManager::WriteLastGoodRun(dir / "missing.ovp", 46397.5);
+    EXPECT_FALSE(io::FileExists(dir / "missing.ovp"));
+}
+
 #ifdef _WIN32
 // Device names are no files: an entry naming one is not found, and nothing opens the device
 // (a serial port or the console would wait for ever). A project held open by another program

@@ -2,6 +2,8 @@
 // runs: the icon's image through a batch, the failure state a failed copy turns on and the
 // log's opening turns off, one balloon per batch, the menu and the double click under the
 // administrator's restrictions, the shell's restart, the version box and the update entry.
+#include "common/file_io.h"
+#include "common/ini.h"
 #include "common/text.h"
 #include "common/win_text.h"
 #include "e2e/fs_fixture.h"
@@ -12,6 +14,7 @@
 #include "resident/tray_test_support.h"
 #include "resident/version_box_win.h"
 #include "strings/orvane_string.h"
+#include "support/locale_pattern.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
 #include "ui/tray_tip.h"
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 #include <set>
 
 namespace orv::test {
@@ -159,6 +164,7 @@ class TrayFormTest : public ::testing::Test {
         s.notifyShell = &notify;
         s.modalRunner = &modal;
         s.updateEntryKey = updateKey;
+        s.clock = clock;
         s.createProgressWindow = [this](const ProgressHost&) -> std::unique_ptr<ProgressView> {
             return std::make_unique<FakeProgress>(progressMenus);
         };
@@ -208,6 +214,7 @@ class TrayFormTest : public ::testing::Test {
     RecordingHelp help;
     ui::ScriptedModalRunner modal;
     std::vector<POINT> progressMenus; // where the progress window's menu was opened
+    std::function<DateTime()> clock;  // empty: the system's
     std::unique_ptr<TfrmMain> form;
 };
 
@@ -722,6 +729,201 @@ TEST_F(TrayFormTest, HeldRemovalsAreOfferedFromTheTrayAndGoOnlyWhenConfirmed) {
     EXPECT_FALSE(Exists(copies + "\\b.txt"));
     EXPECT_TRUE(form->Held().empty());
     EXPECT_FALSE(offered());
+}
+
+// A project of one folder on an interval of 90 minutes, its last good run at `lastGood`
+// (none when 0).
+void MakeScheduledProject(const std::string& path, const std::string& src, DateTime lastGood,
+                          std::string& name) {
+    MakeFile(src + "\\a.txt", "alpha");
+    ProjectDraft d = NewProject(path, path + ".dst");
+    d.execute.Appointment = kAppointInterval;
+    d.execute.Interval = 90;
+    d.items = {FolderItem(src, "docs")};
+    d.project.LastGoodRunDate = lastGood;
+    WriteProject(d);
+    name = d.project.Name;
+}
+
+// A text as a regular expression that matches it alone.
+std::string Escaped(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([\[\]().*+?^$|{}\\])"), "\\$&");
+}
+
+std::string IniValue(const std::string& file, const char* key) {
+    std::string bytes;
+    io::ReadWholeFile(file, bytes);
+    return IniDocument::Parse(bytes).GetString("Project", key);
+}
+
+// The time format of the user's locale without its seconds, as the tray writes the next run.
+std::string TimeWithoutSecondsPattern() {
+    wchar_t picture[80] = {};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIMEFORMAT, picture, 80);
+    std::string p = Narrow(picture);
+    for (const char* seconds : {":ss", ":s", ".ss", ".s"})
+        if (size_t at = p.find(seconds); at != std::string::npos)
+            p.erase(at, std::string_view(seconds).size());
+    return PatternOfPicture(p);
+}
+
+// A run keeps its project's last good run only when nothing of it failed; the tooltip then
+// names the next scheduled run, read from the notify data the shell was sent.
+TEST_F(TrayFormTest, AGoodRunIsKeptAndTheTipNamesTheNextScheduledRun) {
+    MakeScheduledProject(projectPath, src, 0, projectName);
+    Setting("LogCreation", 1);
+    {
+        TQOrvaneProjectManager list(program / "_orvane.prj");
+        list.AddToList(projectPath);
+    }
+    Setting("Automatic", 1);
+    const DateTime runEnd = NowLocal() + 30.0 / 1440; // told apart from the engine's clock
+    clock = [&] { return runEnd; };
+    HANDLE held = CreateFileW(WinPath(src + "\\a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    StartForm();
+    RunBatch();
+    EXPECT_EQ(form->Failures().Count(), 1);
+    EXPECT_EQ(IniValue(projectPath, "LastGoodRunDate"), "") << "a run with a failed copy";
+    CloseHandle(held);
+    RunBatch();
+    EXPECT_TRUE(Exists(projectPath + ".dst\\docs\\a.txt"));
+    const std::optional<DateTime> kept = ParseDateTime(IniValue(projectPath, "LastGoodRunDate"));
+    ASSERT_TRUE(kept) << "the good run is kept";
+    EXPECT_NEAR(*kept, runEnd, 1e-6) << "at the program's time of the run's end";
+    ASSERT_EQ(form->StaleBackups().size(), 0u);
+
+    // The failure of the first run seen: the mode, and on the second line the next run, 90
+    // minutes after the last request.
+    form->TrayCommand(kCmdDisplayLog);
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    const DateTime next = ReadProject(projectPath).project.PreviousExecuted + 90.0 / 1440;
+    const CivilTime at = ToCivil(next); // the minute shown: its seconds dropped
+    ASSERT_FALSE(notify.calls.empty());
+    const std::string tip = notify.calls.back().tip;
+    EXPECT_EQ(tip, form->triTray.Tip());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(tip, m,
+                                 std::regex("自動実行モードで待機中です - Orvane\n次回: \\[" +
+                                            Escaped(projectName) +
+                                            "\\] (" + ShortDatePattern() + ") (" +
+                                            TimeWithoutSecondsPattern() + ")")))
+        << tip;
+    EXPECT_NE(m[1].str().find(std::to_string(at.day)), std::string::npos) << tip;
+    const std::string minute = (at.minute < 10 ? "0" : "") + std::to_string(at.minute);
+    EXPECT_NE(m[2].str().find(minute), std::string::npos) << tip;
+
+    // Manual mode starts nothing by the schedule: no next run.
+    form->TrayCommand(kCmdAutomatic);
+    EXPECT_EQ(form->triTray.Tip(), "手動実行モードで待機中です - Orvane");
+}
+
+// Days without a good run: the warning image, the tooltip naming the project, one balloon a
+// day that a start later the same day does not repeat; a good run ends it.
+TEST_F(TrayFormTest, AProjectWithoutAGoodRunForDaysWarnsWithOneBalloonADay) {
+    // The program's clock: today at noon, the last good run eight days before.
+    const DateTime today = std::floor(NowLocal());
+    DateTime now = today + 0.5;
+    clock = [&] { return now; };
+    MakeScheduledProject(projectPath, src, now - 8, projectName);
+    {
+        TQOrvaneProjectManager list(program / "_orvane.prj");
+        list.AddToList(projectPath);
+    }
+    // Manual mode: nothing runs by itself, which is how backups stop unnoticed.
+    StartForm();
+    ASSERT_EQ(form->StaleBackups().size(), 1u);
+    EXPECT_EQ(form->StaleBackups()[0].days, 8);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    ASSERT_EQ(Balloons(), 1);
+    const std::regex balloon("正常に実行されていないプロジェクトがあります\r\n\\[" +
+                             Escaped(projectName) + "\\] 最後の正常な実行: " +
+                             ShortDatePattern() + " " + TimeWithoutSecondsPattern() +
+                             " \\((\\d+) 日前\\)\r\n"
+                             "トレイメニューの \\[プロジェクトを選択して実行\\] で実行できます");
+    std::smatch m;
+    std::string text = LastBalloon();
+    ASSERT_TRUE(std::regex_match(text, m, balloon)) << text;
+    EXPECT_EQ(m[1].str(), "8");
+    SendMessageW(form->triTray.Handle(), ui::TrayIcon::kCallbackMessage, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(form->triTray.Tip(), "[" + projectName + "] は 8 日以上正常に実行されていません");
+
+    // The one-second check goes on all day without another balloon.
+    for (DateTime t : {0.6, 0.75, 0.99}) {
+        now = today + t;
+        SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    }
+    EXPECT_EQ(Balloons(), 1);
+
+    // Started again that day: the warning, but no balloon.
+    form.reset();
+    notify.calls.clear();
+    StartForm();
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+    EXPECT_EQ(Balloons(), 0);
+
+    // The next day the balloon comes once more.
+    now = today + 1.5;
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    ASSERT_EQ(Balloons(), 1);
+    text = LastBalloon();
+    ASSERT_TRUE(std::regex_match(text, m, balloon)) << text;
+    EXPECT_EQ(m[1].str(), "9");
+
+    // A good run ends the warning.
+    RunBatch();
+    EXPECT_TRUE(form->StaleBackups().empty());
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Manual));
+    EXPECT_EQ(form->triTray.Tip(), "手動実行モードで待機中です - Orvane");
+    EXPECT_EQ(Balloons(), 1);
+}
+
+// The balloon of a batch's failures is not replaced by the stale one a moment later: that
+// one waits until the failures have been seen.
+TEST_F(TrayFormTest, TheStaleBalloonWaitsUntilTheFailuresBalloonHasBeenSeen) {
+    const DateTime today = std::floor(NowLocal());
+    DateTime now = today + 0.5;
+    clock = [&] { return now; };
+    MakeScheduledProject(projectPath, src, now - 8, projectName);
+    {
+        TQOrvaneProjectManager list(program / "_orvane.prj");
+        list.AddToList(projectPath);
+    }
+    Setting("LogCreation", 1);
+    // Seen today already: the start shows none.
+    platform::TQRegEx reg;
+    ASSERT_TRUE(reg.OpenKey(key + "\\BackupAges", true));
+    reg.WriteInteger("StaleBalloonDay", DayOf(now));
+    reg.CloseKey();
+    StartForm();
+    EXPECT_EQ(Balloons(), 0);
+
+    // The next day a batch fails: its balloon, and the stale one not over it.
+    now = today + 1.5;
+    HANDLE held = CreateFileW(WinPath(src + "\\a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    RunBatch();
+    CloseHandle(held);
+    ASSERT_EQ(Balloons(), 1);
+    const std::string failure = LastBalloon();
+    EXPECT_NE(failure.find("の実行で 1 件の失敗がありました"), std::string::npos) << failure;
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Balloons(), 1);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure));
+
+    // Seen: the stale balloon follows at the next check, once.
+    form->TrayCommand(kCmdDisplayLog);
+    EXPECT_EQ(ShownIcon(), Image(TrayImage::Failure)) << "still stale";
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    SendMessageW(form->Handle(), WM_TIMER, 1, 0);
+    ASSERT_EQ(Balloons(), 2);
+    EXPECT_EQ(LastBalloon().rfind("正常に実行されていないプロジェクトがあります", 0), 0u)
+        << LastBalloon();
 }
 
 // What a run request tells the engine of its removals: automatic runs hold them, a run the
