@@ -752,7 +752,7 @@ std::string Escaped(const std::string& text) {
 
 std::string IniValue(const std::string& file, const char* key) {
     std::string bytes;
-    io::ReadWholeFile(file, bytes);
+    EXPECT_EQ(io::ReadWholeFile(file, bytes), 0) << file;
     return IniDocument::Parse(bytes).GetString("Project", key);
 }
 
