@@ -33,7 +33,7 @@ const std::array<RecordField<P>, 19> kProject{{
     {"LastRetries", &P::LastRetries, 0, "", FieldRule::OnlyWhenSet},
 }};
 
-const std::array<RecordField<E>, 7> kExecute{{
+const std::array<RecordField<E>, 8> kExecute{{
     {"Appointment", &E::Appointment, 0, "", FieldRule::AppointmentSet},
     {"Interval", &E::Interval, 90},
     {"IdleTime", &E::IdleTime, 5},
@@ -41,6 +41,7 @@ const std::array<RecordField<E>, 7> kExecute{{
     {"NormalDone", &E::NormalDone},
     {"MaxHistory", &E::MaxHistory},
     {"ExecuteOnStarting", &E::ExecuteOnStarting},
+    {"CatchUp", &E::CatchUp, 1, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<I>, 10> kItem{{
