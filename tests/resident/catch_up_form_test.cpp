@@ -205,21 +205,28 @@ TEST_F(CatchUpFormTest, AppointmentsMissedWhileNotRunningRunOnceAfterTheDelay) {
     MakeProject("off.ovp", work / "src2", off, now - 3.0 / 24);
     // Run after its appointment: nothing was missed.
     MakeProject("seen.ovp", work / "src3", Appointments({DailyAt(last)}), last + 0.5 / 1440);
+    // Missed too, but run at the start: that run is the one run.
+    TQExecuteSection atStart = Appointments({DailyAt(last)});
+    atStart.ExecuteOnStarting = true;
+    const std::string started = MakeProject("started.ovp", work / "src4", atStart, now - 3.0 / 24);
 
     StartForm();
-    EXPECT_FALSE(form->Batching()) << "the catch-up waits for the delay";
-    EXPECT_TRUE(form->CatchUps().Waiting(missed));
+    EXPECT_TRUE(form->CatchUps().Waiting(missed)) << "the catch-up waits for the delay";
+    EXPECT_TRUE(form->CatchUps().Waiting(started)) << "planned before the start's run";
     EXPECT_FALSE(form->CatchUps().Waiting(work / "off.ovp")) << "the choice is off";
     EXPECT_FALSE(form->CatchUps().Waiting(work / "seen.ovp"));
 
-    ASSERT_TRUE(WaitFor([&] { return form->Batching(); }));
-    ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
-    EXPECT_TRUE(Exists(Destination("missed.ovp") + "\\docs\\a.txt"));
+    ASSERT_TRUE(WaitFor([&] {
+        return Exists(Destination("missed.ovp") + "\\docs\\a.txt") && !form->Batching() &&
+               form->CatchUps().Empty();
+    }));
+    EXPECT_TRUE(Exists(Destination("started.ovp") + "\\docs\\a.txt"));
     EXPECT_FALSE(Exists(Destination("off.ovp")));
     EXPECT_FALSE(Exists(Destination("seen.ovp")));
     EXPECT_TRUE(form->CatchUps().Empty());
     const std::string log = Log();
     EXPECT_EQ(Occurrences(log, Header("missed.ovp")), 1u) << log;
+    EXPECT_EQ(Occurrences(log, Header("started.ovp")), 1u) << log;
     EXPECT_EQ(Occurrences(log, "遅延実行: "), 1u) << log;
     // The line follows the project's header and names the last appointment missed.
     const size_t header = log.find(Header("missed.ovp"));
@@ -246,7 +253,7 @@ TEST_F(CatchUpFormTest, TheWakeUpRunsWhatFellDueAndWhatChangedWhileTheMachineSle
                     Appointments({DailyAt(asleep + 1.0 / 24), DailyAt(asleep + 2.0 / 24)}), now);
     const std::string changedSource = work / "changed", sameSource = work / "same";
     TQExecuteSection none;
-    const std::string changed = MakeProject("changed.ovp", changedSource, none, now, true);
+    MakeProject("changed.ovp", changedSource, none, now, true);
     MakeProject("same.ovp", sameSource, none, now, true);
 
     StartForm();
@@ -276,7 +283,6 @@ TEST_F(CatchUpFormTest, TheWakeUpRunsWhatFellDueAndWhatChangedWhileTheMachineSle
     EXPECT_EQ(Occurrences(log, Header("changed.ovp")), 1u) << log;
     EXPECT_EQ(Occurrences(log, "遅延実行: "), 1u) << log;
     EXPECT_NE(log.find(CatchUpLine(WholeMinute(asleep + 2.0 / 24))), std::string::npos) << log;
-    (void)changed;
 }
 
 // The state of the system's idle-sleep request, read without changing it: a request that is
