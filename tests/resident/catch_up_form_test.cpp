@@ -122,9 +122,10 @@ class CatchUpFormTest : public ::testing::Test {
 
     // A listed project `file` that copies folder `source` (made with one file) to its own
     // destination, scheduled by `execute`, last stamped at `previous`; real-time when asked.
+    // Real-time items of `moreSources` follow, copied to docs1, docs2, ...
     std::string MakeProject(const std::string& file, const std::string& source,
                             const TQExecuteSection& execute, DateTime previous,
-                            bool realtime = false) {
+                            bool realtime = false, const std::vector<std::string>& moreSources = {}) {
         MakeFile(source + "\\a.txt", "alpha");
         const std::string path = work / file;
         ProjectDraft d = NewProject(path, Destination(file));
@@ -132,6 +133,11 @@ class CatchUpFormTest : public ::testing::Test {
         d.project.PreviousExecuted = previous;
         d.items = {FolderItem(source, "docs")};
         if (realtime) d.items[0].Timing = kTimingRealtime;
+        for (size_t i = 0; i < moreSources.size(); ++i) {
+            MakeFolder(moreSources[i]);
+            d.items.push_back(FolderItem(moreSources[i], "docs" + std::to_string(i + 1)));
+            d.items.back().Timing = kTimingRealtime;
+        }
         WriteProject(d);
         TQOrvaneProjectManager list(program / "_orvane.prj");
         list.AddToList(path);
@@ -293,10 +299,11 @@ EXECUTION_STATE AwakeState() {
 
 TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachineKeptAwake) {
     const std::string source = work / "watched";
+    const std::vector<std::string> more = {work / "more1", work / "more2"};
     const std::string path =
-        MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true);
+        MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true, more);
     StartForm();
-    ASSERT_TRUE(WaitFor([] { return RealtimeFigure(TQRealTimeManager::kArmedWatchers) == 1; }));
+    ASSERT_TRUE(WaitFor([] { return RealtimeFigure(TQRealTimeManager::kArmedWatchers) == 3; }));
     const EXECUTION_STATE kAwake = ES_CONTINUOUS | ES_SYSTEM_REQUIRED;
     EXPECT_NE(AwakeState() & kAwake, kAwake) << "no batch, no request";
 
@@ -313,8 +320,19 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
         ASSERT_EQ(form->ManualModeChanges().size(), 1u) << "one project, one folder";
     }
     EXPECT_EQ(*form->ManualModeChanges().begin(), std::make_pair(path, source));
+    // The project's other folders: each is remembered, and each runs.
+    for (const std::string& folder : more) {
+        const uint32_t handled = RealtimeFigure(TQRealTimeManager::kChangesHandled);
+        MakeFile(folder + "\\m.txt", folder);
+        ASSERT_TRUE(WaitFor([&] {
+            return RealtimeFigure(TQRealTimeManager::kChangesHandled) > handled &&
+                   RealtimeFigure(TQRealTimeManager::kChangesOnTheirWay) == 0;
+        }));
+    }
+    EXPECT_EQ(form->ManualModeChanges().size(), 3u);
+    EXPECT_FALSE(form->Batching());
 
-    form->mnuAutomaticClick(); // automatic: the remembered change runs at once
+    form->mnuAutomaticClick(); // automatic: the remembered changes run at once
     ASSERT_TRUE(form->Batching());
     EXPECT_TRUE(form->ManualModeChanges().empty());
     EXPECT_EQ(AwakeState() & kAwake, kAwake) << "kept awake while the batch runs";
@@ -322,6 +340,9 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
     EXPECT_EQ(AwakeState() & kAwake, EXECUTION_STATE(ES_CONTINUOUS))
         << "released at the batch's end";
     EXPECT_TRUE(Exists(Destination("watched.ovp") + "\\docs\\two.txt"));
+    EXPECT_TRUE(Exists(Destination("watched.ovp") + "\\docs1\\m.txt"));
+    EXPECT_TRUE(Exists(Destination("watched.ovp") + "\\docs2\\m.txt"));
+    EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 3u) << "one run per folder";
 
     // Switched back another way (the properties dialog writes the setting): the next
     // one-second check runs what the manual mode saw.
@@ -336,7 +357,7 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
     form->Settings.Automatic = true;
     ASSERT_TRUE(WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\three.txt"); }));
     ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
-    EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 2u);
+    EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 4u);
 }
 
 } // namespace
