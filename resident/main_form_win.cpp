@@ -1276,7 +1276,8 @@ void TfrmMain::PowerBroadcast(WPARAM event) {
             StoreLastCheck(asleepSince_);
             return;
         case PBT_APMRESUMEAUTOMATIC:
-        case PBT_APMRESUMESUSPEND: {
+        case PBT_APMRESUMESUSPEND:
+        case PBT_APMRESUMECRITICAL: {
             // Both come after one wake-up when a user is there: the first one counts.
             const DateTime now = Now();
             DateTime from = asleepSince_;

@@ -556,7 +556,7 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     ASSERT_NE(app, nullptr);
     PostMessageW(app, WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.Wait(20000));
-    EXPECT_EQ(RegistryValues().size(), 22u);
+    EXPECT_EQ(RegistryValues().size(), 23u); // the settings and LastDueCheck
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 }
@@ -1166,7 +1166,7 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
         EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
         EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
     }
-    EXPECT_EQ(RegistryValues().size(), 22u);
+    EXPECT_EQ(RegistryValues().size(), 23u); // the settings and LastDueCheck
 
     std::vector<Box> again;
     run(again);
