@@ -91,6 +91,9 @@ struct TQExecuteSection {
     int16_t NormalDone = 0;
     int32_t MaxHistory = 0;
     bool ExecuteOnStarting = false;
+    // An appointment or interval that fell due while the program was not running or the
+    // machine slept is run once, soon after the start or the wake-up.
+    bool CatchUp = true;
 
     bool operator==(const TQExecuteSection&) const = default;
 };

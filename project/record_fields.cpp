@@ -35,7 +35,7 @@ const std::array<RecordField<P>, 21> kProject{{
     {"WarnAfterDays", &P::WarnAfterDays, kWarnAfterDaysDefault, "", FieldRule::OnlyWhenSet},
 }};
 
-const std::array<RecordField<E>, 7> kExecute{{
+const std::array<RecordField<E>, 8> kExecute{{
     {"Appointment", &E::Appointment, 0, "", FieldRule::AppointmentSet},
     {"Interval", &E::Interval, 90},
     {"IdleTime", &E::IdleTime, 5},
@@ -43,6 +43,7 @@ const std::array<RecordField<E>, 7> kExecute{{
     {"NormalDone", &E::NormalDone},
     {"MaxHistory", &E::MaxHistory},
     {"ExecuteOnStarting", &E::ExecuteOnStarting},
+    {"CatchUp", &E::CatchUp, 1, "", FieldRule::OnlyWhenSet},
 }};
 
 const std::array<RecordField<I>, 10> kItem{{

@@ -40,10 +40,19 @@ namespace {
 
 constexpr int kAdminHotkeyId = 1;
 constexpr UINT_PTR kTimerCheckTime = 1;
+constexpr UINT_PTR kTimerCatchUp = 2;
+// The registry values of the catch-up: the delay after a start or a wake-up (seconds), and
+// when the program last checked the schedule (written at its end and at the machine's sleep).
+constexpr const char* kCatchUpDelayValue = "CatchUpDelay";
+constexpr const char* kLastCheckValue = "LastDueCheck";
+constexpr int32_t kDefaultCatchUpDelaySeconds = 120;
 
-std::wstring DateTimeText(bool date) {
+std::wstring DateTimeText(bool date, const SYSTEMTIME* at = nullptr) {
     SYSTEMTIME st;
-    GetLocalTime(&st);
+    if (at)
+        st = *at;
+    else
+        GetLocalTime(&st);
     wchar_t buf[128] = {};
     int n = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, 128,
                                    nullptr)
@@ -56,6 +65,21 @@ std::wstring DateTimeText(bool date) {
 std::string LogNow() {
     return LogDateTime(Narrow(DateTimeText(true)), Narrow(DateTimeText(false)));
 }
+
+namespace {
+// A local date-time as the log writes the current one.
+std::string LogTimeOf(DateTime t) {
+    const CivilTime c = ToCivil(t);
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(c.year);
+    st.wMonth = static_cast<WORD>(c.month);
+    st.wDay = static_cast<WORD>(c.day);
+    st.wHour = static_cast<WORD>(c.hour);
+    st.wMinute = static_cast<WORD>(c.minute);
+    st.wSecond = static_cast<WORD>(c.second);
+    return LogDateTime(Narrow(DateTimeText(true, &st)), Narrow(DateTimeText(false, &st)));
+}
+} // namespace
 
 TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
@@ -163,6 +187,8 @@ void TfrmMain::FormCreate() {
         manager_->OnListMissing = [this](TQOrvaneProjectManager*) { ProjectListMissing(); };
         manager_->OnListChanged = [this](TQOrvaneProjectManager*) { ListLoaded(); };
         manager_->OnDue = [this](void* sender, TQProjectSection p, const std::string& folder) {
+            // A project waiting for its catch-up runs once, when the delay ends.
+            if (catchUp_.Waiting(p.ProjectPath)) return;
             StartMirroring(sender, std::move(p), folder);
         };
         if (!tmrCheckTime.Start(Handle(), kTimerCheckTime, 1000))
@@ -176,8 +202,14 @@ void TfrmMain::FormCreate() {
                 manager_->OpenList("");
             else if (!manager_->LoadProjects())
                 ProjectListMissing();
-            else
+            else {
+                // The run dates as the files held them, before the start stamps them: what
+                // fell due since then was missed while the program was not running.
+                const TQProjectSections before = manager_->ProjectSections;
+                const TQExecuteSections executes = manager_->ExecuteSections;
                 manager_->StampLoadedProjects();
+                PlanCatchUp(before, executes, StoredLastCheck());
+            }
         } catch (...) {
             ReportCurrentFailure(kErrFormCreate);
         }
@@ -263,6 +295,7 @@ void TfrmMain::tmrCheckTimeTimer() {
     // the ticks that come while one of its own boxes is open are skipped.
     if (inCheckTime_) return;
     inCheckTime_ = true;
+    lastTick_ = Now();
     struct Leave {
         bool& flag;
         ~Leave() { flag = false; }
@@ -312,6 +345,9 @@ void TfrmMain::tmrCheckTimeTimer() {
     try {
         if (!Settings.Automatic || !manager_) return;
         code = kErrDueCheck;
+        // Automatic again, however it was switched (the menu, the properties, the
+        // administrator): the real-time changes of the manual mode run now.
+        RunChangesSeenInManualMode();
         manager_->CheckDueProjects(IdleMinutes(GetTickCount(), idle_.IdleSince));
         checkTimeFailures_.Succeeded(kDue);
         part = kLogSave;
@@ -535,7 +571,11 @@ void TfrmMain::Terminate() {
 void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
                               const std::string& realtimeFolder) {
     try {
-        if (!realtimeFolder.empty() && !Settings.Automatic) return;
+        if (!realtimeFolder.empty() && !Settings.Automatic) {
+            // Not lost: the change runs when the program is automatic again.
+            manualChanges_.insert({project.ProjectPath, realtimeFolder});
+            return;
+        }
         if (!progress_ && services_.createProgressWindow) {
             ProgressHost host;
             host.cancelRuns = [this] { CancelRuns(false); };
@@ -574,6 +614,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
             kernel_->OnEndProject = [this](int32_t c, const std::string& reason) {
                 EndProject(c, reason);
             };
+            KeepAwake(true);
         }
         // A log that cannot be continued (held open by another program) is a problem of the
         // log, said once on its own: the runs happen all the same, and their failures stay
@@ -654,6 +695,7 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             UnderLogLock([&] { log_.Progress(p); });
         else
             log_.Progress(p);
+        if (s.itemText == " ") NoteCatchUpRun();
     } catch (...) {
         ReportCurrentFailure(kErrProgressUpdate);
     }
@@ -730,6 +772,7 @@ void TfrmMain::EndMirroring() {
             retiredProgress_.push_back(std::move(progress_));
         }
         if (kernel_) retiredKernels_.push_back(std::move(kernel_));
+        KeepAwake(false);
         triTray.StopAnimation();
         UpdateTrayIcon();
         if (std::optional<TrayBalloon> b = failures_.BatchEnded())
@@ -1158,6 +1201,7 @@ void TfrmMain::mnuProjectEditorClick() {
 void TfrmMain::mnuAutomaticClick() {
     Settings.Automatic = !Settings.Automatic;
     UpdateTrayIcon();
+    RunChangesSeenInManualMode();
 }
 
 void TfrmMain::mnuOrvanePorpertyClick() {
@@ -1185,6 +1229,14 @@ void TfrmMain::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     tmrCheckTime.Stop();
+    tmrCatchUp.Stop();
+    KeepAwake(false);
+    try {
+        // The next start counts what it missed from here (or from the sleep it went into).
+        if (settingsLoaded_) StoreLastCheck(asleepSince_ ? asleepSince_ : Now());
+    } catch (...) {
+        // Without it the next start counts from the projects' own run dates.
+    }
     triTray.SetVisible(false);
     rtmRealtime.reset(); // no change is reported to a form on its way out
     manager_.reset();
@@ -1243,10 +1295,140 @@ LRESULT TfrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             tmrCheckTimeTimer();
             return 0;
         }
+        if (wParam == kTimerCatchUp) {
+            tmrCatchUpTimer();
+            return 0;
+        }
         return Default(msg, wParam, lParam);
+    case WM_POWERBROADCAST:
+        PowerBroadcast(wParam);
+        return TRUE;
     default:
         return Default(msg, wParam, lParam);
     }
+}
+
+void TfrmMain::PlanCatchUp(const TQProjectSections& projects, const TQExecuteSections& executes,
+                           DateTime lastCheck) {
+    try {
+        if (catchUp_.Plan(projects, executes, lastCheck, Now()) == 0) return;
+        // A second plan within the delay starts it again: the desktop has just come back.
+        if (!tmrCatchUp.Start(Handle(), kTimerCatchUp, std::max<uint32_t>(CatchUpDelayMs(), 10)))
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "tmrCatchUp");
+    } catch (...) {
+        ReportCurrentFailure(kErrDueCheck);
+    }
+}
+
+void TfrmMain::tmrCatchUpTimer() {
+    tmrCatchUp.Stop();
+    try {
+        // Manual mode means no automatic runs, catch-up runs included.
+        if (!manager_ || !Settings.Automatic) {
+            catchUp_.Clear();
+            return;
+        }
+        // Each request reloads the list: the runs are found in a copy.
+        const TQProjectSections projects = manager_->ProjectSections;
+        for (const CatchUpRun& run : catchUp_.Take(projects)) {
+            for (const TQProjectSection& p : projects) {
+                if (!EqualsNoCase(p.ProjectPath, run.projectPath)) continue;
+                catchUpNotes_[p.ProjectPath] = run.missed;
+                StartMirroring(this, p, "");
+                break;
+            }
+            if (destroyed_ || !manager_) return;
+        }
+    } catch (...) {
+        ReportCurrentFailure(kErrDueCheck);
+    }
+}
+
+void TfrmMain::NoteCatchUpRun() {
+    if (!kernel_ || !kernel_->Queue().current()) return;
+    auto note = catchUpNotes_.find(kernel_->Queue().current()->ProjectPath);
+    if (note == catchUpNotes_.end()) return;
+    const std::string line = CatchUpRunLine(LogTimeOf(note->second));
+    catchUpNotes_.erase(note);
+    if (log_.Active()) UnderLogLock([&] { log_.AddEntries({line}); });
+}
+
+void TfrmMain::PowerBroadcast(WPARAM event) {
+    try {
+        switch (event) {
+        case PBT_APMSUSPEND:
+            if (asleepSince_) return;
+            asleepSince_ = Now();
+            if (rtmRealtime) rtmRealtime->Suspend();
+            // The machine may never wake (a hibernation that ends in a cold start).
+            StoreLastCheck(asleepSince_);
+            return;
+        case PBT_APMRESUMEAUTOMATIC:
+        case PBT_APMRESUMESUSPEND:
+        case PBT_APMRESUMECRITICAL: {
+            // Both come after one wake-up when a user is there: the first one counts.
+            const DateTime now = Now();
+            DateTime from = asleepSince_;
+            if (!from) {
+                if (lastResume_ && now - lastResume_ < 5.0 / 1440) return;
+                from = lastTick_; // a sleep the system did not announce
+            }
+            asleepSince_ = 0;
+            lastResume_ = now;
+            if (rtmRealtime) rtmRealtime->Resume();
+            if (manager_ && from)
+                PlanCatchUp(manager_->ProjectSections, manager_->ExecuteSections, from);
+            return;
+        }
+        default:
+            return;
+        }
+    } catch (...) {
+        ReportCurrentFailure(kErrDueCheck);
+    }
+}
+
+void TfrmMain::KeepAwake(bool on) {
+    if (on == keptAwake_) return;
+    keptAwake_ = on;
+    SetThreadExecutionState(on ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
+}
+
+void TfrmMain::RunChangesSeenInManualMode() {
+    if (!Settings.Automatic || manualChanges_.empty() || !manager_) return;
+    const auto changes = std::exchange(manualChanges_, {});
+    const TQProjectSections projects = manager_->ProjectSections;
+    for (const auto& [path, folder] : changes) {
+        for (const TQProjectSection& p : projects) {
+            if (!EqualsNoCase(p.ProjectPath, path) || !p.Active) continue;
+            StartMirroring(this, p, folder);
+            break;
+        }
+        if (destroyed_ || !manager_) return;
+    }
+}
+
+DateTime TfrmMain::StoredLastCheck() const {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey, false) || !reg.ValueExists(kLastCheckValue)) return 0;
+    return ParseDateTime(reg.ReadString(kLastCheckValue)).value_or(0);
+}
+
+void TfrmMain::StoreLastCheck(DateTime when) {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey, true))
+        throw platform::RegistryError("cannot open " + services_.settingsKey, ERROR_ACCESS_DENIED);
+    reg.WriteString(kLastCheckValue, FormatDateTime(when));
+}
+
+uint32_t TfrmMain::CatchUpDelayMs() const {
+    platform::TQRegEx reg;
+    int32_t seconds = kDefaultCatchUpDelaySeconds;
+    if (reg.OpenKey(services_.settingsKey, false))
+        reg.ReadIntegerDef(kCatchUpDelayValue, seconds, kDefaultCatchUpDelaySeconds);
+    if (seconds < 0 || seconds > 3600) seconds = kDefaultCatchUpDelaySeconds;
+    return static_cast<uint32_t>(seconds) * 1000u;
 }
 
 bool ApplicationWindow::CreateWindowed() {

@@ -21,6 +21,7 @@
 #include "resident/kernel_win.h"
 #include "resident/realtime/realtime_manager.h"
 #include "resident/run_log.h"
+#include "resident/schedule/catch_up.h"
 #include "resident/schedule/cpu_usage.h"
 #include "resident/schedule/idle_meter.h"
 #include "resident/settings.h"
@@ -37,7 +38,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -59,7 +62,8 @@ struct MainFormServices {
     ui::NotifyShell* notifyShell = nullptr; // null: the system's notification area
     ui::ModalRunner* modalRunner = nullptr; // null: the system's
     std::string updateEntryKey = kUpdateEntryKey;
-    // The local time; empty: the system's clock.
+    // The local time of the backup ages and of the catch-up's reckoning (the sleep, the
+    // wake-up, the plan); empty: the system's clock.
     std::function<DateTime()> clock;
 };
 
@@ -125,6 +129,14 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // properties dialog).
     ListUpdateSubscribers OnListUpdate;
     ui::Timer tmrCheckTime;
+    // The delay between a start or a wake-up and the catch-up runs it planned.
+    ui::Timer tmrCatchUp;
+    const CatchUpPlan& CatchUps() const { return catchUp_; }
+    // Real-time changes seen while the program was in manual mode, by project path and folder:
+    // run once when it is automatic again. Kept in memory only: the program's end forgets them.
+    const std::set<std::pair<std::string, std::string>>& ManualModeChanges() const {
+        return manualChanges_;
+    }
 
     // The tray icon and its menu.
     ui::TrayIcon triTray;
@@ -193,6 +205,25 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     void EndMirroring();
     template <class F> void UnderLogLock(F&& body);
 
+    // Catch-up runs, the machine's sleep and the return to automatic mode.
+    // The runs missed while the program did not check from `lastCheck` on, planned to start
+    // after the settings' delay.
+    void PlanCatchUp(const TQProjectSections& projects, const TQExecuteSections& executes,
+                     DateTime lastCheck);
+    void tmrCatchUpTimer();
+    // The log's line for a catch-up run, once its project's block has begun.
+    void NoteCatchUpRun();
+    void PowerBroadcast(WPARAM event);
+    // While a batch runs the system does not sleep for idleness.
+    void KeepAwake(bool on);
+    void RunChangesSeenInManualMode();
+    // When the program last checked the schedule, as the registry keeps it across its end.
+    DateTime StoredLastCheck() const;
+    void StoreLastCheck(DateTime when);
+    // The registry's CatchUpDelay (seconds, 0 to an hour; 2 minutes when not set).
+    uint32_t CatchUpDelayMs() const;
+    DateTime Now() const { return services_.clock ? services_.clock() : NowLocal(); }
+
     std::string IniPath() const { return services_.programDir + "Orvane.ini"; }
     std::string ListPath() const { return services_.programDir + "_orvane.prj"; }
 
@@ -212,7 +243,6 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     std::map<std::string, HeldRemovals, NoCaseLess> held_;
     bool heldThisRun_ = false; // the running project's run held removals
     bool failedThisRun_ = false; // a file operation of the running project's run failed
-    DateTime Now() const { return services_.clock ? services_.clock() : NowLocal(); }
     // The good runs: kept since `goodRunsSince_` (stored at the first start that kept them),
     // the balloon about runs too old shown once a day (its day stored too).
     void LoadBackupWatch();
@@ -229,6 +259,13 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     TrayImages trayImages_;
     TrayFailures failures_;
     std::string RunningName() const;
+    CatchUpPlan catchUp_;
+    std::map<std::string, DateTime, NoCaseLess> catchUpNotes_; // queued catch-up runs: their times
+    DateTime lastTick_ = 0;    // the last one-second check (manual mode or not)
+    DateTime asleepSince_ = 0; // the machine announced its sleep then; 0 while awake
+    DateTime lastResume_ = 0;
+    bool keptAwake_ = false;
+    std::set<std::pair<std::string, std::string>> manualChanges_;
     bool inCheckTime_ = false;       // tmrCheckTimeTimer is running (a box of it is open)
     FailureLatch checkTimeFailures_; // the parts of the tick whose failure has been told
     bool settingsLoaded_ = false; // settings that were never loaded are not saved over

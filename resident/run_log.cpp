@@ -38,6 +38,10 @@ std::string ProjectHeaderEntry(std::string_view name, int runMode, std::string_v
     return str::FormatAll(str::kLogProjectHeading, {name, mode, now});
 }
 
+std::string CatchUpRunLine(std::string_view due) {
+    return str::Format1(str::kLogCatchUpRun, due);
+}
+
 std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
                               std::string_view second, std::string_view reason) {
     switch (phase) {

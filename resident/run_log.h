@@ -28,6 +28,9 @@ std::string ProjectHeaderEntry(std::string_view name, int runMode, std::string_v
 // 6 registry); `reason` is the text for a code other than 0.
 std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
                               std::string_view second, std::string_view reason);
+// The entry that follows the header of a catch-up run; `due` is the time it makes up for, as
+// the log writes times.
+std::string CatchUpRunLine(std::string_view due);
 // The reason of the end codes that have one (1, 2, 3, 99, 999).
 std::optional<std::string_view> EndCodeReason(int endCode);
 // The entries that close a project: "", the stop line when the code has a reason (with the

@@ -10,6 +10,11 @@ RunQueue::Enqueued RunQueue::Enqueue(const TQProjectSection& project) {
     const std::string id = PathIdentity(project.ProjectPath);
     for (TQProjectSection& q : queue_) {
         if (PathIdentity(q.ProjectPath) != id) continue;
+        // A real-time run copies the one item of its folder: a change in another folder of
+        // the project needs a run of its own.
+        if (!project.RealtimeFolder.empty() &&
+            PathIdentity(q.RealtimeFolder) != PathIdentity(project.RealtimeFolder))
+            continue;
         // The waiting run does what the most a request asked of it: a user's consent to
         // removals is not lost to an automatic request queued first.
         if (project.RemovalConsent > q.RemovalConsent) q.RemovalConsent = project.RemovalConsent;

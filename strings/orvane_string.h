@@ -259,6 +259,9 @@ inline constexpr std::string_view kLogOtherFailedOne = "失    敗: %s\r\n理   
 inline constexpr std::string_view kLogRegistryUnfinished = "実行が終了したため完了していません";
 // %s: an end code that has no text of its own.
 inline constexpr std::string_view kLogUnknownEnd = "実行中止: 終了コード %s";
+// A catch-up run, after its project's header. %s: the due time it makes up for.
+inline constexpr std::string_view kLogCatchUpRun =
+    "遅延実行: %s の予定分 (プログラムの停止中またはスリープ中に過ぎていました)\r\n";
 // The failures that the program keeps until the user has seen them. %d: their count.
 inline constexpr std::string_view kFailureListCaption = "実行エラーの一覧";
 inline constexpr std::string_view kFailureListText = "最近の実行で %d 件の失敗がありました";

@@ -61,6 +61,9 @@ class FolderWatcher {
     // share, or for a subtree where the system's notifications do not cover existing
     // sub-folders; otherwise never.
     static DWORD ListingCheckInterval(const std::string& folder, bool subtree);
+    // The fingerprint of a folder's listing as the comparison takes it, for a caller that
+    // compares the folder across a time without a watch (the machine's sleep).
+    static void Fingerprint(const std::string& folder, bool subtree, class ListingSignature& out);
     static constexpr DWORD kListingCheckMs = 30000;
 
     // The notification filter of every watch.
@@ -73,6 +76,9 @@ class FolderWatcher {
     void Post();
     // The listing's fingerprint; false when the stop event was set meanwhile.
     bool Scan(class ListingSignature& out) const;
+    // The same for any folder; `stop` (may be null) ends it early with false.
+    static bool ScanListing(const std::string& folder, bool subtree, HANDLE stop,
+                            class ListingSignature& out);
 
     std::string folder_;
     bool subtree_;

@@ -56,11 +56,20 @@ DWORD FolderWatcher::ListingCheckInterval(const std::string& folder, bool subtre
 }
 
 bool FolderWatcher::Scan(ListingSignature& out) const {
+    return ScanListing(folder_, subtree_, stop_, out);
+}
+
+void FolderWatcher::Fingerprint(const std::string& folder, bool subtree, ListingSignature& out) {
+    ScanListing(folder, subtree, nullptr, out);
+}
+
+bool FolderWatcher::ScanListing(const std::string& folder, bool subtree, HANDLE stop,
+                                ListingSignature& out) {
     out = ListingSignature{};
     std::vector<std::wstring> pending{L""};
-    const std::wstring root = WinPath(folder_);
+    const std::wstring root = WinPath(folder);
     while (!pending.empty()) {
-        if (WaitForSingleObject(stop_, 0) != WAIT_TIMEOUT) return false;
+        if (stop && WaitForSingleObject(stop, 0) != WAIT_TIMEOUT) return false;
         const std::wstring relative = std::move(pending.back());
         pending.pop_back();
         std::wstring pattern = root;
@@ -89,7 +98,7 @@ bool FolderWatcher::Scan(ListingSignature& out) const {
                 fd.ftLastWriteTime.dwLowDateTime;
             out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
                     size, time, fd.dwFileAttributes);
-            if (subtree_ && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            if (subtree && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 pending.push_back(std::move(path));
         } while (FindNextFileW(find, &fd));

@@ -6,7 +6,7 @@ namespace orv {
 
 TQRealTimeManager::TQRealTimeManager(ui::ErrorSink* errors) {
     SetErrorSink(errors);
-    // A hidden top-level window, so that the power broadcast of a wake-up reaches it.
+    // The owner's window hands it the machine's sleep and wake-up (Suspend, Resume).
     Create(ui::WindowClass{L"OrvaneRealtimeManager"}, L"", WS_POPUP, WS_EX_TOOLWINDOW);
 }
 
@@ -42,7 +42,7 @@ void TQRealTimeManager::AddFolder(const std::string& folder, bool subFolders,
     // The same watch before the rebuild goes on, with what it has pending.
     for (auto it = previous_.begin(); it != previous_.end(); ++it) {
         Watcher& old = **it;
-        if (old.watch->Directory() != folder || old.watch->SubFolder() != subFolders) continue;
+        if (old.folder != folder || old.subFolders != subFolders) continue;
         old.project = project;
         old.delayMs = delayMs;
         watchers_.push_back(std::move(*it));
@@ -50,15 +50,51 @@ void TQRealTimeManager::AddFolder(const std::string& folder, bool subFolders,
         return;
     }
     auto w = std::make_unique<Watcher>();
+    w->folder = folder;
+    w->subFolders = subFolders;
     w->project = project;
     w->delayMs = delayMs;
     w->id = nextId_++;
+    if (!suspended_) Watch(*w);
+    watchers_.push_back(std::move(w));
+}
+
+void TQRealTimeManager::Watch(Watcher& w) {
     const DWORD check = ListingCheckMs >= 0
                             ? static_cast<DWORD>(ListingCheckMs)
-                            : FolderWatcher::ListingCheckInterval(folder, subFolders);
-    w->watch = std::make_unique<FolderWatcher>(folder, subFolders, Handle(), kChangeMessage, w->id,
-                                               2000, check, w->delayMs);
-    watchers_.push_back(std::move(w));
+                            : FolderWatcher::ListingCheckInterval(w.folder, w.subFolders);
+    w.watch = std::make_unique<FolderWatcher>(w.folder, w.subFolders, Handle(), kChangeMessage,
+                                              w.id, 2000, check, w.delayMs);
+}
+
+void TQRealTimeManager::Suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    for (auto& w : watchers_) {
+        // Fingerprinted while the watch still runs: a change made before the fingerprint is
+        // told by the watch, one made after it is found at the wake-up.
+        ListingSignature s;
+        FolderWatcher::Fingerprint(w->folder, w->subFolders, s);
+        w->beforeSleep = s;
+        w->postsBefore += w->watch ? w->watch->Posts() : 0;
+        w->watch.reset();
+    }
+}
+
+void TQRealTimeManager::Resume() {
+    const bool announced = suspended_;
+    suspended_ = false;
+    for (auto& w : watchers_) {
+        if (!w->watch) Watch(*w);
+        bool changed = true;
+        if (announced && w->beforeSleep) {
+            ListingSignature now;
+            FolderWatcher::Fingerprint(w->folder, w->subFolders, now);
+            changed = !(now == *w->beforeSleep);
+        }
+        w->beforeSleep.reset();
+        if (changed) w->quiet.Start(Handle(), w->id, w->delayMs);
+    }
 }
 
 void TQRealTimeManager::FolderChanged(const std::string& directory) {
@@ -66,7 +102,7 @@ void TQRealTimeManager::FolderChanged(const std::string& directory) {
     // launcher drops duplicates). The records are copied first: a handler may rebuild the list.
     std::vector<TQProjectSection> projects;
     for (const auto& w : watchers_)
-        if (w->watch->Directory() == directory) projects.push_back(w->project);
+        if (w->folder == directory) projects.push_back(w->project);
     for (const TQProjectSection& p : projects)
         if (OnChange) OnChange(this, p, directory);
 }
@@ -76,18 +112,19 @@ LRESULT TQRealTimeManager::Figure(WPARAM which) const {
     switch (which) {
     case kArmedWatchers:
         for (const auto& w : watchers_)
-            n += w->watch->Armed() ? 1 : 0;
+            n += w->watch && w->watch->Armed() ? 1 : 0;
         return n;
     case kChangesOnTheirWay:
         for (const auto& w : watchers_)
-            n += (w->watch->Posts() - w->handled) + (w->quiet.Running() ? 1 : 0);
+            n += (w->postsBefore + (w->watch ? w->watch->Posts() : 0) - w->handled) +
+                 (w->quiet.Running() ? 1 : 0);
         return n;
     case kChangesHandled:
         return changesHandled_;
     case kIdleRounds:
         n = 0xFFFFFFFF;
         for (const auto& w : watchers_)
-            n = std::min(n, w->watch->IdleRounds());
+            if (w->watch) n = std::min(n, w->watch->IdleRounds());
         return n;
     default:
         return 0;
@@ -110,17 +147,11 @@ LRESULT TQRealTimeManager::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: {
         if (Watcher* w = Find(wParam)) {
             w->quiet.Stop();
-            const std::string directory = w->watch->Directory();
+            const std::string directory = w->folder;
             FolderChanged(directory);
         }
         return 0;
     }
-    case WM_POWERBROADCAST:
-        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
-            for (const auto& w : watchers_)
-                w->quiet.Start(Handle(), w->id, w->delayMs);
-        }
-        return TRUE;
     default:
         return Window::OnMessage(msg, wParam, lParam);
     }

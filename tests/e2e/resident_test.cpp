@@ -482,7 +482,11 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
                                                       {"AdminHotkey", "57412"},
                                                       {"LogSizeLimit", "4096"},
                                                       {"EngineSilenceMinutes", "30"}};
-    EXPECT_EQ(values.size(), 22u);
+    // And when the program stopped checking the schedule, for the next start's catch-up.
+    EXPECT_EQ(values.size(), 23u);
+    ASSERT_TRUE(values.count("LastDueCheck"));
+    EXPECT_EQ(values["LastDueCheck"].first, DWORD(REG_SZ));
+    EXPECT_TRUE(ParseDateTime(values["LastDueCheck"].second));
     for (auto& [name, value] : expectedValues) {
         ASSERT_TRUE(values.count(name)) << name;
         EXPECT_EQ(values[name].first,
@@ -493,6 +497,41 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
             EXPECT_EQ(values[name].second, value) << name;
         }
     }
+}
+
+// An appointment that passed while the program was not running: one run a short while after
+// the start (CatchUpDelay seconds), however many passed, its block saying so.
+TEST_F(ResidentTest, AnAppointmentMissedWhileNotRunningRunsOnceSoonAfterTheStart) {
+    MakeProjects(false, 1);
+    const DateTime now = NowLocal();
+    ProjectDraft d = ReadProject(ProjectPath(1));
+    d.execute.Appointment = kAppointTime;
+    for (double hoursAgo : {3.0, 2.0, 0.05}) {
+        CivilTime c = ToCivil(now - hoursAgo / 24);
+        TQTime t;
+        t.Time = (c.hour * 60 + c.minute) / 1440.0;
+        t.WeekDay.fill(true);
+        d.execute.Times.push_back(t);
+    }
+    d.project.PreviousExecuted = now - 4.0 / 24;
+    WriteProject(d);
+    WriteSetting("Automatic", 1);
+    WriteSetting("LogCreation", 1);
+    WriteSetting("CatchUpDelay", 1);
+    platform::ChildProcess p;
+    ASSERT_EQ(program.Start(p), 0u);
+    std::vector<Box> boxes;
+    ASSERT_TRUE(program.WaitFor(p, BatchEnded(p), boxes));
+    ASSERT_TRUE(Resident::EndSession(p));
+    for (const Box& b : boxes)
+        ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
+    EXPECT_TRUE(Copied(1));
+    Lines expected = Header();
+    Lines block = Block(1);
+    block.insert(block.begin() + 4,
+                 {"遅延実行: <when> の予定分 (プログラムの停止中またはスリープ中に過ぎていました)", ""});
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(LogLines(), expected);
 }
 
 TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
@@ -517,7 +556,7 @@ TEST_F(ResidentTest, ASecondStartFindsTheFirstAndEndsWithoutTouchingAFile) {
     ASSERT_NE(app, nullptr);
     PostMessageW(app, WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.Wait(20000));
-    EXPECT_EQ(RegistryValues().size(), 22u);
+    EXPECT_EQ(RegistryValues().size(), 23u); // the settings and LastDueCheck
     for (const Box& b : boxes)
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 }
@@ -1127,7 +1166,7 @@ TEST_P(ResidentFirstStartTest, RegistersTheFileTypeAndAsksAboutTheStartupFolder)
         EXPECT_TRUE(SamePath(link->path, program_)) << link->path;
         EXPECT_TRUE(SamePath(link->workDir, program.Dir())) << link->workDir;
     }
-    EXPECT_EQ(RegistryValues().size(), 22u);
+    EXPECT_EQ(RegistryValues().size(), 23u); // the settings and LastDueCheck
 
     std::vector<Box> again;
     run(again);

@@ -109,6 +109,26 @@ TEST(RecordFields, KeysAddedLaterAreWrittenOnlyOnceSet) {
     }
 }
 
+// The catch-up choice is on unless a file says otherwise; a file that never turned it off is
+// written without the key.
+TEST(RecordFields, TheCatchUpChoiceIsWrittenOnlyOnceTurnedOff) {
+    IniDocument d;
+    WriteFields(d, "ExecuteOption", ExecuteFields(), TQExecuteSection{});
+    EXPECT_FALSE(d.KeyExists("ExecuteOption", "CatchUp"));
+    TQExecuteSection back;
+    back.CatchUp = false;
+    ReadFields(d, "ExecuteOption", ExecuteFields(), back);
+    EXPECT_TRUE(back.CatchUp) << "a file without the key catches up";
+    TQExecuteSection off;
+    off.CatchUp = false;
+    WriteFields(d, "ExecuteOption", ExecuteFields(), off);
+    EXPECT_EQ(d.GetString("ExecuteOption", "CatchUp"), "0");
+    ReadFields(d, "ExecuteOption", ExecuteFields(), back);
+    EXPECT_FALSE(back.CatchUp);
+    WriteFields(d, "ExecuteOption", ExecuteFields(), TQExecuteSection{});
+    EXPECT_EQ(d.GetString("ExecuteOption", "CatchUp"), "1") << "once in the file, kept there";
+}
+
 TEST(RecordFields, GenericAccessReadsAndWritesThroughTheRows) {
     TQExecuteSection e;
     const auto* f = FindField(ExecuteFields(), "PerfectInterval");

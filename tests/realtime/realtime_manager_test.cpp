@@ -1,6 +1,7 @@
 // The manager under Wine with real folders: one request after a burst, n x n requests for n
 // watchers of one folder, the delay of 0 taken as one second, nothing after a rebuild, every
-// folder changed after a wake-up, a pending change kept through a rebuild that keeps its folder.
+// folder changed after a wake-up the system did not announce, only the folders changed during
+// an announced sleep after it, a pending change kept through a rebuild that keeps its folder.
 #include "resident/realtime/realtime_manager.h"
 
 #include "e2e/fs_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,12 +122,55 @@ TEST_F(ManagerTest, ARebuildDropsTheOldWatchersAndAWakeUpCountsAsAChange) {
     // request of the old watcher would have come first.
     manager.AddFolder(folder, false, Project("new"));
     ASSERT_TRUE(Armed(1));
-    SendMessageW(manager.WindowHandle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    manager.Resume(); // no sleep announced before: anything may have changed
     EXPECT_EQ(Figure(TQRealTimeManager::kChangesOnTheirWay), 1u);
     ASSERT_TRUE(PumpUntil(
         [&] { return !requests.empty() && Figure(TQRealTimeManager::kChangesOnTheirWay) == 0; }));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].project, "new");
+}
+
+// Across a sleep the watches are stopped; what changed meanwhile is found by the listing, for
+// the folders that changed only, also for a folder added while the machine was going to sleep.
+TEST_F(ManagerTest, AfterASleepOnlyTheFoldersChangedMeanwhileRequest) {
+    const std::string changed = dir / "changed", same = dir / "same", deep = dir / "deep";
+    for (const std::string& f : {changed, same, deep + "\\sub"})
+        test::MakeFolder(f);
+    test::MakeFile(same + "\\keep.txt", "k");
+    test::MakeFile(deep + "\\sub\\old.txt", "old");
+    manager.AddFolder(changed, false, Project("changed"));
+    manager.AddFolder(same, false, Project("same"));
+    manager.AddFolder(deep, true, Project("deep"));
+    ASSERT_TRUE(Armed(3));
+    const uint32_t handled = Figure(TQRealTimeManager::kChangesHandled);
+
+    manager.Suspend();
+    EXPECT_EQ(Figure(TQRealTimeManager::kArmedWatchers), 0u) << "no watch runs during the sleep";
+    test::MakeFile(changed + "\\new.txt", "n");
+    test::MakeFile(deep + "\\sub\\old.txt", "rewritten"); // deep in an existing sub-folder
+    const std::string late = dir / "late";
+    test::MakeFolder(late);
+    manager.AddFolder(late, false, Project("late")); // not fingerprinted: counts as changed
+    Pump(200);
+    EXPECT_EQ(Figure(TQRealTimeManager::kChangesHandled), handled);
+
+    manager.Resume();
+    ASSERT_TRUE(Armed(4));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return requests.size() >= 3 && Figure(TQRealTimeManager::kChangesOnTheirWay) == 0; }));
+    std::vector<std::string> names;
+    for (const Request& r : requests)
+        names.push_back(r.project);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"changed", "deep", "late"}));
+
+    // Watched again: a change after the wake-up is told as before.
+    requests.clear();
+    const uint32_t before = Figure(TQRealTimeManager::kChangesHandled);
+    test::MakeFile(same + "\\after.txt", "a");
+    ASSERT_TRUE(Requested(before));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].project, "same");
 }
 
 // The list is reloaded at every run's start and end, in the middle of a folder's quiet time.

@@ -59,6 +59,14 @@ TEST(RunQueueTest, WhatTheRunningRunMayMissFollowsItOnce) {
     ASSERT_EQ(q.queue().size(), 1u);
     EXPECT_EQ(q.queue()[0].RemovalConsent, kConsentAllow);
     EXPECT_EQ(q.queue()[0].RealtimeFolder, "C:\\src");
+    // A change in another folder of the project waits with its own run; a third folder too.
+    for (const char* folder : {"C:\\other", "C:\\third"}) {
+        TQProjectSection elsewhere = change;
+        elsewhere.RealtimeFolder = folder;
+        EXPECT_EQ(q.Enqueue(elsewhere), RunQueue::Enqueued::Waiting) << folder;
+        EXPECT_EQ(q.Enqueue(elsewhere), RunQueue::Enqueued::Duplicate) << folder;
+    }
+    EXPECT_EQ(q.queue().size(), 3u);
 
     RunQueue r;
     ASSERT_EQ(r.Enqueue(Project("C:\\b.ovp")), RunQueue::Enqueued::StartNow);
