@@ -630,6 +630,7 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             progress_->SetStep(static_cast<uint32_t>(s.step));
             progress_->SetStepPosition(s.index);
             progress_->SetStepTotal(s.total);
+            progress_->SetCopyAmounts({s.planFiles, s.planKiB, s.filesDone, s.doneKiB});
         }
         const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
         const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber};
@@ -740,10 +741,15 @@ void TfrmMain::SaveLog() {
 void TfrmMain::CancelRuns(bool allWithoutAsking) {
     if (!kernel_) return;
     bool all = allWithoutAsking;
-    if (!all)
+    // Nothing more is copied while the user decides; the runs that are left go on once the
+    // answer has been carried out.
+    TQOrvaneKernel::Hold hold;
+    if (!all) {
+        hold = kernel_->HoldRuns();
         all = services_.prompter->Message(
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
+    }
     if (kernel_) kernel_->Cancel(all);
 }
 

@@ -129,8 +129,8 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
     EXPECT_EQ(form->lblSituation.Text(), "コピーしています (4/10)");
     EXPECT_EQ(form->ptlPath.Text(), "C:\\データ\\a.txt");
     EXPECT_EQ(form->lblCount.Text(), "アイテムの処理中 - 2 / 3");
-    EXPECT_EQ(form->prgProgress.Maximum(), 15);
-    EXPECT_EQ(form->prgProgress.Position(), 8);
+    EXPECT_EQ(form->prgProgress.Maximum(), 15 * ProgressState::kBarScale);
+    EXPECT_EQ(form->prgProgress.Position(), 8 * ProgressState::kBarScale);
 
     FeedTwice({.path = "HKEY_CURRENT_USER\\Software",
                .project = "週次",
@@ -140,13 +140,13 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
                .item = "設定",
                .step = 6});
     EXPECT_EQ(form->lblSituation.Text(), "レジストリを書き出しています...");
-    EXPECT_EQ(form->prgProgress.Position(), 15);
+    EXPECT_EQ(form->prgProgress.Position(), 15 * ProgressState::kBarScale);
 }
 
 TEST_F(ProgressWindowTest, AStandardRunsRegistryItemLastShowsAFullBar) {
     FeedTwice({.mode = 0, .count = 3, .number = 3, .step = 6});
-    EXPECT_EQ(form->prgProgress.Maximum(), 12);
-    EXPECT_EQ(form->prgProgress.Position(), 12);
+    EXPECT_EQ(form->prgProgress.Maximum(), 12 * ProgressState::kBarScale);
+    EXPECT_EQ(form->prgProgress.Position(), 12 * ProgressState::kBarScale);
 }
 
 TEST_F(ProgressWindowTest, ABlankItemNameShowsUnknownAndAStepChangeClearsThePath) {
@@ -255,7 +255,7 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     const int dpi = form->Dpi();
     auto s = [dpi](int v) { return ui::ScaleForDpi(v, dpi); };
     RECT r = WindowRect();
-    EXPECT_EQ(r.bottom - r.top, s(114));
+    EXPECT_EQ(r.bottom - r.top, s(146));
     EXPECT_EQ(form->prgProgress.Bounds().top, s(56));
     EXPECT_EQ(form->prgProgress.Bounds().right - form->prgProgress.Bounds().left, s(249));
     EXPECT_EQ(form->btnMenu.Bounds().left, s(272));
@@ -263,6 +263,8 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     GetClientRect(form->Handle(), &client);
     EXPECT_EQ(client.right, s(305));
     EXPECT_TRUE(form->lblItem.Visible() && form->ptlPath.Visible() && form->lblCount.Visible());
+    EXPECT_TRUE(form->lblAmount.Visible() && form->lblSpeed.Visible());
+    EXPECT_EQ(form->lblSpeed.Bounds().top, s(104));
 
     form->SetShowInDetail(false);
     r = WindowRect();
@@ -272,6 +274,7 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     EXPECT_EQ(form->prgProgress.Bounds().top, s(30));
     EXPECT_EQ(form->prgProgress.Bounds().right - form->prgProgress.Bounds().left, s(209));
     EXPECT_FALSE(form->lblItem.Visible() || form->ptlPath.Visible() || form->lblCount.Visible());
+    EXPECT_FALSE(form->lblAmount.Visible() || form->lblSpeed.Visible());
     EXPECT_TRUE(form->lblSituation.Visible());
     // The window was placed again by its position, bottom right, with its new height.
     EXPECT_EQ(r.bottom, WorkArea().bottom);
