@@ -60,7 +60,8 @@ double TransferMeter::PlanShare() const {
     if (!open_) return 1.0;
     if (planBytes_ > 0) return double(bytes_) / double(planBytes_);
     if (planFiles_ > 0) return double(files_) / double(planFiles_);
-    return 1.0;
+    return 0.0; // nothing to do, or its plan not yet known: the step's own start
+
 }
 
 } // namespace orv

@@ -36,7 +36,7 @@ class TransferMeter {
     // Seconds left for the bytes planned so far; none without a total, while the speed is not
     // known yet or is 0 (nothing moves), and once all is done.
     std::optional<uint64_t> SecondsLeft() const;
-    // The share of the open plan done, 0..1 (1 with no plan open or an empty plan).
+    // The share of the open plan done, 0..1 (1 with no plan open, 0 for an empty plan).
     double PlanShare() const;
 
   private:
