@@ -57,7 +57,9 @@ std::string LogNow() {
 
 TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
-      log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
+      log_(
+          LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); },
+          [] { return static_cast<uint64_t>(GetTickCount64()); }) {
     Settings = DefaultSettings(services_.programDir);
     // Every window of the program asks for help through this: without the help file the
     // program still runs, and the first request for help says why none comes.
@@ -633,7 +635,8 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             progress_->SetCopyAmounts({s.planFiles, s.planKiB, s.filesDone, s.doneKiB});
         }
         const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
-        const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber};
+        const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber,
+                            s.doneKiB,  s.failedKiB};
         if (s.itemText == " " && log_.Active())
             UnderLogLock([&] { log_.Progress(p); });
         else

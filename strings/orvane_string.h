@@ -178,6 +178,11 @@ inline constexpr std::string_view kLogOtherFailedOne = "失    敗: %s\r\n理   
 inline constexpr std::string_view kLogRegistryUnfinished = "実行が終了したため完了していません";
 // %s: an end code that has no text of its own.
 inline constexpr std::string_view kLogUnknownEnd = "実行中止: 終了コード %s";
+// The last line of a project's block. %s: files copied and their size, files removed, file
+// operations failed and the size of the failed copies, items whose removals were held, the
+// time the run took.
+inline constexpr std::string_view kLogSummary =
+    "結    果: 複製 %s 件 (%s)，削除 %s 件，失敗 %s 件 (%s)，削除保留 %s 件，所要時間 %s";
 // The failures that the program keeps until the user has seen them. %d: their count.
 inline constexpr std::string_view kFailureListCaption = "実行エラーの一覧";
 inline constexpr std::string_view kFailureListText = "最近の実行で %d 件の失敗がありました";
