@@ -1541,8 +1541,10 @@ TEST_F(ResidentTest, EntriesThatAreNoProjectsAreLeftAloneAndEveryProjectRunsOnce
         Lines expected = Header();
         for (int n : expectedBlocks) {
             Lines block = Block(std::abs(n));
-            if (n < 0)
+            if (n < 0) {
                 std::erase_if(block, [](const std::string& l) { return l.rfind("複製", 0) == 0; });
+                block[block.size() - 2] = Summary(0);
+            }
             expected.insert(expected.end(), block.begin(), block.end());
         }
         EXPECT_EQ(LogLines(), expected);
