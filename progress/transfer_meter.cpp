@@ -14,8 +14,10 @@ void TransferMeter::BeginPlan(int64_t files, uint64_t bytes, uint64_t nowMs) {
     bytes_ = 0;
     filesTotal_ += planFiles_;
     bytesTotal_ += planBytes_;
-    spanStart_ = nowMs;
-    spanBytes_ = BytesDone();
+    // The first update starts the first span: what the plan reports first may have been done
+    // before it was known (a receiver that came late).
+    spanStart_.reset();
+    (void)nowMs;
 }
 
 void TransferMeter::Update(int64_t files, uint64_t bytes, uint64_t nowMs) {

@@ -18,7 +18,8 @@ class TransferMeter {
     // No time left is told before the speed has been measured over this long.
     static constexpr uint64_t kSettleMs = 1000;
 
-    // A new plan: `files` and `bytes` join the total. A plan still open ends first.
+    // A new plan: `files` and `bytes` join the total. A plan still open ends first. Its
+    // speed is measured from its first update on.
     void BeginPlan(int64_t files, uint64_t bytes, uint64_t nowMs);
     // What the open plan has done so far (counts of that plan, never more than it holds).
     void Update(int64_t files, uint64_t bytes, uint64_t nowMs);

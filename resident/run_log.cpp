@@ -196,7 +196,10 @@ void RunLog::SettleRegistry(std::vector<std::string>* failures, bool failed) {
     }
     std::string line = str::FormatAll(str::kLogRegistryFailed,
                                       {r.key, r.file, str::kLogRegistryUnfinished});
-    if (failed) failures->push_back(line);
+    if (failed) {
+        failures->push_back(line);
+        ++summary_.failed;
+    }
     Add(std::move(line));
 }
 
@@ -223,7 +226,6 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
     if (!beforeItems_ && code == 0 && step_ == 3) ++summary_.copied;
     if (!beforeItems_ && code == 0 && step_ == 4) ++summary_.removed;
     if (!beforeItems_ && step_ == 4 && code == kResultRemovalsHeld) ++summary_.held;
-    if (IsFailedFileOperation(code)) ++summary_.failed;
     std::string line;
     // Without a log a success needs no line (a registry export's outcome is still followed).
     if (!active_ && !failed && !beforeItems_ && step_ != 6) return failures;
@@ -263,6 +265,7 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
                               : str::FormatAll(str::kLogOtherFailed, {first, second, Reason(code)});
     }
     if (failed) failures.push_back(line);
+    if (IsFailedFileOperation(code)) ++summary_.failed;
     Add(std::move(line));
     return failures;
 }

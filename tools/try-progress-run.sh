@@ -59,7 +59,8 @@ for _ in $(seq 1 100); do
     compgen -G "$program/backup/フォルダ0[1-9]" >/dev/null && break
     sleep 0.1
 done
-sleep 0.5
+# The speed is measured over a second before the time left is told.
+sleep 1.5
 orv_screen_shot "$win" "$out/progress-run.png"
 echo "try-progress: shot $out/progress-run.png"
 
@@ -76,6 +77,12 @@ if [[ $cancel == cancel ]]; then
     question=$(orv_screen_window 'キャンセルの選択' 25) || fail "no question after キャンセル"
     sleep 0.5
     orv_screen_shot "$question" "$out/progress-run-question.png"
+    # While the question is open nothing more is copied.
+    held=$(find "$program/backup" -type f | wc -l)
+    sleep 1
+    now=$(find "$program/backup" -type f | wc -l)
+    ((now == held)) || fail "copies went on while the question was open: $held -> $now"
+    echo "try-progress: $held copies made, none more while the question was open"
     xdotool key n # いいえ(&N): only the running project
 fi
 log=$program/logfile.txt

@@ -56,15 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 MB/s for two spans of a second: 80 MB left at 10 MB/s.
         MeterCase{"SteadySpeed",
                   {{S::Plan, 0, 100, 100 * MB},
+                   {S::Update, 0, 0, 0},
                    {S::Update, 1000, 10, 10 * MB},
                    {S::Update, 2000, 20, 20 * MB}},
                   20, 100, 20 * MB, 100 * MB, 10.0 * MB, 8},
         // A burst after a steady second moves the speed by its weight only.
         MeterCase{"ABurstIsSmoothed",
                   {{S::Plan, 0, 100, 100 * MB},
+                   {S::Update, 0, 0, 0},
                    {S::Update, 1000, 10, 10 * MB},
                    {S::Update, 2000, 50, 50 * MB}},
                   50, 100, 50 * MB, 100 * MB, (0.3 * 40 + 0.7 * 10) * MB, 3},
+        // What the plan reported first was done before the plan was known: no speed of it.
+        MeterCase{"TheFirstReportStartsTheSpeed",
+                  {{S::Plan, 0, 10, 10 * MB},
+                   {S::Update, 10, 6, 6 * MB},
+                   {S::Update, 1010, 7, 7 * MB},
+                   {S::Update, 2010, 8, 8 * MB}},
+                  8, 10, 8 * MB, 10 * MB, 1.0 * MB, 2},
         // Reports closer together than a span wait for it to end.
         MeterCase{"ShortGapsAreOneSpan",
                   {{S::Plan, 0, 10, 10 * MB},
@@ -86,21 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
         // removing) does not count against the speed.
         MeterCase{"ATotalThatGrows",
                   {{S::Plan, 0, 10, 10 * MB},
+                   {S::Update, 0, 0, 0},
                    {S::Update, 1000, 10, 10 * MB},
                    {S::End},
                    {S::Plan, 60000, 30, 30 * MB},
+                   {S::Update, 60000, 0, 0},
                    {S::Update, 61000, 10, 10 * MB}},
                   20, 40, 20 * MB, 40 * MB, 10.0 * MB, 2},
         // The copy step left after 4 of 10 files: the rest leaves the total, nothing is left.
         MeterCase{"ACopyThatEndsEarly",
                   {{S::Plan, 0, 10, 10 * MB},
+                   {S::Update, 0, 0, 0},
                    {S::Update, 1000, 2, 2 * MB},
                    {S::Update, 2000, 4, 4 * MB},
                    {S::End}},
                   4, 4, 4 * MB, 4 * MB, 2.0 * MB, std::nullopt},
         // A report beyond the plan (a file grown since its listing) counts as the plan.
         MeterCase{"NeverMoreThanPlanned",
-                  {{S::Plan, 0, 2, 2 * MB}, {S::Update, 1000, 3, 5 * MB}},
+                  {{S::Plan, 0, 2, 2 * MB}, {S::Update, 0, 0, 0}, {S::Update, 1000, 3, 5 * MB}},
                   2, 2, 2 * MB, 2 * MB, 2.0 * MB, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -293,8 +293,8 @@ TEST(RunLogTest, EachBlockEndsWithTheSummaryOfItsRun) {
     };
     EXPECT_EQ(run({{1, 3, 0}, {1, 3, 0}, {1, 3, 5}, {1, 4, 0}, {1, 4, kResultDeclined},
                    {2, 3, 0}, {2, 3, kResultCopyMismatch}, {2, 4, kResultRemovalsHeld},
-                   {2, 5, 0}},
-                  {{3 * 1024, 1024}, {2048 + 512, 512}}, 3723 * 1000 + 400, 0),
+                   {2, 5, 0}, {3, 6, 6}}, // a registry export announced and done
+                  {{3 * 1024, 1024}, {2048 + 512, 512}, {0, 0}}, 3723 * 1000 + 400, 0),
               "結    果: 複製 3 件 (4.0 MB)，削除 1 件，失敗 2 件 (1.5 MB)，削除保留 1 件，"
               "所要時間 1:02:03\r\n");
     // A cancelled run of its own counts only itself.
