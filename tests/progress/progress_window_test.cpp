@@ -143,6 +143,32 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
     EXPECT_EQ(form->prgProgress.Position(), 15 * ProgressState::kBarScale);
 }
 
+// The copy step of a one-item run: the bar moves with the bytes copied, not only by step, and
+// the amount and speed lines follow the engine's amounts.
+TEST_F(ProgressWindowTest, TheBarMovesWithTheBytesThroughTheCopyStep) {
+    const Report copying{.mode = 0, .count = 1, .number = 1, .step = 3, .total = 4};
+    Feed(copying);
+    EXPECT_EQ(form->lblAmount.Text(), "") << "no amounts before the engine sends them";
+    std::vector<int> bars;
+    for (uint64_t kib : {0u, 10240u, 20480u, 30720u, 40960u}) {
+        form->SetCopyAmounts({4, 40960, int64_t(kib / 10240), kib});
+        form->DisplayNow();
+        bars.push_back(form->prgProgress.Position());
+    }
+    const int step = ProgressState::kBarScale;
+    EXPECT_EQ(bars, (std::vector<int>{3 * step, 3 * step + step / 4, 3 * step + step / 2,
+                                      3 * step + 3 * step / 4, 4 * step}));
+    EXPECT_EQ(form->prgProgress.Maximum(), 4 * step);
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    // The removal step: the amounts stay, the speed line goes.
+    Feed({.mode = 0, .count = 1, .number = 1, .step = 4, .total = 0});
+    form->SetCopyAmounts({4, 40960, 4, 40960});
+    form->DisplayNow();
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    EXPECT_EQ(form->lblSpeed.Text(), "");
+    EXPECT_EQ(form->prgProgress.Position(), 4 * step);
+}
+
 TEST_F(ProgressWindowTest, AStandardRunsRegistryItemLastShowsAFullBar) {
     FeedTwice({.mode = 0, .count = 3, .number = 3, .step = 6});
     EXPECT_EQ(form->prgProgress.Maximum(), 12 * ProgressState::kBarScale);
