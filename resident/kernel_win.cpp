@@ -71,13 +71,15 @@ TQOrvaneKernel::Hold TQOrvaneKernel::HoldRuns(DWORD waitMs) {
         const DWORD start = GetTickCount();
         HANDLE waits[2] = {hold_->held, process};
         for (;;) {
+            // Reports that wait already are handled first: the wait below wakes only for new
+            // ones. A report's handling may end the run (its end report).
+            HandleSentReports();
+            if (ended_ || engine_.process() != process) break; // ended, or the next one began
             const DWORD spent = GetTickCount() - start;
             if (spent >= waitMs) break;
             const DWORD r = MsgWaitForMultipleObjects(2, waits, FALSE, waitMs - spent,
                                                       QS_SENDMESSAGE);
             if (r != WAIT_OBJECT_0 + 2) break;
-            HandleSentReports();
-            if (ended_ || !engine_.process()) break;
         }
     }
     HandleSentReports();
