@@ -198,8 +198,7 @@ void ProgressState::SetCopyAmounts(const CopyAmounts& a, uint64_t nowMs) {
 }
 
 void ProgressState::Tick(uint64_t nowMs) {
-    if (meter_.Open())
-        meter_.Update(meter_.FilesDone(), meter_.BytesDone(), nowMs);
+    if (meter_.Open()) meter_.Update(meter_.FilesDone(), meter_.BytesDone(), nowMs);
 }
 
 std::string ProgressSizeText(uint64_t bytes) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the run reporting of the resident program drives in the progress window: the setters
 // are called for each progress report in this order: CurrentPath, ProjectName, RunMode,
-// ItemCount, ItemNumber, ItemName, Step, StepPosition, StepTotal, CopyAmounts. Step() reads the step that
-// a file-operation report closes (3 copy, 4 delete, 5 history, 6 registry).
+// ItemCount, ItemNumber, ItemName, Step, StepPosition, StepTotal, CopyAmounts. Step() reads the
+// step that a file-operation report closes (3 copy, 4 delete, 5 history, 6 registry).
 
 #include "progress/progress_state.h"
 

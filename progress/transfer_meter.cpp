@@ -63,7 +63,6 @@ double TransferMeter::PlanShare() const {
     if (planBytes_ > 0) return double(bytes_) / double(planBytes_);
     if (planFiles_ > 0) return double(files_) / double(planFiles_);
     return 0.0; // nothing to do, or its plan not yet known: the step's own start
-
 }
 
 } // namespace orv

@@ -46,8 +46,8 @@ class TransferMeter {
     uint64_t bytesTotal_ = 0, bytesBefore_ = 0, bytes_ = 0, planBytes_ = 0;
     // The span being measured: where it began; none until the first update of a plan.
     std::optional<uint64_t> spanStart_;
-    uint64_t spanBytes_ = 0;   // BytesDone() at its start
-    uint64_t measuredMs_ = 0;  // the time over which the speed was measured
+    uint64_t spanBytes_ = 0;  // BytesDone() at its start
+    uint64_t measuredMs_ = 0; // the time over which the speed was measured
     std::optional<double> speed_;
 };
 

@@ -63,8 +63,7 @@ void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {
     // message loop. A queued report that cannot be queued (the receiver's queue is full, or
     // the window is gone) is sent synchronously instead, which waits or returns at once.
     if ((message == UM_FILEBEGIN || message == UM_FILEEND || message == UM_COPYDONE) &&
-        ++unanswered_ < kFileReportsAhead &&
-        SendNotifyMessageW(window, message, w, l))
+        ++unanswered_ < kFileReportsAhead && SendNotifyMessageW(window, message, w, l))
         return;
     unanswered_ = 0;
     SendMessageW(window, message, w, l);

@@ -77,8 +77,8 @@ TQOrvaneKernel::Hold TQOrvaneKernel::HoldRuns(DWORD waitMs) {
             if (ended_ || engine_.process() != process) break; // ended, or the next one began
             const DWORD spent = GetTickCount() - start;
             if (spent >= waitMs) break;
-            const DWORD r = MsgWaitForMultipleObjects(2, waits, FALSE, waitMs - spent,
-                                                      QS_SENDMESSAGE);
+            const DWORD r =
+                MsgWaitForMultipleObjects(2, waits, FALSE, waitMs - spent, QS_SENDMESSAGE);
             if (r != WAIT_OBJECT_0 + 2) break;
         }
     }

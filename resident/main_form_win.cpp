@@ -635,8 +635,8 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             progress_->SetCopyAmounts({s.planFiles, s.planKiB, s.filesDone, s.doneKiB});
         }
         const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
-        const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber,
-                            s.doneKiB,  s.failedKiB};
+        const LogProgress p{s.runMode,    s.projectName, s.itemText, step,
+                            s.itemNumber, s.doneKiB,     s.failedKiB};
         if (s.itemText == " " && log_.Active())
             UnderLogLock([&] { log_.Progress(p); });
         else

@@ -98,11 +98,11 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
 // report, then what is done, growing, in order with the file reports, the last one after the
 // step's last file report; a copy that fails counts as done and as failed.
 TEST_F(EngineTest, TheCopyStepReportsItsPlanAndWhatItDid) {
-    MakeFile(src + "\\one.txt", "1");                      // 1 KiB, rounded up
-    MakeFile(src + "\\kib.txt", std::string(1024, 'k'));   // 1 KiB
-    MakeFile(src + "\\more.txt", std::string(1025, 'm'));  // 2 KiB
+    MakeFile(src + "\\one.txt", "1");                          // 1 KiB, rounded up
+    MakeFile(src + "\\kib.txt", std::string(1024, 'k'));       // 1 KiB
+    MakeFile(src + "\\more.txt", std::string(1025, 'm'));      // 2 KiB
     MakeFile(src + "\\sub\\five.txt", std::string(5000, 'f')); // 5 KiB
-    MakeFile(src + "\\held.txt", std::string(3000, 'h'));  // 3 KiB, held: its copy fails
+    MakeFile(src + "\\held.txt", std::string(3000, 'h'));      // 3 KiB, held: its copy fails
     HANDLE held = CreateFileW(WinPath(src + "\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -112,7 +112,8 @@ TEST_F(EngineTest, TheCopyStepReportsItsPlanAndWhatItDid) {
     ASSERT_TRUE(run.finished);
 
     const Lines lines = run.Lines();
-    const size_t step = size_t(std::find(lines.begin(), lines.end(), "ITEMSTEP 3 5") - lines.begin());
+    const size_t step =
+        size_t(std::find(lines.begin(), lines.end(), "ITEMSTEP 3 5") - lines.begin());
     const size_t removing =
         size_t(std::find(lines.begin(), lines.end(), "ITEMSTEP 4 0") - lines.begin());
     ASSERT_LT(step, lines.size());

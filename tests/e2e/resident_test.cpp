@@ -1731,19 +1731,19 @@ TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
     }
     EXPECT_GE(logged, 256u);
     EXPECT_LE(logged, FileCount(dst));
-    const Lines end =
-        how == MidRun::Kill
-            ? Lines{"実行中止: クリティカルなエラーにより中止されました",
-                    "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
-                    "実行終了: <when>", "<summary>", ""}
-            : Lines{"実行中止: ユーザにより実行がキャンセルされました", "実行終了: <when>",
-                    "<summary>", ""};
+    const Lines end = how == MidRun::Kill
+                          ? Lines{"実行中止: クリティカルなエラーにより中止されました",
+                                  "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
+                                  "実行終了: <when>", "<summary>", ""}
+                          : Lines{"実行中止: ユーザにより実行がキャンセルされました",
+                                  "実行終了: <when>", "<summary>", ""};
     ASSERT_GE(lines.size(), end.size() + 1);
     Lines last(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end());
     // The summary counts the copies logged; their size is what the engine reported before it
     // ended, at most one KB each.
     const std::string summary = std::exchange(last[last.size() - 2], "<summary>");
-    EXPECT_EQ(summary.rfind("結    果: 複製 " + std::to_string(logged) + " 件 (", 0), 0u) << summary;
+    EXPECT_EQ(summary.rfind("結    果: 複製 " + std::to_string(logged) + " 件 (", 0), 0u)
+        << summary;
     EXPECT_NE(summary.find("，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 <took>"),
               std::string::npos)
         << summary;

@@ -50,6 +50,7 @@ TEST_P(Meter, AmountsSpeedAndTimeLeft) {
 }
 
 using S = Step;
+// clang-format off: one case, its steps and its expected values, to a few lines
 INSTANTIATE_TEST_SUITE_P(
     Cases, Meter,
     ::testing::Values(
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{S::Plan, 0, 2, 2 * MB}, {S::Update, 0, 0, 0}, {S::Update, 1000, 3, 5 * MB}},
                   2, 2, 2 * MB, 2 * MB, 2.0 * MB, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The window's state: the bar moves with the bytes through the copy step, and the texts.
 TEST(ProgressStateCopy, TheBarMovesWithTheBytesAndTheLinesTellTheAmounts) {

@@ -249,17 +249,20 @@ TEST(RunLogTest, TwoProjectsSaveByteForByte) {
         "複製成功: C:\\s\\a.txt => D:\\d\\a.txt\r\n"
         "\r\n"
         "実行終了: 2026/12/21 9:05:03\r\n"
-        "結    果: 複製 1 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 0:00:00\r\n\r\n"
+        "結    果: 複製 1 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n"
         "名    前: 二番目\r\n種    別: リアルタイムモード\r\n実行開始: 2026/12/21 9:05:03\r\n\r\n"
         "\r\n"
         "実行中止: クリティカルなエラーにより中止されました\r\n理    由: ディスクがいっぱいです\r\n"
         "実行終了: 2026/12/21 9:05:03\r\n"
-        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 0:00:00\r\n\r\n"
+        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n"
         "名    前: 三番目\r\n種    別: 標準モード\r\n実行開始: 2026/12/21 9:05:03\r\n\r\n"
         "\r\n"
         "実行中止: ユーザにより実行がキャンセルされました\r\n"
         "実行終了: 2026/12/21 9:05:03\r\n"
-        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 0:00:00\r\n\r\n";
+        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n";
     EXPECT_EQ(JoinLogEntries(log.Entries()), expected);
     EXPECT_EQ(EncodeSharedText(JoinLogEntries(log.Entries())), Utf8ToCp932(expected).value());
 }
@@ -276,8 +279,9 @@ TEST(RunLogTest, EachBlockEndsWithTheSummaryOfItsRun) {
         uint32_t step;
         int code;
     };
-    auto run = [&](const std::vector<Op>& ops, const std::vector<std::pair<uint64_t, uint64_t>>& kib,
-                   uint64_t took, int endCode) {
+    auto run = [&](const std::vector<Op>& ops,
+                   const std::vector<std::pair<uint64_t, uint64_t>>& kib, uint64_t took,
+                   int endCode) {
         log.Progress({0, "P", " ", 0, 0});
         for (const Op& o : ops) {
             const std::string item = "C:\\s" + std::to_string(o.item) + "\\";
@@ -291,9 +295,16 @@ TEST(RunLogTest, EachBlockEndsWithTheSummaryOfItsRun) {
         log.ProjectEnd(endCode, "");
         return log.TakeEntries().back();
     };
-    EXPECT_EQ(run({{1, 3, 0}, {1, 3, 0}, {1, 3, 5}, {1, 4, 0}, {1, 4, kResultDeclined},
-                   {2, 3, 0}, {2, 3, kResultCopyMismatch}, {2, 4, kResultRemovalsHeld},
-                   {2, 5, 0}, {3, 6, 6}}, // a registry export announced and done
+    EXPECT_EQ(run({{1, 3, 0},
+                   {1, 3, 0},
+                   {1, 3, 5},
+                   {1, 4, 0},
+                   {1, 4, kResultDeclined},
+                   {2, 3, 0},
+                   {2, 3, kResultCopyMismatch},
+                   {2, 4, kResultRemovalsHeld},
+                   {2, 5, 0},
+                   {3, 6, 6}}, // a registry export announced and done
                   {{3 * 1024, 1024}, {2048 + 512, 512}, {0, 0}}, 3723 * 1000 + 400, 0),
               "結    果: 複製 3 件 (4.0 MB)，削除 1 件，失敗 2 件 (1.5 MB)，削除保留 1 件，"
               "所要時間 1:02:03\r\n");

@@ -174,11 +174,11 @@ TEST(ReportTest, TheCopyAmountsFollowTheCopyStepItemByItem) {
     };
     for (const EngineReport& rep : reports)
         ApplyReport(s, rep, r);
-    EXPECT_EQ(r.seen, (std::vector<std::string>{
-                          "0/0 0-0/0", "0/0 0-0/0", "0/2 0-0/4026531840", "0/2 0-0/4026531840",
-                          "1/2 0-0/4026531840", "2/2 3758096384-7/4026531840",
-                          "2/2 3758096384-7/4026531840", "2/2 3758096384-7/4026531840",
-                          "0/0 0-0/0"}));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"0/0 0-0/0", "0/0 0-0/0", "0/2 0-0/4026531840",
+                                                "0/2 0-0/4026531840", "1/2 0-0/4026531840",
+                                                "2/2 3758096384-7/4026531840",
+                                                "2/2 3758096384-7/4026531840",
+                                                "2/2 3758096384-7/4026531840", "0/0 0-0/0"}));
 }
 
 TEST(ReportTest, OtherMessagesRaiseNothing) {
