@@ -96,6 +96,13 @@ class TQOrvaneEngine {
     // Called by the copy workers.
     int CopyChecked(const std::string& source, const std::string& destination,
                     const CopyOptions& options) const;
+    // The amounts of the copy step for the receiver: the plan, and what is done (sent at most
+    // every kCopyDoneIntervalMs, and at the step's end).
+    void ReportCopyPlan();
+    void CountCopyDone(uint32_t kib, int result, bool stepEnd);
+    struct CopyDone {
+        uint64_t kib = 0, failedKiB = 0, sentAt = 0;
+    } copyDone_;
     void SynchroniseDestination();
     // Weighs the item's removals against its destination (removal_guard.h); sets hold_.
     void WeighRemovals(const TQItem& item);

@@ -271,7 +271,11 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
             targets.push_back(generation + r);
         // Copied ahead by the workers, reported in list order as the mirror's copies are.
         CopyAhead ahead(
-            files.size(), [&](size_t i) { return CopyChecked(files[i], targets[i], CopyOptions{}); },
+            files.size(),
+            [&](size_t i) {
+                if (sender_) sender_->WaitWhileHeld(false); // not while the user is asked
+                return CopyChecked(files[i], targets[i], CopyOptions{});
+            },
             [&](size_t i) { return sizesKiB[i]; }, CopyWorkerOptions(files.size()));
         ForEachFileReport(
             files.size(), [&](size_t i) { return std::make_pair(files[i], targets[i]); },

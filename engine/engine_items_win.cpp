@@ -208,6 +208,7 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     if (!Preview()) SaveUpdateList();
 
     Report(UM_ITEMSTEP, kStepCopying, static_cast<int64_t>(copies_.size()));
+    if (!Preview()) ReportCopyPlan();
     if (Preview()) {
         PlanCopies();
         if (!unlistedSource_.empty()) {
@@ -229,8 +230,12 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
             sources.reserve(copies_.size());
             for (const CopyPair& pair : copies_)
                 sources.emplace_back(pair.source);
-            PackIntoArchive(sources, archivePath_, sourceBase_);
+            const std::vector<size_t> failed = PackIntoArchive(sources, archivePath_, sourceBase_);
+            for (size_t i = 0; i < copies_.size(); ++i)
+                CountCopyDone(copies_[i].sizeKiB,
+                              std::find(failed.begin(), failed.end(), i) != failed.end(), false);
         }
+        CountCopyDone(0, 0, true);
     } else {
         CopyFiles();
     }
@@ -598,6 +603,8 @@ void TQOrvaneEngine::CopyFiles() {
     // Folders created by the copies are not added to the known ones meanwhile: a copy into a
     // folder not known asks the file system, which is right whoever made the folder.
     auto copy = [this](size_t i, bool retried) {
+        // Nothing more is copied while the user is asked whether to cancel.
+        if (sender_) sender_->WaitWhileHeld(false);
         const CopyPair& pair = copies_[i];
         const std::string destination = pair.Destination(itemDestination_);
         // A target that exists holds the previous good copy: its replacement is flushed to the
@@ -636,10 +643,12 @@ void TQOrvaneEngine::CopyFiles() {
             [&](size_t i, int sourceKey, int destinationKey) {
                 Report(UM_FILEBEGIN, static_cast<int64_t>(i + 1), sourceKey);
                 const int result = ahead.Result(i);
-                if (IsTransientCopyError(result))
+                if (IsTransientCopyError(result)) {
                     retries.push_back({i, destinationKey});
-                else
+                } else {
                     Report(UM_FILEEND, destinationKey, result);
+                    CountCopyDone(copies_[i].sizeKiB, result, false);
+                }
             });
     }
     // At the step's end: the position stays the last, so that the progress never goes back.
@@ -647,8 +656,31 @@ void TQOrvaneEngine::CopyFiles() {
     retriesThisRun_ += static_cast<int32_t>(retries.size());
     for (const Retry& r : retries) {
         Report(UM_FILEBEGIN, last, Store(std::string(copies_[r.index].source)));
-        Report(UM_FILEEND, r.destinationKey, copy(r.index, true));
+        const int result = copy(r.index, true);
+        Report(UM_FILEEND, r.destinationKey, result);
+        CountCopyDone(copies_[r.index].sizeKiB, result, false);
     }
+    CountCopyDone(0, 0, true);
+}
+
+void TQOrvaneEngine::ReportCopyPlan() {
+    uint64_t kib = 0;
+    for (const CopyPair& pair : copies_)
+        kib += pair.sizeKiB;
+    copyDone_ = {};
+    Report(UM_COPYPLAN, static_cast<int64_t>(copies_.size()),
+           static_cast<int64_t>(std::min<uint64_t>(kib, 0xFFFFFFFFu)));
+}
+
+void TQOrvaneEngine::CountCopyDone(uint32_t kib, int result, bool stepEnd) {
+    copyDone_.kib += kib;
+    if (result != 0) copyDone_.failedKiB += kib;
+    const uint64_t now = GetTickCount64();
+    if (!stepEnd && now - copyDone_.sentAt < kCopyDoneIntervalMs) return;
+    copyDone_.sentAt = now;
+    // KiB on 32 bits: a copy step of more than 4 TiB shows its last part as done.
+    Report(UM_COPYDONE, static_cast<int64_t>(std::min<uint64_t>(copyDone_.kib, 0xFFFFFFFFu)),
+           static_cast<int64_t>(std::min<uint64_t>(copyDone_.failedKiB, 0xFFFFFFFFu)));
 }
 
 void TQOrvaneEngine::WeighRemovals(const TQItem& item) {

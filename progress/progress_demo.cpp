@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
@@ -31,9 +32,23 @@ int wmain(int argc, wchar_t** argv) {
         view->SetStepPosition(128);
         view->SetStepTotal(356);
     }
-    DWORD end = GetTickCount() + seconds * 1000;
+    // The copy list of the item: 356 files of 1.2 GB, copied at about 24 MB/s.
+    const orv::CopyAmounts plan{356, 1200 * 1024, 0, 0};
+    const DWORD start = GetTickCount();
+    DWORD end = start + seconds * 1000;
+    DWORD nextReport = start;
     MSG msg;
     while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        if (static_cast<LONG>(GetTickCount() - nextReport) >= 0) {
+            nextReport += 100;
+            const uint64_t ms = GetTickCount() - start;
+            orv::CopyAmounts now = plan;
+            now.doneKiB = std::min<uint64_t>(plan.planKiB, 400 * 1024 + ms * 24);
+            now.filesDone = 128 + static_cast<int64_t>(ms / 50);
+            if (now.filesDone > plan.planFiles) now.filesDone = plan.planFiles;
+            view->SetStepPosition(static_cast<int32_t>(now.filesDone));
+            view->SetCopyAmounts(now);
+        }
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

@@ -53,6 +53,7 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     void SetStep(uint32_t step) override;
     void SetStepPosition(int32_t position) override;
     void SetStepTotal(int32_t total) override;
+    void SetCopyAmounts(const CopyAmounts& amounts) override;
     uint32_t Step() const override { return state_.Step(); }
     void SetShowInDetail(bool detail) override;
     void SetDisplayPosition(uint8_t position) override;
@@ -87,7 +88,7 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     POINT MenuAnchor() const; // where btnMenu opens the menu, in screen pixels
     std::string Caption() const;
 
-    ui::Label lblItem, lblSituation, ptlPath, lblCount;
+    ui::Label lblItem, lblSituation, ptlPath, lblCount, lblAmount, lblSpeed;
     ui::ProgressBar prgProgress;
     ui::PaintBox pntIconWorking;
     ui::Button btnMenu;

@@ -3,6 +3,7 @@
 #include "strings/orvane_string.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace orv {
@@ -36,7 +37,9 @@ ProgressLayout ProgressLayoutFor(bool detail) {
         l.prgProgress = {48, 56, 249, 9};
         l.lblCount = {56, 72, 236, labelHeight};
         l.pntIconWorking = {8, 24, 33, 33};
-        l.windowHeight = 114;
+        l.lblAmount = {48, 88, 249, labelHeight};
+        l.lblSpeed = {48, 104, 249, labelHeight};
+        l.windowHeight = 146;
     } else {
         // The hidden controls keep their detailed places.
         l.lblItem = {8, 8, 257, labelHeight};
@@ -45,6 +48,8 @@ ProgressLayout ProgressLayoutFor(bool detail) {
         l.prgProgress = {48, 30, 209, 9};
         l.lblCount = {56, 72, 236, labelHeight};
         l.pntIconWorking = {8, 8, 33, 33};
+        l.lblAmount = {48, 88, 249, labelHeight};
+        l.lblSpeed = {48, 104, 249, labelHeight};
         l.windowHeight = 72;
     }
     return l;
@@ -165,14 +170,90 @@ int ClampToInt(int64_t v) {
 
 int ProgressState::BarMaximum() const {
     if (!refreshed_) return 100;
-    return ClampToInt(int64_t{itemCount_} * PerItem(runMode_));
+    return ClampToInt(int64_t{itemCount_} * PerItem(runMode_) * kBarScale);
 }
 
 int ProgressState::BarPosition() const {
     if (!refreshed_) return 0;
     int64_t k = PerItem(runMode_);
     int64_t within = step_ <= 5 ? int64_t{step_} : 5;
-    return ClampToInt((int64_t{itemNumber_} - 1) * k + within);
+    int64_t part = 0;
+    if (step_ == 3 && meter_.Open() && meterItem_ == itemNumber_)
+        part = static_cast<int64_t>(meter_.PlanShare() * kBarScale);
+    return ClampToInt(((int64_t{itemNumber_} - 1) * k + within) * kBarScale + part);
+}
+
+void ProgressState::SetCopyAmounts(const CopyAmounts& a, uint64_t nowMs) {
+    if (step_ != 3) {
+        meter_.EndPlan();
+        return;
+    }
+    if (!meter_.Open() || meterItem_ != itemNumber_ || a.planFiles != meterPlan_.planFiles ||
+        a.planKiB != meterPlan_.planKiB) {
+        meter_.BeginPlan(a.planFiles, a.planKiB * 1024, nowMs);
+        meterItem_ = itemNumber_;
+        meterPlan_ = a;
+    }
+    meter_.Update(a.filesDone, a.doneKiB * 1024, nowMs);
+}
+
+void ProgressState::Tick(uint64_t nowMs) {
+    if (meter_.Open()) meter_.Update(meter_.FilesDone(), meter_.BytesDone(), nowMs);
+}
+
+std::string ProgressSizeText(uint64_t bytes) {
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB"};
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    double v = double(bytes) / 1024;
+    int u = 0;
+    while (v >= 1024 && u < 4) {
+        v /= 1024;
+        ++u;
+    }
+    char buf[32];
+    // Three figures at most: "1.5 MB", "12.3 MB", "120 MB".
+    if (v < 100)
+        std::snprintf(buf, sizeof buf, "%.1f %s", std::floor(v * 10) / 10, units[u]);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f %s", std::floor(v), units[u]);
+    return buf;
+}
+
+std::string ProgressTimeLeftText(uint64_t seconds) {
+    char buf[64];
+    if (seconds < 60)
+        std::snprintf(buf, sizeof buf, "約 %u 秒", static_cast<unsigned>(seconds));
+    else if (seconds < 3600)
+        std::snprintf(buf, sizeof buf, "約 %u 分 %02u 秒", static_cast<unsigned>(seconds / 60),
+                      static_cast<unsigned>(seconds % 60));
+    else
+        std::snprintf(buf, sizeof buf, "約 %llu 時間 %02u 分",
+                      static_cast<unsigned long long>(seconds / 3600),
+                      static_cast<unsigned>(seconds / 60 % 60));
+    return buf;
+}
+
+std::string ProgressState::AmountText() const {
+    if (meter_.FilesTotal() == 0 && meter_.FilesDone() == 0 && !meter_.Open()) return {};
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "ファイル %lld / %lld   %s / %s",
+                  static_cast<long long>(meter_.FilesDone()),
+                  static_cast<long long>(meter_.FilesTotal()),
+                  ProgressSizeText(meter_.BytesDone()).c_str(),
+                  ProgressSizeText(meter_.BytesTotal()).c_str());
+    return buf;
+}
+
+std::string ProgressState::SpeedText() const {
+    if (!meter_.Open() || step_ != 3) return {};
+    const std::optional<double> speed = meter_.Speed();
+    const std::optional<uint64_t> left = meter_.SecondsLeft();
+    std::string s = speed ? ProgressSizeText(static_cast<uint64_t>(*speed)) + "/秒" : "";
+    if (left)
+        s += (s.empty() ? "" : "   ") + std::string("残り ") + ProgressTimeLeftText(*left);
+    else if (meter_.BytesDone() < meter_.BytesTotal())
+        s += (s.empty() ? "" : "   ") + std::string(progress_text::kTimeLeftUnknown);
+    return s;
 }
 
 int ProgressState::ShownBarPosition() const {

@@ -3,6 +3,8 @@
 // of its labels and caption, the bar, the geometry of both layouts and the five places.
 // Portable, so that every rule is tested natively; progress_window_win.cpp only shows it.
 
+#include "progress/transfer_meter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +22,10 @@ struct ProgressWorkArea {
 
 // Where each control stands, in 96-DPI pixels of the client area.
 struct ProgressLayout {
-    bool detail = true; // lblItem, ptlPath and lblCount are shown only in detail
+    // lblItem, ptlPath, lblCount, lblAmount and lblSpeed are shown only in detail
+    bool detail = true;
     ProgressRect lblItem, lblSituation, ptlPath, prgProgress, lblCount, pntIconWorking, btnMenu;
+    ProgressRect lblAmount, lblSpeed;
     int clientWidth = 0;
     int windowHeight = 0; // outer height
 };
@@ -44,8 +48,20 @@ struct ProgressOrigin {
 ProgressOrigin PlaceProgressWindow(uint8_t position, const ProgressWorkArea& work, int width,
                                    int height, int freeTop, int freeLeft);
 
+// What the run reporting knows of the current item's copy step (RunProgress's amounts).
+struct CopyAmounts {
+    int64_t planFiles = 0;
+    uint64_t planKiB = 0;
+    int64_t filesDone = 0;
+    uint64_t doneKiB = 0;
+};
+
 class ProgressState {
   public:
+    // The bar counts each step of an item in this many parts: the copy step moves with the
+    // bytes copied.
+    static constexpr int kBarScale = 100;
+
     // The setters of the run reporting, in the order it calls them for each report. Those
     // that refresh return after the refresh; see Refresh().
     void SetCurrentPath(std::string path) { currentPath_ = std::move(path); }
@@ -57,6 +73,11 @@ class ProgressState {
     void SetStep(uint32_t step); // a different step clears the path first
     void SetStepPosition(int32_t position);
     void SetStepTotal(int32_t total);
+    // After the setters above: the copy step's amounts at `nowMs` (a steady clock). During the
+    // copy step they feed the meter; once the step is left, its plan ends.
+    void SetCopyAmounts(const CopyAmounts& amounts, uint64_t nowMs);
+    // Time passing without a report (the window's timer): a copy that stalls slows the speed.
+    void Tick(uint64_t nowMs);
 
     // Applies the display rules to the stored values: a blank item name becomes "(不明)" and
     // resets the step to 0 and the path; steps 0 to 2 clear the path.
@@ -77,6 +98,11 @@ class ProgressState {
     std::string ItemText() const;
     std::string SituationText() const; // never empty
     std::string CountText() const;
+    // "ファイル 3 / 10  1.5 MB / 4.0 MB" once a copy was planned; empty before.
+    std::string AmountText() const;
+    // The speed and the time left while a copy step runs; empty otherwise.
+    std::string SpeedText() const;
+    const TransferMeter& Meter() const { return meter_; }
     // The caption once the project name or run mode was set; before that, none.
     std::optional<std::string> Caption() const { return caption_; }
 
@@ -100,7 +126,15 @@ class ProgressState {
     std::string currentPath_;
     std::optional<std::string> caption_;
     bool refreshed_ = false;
+    TransferMeter meter_;
+    int32_t meterItem_ = 0; // the item whose plan is open
+    CopyAmounts meterPlan_;
 };
+
+// A size for the window: "512 B", "1.5 KB", "12.3 MB", "120 GB" (units of 1024).
+std::string ProgressSizeText(uint64_t bytes);
+// A time left: "約 45 秒", "約 3 分 05 秒", "約 2 時間 10 分".
+std::string ProgressTimeLeftText(uint64_t seconds);
 
 // The situation text of a step, with its counts for the counted steps; empty beyond step 6.
 std::string ProgressSituationText(uint32_t step, int32_t position, int32_t total);
@@ -117,6 +151,7 @@ inline constexpr const char* kCancelHint = "実行をキャンセルします";
 inline constexpr const char* kDetail = "詳細ダイアログ(&D)";
 inline constexpr const char* kDisplayPosition = "表示位置変更(&P)";
 inline constexpr const char* kVisible = "表示(&V)";
+inline constexpr const char* kTimeLeftUnknown = "残り時間を計算しています";
 // Captions of the position items R1, D1, T1, P1 and S1, by position 0..4.
 inline constexpr const char* kPositions[5] = {"右下(&R)", "左下(&D)", "左上(&T)", "右上(&P)",
                                               "任意(&S)"};

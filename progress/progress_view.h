@@ -1,8 +1,10 @@
 #pragma once
 // What the run reporting of the resident program drives in the progress window: the setters
 // are called for each progress report in this order: CurrentPath, ProjectName, RunMode,
-// ItemCount, ItemNumber, ItemName, Step, StepPosition, StepTotal. Step() reads the step that
-// a file-operation report closes (3 copy, 4 delete, 5 history, 6 registry).
+// ItemCount, ItemNumber, ItemName, Step, StepPosition, StepTotal, CopyAmounts. Step() reads the
+// step that a file-operation report closes (3 copy, 4 delete, 5 history, 6 registry).
+
+#include "progress/progress_state.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,8 @@ class ProgressView {
     virtual void SetStepPosition(int32_t position) = 0;
     virtual void SetStepTotal(int32_t total) = 0;
     virtual uint32_t Step() const = 0;
+    // The copy step's amounts; a view without them ignores them.
+    virtual void SetCopyAmounts(const CopyAmounts&) {}
 
     virtual void SetShowInDetail(bool detail) = 0;
     virtual void SetDisplayPosition(uint8_t position) = 0; // 0..4

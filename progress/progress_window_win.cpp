@@ -213,12 +213,14 @@ void TfrmProgress::BuildControls() {
     const ProgressLayout d = ProgressLayoutFor(true);
     auto r = [](const ProgressRect& p) { return ui::Rect96{p.left, p.top, p.width, p.height}; };
     using Row = ui::LayoutRow<TfrmProgress>;
-    const std::array<Row, 6> rows{{
+    const std::array<Row, 8> rows{{
         {ui::ControlKind::Label, &TfrmProgress::lblItem, r(d.lblItem)},
         {ui::ControlKind::Label, &TfrmProgress::lblSituation, r(d.lblSituation)},
         {ui::ControlKind::Label, &TfrmProgress::ptlPath, r(d.ptlPath)},
         {ui::ControlKind::ProgressBar, &TfrmProgress::prgProgress, r(d.prgProgress)},
         {ui::ControlKind::RightLabel, &TfrmProgress::lblCount, r(d.lblCount)},
+        {ui::ControlKind::Label, &TfrmProgress::lblAmount, r(d.lblAmount)},
+        {ui::ControlKind::Label, &TfrmProgress::lblSpeed, r(d.lblSpeed)},
         {ui::ControlKind::PaintBox, &TfrmProgress::pntIconWorking, r(d.pntIconWorking), "", "", 0,
          kPntIconWorking},
     }};
@@ -269,6 +271,8 @@ void TfrmProgress::ApplyLayout() {
     lblItem.Show(l.detail);
     ptlPath.Show(l.detail);
     lblCount.Show(l.detail);
+    lblAmount.Show(l.detail);
+    lblSpeed.Show(l.detail);
     SIZE outer = ui::OuterSizeFor(ui::ScaleForDpi(l.clientWidth, dpi_), 10, kStyle, kExStyle, dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, ui::ScaleForDpi(l.windowHeight, dpi_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -329,6 +333,8 @@ void TfrmProgress::Display() {
     prgProgress.SetMaximum(state_.BarMaximum());
     prgProgress.SetPosition(state_.ShownBarPosition());
     lblCount.SetText(state_.CountText());
+    lblAmount.SetText(state_.AmountText());
+    lblSpeed.SetText(state_.SpeedText());
 }
 
 void TfrmProgress::SetCurrentPath(const std::string& path) {
@@ -392,6 +398,13 @@ void TfrmProgress::SetStepPosition(int32_t position) {
 void TfrmProgress::SetStepTotal(int32_t total) {
     Guard(kErrRefresh, [&] {
         state_.SetStepTotal(total);
+        RequestDisplay();
+    });
+}
+
+void TfrmProgress::SetCopyAmounts(const CopyAmounts& amounts) {
+    Guard(kErrRefresh, [&] {
+        state_.SetCopyAmounts(amounts, GetTickCount64());
         RequestDisplay();
     });
 }
@@ -506,6 +519,12 @@ void TfrmProgress::mnuPositionClick(uint8_t tag) {
 void TfrmProgress::tmrAnimationTimer() {
     frame_ = frame_ >= 6 ? 0 : frame_ + 1;
     pntIconWorking.Invalidate();
+    // A copy that reports nothing for a while (one large file) slows the speed shown.
+    if (state_.Meter().Open()) {
+        const std::string before = state_.SpeedText();
+        state_.Tick(GetTickCount64());
+        if (state_.SpeedText() != before) RequestDisplay();
+    }
 }
 
 void TfrmProgress::FormClose() {

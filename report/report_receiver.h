@@ -30,9 +30,9 @@ struct ReportMessage {
 ReportMessage TakeReportTexts(MailboxReader& mailbox, unsigned message, WPARAM wParam,
                               LPARAM lParam);
 
-// A message-only window that receives the six reports. Each report is handed to the callback
-// with its texts already taken, in the order the engine sent them. The engine waits for the
-// callback of every report but the file reports, which it queues up to a bound (see
+// A message-only window that receives the six reports and the copy amounts. Each report is handed
+// to the callback with its texts already taken, in the order the engine sent them. The engine waits
+// for the callback of every report but the file reports, which it queues up to a bound (see
 // ReportSender): a callback that shows a box may see the next file reports arrive inside it.
 class ReportWindow {
   public:

@@ -78,6 +78,8 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case UM_FILEBEGIN:
     case UM_FILEEND:
     case UM_PROJECTEND:
+    case UM_COPYPLAN:
+    case UM_COPYDONE:
         if (self && self->callback_) {
             try {
                 ReportMessage m = TakeReportTexts(self->mailbox_, msg, wp, lp);

@@ -22,19 +22,31 @@ class ReportSender {
 
     // `window` is the report window's handle from the command line, 0 for none.
     ReportSender(uintptr_t window, std::string iniPath);
+    ~ReportSender();
+    ReportSender(const ReportSender&) = delete;
+    ReportSender& operator=(const ReportSender&) = delete;
 
     // Stores a text and returns its key. With no report window alive nothing is stored: no one
     // would ever take the text, and keys would pile up in Orvane.ini for the whole run.
     int Store(const std::string& text);
     // Stores several texts in one write; their keys in order (all 0 with no window).
     std::vector<int> StoreMany(const std::vector<std::string>& texts);
+    // A file-begin report first waits while the receiver holds the run (WaitWhileHeld).
     void Send(unsigned message, int64_t wParam, int64_t lParam);
+    // While the receiver holds the run (its event EngineGoEventName is reset: it asks the user
+    // whether to cancel), waits until it lets the run go on or its window is gone. `tell` sets
+    // the receiver's EngineHeldEventName event once waiting: only the thread that sends the
+    // reports tells, for nothing is sent after it. Any thread may wait (the copy workers do,
+    // before each copy). Returns at once when the receiver made no such event.
+    void WaitWhileHeld(bool tell) const;
     uintptr_t window() const { return window_; }
 
   private:
     bool Alive() const;
     uintptr_t window_;
     std::string iniPath_;
+    void* go_ = nullptr;      // the receiver's event, set while the run may go on
+    void* held_ = nullptr;    // set by this side once it waits
     unsigned unanswered_ = 0; // file reports queued since the last synchronous send
     // The numbers stored by this run: the only keys the receiver may still take, when a full
     // mailbox has to be cleaned of the others.

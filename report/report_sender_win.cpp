@@ -8,7 +8,25 @@
 namespace orv {
 
 ReportSender::ReportSender(uintptr_t window, std::string iniPath)
-    : window_(window), iniPath_(std::move(iniPath)) {}
+    : window_(window), iniPath_(std::move(iniPath)) {
+    if (window_ != 0) {
+        go_ = OpenEventW(SYNCHRONIZE, FALSE, EngineGoEventName(window_).c_str());
+        held_ = OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineHeldEventName(window_).c_str());
+    }
+}
+
+ReportSender::~ReportSender() {
+    if (go_) CloseHandle(go_);
+    if (held_) CloseHandle(held_);
+}
+
+void ReportSender::WaitWhileHeld(bool tell) const {
+    if (!go_ || WaitForSingleObject(go_, 0) != WAIT_TIMEOUT) return;
+    if (tell && held_) SetEvent(held_);
+    // A receiver that is gone lets nothing go on: the run does without it.
+    while (WaitForSingleObject(go_, 1000) == WAIT_TIMEOUT)
+        if (!IsWindow(reinterpret_cast<HWND>(window_))) return;
+}
 
 bool ReportSender::Alive() const {
     return window_ != 0 && IsWindow(reinterpret_cast<HWND>(window_));
@@ -37,14 +55,15 @@ std::vector<int> ReportSender::StoreMany(const std::vector<std::string>& texts) 
 
 void ReportSender::Send(unsigned message, int64_t wParam, int64_t lParam) {
     if (!window_) return;
+    if (message == UM_FILEBEGIN) WaitWhileHeld(true);
     HWND window = reinterpret_cast<HWND>(window_);
     const WPARAM w = static_cast<WPARAM>(static_cast<uint32_t>(wParam));
     const LPARAM l = static_cast<LPARAM>(static_cast<int32_t>(lParam));
     // A two-way wait per file would make a run of small files as slow as the receiver's
     // message loop. A queued report that cannot be queued (the receiver's queue is full, or
     // the window is gone) is sent synchronously instead, which waits or returns at once.
-    if ((message == UM_FILEBEGIN || message == UM_FILEEND) && ++unanswered_ < kFileReportsAhead &&
-        SendNotifyMessageW(window, message, w, l))
+    if ((message == UM_FILEBEGIN || message == UM_FILEEND || message == UM_COPYDONE) &&
+        ++unanswered_ < kFileReportsAhead && SendNotifyMessageW(window, message, w, l))
         return;
     unanswered_ = 0;
     SendMessageW(window, message, w, l);

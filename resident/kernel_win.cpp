@@ -29,6 +29,63 @@ std::string Format2(std::string_view text, std::string_view a, std::string_view 
 }
 } // namespace
 
+// The events by which the engines of a batch are held (see ReportSender::WaitWhileHeld).
+struct KernelHoldState {
+    HANDLE go = nullptr;   // set while the runs may go on
+    HANDLE held = nullptr; // set by the engine once it waits
+    int holds = 0;
+    ~KernelHoldState() {
+        if (go) {
+            SetEvent(go);
+            CloseHandle(go);
+        }
+        if (held) CloseHandle(held);
+    }
+};
+
+TQOrvaneKernel::Hold::~Hold() {
+    Release();
+}
+
+void TQOrvaneKernel::Hold::Release() {
+    if (!state_) return;
+    if (--state_->holds == 0) SetEvent(state_->go);
+    state_.reset();
+}
+
+bool TQOrvaneKernel::Held() const {
+    return hold_ && hold_->holds > 0;
+}
+
+TQOrvaneKernel::Hold TQOrvaneKernel::HoldRuns(DWORD waitMs) {
+    Hold h;
+    if (!hold_ || !hold_->go) return h;
+    h.state_ = hold_;
+    if (hold_->holds++ > 0) return h;
+    ResetEvent(hold_->held);
+    ResetEvent(hold_->go);
+    // The engine stops before its next file; what it queued before that is handled now, so
+    // that nothing of the run moves while the user is asked.
+    HANDLE process = engine_.process();
+    if (!ended_ && queue_.busy() && process && engine_.Running()) {
+        const DWORD start = GetTickCount();
+        HANDLE waits[2] = {hold_->held, process};
+        for (;;) {
+            // Reports that wait already are handled first: the wait below wakes only for new
+            // ones. A report's handling may end the run (its end report).
+            HandleSentReports();
+            if (ended_ || engine_.process() != process) break; // ended, or the next one began
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= waitMs) break;
+            const DWORD r =
+                MsgWaitForMultipleObjects(2, waits, FALSE, waitMs - spent, QS_SENDMESSAGE);
+            if (r != WAIT_OBJECT_0 + 2) break;
+        }
+    }
+    HandleSentReports();
+    return h;
+}
+
 TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     : host_(std::move(host)), priorityClass_(priorityClass) {
     window_ = std::make_unique<ReportWindow>(host_.programDir + "Orvane.ini",
@@ -36,6 +93,11 @@ TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     if (!window_->handle())
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "report window");
+    // Made before any engine starts: each engine of the batch finds them.
+    hold_ = std::make_shared<KernelHoldState>();
+    const auto handle = reinterpret_cast<uintptr_t>(window_->handle());
+    hold_->go = CreateEventW(nullptr, TRUE, TRUE, EngineGoEventName(handle).c_str());
+    hold_->held = CreateEventW(nullptr, TRUE, FALSE, EngineHeldEventName(handle).c_str());
     // The timer's id is the launcher itself: the timer procedure needs no table to find it.
     SetTimer(window_->handle(), reinterpret_cast<UINT_PTR>(this), kWatchIntervalMs, &WatchTimer);
 }
@@ -116,16 +178,21 @@ void TQOrvaneKernel::HandleSentReports() {
 void TQOrvaneKernel::Cancel(bool all) {
     try {
         if (ended_) return;
+        // Ended before anything goes on: a held engine must not copy one file more once it is
+        // let go.
+        auto terminate = [this] {
+            if (engine_.Terminate(0)) WaitForSingleObject(engine_.process(), 5000);
+        };
         if (all) {
             queue_.DropWaiting();
-            engine_.Terminate(0);
+            terminate();
             // What it reported before it ended is logged before its end.
             HandleSentReports();
             if (ended_) return;
             if (queue_.busy()) ProjectEnd(kEndCancelled, {});
             EndBatch();
         } else {
-            engine_.Terminate(0);
+            terminate();
             // Its end is the cancel report below, not the watcher's.
             engine_.Close();
             PostMessageW(window_->handle(), UM_PROJECTEND, kEndCancelled, 0);
@@ -211,7 +278,8 @@ void TQOrvaneKernel::WatchEngine() {
         // reason, and the queue goes on.
         if (!ended_ && reportDepth_ == 0 && queue_.busy() && engine_.Started() &&
             engine_.Running() && host_.silenceLimitMs != 0) {
-            if (EngineShowsWindow()) lastSign_ = GetTickCount();
+            // A held engine is silent because it was told to wait.
+            if (Held() || EngineShowsWindow()) lastSign_ = GetTickCount();
             if (GetTickCount() - lastSign_ < host_.silenceLimitMs) return;
             MSG msg; // reports it sent just now come first
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

@@ -47,6 +47,25 @@ class TQOrvaneKernel : private ReportEvents {
     std::function<void()> OnEndMirroring;
     std::function<void(const TQProjectSection&)> OnBeforeStart;
 
+    // Holds the runs while the user is asked whether to cancel: the engine copies nothing
+    // more, and neither does one started meanwhile. Returns once the running engine waits (its
+    // reports sent before are handled by then), has ended, or after `waitMs`. The runs go on
+    // when the last hold is released; a hold may outlive the launcher.
+    class Hold {
+      public:
+        Hold() = default;
+        Hold(Hold&&) noexcept = default;
+        Hold& operator=(Hold&&) noexcept = default;
+        ~Hold();
+        void Release();
+
+      private:
+        friend class TQOrvaneKernel;
+        std::shared_ptr<struct KernelHoldState> state_;
+    };
+    Hold HoldRuns(DWORD waitMs = 1000);
+    bool Held() const;
+
     void Enqueue(const TQProjectSection& project);
     bool StartNext();
     void Cancel(bool all);
@@ -72,6 +91,7 @@ class TQOrvaneKernel : private ReportEvents {
     void FileEnd(int32_t code, const std::string& first, const std::string& second) override;
     void ProjectEnd(int32_t endCode, const std::string& reason) override;
 
+    std::shared_ptr<struct KernelHoldState> hold_;
     KernelHost host_;
     DWORD priorityClass_;
     std::unique_ptr<ReportWindow> window_;

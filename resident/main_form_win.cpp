@@ -83,7 +83,9 @@ std::string LogTimeOf(DateTime t) {
 
 TfrmMain::TfrmMain(MainFormServices services)
     : triTray(services.notifyShell), services_(std::move(services)),
-      log_(LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); }) {
+      log_(
+          LogNow, [](int code) { return SystemErrorText(static_cast<unsigned long>(code)); },
+          [] { return static_cast<uint64_t>(GetTickCount64()); }) {
     Settings = DefaultSettings(services_.programDir);
     // Every window of the program asks for help through this: without the help file the
     // program still runs, and the first request for help says why none comes.
@@ -688,9 +690,11 @@ void TfrmMain::ProgressUpdate(const RunProgress& s) {
             progress_->SetStep(static_cast<uint32_t>(s.step));
             progress_->SetStepPosition(s.index);
             progress_->SetStepTotal(s.total);
+            progress_->SetCopyAmounts({s.planFiles, s.planKiB, s.filesDone, s.doneKiB});
         }
         const uint32_t step = progress_ ? progress_->Step() : static_cast<uint32_t>(s.step);
-        const LogProgress p{s.runMode, s.projectName, s.itemText, step, s.itemNumber};
+        const LogProgress p{s.runMode,    s.projectName, s.itemText, step,
+                            s.itemNumber, s.doneKiB,     s.failedKiB};
         if (s.itemText == " " && log_.Active())
             UnderLogLock([&] { log_.Progress(p); });
         else
@@ -815,10 +819,15 @@ void TfrmMain::SaveLog() {
 void TfrmMain::CancelRuns(bool allWithoutAsking) {
     if (!kernel_) return;
     bool all = allWithoutAsking;
-    if (!all)
+    // Nothing more is copied while the user decides; the runs that are left go on once the
+    // answer has been carried out.
+    TQOrvaneKernel::Hold hold;
+    if (!all) {
+        hold = kernel_->HoldRuns();
         all = services_.prompter->Message(
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
+    }
     if (kernel_) kernel_->Cancel(all);
 }
 

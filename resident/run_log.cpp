@@ -3,9 +3,12 @@
 #include "common/compare.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "progress/progress_state.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace orv {
@@ -118,8 +121,27 @@ std::vector<std::string> SplitLogText(std::string_view text) {
     return out;
 }
 
-RunLog::RunLog(Clock now, ErrorText errorText)
-    : now_(std::move(now)), errorText_(std::move(errorText)) {}
+std::string RunSummaryLine(const RunSummary& s) {
+    const uint64_t seconds = (s.elapsedMs + 500) / 1000;
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%llu:%02u:%02u",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+    return str::FormatAll(str::kLogSummary,
+                          {std::to_string(s.copied), ProgressSizeText(s.copiedKiB * 1024),
+                           std::to_string(s.removed), std::to_string(s.failed),
+                           ProgressSizeText(s.failedKiB * 1024), std::to_string(s.held), elapsed});
+}
+
+RunLog::RunLog(Clock now, ErrorText errorText, Ticks ticks)
+    : now_(std::move(now)), errorText_(std::move(errorText)), ticks_(std::move(ticks)) {}
+
+void RunLog::FoldItemBytes() {
+    const uint64_t failed = std::min(itemFailedKiB_, itemDoneKiB_);
+    summary_.copiedKiB += itemDoneKiB_ - failed;
+    summary_.failedKiB += failed;
+    itemDoneKiB_ = itemFailedKiB_ = 0;
+}
 
 void RunLog::Start(bool newFile) {
     active_ = true;
@@ -150,10 +172,20 @@ void RunLog::Progress(const LogProgress& p) {
     itemNumber_ = p.itemNumber;
     beforeItems_ = p.itemNumber == 0;
     step_ = p.step;
+    if (p.itemNumber != bytesItem_) {
+        FoldItemBytes();
+        bytesItem_ = p.itemNumber;
+    }
+    itemDoneKiB_ = p.doneKiB;
+    itemFailedKiB_ = p.failedKiB;
     if (p.itemText == " ") {
         beforeItems_ = true;
         itemNumber_ = 0;
         itemAddress_.clear();
+        summary_ = {};
+        bytesItem_ = 0;
+        itemDoneKiB_ = itemFailedKiB_ = 0;
+        if (ticks_) startTicks_ = ticks_();
         Add(ProjectHeaderEntry(p.projectName, p.runMode, now_()));
     }
 }
@@ -168,7 +200,10 @@ void RunLog::SettleRegistry(std::vector<std::string>* failures, bool failed) {
     }
     std::string line = str::FormatAll(str::kLogRegistryFailed,
                                       {r.key, r.file, str::kLogRegistryUnfinished});
-    if (failed) failures->push_back(line);
+    if (failed) {
+        failures->push_back(line);
+        ++summary_.failed;
+    }
     Add(std::move(line));
 }
 
@@ -192,6 +227,9 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
     // Held removals are no failure of the engine, but the source looked wrong: the user is
     // told as of a failure.
     const bool failed = IsFailedFileOperation(code) || (step_ == 4 && code == kResultRemovalsHeld);
+    if (!beforeItems_ && code == 0 && step_ == 3) ++summary_.copied;
+    if (!beforeItems_ && code == 0 && step_ == 4) ++summary_.removed;
+    if (!beforeItems_ && step_ == 4 && code == kResultRemovalsHeld) ++summary_.held;
     std::string line;
     // Without a log a success needs no line (a registry export's outcome is still followed).
     if (!active_ && !failed && !beforeItems_ && step_ != 6) return failures;
@@ -231,6 +269,7 @@ std::vector<std::string> RunLog::FileOperation(int code, std::string_view first,
                               : str::FormatAll(str::kLogOtherFailed, {first, second, Reason(code)});
     }
     if (failed) failures.push_back(line);
+    if (IsFailedFileOperation(code)) ++summary_.failed;
     Add(std::move(line));
     return failures;
 }
@@ -245,6 +284,16 @@ std::vector<std::string> RunLog::ProjectEnd(int endCode, std::string_view failur
     }
     std::vector<std::string> entries = ProjectEndEntries(endCode, failureReason, now_());
     if (IsFailedEndCode(endCode) && entries.size() == 3) failures.push_back(entries[1]);
+    // The summary is the block's last line: the blank line that closes the block follows it.
+    FoldItemBytes();
+    bytesItem_ = 0;
+    if (ticks_ && startTicks_) summary_.elapsedMs = ticks_() - *startTicks_;
+    std::string& last = entries.back();
+    if (last.size() >= 2 && last.compare(last.size() - 2, 2, "\r\n") == 0)
+        last.resize(last.size() - 2);
+    entries.push_back(RunSummaryLine(summary_) + "\r\n");
+    summary_ = {};
+    startTicks_.reset();
     for (std::string& e : entries)
         Add(std::move(e));
     beforeItems_ = true;

@@ -63,7 +63,18 @@ struct LogProgress {
     std::string_view itemText; // the run mode's single blank, or the current item's Address
     uint32_t step = 0;         // the step of the last phase report
     int32_t itemNumber = 0;    // items begun in this run; 0 before the first
+    // The current item's copy step: KiB of the files whose copy ended, and of those failed.
+    uint64_t doneKiB = 0;
+    uint64_t failedKiB = 0;
 };
+
+// What a project's run did, for the last line of its block.
+struct RunSummary {
+    int64_t copied = 0, removed = 0, failed = 0, held = 0;
+    uint64_t copiedKiB = 0, failedKiB = 0;
+    uint64_t elapsedMs = 0;
+};
+std::string RunSummaryLine(const RunSummary& s);
 
 // The entries of one batch, fed by the launcher's events. Only the entries not yet written
 // are held: the file is appended to, so a long log costs nothing at each save.
@@ -71,7 +82,8 @@ class RunLog {
   public:
     using Clock = std::function<std::string()>;        // the current date and time
     using ErrorText = std::function<std::string(int)>; // the system's text for a code
-    RunLog(Clock now, ErrorText errorText);
+    using Ticks = std::function<uint64_t()>;           // a steady clock in milliseconds
+    RunLog(Clock now, ErrorText errorText, Ticks ticks = nullptr);
 
     // Starts keeping entries for the file; a new file begins with the header.
     void Start(bool newFile);
@@ -86,6 +98,7 @@ class RunLog {
     // are kept for a file).
     std::vector<std::string> FileOperation(int code, std::string_view first,
                                            std::string_view second);
+    // The block ends with the run's summary line.
     std::vector<std::string> ProjectEnd(int endCode, std::string_view failureReason);
     // Lines of another kind of work (a restore) that happened while the batch ran.
     void AddEntries(const std::vector<std::string>& lines);
@@ -106,8 +119,15 @@ class RunLog {
     void SettleRegistry(std::vector<std::string>* failures = nullptr, bool failed = false);
     std::string Reason(int code) const;
 
+    void FoldItemBytes();
+
     Clock now_;
     ErrorText errorText_;
+    Ticks ticks_;
+    RunSummary summary_;
+    std::optional<uint64_t> startTicks_; // of the project's run
+    int32_t bytesItem_ = 0;              // the item whose copy amounts follow
+    uint64_t itemDoneKiB_ = 0, itemFailedKiB_ = 0;
     bool active_ = false;
     std::vector<std::string> entries_;
     uint32_t step_ = 0;

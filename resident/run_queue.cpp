@@ -59,6 +59,8 @@ void ApplyReport(RunProgress& s, const EngineReport& r, ReportEvents& events) {
         case kStepItemBegin:
             s.itemText = r.text;
             s.itemNumber += 1;
+            s.planFiles = s.filesDone = 0;
+            s.planKiB = s.doneKiB = s.failedKiB = 0;
             break;
         case kStepCopying:
         case kStepRemoving:
@@ -82,7 +84,20 @@ void ApplyReport(RunProgress& s, const EngineReport& r, ReportEvents& events) {
         events.Progress(s);
         break;
     case UM_FILEEND:
+        if (s.step == kStepCopying) ++s.filesDone;
         events.FileEnd(static_cast<int32_t>(r.lParam), s.fileName, r.text);
+        break;
+    case UM_COPYPLAN:
+        s.planFiles = static_cast<int64_t>(static_cast<uint32_t>(r.wParam));
+        s.planKiB = static_cast<uint32_t>(r.lParam);
+        s.filesDone = 0;
+        s.doneKiB = s.failedKiB = 0;
+        events.Progress(s);
+        break;
+    case UM_COPYDONE:
+        s.doneKiB = static_cast<uint32_t>(r.wParam);
+        s.failedKiB = static_cast<uint32_t>(r.lParam);
+        events.Progress(s);
         break;
     case UM_PROJECTEND:
         events.ProjectEnd(static_cast<int32_t>(r.wParam), r.text);

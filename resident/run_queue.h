@@ -59,6 +59,13 @@ struct RunProgress {
     int32_t index = 0;
     int32_t total = 0;
     std::string fileName;
+    // The copy step of the current item (all 0 before it): its plan from the engine's
+    // listing, the files whose copy ended (copied or failed) and their KiB, those that failed.
+    int64_t planFiles = 0;
+    uint64_t planKiB = 0;
+    int64_t filesDone = 0;
+    uint64_t doneKiB = 0;
+    uint64_t failedKiB = 0;
 };
 
 // What the launcher raises for a report.

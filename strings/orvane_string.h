@@ -262,6 +262,11 @@ inline constexpr std::string_view kLogUnknownEnd = "実行中止: 終了コー�
 // A catch-up run, after its project's header. %s: the due time it makes up for.
 inline constexpr std::string_view kLogCatchUpRun =
     "遅延実行: %s の予定分 (プログラムの停止中またはスリープ中に過ぎていました)\r\n";
+// The last line of a project's block. %s: files copied and their size, files removed, file
+// operations failed and the size of the failed copies, items whose removals were held, the
+// time the run took.
+inline constexpr std::string_view kLogSummary =
+    "結    果: 複製 %s 件 (%s)，削除 %s 件，失敗 %s 件 (%s)，削除保留 %s 件，所要時間 %s";
 // The failures that the program keeps until the user has seen them. %d: their count.
 inline constexpr std::string_view kFailureListCaption = "実行エラーの一覧";
 inline constexpr std::string_view kFailureListText = "最近の実行で %d 件の失敗がありました";

@@ -42,7 +42,7 @@ for d in range(80):
     os.makedirs(folder)
     for f in range(100):
         with open(os.path.join(folder, f"ファイル{f:03}.txt"), "wb") as h:
-            h.write(os.urandom(20000 + 500 * f))
+            h.write(os.urandom(60000 + 1500 * f))
 PY
 reg() { "$wine" reg "$@" </dev/null >/dev/null 2>&1; }
 reg add 'HKCU\Software\Tarvix\Orvane' /v Automatic /t REG_DWORD /d 1 /f
@@ -56,10 +56,11 @@ fail() { echo "try-progress: $*" >&2; orv_screen_end; exit 1; }
 win=$(orv_screen_window 'を実行中' 100) || fail "no progress window"
 # Until the engine is copying: the window names the step.
 for _ in $(seq 1 100); do
-    compgen -G "$program/backup/フォルダ0[1-9]" >/dev/null && break
+    compgen -G "$program/backup/source/フォルダ0[1-9]" >/dev/null && break
     sleep 0.1
 done
-sleep 0.5
+# The speed is measured over a second before the time left is told.
+sleep 1.2
 orv_screen_shot "$win" "$out/progress-run.png"
 echo "try-progress: shot $out/progress-run.png"
 
@@ -71,11 +72,17 @@ if [[ $cancel == cancel ]]; then
     sleep 0.3
     xdotool click 1
     sleep 0.8
-    import -window root -crop 560x300+$((cx - 250))+$((cy - 200)) +repage "$out/progress-run-menu.png"
+    import -window root -crop 560x360+$((cx - 250))+$((cy - 200)) +repage "$out/progress-run-menu.png"
     xdotool key c
     question=$(orv_screen_window 'キャンセルの選択' 25) || fail "no question after キャンセル"
     sleep 0.5
     orv_screen_shot "$question" "$out/progress-run-question.png"
+    # While the question is open nothing more is copied.
+    held=$(find "$program/backup" -type f | wc -l)
+    sleep 1
+    now=$(find "$program/backup" -type f | wc -l)
+    ((now == held)) || fail "copies went on while the question was open: $held -> $now"
+    echo "try-progress: $held copies made, none more while the question was open"
     xdotool key n # いいえ(&N): only the running project
 fi
 log=$program/logfile.txt

@@ -8,6 +8,7 @@
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
 #include "harness/wine_env.h"
+#include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,55 @@ TEST_F(EngineTest, StandardRunMirrorsAFolderAndReportsEveryStep) {
                      "ITEMSTEP 0 '" + src + "'", "ITEMSTEP 1 0", "ITEMSTEP 2 0", "ITEMSTEP 3 0",
                      "ITEMSTEP 4 0", "PROJECTEND 0"}));
     EXPECT_EQ(ReadProject(projectPath).execute.NormalDone, 2);
+}
+
+// The copy step's amounts, kept apart from the step reports: the plan right after the step's
+// report, then what is done, growing, in order with the file reports, the last one after the
+// step's last file report; a copy that fails counts as done and as failed.
+TEST_F(EngineTest, TheCopyStepReportsItsPlanAndWhatItDid) {
+    MakeFile(src + "\\one.txt", "1");                          // 1 KiB, rounded up
+    MakeFile(src + "\\kib.txt", std::string(1024, 'k'));       // 1 KiB
+    MakeFile(src + "\\more.txt", std::string(1025, 'm'));      // 2 KiB
+    MakeFile(src + "\\sub\\five.txt", std::string(5000, 'f')); // 5 KiB
+    MakeFile(src + "\\held.txt", std::string(3000, 'h'));      // 3 KiB, held: its copy fails
+    HANDLE held = CreateFileW(WinPath(src + "\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    draft.items = {FolderItem(src, "docs")};
+    EngineRun run = RunStd();
+    CloseHandle(held);
+    ASSERT_TRUE(run.finished);
+
+    const Lines lines = run.Lines();
+    const size_t step =
+        size_t(std::find(lines.begin(), lines.end(), "ITEMSTEP 3 5") - lines.begin());
+    const size_t removing =
+        size_t(std::find(lines.begin(), lines.end(), "ITEMSTEP 4 0") - lines.begin());
+    ASSERT_LT(step, lines.size());
+    ASSERT_LT(removing, lines.size());
+    ASSERT_GE(run.amounts.size(), 2u);
+    EXPECT_EQ(run.amounts[0].message, UM_COPYPLAN);
+    EXPECT_EQ(run.amounts[0].wParam, 5);
+    EXPECT_EQ(run.amounts[0].lParam, 12);
+    EXPECT_EQ(run.amounts[0].after, step + 1);
+    int64_t done = 0, failed = 0;
+    for (size_t i = 1; i < run.amounts.size(); ++i) {
+        const Amount& a = run.amounts[i];
+        EXPECT_EQ(a.message, UM_COPYDONE);
+        EXPECT_GE(a.wParam, done);
+        EXPECT_GE(a.lParam, failed);
+        EXPECT_LE(a.lParam, a.wParam);
+        EXPECT_GT(a.after, step);
+        EXPECT_LE(a.after, removing);
+        done = a.wParam;
+        failed = a.lParam;
+    }
+    EXPECT_EQ(run.amounts.back().after, removing) << "the step's last amount ends the step";
+    EXPECT_EQ(done, 12);
+    EXPECT_EQ(failed, 3);
+    // The failed copy is one file report of its own, with the system's code.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FILEEND 32 '" + dst + "\\docs\\held.txt'"),
+              lines.end());
 }
 
 TEST_F(EngineTest, CompleteRunSelectsEveryTimedItemAndEmptiesTheUpdateList) {

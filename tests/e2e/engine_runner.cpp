@@ -137,6 +137,11 @@ EngineRun ProgramFolder::RunImpl(const std::vector<std::string>& args, std::vect
                                  const std::function<void(HANDLE)>& tick) const {
     EngineRun run;
     ReportWindow window(Ini(), [&](const ReportMessage& m) {
+        // The copy amounts are kept apart, each after the number of reports before it.
+        if (m.message == UM_COPYPLAN || m.message == UM_COPYDONE) {
+            run.amounts.push_back({m.message, m.wParam, m.lParam, {}, {}, run.reports.size()});
+            return;
+        }
         run.reports.push_back({m.message, m.wParam, m.lParam, m.text, m.text2});
         if (OnReport) OnReport(run.reports.back());
     });

@@ -28,8 +28,18 @@ struct Prompt {
     HWND owner = nullptr;
 };
 
+// A copy amount (UM_COPYPLAN, UM_COPYDONE) and where it came among the other reports.
+struct Amount {
+    unsigned message = 0;
+    int64_t wParam = 0;
+    int64_t lParam = 0;
+    std::string unused1, unused2;
+    size_t after = 0; // the number of reports received before it
+};
+
 struct EngineRun {
     std::vector<Report> reports;
+    std::vector<Amount> amounts; // apart from `reports`, which the step tests compare whole
     std::vector<Prompt> prompts;
     DWORD exitCode = STILL_ACTIVE;
     bool finished = false; // the process ended by itself

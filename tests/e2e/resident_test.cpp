@@ -382,9 +382,17 @@ struct ResidentTest : ::testing::Test {
     Lines LogLines() const {
         Lines lines = SplitLogText(DecodeSharedText(ReadFile(Log())));
         const std::regex when(ShortDatePattern() + " " + TimePattern());
+        // The time a run took varies from run to run.
+        const std::regex took("所要時間 [0-9]+:[0-9][0-9]:[0-9][0-9]$");
         for (std::string& l : lines)
-            l = std::regex_replace(l, when, "<when>");
+            l = std::regex_replace(std::regex_replace(l, when, "<when>"), took, "所要時間 <took>");
         return lines;
+    }
+    // The summary line that ends a block of `copied` files of 1 KB at most, nothing else done.
+    static std::string Summary(int copied) {
+        return "結    果: 複製 " + std::to_string(copied) + " 件 (" +
+               (copied ? std::to_string(copied) + ".0 KB" : std::string("0 B")) +
+               ")，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 <took>";
     }
     static Lines Header() {
         Lines h = SplitLogText(LogHeaderEntry());
@@ -404,6 +412,7 @@ struct ResidentTest : ::testing::Test {
         b.push_back("");
         b.insert(b.end(), stopped.begin(), stopped.end());
         b.push_back("実行終了: <when>");
+        b.push_back(Summary(stopped.empty() ? 2 : 0));
         b.push_back("");
         return b;
     }
@@ -688,7 +697,7 @@ TEST_F(ResidentTest, WithoutTheEngineEachProjectIsReportedAndLoggedAsEnded) {
     }
     Lines expected = Header();
     for (int project = 0; project < 2; ++project)
-        expected.insert(expected.end(), {"", "実行終了: <when>", ""});
+        expected.insert(expected.end(), {"", "実行終了: <when>", Summary(0), ""});
     EXPECT_EQ(LogLines(), expected);
 }
 
@@ -1571,8 +1580,10 @@ TEST_F(ResidentTest, EntriesThatAreNoProjectsAreLeftAloneAndEveryProjectRunsOnce
         Lines expected = Header();
         for (int n : expectedBlocks) {
             Lines block = Block(std::abs(n));
-            if (n < 0)
+            if (n < 0) {
                 std::erase_if(block, [](const std::string& l) { return l.rfind("複製", 0) == 0; });
+                block[block.size() - 2] = Summary(0);
+            }
             expected.insert(expected.end(), block.begin(), block.end());
         }
         EXPECT_EQ(LogLines(), expected);
@@ -1678,7 +1689,7 @@ TEST_F(ResidentTest, AnEngineSilentForTheSetTimeIsEndedAndTheQueueGoesOn) {
         expected.insert(expected.end(),
                         {"", "実行中止: クリティカルなエラーにより中止されました",
                          "理    由: ミラーリングエンジンが 1 分間応答しなかったため終了させました",
-                         "実行終了: <when>", ""});
+                         "実行終了: <when>", Summary(0), ""});
     EXPECT_EQ(LogLines(), expected);
 }
 
@@ -1759,14 +1770,23 @@ TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
     }
     EXPECT_GE(logged, 256u);
     EXPECT_LE(logged, FileCount(dst));
-    const Lines end =
-        how == MidRun::Kill
-            ? Lines{"実行中止: クリティカルなエラーにより中止されました",
-                    "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
-                    "実行終了: <when>", ""}
-            : Lines{"実行中止: ユーザにより実行がキャンセルされました", "実行終了: <when>", ""};
+    const Lines end = how == MidRun::Kill
+                          ? Lines{"実行中止: クリティカルなエラーにより中止されました",
+                                  "理    由: ミラーリングエンジンが終了しました (終了コード 7)",
+                                  "実行終了: <when>", "<summary>", ""}
+                          : Lines{"実行中止: ユーザにより実行がキャンセルされました",
+                                  "実行終了: <when>", "<summary>", ""};
     ASSERT_GE(lines.size(), end.size() + 1);
-    EXPECT_EQ(Lines(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end()), end);
+    Lines last(lines.end() - static_cast<ptrdiff_t>(end.size()), lines.end());
+    // The summary counts the copies logged; their size is what the engine reported before it
+    // ended, at most one KB each.
+    const std::string summary = std::exchange(last[last.size() - 2], "<summary>");
+    EXPECT_EQ(summary.rfind("結    果: 複製 " + std::to_string(logged) + " 件 (", 0), 0u)
+        << summary;
+    EXPECT_NE(summary.find("，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 <took>"),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(last, end);
     EXPECT_EQ(lines[lines.size() - end.size() - 1], "");
 }
 

@@ -52,9 +52,10 @@ TEST_P(ProgressBar, MaximumAndPositionFollowTheRunKindItemAndStep) {
              .step = c.step,
              .position = 1,
              .total = 2});
-    EXPECT_EQ(s.BarMaximum(), c.maximum);
-    EXPECT_EQ(s.BarPosition(), c.position);
-    EXPECT_EQ(s.ShownBarPosition(), c.shown);
+    // The table counts in steps; the bar in hundredths of a step.
+    EXPECT_EQ(s.BarMaximum(), c.maximum * ProgressState::kBarScale);
+    EXPECT_EQ(s.BarPosition(), c.position * ProgressState::kBarScale);
+    EXPECT_EQ(s.ShownBarPosition(), c.shown * ProgressState::kBarScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,7 +199,7 @@ TEST(ProgressState, TheUncountedEarlyStepsShowNoPath) {
 TEST(ProgressLayout, BothLayoutsStandWhereTheFormPutsThem) {
     ProgressLayout d = ProgressLayoutFor(true);
     EXPECT_TRUE(d.detail);
-    EXPECT_EQ(d.windowHeight, 114);
+    EXPECT_EQ(d.windowHeight, 146);
     EXPECT_EQ(d.lblItem, (ProgressRect{8, 8, 257, 13}));
     EXPECT_EQ(d.lblSituation, (ProgressRect{48, 24, 209, 13}));
     EXPECT_EQ(d.ptlPath, (ProgressRect{48, 40, 249, 13}));
@@ -206,6 +207,8 @@ TEST(ProgressLayout, BothLayoutsStandWhereTheFormPutsThem) {
     EXPECT_EQ(d.lblCount, (ProgressRect{56, 72, 236, 13}));
     EXPECT_EQ(d.pntIconWorking, (ProgressRect{8, 24, 33, 33}));
     EXPECT_EQ(d.btnMenu, (ProgressRect{272, 8, 25, 25}));
+    EXPECT_EQ(d.lblAmount, (ProgressRect{48, 88, 249, 13}));
+    EXPECT_EQ(d.lblSpeed, (ProgressRect{48, 104, 249, 13}));
 
     ProgressLayout c = ProgressLayoutFor(false);
     EXPECT_FALSE(c.detail);

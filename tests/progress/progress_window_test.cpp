@@ -129,8 +129,8 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
     EXPECT_EQ(form->lblSituation.Text(), "コピーしています (4/10)");
     EXPECT_EQ(form->ptlPath.Text(), "C:\\データ\\a.txt");
     EXPECT_EQ(form->lblCount.Text(), "アイテムの処理中 - 2 / 3");
-    EXPECT_EQ(form->prgProgress.Maximum(), 15);
-    EXPECT_EQ(form->prgProgress.Position(), 8);
+    EXPECT_EQ(form->prgProgress.Maximum(), 15 * ProgressState::kBarScale);
+    EXPECT_EQ(form->prgProgress.Position(), 8 * ProgressState::kBarScale);
 
     FeedTwice({.path = "HKEY_CURRENT_USER\\Software",
                .project = "週次",
@@ -140,13 +140,39 @@ TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
                .item = "設定",
                .step = 6});
     EXPECT_EQ(form->lblSituation.Text(), "レジストリを書き出しています...");
-    EXPECT_EQ(form->prgProgress.Position(), 15);
+    EXPECT_EQ(form->prgProgress.Position(), 15 * ProgressState::kBarScale);
+}
+
+// The copy step of a one-item run: the bar moves with the bytes copied, not only by step, and
+// the amount and speed lines follow the engine's amounts.
+TEST_F(ProgressWindowTest, TheBarMovesWithTheBytesThroughTheCopyStep) {
+    const Report copying{.mode = 0, .count = 1, .number = 1, .step = 3, .total = 4};
+    Feed(copying);
+    EXPECT_EQ(form->lblAmount.Text(), "") << "no amounts before the engine sends them";
+    std::vector<int> bars;
+    for (uint64_t kib : {0u, 10240u, 20480u, 30720u, 40960u}) {
+        form->SetCopyAmounts({4, 40960, int64_t(kib / 10240), kib});
+        form->DisplayNow();
+        bars.push_back(form->prgProgress.Position());
+    }
+    const int step = ProgressState::kBarScale;
+    EXPECT_EQ(bars, (std::vector<int>{3 * step, 3 * step + step / 4, 3 * step + step / 2,
+                                      3 * step + 3 * step / 4, 4 * step}));
+    EXPECT_EQ(form->prgProgress.Maximum(), 4 * step);
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    // The removal step: the amounts stay, the speed line goes.
+    Feed({.mode = 0, .count = 1, .number = 1, .step = 4, .total = 0});
+    form->SetCopyAmounts({4, 40960, 4, 40960});
+    form->DisplayNow();
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    EXPECT_EQ(form->lblSpeed.Text(), "");
+    EXPECT_EQ(form->prgProgress.Position(), 4 * step);
 }
 
 TEST_F(ProgressWindowTest, AStandardRunsRegistryItemLastShowsAFullBar) {
     FeedTwice({.mode = 0, .count = 3, .number = 3, .step = 6});
-    EXPECT_EQ(form->prgProgress.Maximum(), 12);
-    EXPECT_EQ(form->prgProgress.Position(), 12);
+    EXPECT_EQ(form->prgProgress.Maximum(), 12 * ProgressState::kBarScale);
+    EXPECT_EQ(form->prgProgress.Position(), 12 * ProgressState::kBarScale);
 }
 
 TEST_F(ProgressWindowTest, ABlankItemNameShowsUnknownAndAStepChangeClearsThePath) {
@@ -255,7 +281,7 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     const int dpi = form->Dpi();
     auto s = [dpi](int v) { return ui::ScaleForDpi(v, dpi); };
     RECT r = WindowRect();
-    EXPECT_EQ(r.bottom - r.top, s(114));
+    EXPECT_EQ(r.bottom - r.top, s(146));
     EXPECT_EQ(form->prgProgress.Bounds().top, s(56));
     EXPECT_EQ(form->prgProgress.Bounds().right - form->prgProgress.Bounds().left, s(249));
     EXPECT_EQ(form->btnMenu.Bounds().left, s(272));
@@ -263,6 +289,8 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     GetClientRect(form->Handle(), &client);
     EXPECT_EQ(client.right, s(305));
     EXPECT_TRUE(form->lblItem.Visible() && form->ptlPath.Visible() && form->lblCount.Visible());
+    EXPECT_TRUE(form->lblAmount.Visible() && form->lblSpeed.Visible());
+    EXPECT_EQ(form->lblSpeed.Bounds().top, s(104));
 
     form->SetShowInDetail(false);
     r = WindowRect();
@@ -272,6 +300,7 @@ TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {
     EXPECT_EQ(form->prgProgress.Bounds().top, s(30));
     EXPECT_EQ(form->prgProgress.Bounds().right - form->prgProgress.Bounds().left, s(209));
     EXPECT_FALSE(form->lblItem.Visible() || form->ptlPath.Visible() || form->lblCount.Visible());
+    EXPECT_FALSE(form->lblAmount.Visible() || form->lblSpeed.Visible());
     EXPECT_TRUE(form->lblSituation.Visible());
     // The window was placed again by its position, bottom right, with its new height.
     EXPECT_EQ(r.bottom, WorkArea().bottom);

@@ -78,9 +78,9 @@ TEST(RecordedStream, ACompleteRunOfTheDemoProject) {
                                         "履歴を作成しています (1/3)", "履歴を作成しています (2/3)",
                                         "履歴を作成しています (3/3)", "初期化しています...",
                                         "レジストリを書き出しています..."}));
-    // A complete run of two items: the bar runs to 10; the registry item fills it.
-    EXPECT_EQ(feed.window.BarMaximum(), 10);
-    EXPECT_EQ(feed.window.ShownBarPosition(), 10);
+    // A complete run of two items: the bar runs to 10 steps; the registry item fills it.
+    EXPECT_EQ(feed.window.BarMaximum(), 10 * ProgressState::kBarScale);
+    EXPECT_EQ(feed.window.ShownBarPosition(), 10 * ProgressState::kBarScale);
     EXPECT_TRUE(std::is_sorted(feed.bars.begin(), feed.bars.end()));
     EXPECT_EQ(feed.window.CountText(), "アイテムの処理中 - 2 / 2");
     EXPECT_EQ(feed.fileEnds,

@@ -166,7 +166,8 @@ TEST(RunLogTest, ARegistryExportIsOneLineThatSaysWhetherItFailed) {
         const Failures failures = c.after(log);
         std::vector<std::string> lines;
         for (const std::string& e : log.Entries())
-            if (!e.empty() && e.rfind("名    前", 0) != 0 && e.rfind("実行終了", 0) != 0)
+            if (!e.empty() && e.rfind("名    前", 0) != 0 && e.rfind("実行終了", 0) != 0 &&
+                e.rfind("結    果", 0) != 0)
                 lines.push_back(e);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(failures.size(), c.failures);
@@ -220,8 +221,9 @@ TEST(RunLogTest, EveryFailedStopIsToldAndWrittenButNotTheUsersCancel) {
         log.Start(false);
         const auto failures = log.ProjectEnd(c.code, "");
         const std::vector<std::string>& e = log.Entries();
-        EXPECT_EQ(e.size(), c.stop ? 3u : 2u);
+        ASSERT_EQ(e.size(), c.stop ? 4u : 3u);
         if (c.stop) EXPECT_EQ(e[1], c.stop);
+        EXPECT_EQ(e.back().rfind("結    果: ", 0), 0u) << "the block ends with its summary";
         EXPECT_EQ(failures, c.failure ? std::vector<std::string>{c.stop} : std::vector<std::string>{});
     }
 }
@@ -246,17 +248,70 @@ TEST(RunLogTest, TwoProjectsSaveByteForByte) {
         "名    前: テスト\r\n種    別: 完全モード\r\n実行開始: 2026/12/21 9:05:03\r\n\r\n"
         "複製成功: C:\\s\\a.txt => D:\\d\\a.txt\r\n"
         "\r\n"
-        "実行終了: 2026/12/21 9:05:03\r\n\r\n"
+        "実行終了: 2026/12/21 9:05:03\r\n"
+        "結    果: 複製 1 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n"
         "名    前: 二番目\r\n種    別: リアルタイムモード\r\n実行開始: 2026/12/21 9:05:03\r\n\r\n"
         "\r\n"
         "実行中止: クリティカルなエラーにより中止されました\r\n理    由: ディスクがいっぱいです\r\n"
-        "実行終了: 2026/12/21 9:05:03\r\n\r\n"
+        "実行終了: 2026/12/21 9:05:03\r\n"
+        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n"
         "名    前: 三番目\r\n種    別: 標準モード\r\n実行開始: 2026/12/21 9:05:03\r\n\r\n"
         "\r\n"
         "実行中止: ユーザにより実行がキャンセルされました\r\n"
-        "実行終了: 2026/12/21 9:05:03\r\n\r\n";
+        "実行終了: 2026/12/21 9:05:03\r\n"
+        "結    果: 複製 0 件 (0 B)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 "
+        "0:00:00\r\n\r\n";
     EXPECT_EQ(JoinLogEntries(log.Entries()), expected);
     EXPECT_EQ(EncodeSharedText(JoinLogEntries(log.Entries())), Utf8ToCp932(expected).value());
+}
+
+// The summary line that ends each block: what the run's reports said, item after item, and
+// the time from the project's header to its end. Every project starts from nothing.
+TEST(RunLogTest, EachBlockEndsWithTheSummaryOfItsRun) {
+    uint64_t ticks = 1000;
+    RunLog log([] { return kNow; }, [](int code) { return "text of " + std::to_string(code); },
+               [&] { return ticks; });
+    log.Start(false);
+    struct Op {
+        int32_t item;
+        uint32_t step;
+        int code;
+    };
+    auto run = [&](const std::vector<Op>& ops,
+                   const std::vector<std::pair<uint64_t, uint64_t>>& kib, uint64_t took,
+                   int endCode) {
+        log.Progress({0, "P", " ", 0, 0});
+        for (const Op& o : ops) {
+            const std::string item = "C:\\s" + std::to_string(o.item) + "\\";
+            const auto [done, failed] = kib[size_t(o.item - 1)];
+            // The copy amounts grow with the step's reports; the last ones count.
+            log.Progress({0, "P", item, o.step, o.item, done / 2, failed / 2});
+            log.Progress({0, "P", item, o.step, o.item, done, failed});
+            log.FileOperation(o.code, item + "f", "D:\\d\\f");
+        }
+        ticks += took;
+        log.ProjectEnd(endCode, "");
+        return log.TakeEntries().back();
+    };
+    EXPECT_EQ(run({{1, 3, 0},
+                   {1, 3, 0},
+                   {1, 3, 5},
+                   {1, 4, 0},
+                   {1, 4, kResultDeclined},
+                   {2, 3, 0},
+                   {2, 3, kResultCopyMismatch},
+                   {2, 4, kResultRemovalsHeld},
+                   {2, 5, 0},
+                   {3, 6, 6}}, // a registry export announced and done
+                  {{3 * 1024, 1024}, {2048 + 512, 512}, {0, 0}}, 3723 * 1000 + 400, 0),
+              "結    果: 複製 3 件 (4.0 MB)，削除 1 件，失敗 2 件 (1.5 MB)，削除保留 1 件，"
+              "所要時間 1:02:03\r\n");
+    // A cancelled run of its own counts only itself.
+    EXPECT_EQ(run({{1, 3, 0}}, {{100, 0}}, 59600, 99),
+              "結    果: 複製 1 件 (100 KB)，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，"
+              "所要時間 0:01:00\r\n");
 }
 
 TEST(RunLogTest, EndCodesWithAndWithoutAReason) {

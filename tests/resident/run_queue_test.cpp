@@ -151,6 +151,44 @@ TEST(ReportTest, ARunsReportsRaiseTheEventsInOrder) {
               }));
 }
 
+// The copy amounts: the plan after the step's report, files counted as their copies end
+// (only in the copy step), KiB as the engine says, all of it from nothing for the next item.
+// KiB travel as 32 bits without sign.
+TEST(ReportTest, TheCopyAmountsFollowTheCopyStepItemByItem) {
+    RunProgress s;
+    struct Amounts : ReportEvents {
+        std::vector<std::string> seen;
+        void Progress(const RunProgress& p) override {
+            seen.push_back(std::to_string(p.filesDone) + "/" + std::to_string(p.planFiles) + " " +
+                           std::to_string(p.doneKiB) + "-" + std::to_string(p.failedKiB) + "/" +
+                           std::to_string(p.planKiB));
+        }
+        void FileEnd(int32_t, const std::string&, const std::string&) override {}
+        void ProjectEnd(int32_t, const std::string&) override {}
+    } r;
+    const std::vector<EngineReport> reports{
+        {UM_ITEMSTEP, kStepItemBegin, 1, "C:\\a"},
+        {UM_ITEMSTEP, kStepCopying, 2},
+        {UM_COPYPLAN, 2, int64_t(int32_t(0xF0000000u))}, // 3.75 TiB, as the receiver reads it
+        {UM_FILEBEGIN, 1, 2, "C:\\a\\x"},
+        {UM_FILEEND, 3, 5, "D:\\x"},
+        {UM_FILEBEGIN, 2, 4, "C:\\a\\y"},
+        {UM_FILEEND, 5, 0, "D:\\y"},
+        {UM_COPYDONE, int64_t(int32_t(0xE0000000u)), 7},
+        {UM_ITEMSTEP, kStepRemoving, 1},
+        {UM_FILEBEGIN, 1, 6, "D:\\z"},
+        {UM_FILEEND, 7, 0, ""}, // a removal: no copy done
+        {UM_ITEMSTEP, kStepItemBegin, 8, "C:\\b"},
+    };
+    for (const EngineReport& rep : reports)
+        ApplyReport(s, rep, r);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"0/0 0-0/0", "0/0 0-0/0", "0/2 0-0/4026531840",
+                                                "0/2 0-0/4026531840", "1/2 0-0/4026531840",
+                                                "2/2 3758096384-7/4026531840",
+                                                "2/2 3758096384-7/4026531840",
+                                                "2/2 3758096384-7/4026531840", "0/0 0-0/0"}));
+}
+
 TEST(ReportTest, OtherMessagesRaiseNothing) {
     RunProgress s;
     Recorder r;
