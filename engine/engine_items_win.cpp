@@ -174,11 +174,13 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     // too) and the ones created here; a copy into them needs no look at the folder or target.
     knownFolders_.clear();
     for (const StampedPath& d : destination_.entries())
-        if (HasTrailingDelimiter(d.path)) knownFolders_.insert(d.path);
-    std::vector<CopyPair> files;
-    files.reserve(copies_.size());
+        if (HasTrailingDelimiter(d.path)) knownFolders_.emplace(d.path);
+    // The files to copy stay in copies_, moved up over the folders taken out (a second list
+    // of a first mirror's every file would cost as much again).
+    size_t kept = 0;
     int64_t failedFolders = 0;
-    for (CopyPair& pair : copies_) {
+    for (size_t i = 0; i < copies_.size(); ++i) {
+        const CopyPair pair = copies_[i];
         if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(std::string(pair.source))) {
             if (Preview()) continue; // the folders a run would make are no files to show
             std::string folder = pair.Destination(itemDestination_);
@@ -192,9 +194,9 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
             continue;
         }
         AddUpdateLine(item.Address + "=" + std::string(pair.source));
-        files.push_back(std::move(pair));
+        copies_[kept++] = pair;
     }
-    copies_ = std::move(files);
+    copies_.resize(kept);
     if (!Preview()) SaveUpdateList();
 
     Report(UM_ITEMSTEP, kStepCopying, static_cast<int64_t>(copies_.size()));
@@ -273,8 +275,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             search.SkipFolders = TreesInside(itemDestination_, sources);
             if (search.Execute()) {
                 destination_.Reserve(search.Files.size());
-                for (auto& f : search.Files)
-                    destination_.Add(std::move(f.path), f.stamp, f.attributes);
+                for (auto& f : search.Files) {
+                    destination_.Add(f.path, f.stamp, f.attributes);
+                    std::string().swap(f.path); // its room serves the next names
+                }
                 ListedFiles().swap(search.Files);
             }
             destination_.Seal(); // sorted here too, while the source is sorted
@@ -325,8 +329,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
         if (search.Execute()) {
             source_.Reserve(search.Files.size());
-            for (auto& f : search.Files)
-                source_.Add(std::move(f.path), f.stamp, f.attributes, SizeInKiB(f.size));
+            for (auto& f : search.Files) {
+                source_.Add(f.path, f.stamp, f.attributes, SizeInKiB(f.size));
+                std::string().swap(f.path); // its room serves the next names
+            }
             ListedFiles().swap(search.Files);
             for (const auto& [folder, err] : search.Unlisted)
                 unlistedCounterparts_.push_back(itemDestination_ +
@@ -389,7 +395,7 @@ void TQOrvaneEngine::ListArchive() {
     destination_.Seal();
     // Folders are not stored; entry names use "\" like the source paths.
     source_.EraseIf([](const StampedPath& e) {
-        return HasTrailingDelimiter(e.path) && io::DirectoryExists(e.path);
+        return HasTrailingDelimiter(e.path) && io::DirectoryExists(std::string(e.path));
     });
     auto backslashes = [](std::string& p) {
         for (char& c : p)

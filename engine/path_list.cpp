@@ -5,12 +5,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace orv {
 
-void PathList::Add(std::string path, int32_t stamp, uint32_t attributes, uint32_t sizeKiB) {
-    entries_.push_back({std::move(path), stamp, attributes, false, sizeKiB});
+namespace {
+// Large enough that the blocks cost nothing per name, small enough that a short list does not
+// hold much it never uses.
+constexpr size_t kBlockBytes = 64 * 1024;
+} // namespace
+
+std::string_view PathList::Keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > kBlockBytes / 4) {
+        // A very long name has a block of its own; the names after it go on where they were.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+        blockBytes_ += text.size();
+        std::memcpy(blocks_.back().get(), text.data(), text.size());
+        return {blocks_.back().get(), text.size()};
+    }
+    if (text.size() > free_) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        blockBytes_ += kBlockBytes;
+        next_ = blocks_.back().get();
+        free_ = kBlockBytes;
+    }
+    char* at = next_;
+    std::memcpy(at, text.data(), text.size());
+    next_ += text.size();
+    free_ -= text.size();
+    return {at, text.size()};
+}
+
+void PathList::Add(std::string_view path, int32_t stamp, uint32_t attributes, uint32_t sizeKiB) {
+    entries_.push_back({Keep(path), stamp, attributes, sizeKiB, false});
     sealed_ = false;
+}
+
+size_t PathList::HeldBytes() const {
+    return entries_.capacity() * sizeof(StampedPath) + blockBytes_;
 }
 
 void PathList::Seal() {
@@ -52,11 +85,12 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
         d.append(s.path, start, std::string::npos);
         std::ptrdiff_t i = destination.Find(d);
         if (i < 0) {
-            copies.push_back({s.path, start, s.attributes, false, kNoAttributes, s.sizeKiB});
+            copies.push_back({s.path, static_cast<uint32_t>(start), s.attributes, kNoAttributes,
+                              s.sizeKiB, false});
         } else if (std::llabs(static_cast<int64_t>(s.stamp) -
                               static_cast<int64_t>(destination[i].stamp)) > threshold) {
-            copies.push_back(
-                {s.path, start, s.attributes, true, destination[i].attributes, s.sizeKiB});
+            copies.push_back({s.path, static_cast<uint32_t>(start), s.attributes,
+                              destination[i].attributes, s.sizeKiB, true});
             destination.Remove(static_cast<size_t>(i));
         }
     }
@@ -65,7 +99,7 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
         if (e.removed) continue;
         candidate.assign(sourceBase);
         candidate.append(e.path, RelativeStart(destinationBase, e.path), std::string::npos);
-        if (source.Find(candidate) < 0) removals.push_back(e.path);
+        if (source.Find(candidate) < 0) removals.emplace_back(e.path);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orv {
 namespace {
 
@@ -35,6 +37,52 @@ TEST(PathList, SortsOnceDropsDuplicatesAndFindsWithoutCase) {
     l.Remove(2);
     EXPECT_EQ(l.Find("c:\\s\\b.txt"), -1);
     EXPECT_EQ(l.Find("C:\\s\\c.txt"), -1);
+}
+
+// The names of a long list fill many blocks of the list's store, a very long one has a block
+// of its own between them, and the views handed out (to the copies too) stay those names
+// while the list grows, is sorted, moved and changed.
+TEST(PathList, KeepsEveryNameAcrossItsStore) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 6000; ++i) {
+        std::string n = "C:\\tree\\" + std::string(static_cast<size_t>(i % 97), 'a' + i % 26) +
+                        "\\file" + std::to_string(i) + ".txt";
+        if (i == 2500) n = "C:\\tree\\" + std::string(40000, 'q');
+        if (i == 2501) n = "C:\\tree\\" + std::string(16384, 'r');
+        names.push_back(std::move(n));
+    }
+    PathList l;
+    for (size_t i = 0; i < names.size(); ++i)
+        l.Add(names[i], static_cast<int32_t>(i));
+    PathList moved = std::move(l);
+    moved.Seal();
+    ASSERT_EQ(moved.size(), names.size());
+    size_t bytes = 0;
+    for (const StampedPath& e : moved.entries()) {
+        ASSERT_GE(e.stamp, 0);
+        EXPECT_EQ(e.path, names[static_cast<size_t>(e.stamp)]);
+        bytes += e.path.size();
+    }
+    // The store holds the names with little to spare (a block at most).
+    EXPECT_LT(moved.HeldBytes(), bytes + moved.size() * sizeof(StampedPath) + 2 * 65536);
+
+    std::vector<CopyPair> copies;
+    std::vector<std::string> removals;
+    PathList none;
+    CompareLists(moved, none, "C:\\tree\\", "D:\\", 0, copies, removals);
+    ASSERT_EQ(copies.size(), names.size());
+    moved.Transform([](std::string& p) { p[0] = 'E'; });
+    EXPECT_GE(moved.Find("e:" + names[2500].substr(2)), 0);
+    EXPECT_LT(moved.Find(names[2500]), 0);
+    for (const StampedPath& e : moved.entries())
+        EXPECT_EQ(e.path, "E" + names[static_cast<size_t>(e.stamp)].substr(1));
+    // The copies still name the sources as they were listed.
+    std::vector<std::string> sources;
+    for (const CopyPair& c : copies)
+        sources.emplace_back(c.source);
+    std::sort(sources.begin(), sources.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sources, names);
 }
 
 TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
