@@ -273,14 +273,22 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             search.EnterLinks = false;
             search.Threads = kListingThreads;
             search.SkipFolders = TreesInside(itemDestination_, sources);
+            // Each part of the walk into a list of its own, as it is walked: no entry is ever
+            // held twice.
+            std::vector<PathList> parts;
+            search.Parts = [&](size_t n) { parts.resize(n); };
+            search.Take = [&](size_t k, ListedFile& f) {
+                parts[k].Add(f.path, f.stamp, f.attributes);
+            };
             if (search.Execute()) {
-                destination_.Reserve(search.Files.size());
-                for (auto& f : search.Files) {
-                    destination_.Add(f.path, f.stamp, f.attributes);
-                    std::string().swap(f.path); // its room serves the next names
-                }
-                ListedFiles().swap(search.Files);
+                size_t total = 0;
+                for (const PathList& part : parts)
+                    total += part.size();
+                destination_.Reserve(total);
+                for (PathList& part : parts)
+                    destination_.Append(std::move(part));
             }
+            parts.clear();
             destination_.Seal(); // sorted here too, while the source is sorted
             destinationTemporaries = std::move(search.Temporaries);
         } catch (...) {
@@ -327,13 +335,23 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
+        std::vector<PathList> parts;
+        search.Parts = [&](size_t n) { parts.resize(n); };
+        search.Take = [&](size_t k, ListedFile& f) {
+            parts[k].Add(f.path, f.stamp, f.attributes, SizeInKiB(f.size));
+        };
         if (search.Execute()) {
-            source_.Reserve(search.Files.size());
-            for (auto& f : search.Files) {
+            // A listing from the tables comes in Files, a walk in parts.
+            size_t total = search.Files.size();
+            for (const PathList& part : parts)
+                total += part.size();
+            source_.Reserve(total);
+            for (auto& f : search.Files)
                 source_.Add(f.path, f.stamp, f.attributes, SizeInKiB(f.size));
-                std::string().swap(f.path); // its room serves the next names
-            }
             ListedFiles().swap(search.Files);
+            for (PathList& part : parts)
+                source_.Append(std::move(part));
+            parts.clear();
             for (const auto& [folder, err] : search.Unlisted)
                 unlistedCounterparts_.push_back(itemDestination_ +
                                                 RelativePath(sourceBase_, folder));

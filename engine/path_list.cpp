@@ -42,6 +42,19 @@ void PathList::Add(std::string_view path, int32_t stamp, uint32_t attributes, ui
     sealed_ = false;
 }
 
+void PathList::Append(PathList&& other) {
+    if (other.entries_.empty()) return;
+    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    // The names stay in the blocks they are in; this list's next names go on in its own
+    // last block.
+    blocks_.reserve(blocks_.size() + other.blocks_.size());
+    for (auto& b : other.blocks_)
+        blocks_.push_back(std::move(b));
+    blockBytes_ += other.blockBytes_;
+    sealed_ = false;
+    other.Clear();
+}
+
 size_t PathList::HeldBytes() const {
     return entries_.capacity() * sizeof(StampedPath) + blockBytes_;
 }

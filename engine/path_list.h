@@ -56,6 +56,9 @@ class PathList {
     void Add(std::string_view path, int32_t stamp, uint32_t attributes = kNoAttributes,
              uint32_t sizeKiB = 0);
     void Reserve(size_t n) { entries_.reserve(entries_.size() + n); }
+    // Appends the entries of `other` in its order, taking its store along; `other` is left
+    // empty.
+    void Append(PathList&& other);
     // Sorts and drops duplicates (the first added of equal paths stays).
     void Seal();
     // Index of the entry equal to `path` (case ignored) that is not removed, or -1.
