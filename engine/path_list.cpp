@@ -91,6 +91,10 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
                   const std::string& destinationBase, int32_t errorRange,
                   std::vector<CopyPair>& copies, std::vector<std::string>& removals) {
     const int64_t threshold = errorRange / 2;
+    // At least the sources beyond the destination's count are copies: all of a first mirror's,
+    // whose list then never grows (and is never held twice while it grows).
+    if (source.size() > destination.size())
+        copies.reserve(copies.size() + source.size() - destination.size());
     std::string d;
     for (const StampedPath& s : source.entries()) {
         const size_t start = RelativeStart(sourceBase, s.path);
