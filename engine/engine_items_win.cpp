@@ -33,8 +33,11 @@ namespace {
 constexpr std::string_view kSourceIdentitySection = "SourceIdentity";
 
 
-// Threads that list the sub-folders of one tree side by side.
-constexpr unsigned kListingThreads = 4;
+// Threads that list the sub-folders of one tree side by side. Under Wine the enumerations of
+// one process wait for one another beyond a few at a time, and every thread costs about a
+// megabyte: measured on trees of 20,000 and 100,000 files, two threads a tree list as fast as
+// four, the source and the destination at once.
+constexpr unsigned kListingThreads = 2;
 
 } // namespace
 
@@ -295,9 +298,14 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             destinationFailure = std::current_exception();
         }
     };
+    // A destination that does not exist yet (a first mirror) is known to be empty at once.
     std::thread destinationLister;
-    if (!compressed_ && item.Category != kCategoryFile)
-        destinationLister = std::thread(listDestination);
+    if (!compressed_ && item.Category != kCategoryFile) {
+        if (io::DirectoryExists(itemDestination_))
+            destinationLister = std::thread(listDestination);
+        else
+            listDestination();
+    }
     struct Joiner {
         std::thread& t;
         ~Joiner() {
@@ -378,7 +386,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
-        destinationLister.join();
+        if (destinationLister.joinable()) destinationLister.join();
         if (destinationFailure) std::rethrow_exception(destinationFailure);
         if (!Preview()) RemoveEngineTemporaries(destinationTemporaries);
     }
