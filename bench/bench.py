@@ -339,7 +339,9 @@ class Preset:
         mirror leaves (hidden and system folders left out, as the engine and the floor leave
         them), in seconds instead of a mirror's minutes. Used when no earlier run made it."""
         tree = self.tree(tool)
-        if os.path.isdir(tree):
+        # A tree with entries was made by an earlier scenario; the empty-tree run leaves an
+        # empty one.
+        if os.path.isdir(tree) and os.listdir(tree):
             return
         everything = tool in ("rsync", "rsync-history")  # rsync enters every folder
         for root, dirs, files in os.walk(self.base):
