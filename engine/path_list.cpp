@@ -85,6 +85,27 @@ size_t RelativeStart(const std::string& base, std::string_view path) {
     if (path.size() >= base.size() && path.compare(0, base.size(), base) == 0) return base.size();
     return StartsWithNoCase(path, base) ? base.size() : 0;
 }
+
+// True when every path of the list begins with `base` byte for byte (it ends with "\"): the
+// order of the list is then the order of the names below it.
+bool AllBelow(const PathList& list, const std::string& base) {
+    for (const StampedPath& e : list.entries())
+        if (e.path.size() < base.size() || e.path.compare(0, base.size(), base) != 0) return false;
+    return true;
+}
+
+// The entry of `list` (sorted) whose name below `base` equals `name` and that is not removed,
+// found from `at` on, which moves up as the names asked for do: one walk over the list for
+// names asked for in order.
+std::ptrdiff_t FindFrom(const PathList& list, size_t baseLength, std::string_view name, size_t& at) {
+    const auto& entries = list.entries();
+    while (at < entries.size() && CompareNoCase(entries[at].path.substr(baseLength), name) < 0)
+        ++at;
+    if (at == entries.size() || entries[at].removed ||
+        !EqualsNoCase(entries[at].path.substr(baseLength), name))
+        return -1;
+    return static_cast<std::ptrdiff_t>(at);
+}
 } // namespace
 
 void CompareLists(const PathList& source, PathList& destination, const std::string& sourceBase,
@@ -95,12 +116,21 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
     // whose list then never grows (and is never held twice while it grows).
     if (source.size() > destination.size())
         copies.reserve(copies.size() + source.size() - destination.size());
+    // Both lists below their bases, as listings are: walked side by side in their order.
+    // Otherwise each name is looked up.
+    const bool inStep = AllBelow(source, sourceBase) && AllBelow(destination, destinationBase);
+    size_t at = 0;
     std::string d;
     for (const StampedPath& s : source.entries()) {
         const size_t start = RelativeStart(sourceBase, s.path);
-        d.assign(destinationBase);
-        d.append(s.path, start, std::string::npos);
-        std::ptrdiff_t i = destination.Find(d);
+        std::ptrdiff_t i;
+        if (inStep) {
+            i = FindFrom(destination, destinationBase.size(), s.path.substr(start), at);
+        } else {
+            d.assign(destinationBase);
+            d.append(s.path, start, std::string::npos);
+            i = destination.Find(d);
+        }
         if (i < 0) {
             copies.push_back({s.path, static_cast<uint32_t>(start), s.attributes, kNoAttributes,
                               s.sizeKiB, false});
@@ -112,11 +142,19 @@ void CompareLists(const PathList& source, PathList& destination, const std::stri
         }
     }
     std::string candidate;
+    at = 0;
     for (const StampedPath& e : destination.entries()) {
         if (e.removed) continue;
-        candidate.assign(sourceBase);
-        candidate.append(e.path, RelativeStart(destinationBase, e.path), std::string::npos);
-        if (source.Find(candidate) < 0) removals.emplace_back(e.path);
+        const size_t start = RelativeStart(destinationBase, e.path);
+        bool found;
+        if (inStep) {
+            found = FindFrom(source, sourceBase.size(), e.path.substr(start), at) >= 0;
+        } else {
+            candidate.assign(sourceBase);
+            candidate.append(e.path, start, std::string::npos);
+            found = source.Find(candidate) >= 0;
+        }
+        if (!found) removals.emplace_back(e.path);
     }
 }
 
