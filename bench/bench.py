@@ -6,7 +6,7 @@ the data folder and exports the prefix's environment; see bench/README.md.
 
     bench.py --data DIR --bin DIR [--runs N] PRESET...
 
-PRESET is smoke, small, medium or large. For each, the trees are made (or reused when the
+PRESET is smoke, small, medium, large or huge. For each, the trees are made (or reused when the
 generator and seed are unchanged), then every scenario runs each program on the same tree
 state, the programs taking turns run after run, and one table per preset gives the medians.
 """
@@ -42,6 +42,10 @@ PRESETS = {
     "medium": dict(tree="medium", runs=5, first_runs=5, pack=50 << 20),
     # Listing and comparison: the first mirror only lays the destinations out.
     "large": dict(tree="large", runs=3, first_runs=1, pack=0),
+    # A million files: start-up and the no-change run only, on destinations made of hard links
+    # to the source (a first mirror of it would take the better part of an hour under Wine).
+    "huge": dict(tree="huge", runs=2, first_runs=0, pack=0, only=("empty", "nochange"),
+                 tools=("orv", "floor"), mutate=False),
 }
 
 LABELS = {
@@ -146,7 +150,8 @@ class Bench:
             os.unlink(stamp_path)
         t = time.perf_counter()
         made = gen_tree.make(cfg["tree"], SEED, base)
-        gen_tree.mutate(base, MUTATION_SEED, mut)
+        if cfg.get("mutate", True):
+            gen_tree.mutate(base, MUTATION_SEED, mut)
         if cfg["pack"]:
             gen_tree.pack(SEED, cfg["pack"], pack)
         os.makedirs(empty, exist_ok=True)
@@ -178,7 +183,7 @@ class Preset:
         if bench.runs_override:
             self.cfg["runs"] = bench.runs_override
             self.cfg["first_runs"] = min(self.cfg["first_runs"], bench.runs_override) \
-                if name == "large" else bench.runs_override
+                if name in ("large", "huge") else bench.runs_override
         root = self.root = os.path.join(bench.data, name)
         self.base = os.path.join(root, "src", "base")
         self.mut = os.path.join(root, "src", "mut")
@@ -213,8 +218,10 @@ class Preset:
         b.make_trees(self.name, self.base, self.mut, self.pack, self.empty)
         with open(self.base + ".json", encoding="utf-8") as f:
             self.made = json.load(f)
-        with open(self.mut + ".json", encoding="utf-8") as f:
-            self.mutation = json.load(f)
+        self.mutation = None
+        if os.path.exists(self.mut + ".json"):
+            with open(self.mut + ".json", encoding="utf-8") as f:
+                self.mutation = json.load(f)
         for d in ("dst", "prog", "proj", "hist", "out", "snap"):
             p = os.path.join(self.root, d)
             if os.path.exists(p):
@@ -239,6 +246,8 @@ class Preset:
         return list(ENGINE_TOOLS if self.b.have_resident else ENGINE_TOOLS[:2])
 
     def tools(self, scenario):
+        if self.cfg.get("tools"):
+            return [t for t in self.cfg["tools"] if t in self.engine_tools() or t not in ENGINE_TOOLS]
         engine = self.engine_tools()
         mirror = engine + ["floor", "xcopy", "rsync"]
         return {
@@ -324,6 +333,24 @@ class Preset:
                 shutil.copy2(snap, self.upd(tool))
             elif os.path.exists(self.upd(tool)):
                 os.unlink(self.upd(tool))
+
+    def link_mirror(self, tool):
+        """A destination in step with the base tree, made of hard links to it: what a first
+        mirror leaves (hidden and system folders left out, as the engine and the floor leave
+        them), in seconds instead of a mirror's minutes. Used when no earlier run made it."""
+        tree = self.tree(tool)
+        # A tree with entries was made by an earlier scenario; the empty-tree run leaves an
+        # empty one.
+        if os.path.isdir(tree) and os.listdir(tree):
+            return
+        everything = tool in ("rsync", "rsync-history")  # rsync enters every folder
+        for root, dirs, files in os.walk(self.base):
+            if not everything:
+                dirs[:] = [d for d in dirs if not hidden(os.path.join(root, d), d)]
+            to = os.path.join(tree, os.path.relpath(root, self.base))
+            os.makedirs(to, exist_ok=True)
+            for f in files:
+                os.link(os.path.join(root, f), os.path.join(to, f))
 
     def history_template(self):
         """Three earlier generations, each with the previous versions of the changed files."""
@@ -414,6 +441,8 @@ class Preset:
         only = os.environ.get("ORV_BENCH_ONLY", "").split(",")
         if only != [""] and key not in only:
             return None
+        if self.cfg.get("only") and key not in self.cfg["only"]:
+            return None
         tools = tools or self.tools(key)
         chosen = os.environ.get("ORV_BENCH_TOOLS", "").split(",")
         if chosen != [""]:
@@ -474,10 +503,13 @@ class Preset:
                       before=lambda t: self.clear(t))
         self.scenario("firstverify", "first full mirror, copies verified", self.base,
                       c["first_runs"], before=lambda t: self.clear(t))
-        self.scenario("nochange", "no change", self.base, runs)
+        # The destinations the first mirror left, or (when it did not run) linked ones.
+        self.scenario("nochange", "no change", self.base, runs, before=self.link_mirror)
         for t in self.engine_tools():
             if os.path.exists(self.upd(t)):
                 shutil.copy2(self.upd(t), os.path.join(self.snap, t + ".upd"))
+        if self.mutation is None:
+            return
         self.scenario("changed", "1% changed, removed, added", self.mut, runs,
                       before=self.undo_mutation)
         for t in self.tools("changed"):
@@ -503,7 +535,8 @@ class Preset:
         lines = [f"## {self.name}: {m['files']:,} files in {m['folders']:,} folders, "
                  f"{m['bytes'] / 1e6:,.0f} MB ({self.listed:,} entries listed by the engine); "
                  f"median of {self.cfg['runs']} runs" +
-                 (f" ({self.cfg['first_runs']} for the first mirror)" if self.cfg["first_runs"] != self.cfg["runs"] else ""),
+                 (f" ({self.cfg['first_runs']} for the first mirror)"
+                  if self.cfg["first_runs"] and self.cfg["first_runs"] != self.cfg["runs"] else ""),
                  "",
                  "| scenario | program | wall s | CPU s | of it server s | peak RSS MiB | ratios (wall) |",
                  "|---|---|---:|---:|---:|---:|---|"]
@@ -616,8 +649,15 @@ def expected(top, kind):
     return out
 
 
+_EXPECTED = {}
+
+
 def compare_trees(source, tree, kind):
-    want = expected(source, kind)
+    # The sources never change during a benchmark: each is walked once (a walk of the million
+    # files takes a while).
+    if (source, kind) not in _EXPECTED:
+        _EXPECTED[(source, kind)] = expected(source, kind)
+    want = _EXPECTED[(source, kind)]
     have = expected(tree, "all") if os.path.isdir(tree) else {}
     missing = [p for p in want if p not in have]
     # xcopy never removes: what is gone at the source may stay.
@@ -651,28 +691,29 @@ def targets(results):
     def add(goal, text, ok):
         lines.append(f"| {goal} | {text} | {'yes' if ok else 'NO'} |")
 
-    large = row("large", "nochange")
-    if large and large.get("orv", {}).get("runs") and large.get("floor", {}).get("runs"):
-        o, f = large["orv"]["wall"], large["floor"]["wall"]
-        x = large.get("xcopy", {}).get("wall", float("nan"))
-        add("no change, large: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
-        add("no change, large: faster than xcopy /D /E", f"{o:.3f} s vs {x:.3f} s", o < x)
-    med_first = row("medium", "first")
-    if med_first and med_first.get("orv", {}).get("runs") and med_first.get("floor", {}).get("runs"):
-        o, f = med_first["orv"]["wall"], med_first["floor"]["wall"]
-        add("first mirror, medium: ≤ 0.8× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 0.8 * f)
-        if med_first.get("orvw", {}).get("runs"):
-            w = med_first["orvw"]["wall"]
-            add("first mirror, medium, with window: ≤ 1.1× without", f"{w:.3f} s / {o:.3f} s = {w / o:.2f}×",
-                w <= 1.1 * o)
+    def ratio(preset, key, goal, limit):
+        r = row(preset, key)
+        if r and r.get("orv", {}).get("runs") and r.get("floor", {}).get("runs"):
+            o, f = r["orv"]["wall"], r["floor"]["wall"]
+            add(f"{goal}, {preset}: ≤ {limit}× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= limit * f)
+            return r
+        return None
+
+    for preset in ("medium", "large", "huge"):
+        r = ratio(preset, "nochange", "no change", 0.6)
+        if r and preset == "large" and r.get("xcopy", {}).get("runs"):
+            o, x = r["orv"]["wall"], r["xcopy"]["wall"]
+            add("no change, large: faster than xcopy /D /E", f"{o:.3f} s vs {x:.3f} s", o < x)
+    med_first = ratio("medium", "first", "first mirror", 0.65)
+    if med_first and med_first.get("orvw", {}).get("runs"):
+        o, w = med_first["orv"]["wall"], med_first["orvw"]["wall"]
+        add("first mirror, medium, with window: ≤ 1.1× without", f"{w:.3f} s / {o:.3f} s = {w / o:.2f}×",
+            w <= 1.1 * o)
     for preset in ("medium", "large"):
-        ch = row(preset, "changed")
-        if ch and ch.get("orv", {}).get("runs") and ch.get("floor", {}).get("runs"):
-            o, f = ch["orv"]["wall"], ch["floor"]["wall"]
-            add(f"1% changed, {preset}: ≤ 1.0× floor", f"{o:.3f} s / {f:.3f} s = {o / f:.2f}×", o <= 1.0 * f)
-    # Memory: every mirroring scenario of the largest preset measured, against the empty tree.
+        ratio(preset, "changed", "1% changed", 0.7)
+    # Memory: every mirroring scenario of every preset from medium up, against the empty tree.
     # A first mirror lists the source only; the others list the destination as well.
-    for preset in ("large", "medium"):
+    for preset in ("medium", "large", "huge"):
         empty = row(preset, "empty")
         if not (empty and empty.get("orv", {}).get("runs")):
             continue
@@ -685,17 +726,16 @@ def targets(results):
                 continue
             grown = (r["orv"]["rss"] - empty["orv"]["rss"]) * 1024
             per = grown / entries
-            add(f"peak memory, {title}, {preset}: ≤ 400 B per listed entry above the empty-tree run",
+            add(f"peak memory, {title}, {preset}: ≤ 300 B per listed entry above the empty-tree run",
                 f"{r['orv']['rss'] / 1024:.1f} MiB − {empty['orv']['rss'] / 1024:.1f} MiB over {entries:,} "
-                f"listed entries = {per:.0f} B ({grown / listed:.0f} B per source entry)", per <= 400)
-        break
+                f"listed entries = {per:.0f} B ({grown / listed:.0f} B per source entry)", per <= 300)
     return "\n".join(lines) if len(lines) > 4 else ""
 
 
 def growth(results):
     """Cost against n log n: no-change runs of the presets, start-up (empty tree) taken off."""
     pts = []
-    for name in ("smoke", "small", "medium", "large"):
+    for name in ("smoke", "small", "medium", "large", "huge"):
         r = results.get(name)
         if not r or (name == "smoke" and "small" in results):
             continue
@@ -744,7 +784,7 @@ def main():
     results = {}
     # The growth table and the goals take the other presets from their last runs; a smoke
     # run stands alone.
-    for name in () if o.presets == ["smoke"] else ("small", "medium", "large"):
+    for name in () if o.presets == ["smoke"] else ("small", "medium", "large", "huge"):
         p = os.path.join(o.results, name + ".json")
         if name not in o.presets and os.path.exists(p):
             with open(p, encoding="utf-8") as f:

@@ -34,6 +34,9 @@ PRESETS = {
     # For listing and comparison: many small files.
     "large": dict(files=100000, files_per_folder=30,
                   sizes=[(0.97, 1, 2 << 10), (0.03, 2 << 10, 32 << 10)]),
+    # Scale: a million files of the large tree's shape, for the no-change run alone.
+    "huge": dict(files=1000000, files_per_folder=30,
+                 sizes=[(0.97, 1, 2 << 10), (0.03, 2 << 10, 32 << 10)]),
 }
 
 HIDDEN_ATTRIBUTE = 0x2

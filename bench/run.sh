@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The mirroring benchmark: bench/run.sh [smoke|small|medium|large|all]   (default: small)
+# The mirroring benchmark: bench/run.sh [smoke|small|medium|large|huge|all|scale]   (default: small)
 #                          bench/run.sh calls [FILES]       what each file-system call costs
 #                          bench/run.sh profile PRESET first|nochange|changed [--window]
 #
@@ -18,15 +18,17 @@ cd "$root"
 
 mode=run
 case ${1:-small} in
-    smoke | small | medium | large) presets=("${1:-small}") ;;
+    smoke | small | medium | large | huge) presets=("${1:-small}") ;;
     all) presets=(small medium large) ;;
+    # The growth of a no-change run: medium, large and the million files of huge.
+    scale) presets=(medium large huge); export ORV_BENCH_ONLY=${ORV_BENCH_ONLY:-empty,nochange} ;;
     calls) mode=calls calls=${2:-4000} ;;
     profile)
         mode=profile
         [[ $# -ge 3 ]] || { echo "usage: $0 profile PRESET first|nochange|changed [--window]" >&2; exit 2; }
         profile_args=("${@:2}")
         ;;
-    *) echo "usage: $0 [smoke|small|medium|large|all] | calls [FILES] | profile PRESET SCENARIO [--window]" >&2; exit 2 ;;
+    *) echo "usage: $0 [smoke|small|medium|large|huge|all|scale] | calls [FILES] | profile PRESET SCENARIO [--window]" >&2; exit 2 ;;
 esac
 
 build=${ORV_BENCH_BUILD_DIR:-$root/build/win64}

@@ -43,8 +43,11 @@ std::string ArchiveFailure(std::string_view text, const std::string& archivePath
 }
 
 
-// Threads that list the sub-folders of one tree side by side.
-constexpr unsigned kListingThreads = 4;
+// Threads that list the sub-folders of one tree side by side. Under Wine the enumerations of
+// one process wait for one another beyond a few at a time, and every thread costs about a
+// megabyte: measured on trees of 20,000 and 100,000 files, two threads a tree list as fast as
+// four, the source and the destination at once.
+constexpr unsigned kListingThreads = 2;
 
 } // namespace
 
@@ -184,11 +187,13 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     // too) and the ones created here; a copy into them needs no look at the folder or target.
     knownFolders_.clear();
     for (const StampedPath& d : destination_.entries())
-        if (HasTrailingDelimiter(d.path)) knownFolders_.insert(d.path);
-    std::vector<CopyPair> files;
-    files.reserve(copies_.size());
+        if (HasTrailingDelimiter(d.path)) knownFolders_.emplace(d.path);
+    // The files to copy stay in copies_, moved up over the folders taken out (a second list
+    // of a first mirror's every file would cost as much again).
+    size_t kept = 0;
     int64_t failedFolders = 0;
-    for (CopyPair& pair : copies_) {
+    for (size_t i = 0; i < copies_.size(); ++i) {
+        const CopyPair pair = copies_[i];
         if (HasTrailingDelimiter(pair.source) && io::DirectoryExists(std::string(pair.source))) {
             if (Preview()) continue; // the folders a run would make are no files to show
             std::string folder = pair.Destination(itemDestination_);
@@ -202,9 +207,9 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
             continue;
         }
         AddUpdateLine(item.Address + "=" + std::string(pair.source));
-        files.push_back(std::move(pair));
+        copies_[kept++] = pair;
     }
-    copies_ = std::move(files);
+    copies_.resize(kept);
     if (!Preview()) SaveUpdateList();
 
     Report(UM_ITEMSTEP, kStepCopying, static_cast<int64_t>(copies_.size()));
@@ -286,21 +291,36 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             search.EnterLinks = false;
             search.Threads = kListingThreads;
             search.SkipFolders = TreesInside(itemDestination_, sources);
+            // Each part of the walk into a list of its own, as it is walked: no entry is ever
+            // held twice.
+            std::vector<PathList> parts;
+            search.Parts = [&](size_t n) { parts.resize(n); };
+            search.Take = [&](size_t k, ListedFile& f) {
+                parts[k].Add(f.path, f.stamp, f.attributes);
+            };
             if (search.Execute()) {
-                destination_.Reserve(search.Files.size());
-                for (auto& f : search.Files)
-                    destination_.Add(std::move(f.path), f.stamp, f.attributes);
-                ListedFiles().swap(search.Files);
+                size_t total = 0;
+                for (const PathList& part : parts)
+                    total += part.size();
+                destination_.Reserve(total);
+                for (PathList& part : parts)
+                    destination_.Append(std::move(part));
             }
+            parts.clear();
             destination_.Seal(); // sorted here too, while the source is sorted
             destinationTemporaries = std::move(search.Temporaries);
         } catch (...) {
             destinationFailure = std::current_exception();
         }
     };
+    // A destination that does not exist yet (a first mirror) is known to be empty at once.
     std::thread destinationLister;
-    if (!compressed_ && item.Category != kCategoryFile)
-        destinationLister = std::thread(listDestination);
+    if (!compressed_ && item.Category != kCategoryFile) {
+        if (io::DirectoryExists(itemDestination_))
+            destinationLister = std::thread(listDestination);
+        else
+            listDestination();
+    }
     struct Joiner {
         std::thread& t;
         ~Joiner() {
@@ -338,11 +358,23 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
+        std::vector<PathList> parts;
+        search.Parts = [&](size_t n) { parts.resize(n); };
+        search.Take = [&](size_t k, ListedFile& f) {
+            parts[k].Add(f.path, f.stamp, f.attributes, SizeInKiB(f.size));
+        };
         if (search.Execute()) {
-            source_.Reserve(search.Files.size());
+            // A listing from the tables comes in Files, a walk in parts.
+            size_t total = search.Files.size();
+            for (const PathList& part : parts)
+                total += part.size();
+            source_.Reserve(total);
             for (auto& f : search.Files)
-                source_.Add(std::move(f.path), f.stamp, f.attributes, SizeInKiB(f.size));
+                source_.Add(f.path, f.stamp, f.attributes, SizeInKiB(f.size));
             ListedFiles().swap(search.Files);
+            for (PathList& part : parts)
+                source_.Append(std::move(part));
+            parts.clear();
             for (const auto& [folder, err] : search.Unlisted)
                 unlistedCounterparts_.push_back(itemDestination_ +
                                                 RelativePath(sourceBase_, folder));
@@ -369,7 +401,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
-        destinationLister.join();
+        if (destinationLister.joinable()) destinationLister.join();
         if (destinationFailure) std::rethrow_exception(destinationFailure);
         if (!Preview()) RemoveEngineTemporaries(destinationTemporaries);
     }
@@ -404,7 +436,7 @@ void TQOrvaneEngine::ListArchive() {
     destination_.Seal();
     // Folders are not stored; entry names use "\" like the source paths.
     source_.EraseIf([](const StampedPath& e) {
-        return HasTrailingDelimiter(e.path) && io::DirectoryExists(e.path);
+        return HasTrailingDelimiter(e.path) && io::DirectoryExists(std::string(e.path));
     });
     auto backslashes = [](std::string& p) {
         for (char& c : p)

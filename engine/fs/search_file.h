@@ -92,6 +92,13 @@ class TQOrvaneSearchFile {
     unsigned Threads = 1;
 
     ListedFiles Files; // the listing, in the order described above
+    // When set, a walk of the folders hands its entries over here instead of into Files: the
+    // listing is cut into parts (Parts learns how many, before the first entry), each part's
+    // entries are handed over in order on the thread that walks it, and the parts in order
+    // are the listing. The entry may be taken. A listing from tables still fills Files, and
+    // what a failed listing handed over is no listing.
+    std::function<void(size_t parts)> Parts;
+    std::function<void(size_t part, ListedFile& entry)> Take;
     // With SplitTemporaries: the temporaries in the listed folders, whatever the masks; never
     // in Files. In a destination they are leftovers of an interrupted run.
     ListedFiles Temporaries;

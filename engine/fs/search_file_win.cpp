@@ -157,12 +157,18 @@ bool TQOrvaneSearchFile::Execute() {
     const std::string rootPath = root.path;
     std::vector<ListedFiles> parts;
     auto visitorFor = [&](size_t k) -> fs_detail::FolderVisitor {
-        ListedFiles& out = k == 0 ? Files : parts[k];
+        ListedFiles& list = k == 0 ? Files : parts[k];
+        auto put = [this, &list, k](ListedFile&& f) {
+            if (Take)
+                Take(k, f);
+            else
+                list.push_back(std::move(f));
+        };
         auto exclusions = std::make_shared<std::vector<uint32_t>>();
-        return [&out, exclusions, &masks,
+        return [put, exclusions, &masks,
                 &excludes](ListedFile& folder, const fs_detail::FolderFiles* files, bool entered) {
             const bool listFiles = entered && files && !HasCurrentFolderPart(folder.path);
-            out.push_back(std::move(folder));
+            put(std::move(folder));
             if (!listFiles) return;
             const size_t n = files->size();
             exclusions->assign(n, 0);
@@ -179,14 +185,19 @@ bool TQOrvaneSearchFile::Execute() {
                     if ((*exclusions)[i] > 0)
                         --(*exclusions)[i];
                     else
-                        out.push_back(files->Entry(i));
+                        put(files->Entry(i));
                 }
             }
         };
     };
     // Each part gives back what it grew beyond its size: the parts are held all at once.
     fs_detail::WalkFoldersSplit(
-        std::move(root), options, Threads, [&](size_t n) { parts.resize(n); }, visitorFor,
+        std::move(root), options, Threads,
+        [&](size_t n) {
+            parts.resize(n);
+            if (Take && Parts) Parts(n);
+        },
+        visitorFor,
         [&](size_t k) { parts[k].shrink_to_fit(); });
     // The parts follow the root's own part in order, each handed over and let go at once.
     if (parts.size() > 1) {

@@ -1,7 +1,14 @@
+#include "common/compare.h"
 #include "engine/command_line.h"
 #include "engine/path_list.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
 
 namespace orv {
 namespace {
@@ -37,6 +44,52 @@ TEST(PathList, SortsOnceDropsDuplicatesAndFindsWithoutCase) {
     EXPECT_EQ(l.Find("C:\\s\\c.txt"), -1);
 }
 
+// The names of a long list fill many blocks of the list's store, a very long one has a block
+// of its own between them, and the views handed out (to the copies too) stay those names
+// while the list grows, is sorted, moved and changed.
+TEST(PathList, KeepsEveryNameAcrossItsStore) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 6000; ++i) {
+        std::string n = "C:\\tree\\" + std::string(static_cast<size_t>(i % 97), 'a' + i % 26) +
+                        "\\file" + std::to_string(i) + ".txt";
+        if (i == 2500) n = "C:\\tree\\" + std::string(40000, 'q');
+        if (i == 2501) n = "C:\\tree\\" + std::string(16384, 'r');
+        names.push_back(std::move(n));
+    }
+    PathList l;
+    for (size_t i = 0; i < names.size(); ++i)
+        l.Add(names[i], static_cast<int32_t>(i));
+    PathList moved = std::move(l);
+    moved.Seal();
+    ASSERT_EQ(moved.size(), names.size());
+    size_t bytes = 0;
+    for (const StampedPath& e : moved.entries()) {
+        ASSERT_GE(e.stamp, 0);
+        EXPECT_EQ(e.path, names[static_cast<size_t>(e.stamp)]);
+        bytes += e.path.size();
+    }
+    // The store holds the names with little to spare (a block at most).
+    EXPECT_LT(moved.HeldBytes(), bytes + moved.size() * sizeof(StampedPath) + 2 * 65536);
+
+    std::vector<CopyPair> copies;
+    std::vector<std::string> removals;
+    PathList none;
+    CompareLists(moved, none, "C:\\tree\\", "D:\\", 0, copies, removals);
+    ASSERT_EQ(copies.size(), names.size());
+    moved.Transform([](std::string& p) { p[0] = 'E'; });
+    EXPECT_GE(moved.Find("e:" + names[2500].substr(2)), 0);
+    EXPECT_LT(moved.Find(names[2500]), 0);
+    for (const StampedPath& e : moved.entries())
+        EXPECT_EQ(e.path, "E" + names[static_cast<size_t>(e.stamp)].substr(1));
+    // The copies still name the sources as they were listed.
+    std::vector<std::string> sources;
+    for (const CopyPair& c : copies)
+        sources.emplace_back(c.source);
+    std::sort(sources.begin(), sources.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sources, names);
+}
+
 TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
     PathList src = List({{"S:\\", -1},
                          {"S:\\new.txt", 100},
@@ -60,6 +113,78 @@ TEST(CompareLists, CopiesNewAndChangedAndCollectsRemovalsInListOrder) {
     // The changed far.txt left the destination list: it is not a removal candidate.
     EXPECT_EQ(removals,
               (std::vector<std::string>{"D:\\x\\gone\\", "D:\\x\\gone\\f.txt", "D:\\x\\old.txt"}));
+}
+
+// Lists of names that differ in letter case, in characters beyond ASCII and in folders, compared
+// walking both lists side by side; the same lists with bases in other letter case (each name
+// then looked up) and a reference built from upper-cased names agree with it.
+TEST(CompareLists, WalkingBothListsAgreesWithLookingEachNameUp) {
+    const std::vector<std::string> parts = {"a", "A", "b", "ab", "Ab", "é", "É", "ｱ", "ア",
+                                            "z_", "Z", "1", "a.txt", "A.TXT", "ß"};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto name = [&] {
+            std::string n;
+            const int depth = 1 + static_cast<int>(random() % 3);
+            for (int i = 0; i < depth; ++i) {
+                if (i) n += "\\";
+                n += parts[random() % parts.size()] + parts[random() % parts.size()];
+            }
+            return n;
+        };
+        PathList src, dst;
+        src.Add("S:\\", -1);
+        dst.Add("D:\\x\\", -1);
+        for (int i = 0; i < 300; ++i) {
+            src.Add("S:\\" + name(), static_cast<int32_t>(random() % 6));
+            dst.Add("D:\\x\\" + name(), static_cast<int32_t>(random() % 6));
+        }
+        src.Seal();
+        dst.Seal();
+        auto run = [&](const std::string& sourceBase, const std::string& destinationBase) {
+            PathList d;
+            for (const StampedPath& e : dst.entries())
+                d.Add(e.path, e.stamp, e.attributes);
+            d.Seal();
+            std::vector<CopyPair> copies;
+            std::vector<std::string> removals;
+            CompareLists(src, d, sourceBase, destinationBase, 3, copies, removals);
+            std::vector<std::string> out = Sources(copies, "D:\\x\\");
+            for (const CopyPair& c : copies)
+                out.push_back(c.destinationListed ? "changed" : "new");
+            out.insert(out.end(), removals.begin(), removals.end());
+            return out;
+        };
+        const std::vector<std::string> inStep = run("S:\\", "D:\\x\\");
+        EXPECT_EQ(run("s:\\", "d:\\X\\"), inStep);
+
+        std::map<std::string, int32_t> atDestination, atSource;
+        for (const StampedPath& e : dst.entries())
+            atDestination.emplace(UpcaseText(e.path.substr(5)), e.stamp);
+        for (const StampedPath& e : src.entries())
+            atSource.emplace(UpcaseText(e.path.substr(3)), e.stamp);
+        std::vector<std::string> copied, kinds, removed;
+        std::set<std::string> changed;
+        for (const StampedPath& e : src.entries()) {
+            const std::string key = UpcaseText(e.path.substr(3));
+            auto it = atDestination.find(key);
+            if (it != atDestination.end() && std::abs(it->second - e.stamp) <= 1) continue;
+            copied.push_back(std::string(e.path) + " > D:\\x\\" + std::string(e.path.substr(3)));
+            kinds.push_back(it == atDestination.end() ? "new" : "changed");
+            if (it != atDestination.end()) changed.insert(key);
+        }
+        for (const StampedPath& e : dst.entries()) {
+            const std::string key = UpcaseText(e.path.substr(5));
+            if (!changed.count(key) && !atSource.count(key)) removed.emplace_back(e.path);
+        }
+        std::vector<std::string> reference = copied;
+        reference.insert(reference.end(), kinds.begin(), kinds.end());
+        reference.insert(reference.end(), removed.begin(), removed.end());
+        EXPECT_EQ(inStep, reference);
+        EXPECT_GT(copied.size(), 10u);
+        EXPECT_GT(removed.size(), 10u);
+    }
 }
 
 struct Tolerance {

@@ -497,6 +497,25 @@ TEST(ListingThreads, AWideTreeListsTheSameWhateverTheThreads) {
                               std::to_string(f.attributes) + " " + std::to_string(f.size));
             for (const ListedFile& f : s.Temporaries)
                 got.push_back("temporary " + f.path);
+            if (threads > 1) {
+                // Handed over part by part as walked: the parts in order are the listing.
+                std::vector<std::vector<std::string>> parts;
+                s.Parts = [&](size_t n) { parts.resize(n); };
+                s.Take = [&](size_t k, ListedFile& f) {
+                    parts.at(k).push_back(f.path + " " + std::to_string(f.stamp) + " " +
+                                          std::to_string(f.attributes) + " " +
+                                          std::to_string(f.size));
+                };
+                ASSERT_TRUE(s.Execute());
+                EXPECT_TRUE(s.Files.empty());
+                EXPECT_GT(parts.size(), 2u);
+                std::vector<std::string> handed;
+                for (auto& part : parts)
+                    handed.insert(handed.end(), part.begin(), part.end());
+                for (const ListedFile& f : s.Temporaries)
+                    handed.push_back("temporary " + f.path);
+                EXPECT_EQ(handed, got) << threads << " threads, handed over";
+            }
             if (threads == 1) {
                 reference = got;
                 EXPECT_GT(reference.size(), 900u);
