@@ -669,10 +669,12 @@ TEST_F(ProjectModeTest, HelpButtonAndContextHelpOpenTheirTopics) {
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         info.hItemHandle = f.edtHistoryDestinationSerial.Ellipsis.Handle();
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-        info.hItemHandle = f.memInfo.Handle(); // no number: nothing opens
+        info.hItemHandle = f.memInfo.Handle(); // no number of its own: the window's page
+        f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        info.hItemHandle = f.speMaxHistory.UpDown(); // a part of a control: the control's page
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     });
-    EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31}));
+    EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31, 6, 14}));
 }
 
 // ---- item mode -----------------------------------------------------------------------------
@@ -686,7 +688,7 @@ class ItemModeTest : public PropertyFormTest {
         item.Timing = kTimingCompleteOnly;
         item.Address = dir.path();
         item.SubFolder = true;
-        item.FileMask = "*.doc;*.xls";
+        item.FileMask = "*.doc *.xls";
         item.ExcludeMask = "~*.*";
         item.Synchronize = true;
         item.UseTable = true;
@@ -723,7 +725,7 @@ TEST_F(ItemModeTest, FolderItemShowsEveryValueAndItsFolderControlsEnabled) {
         EXPECT_TRUE(f.chkSubFolder.Checked());
         EXPECT_TRUE(f.chkSynchronize.Checked());
         EXPECT_TRUE(f.chkUseTable.Checked());
-        EXPECT_EQ(f.edtFileMask.Text(), "*.doc;*.xls");
+        EXPECT_EQ(f.edtFileMask.Text(), "*.doc *.xls");
         EXPECT_EQ(f.edtExcludeMask.Text(), "~*.*");
         for (ui::Control* c : std::initializer_list<ui::Control*>{
                  &f.grpFolderSetting, &f.chkSubFolder, &f.edtFileMask, &f.edtExcludeMask,
