@@ -531,6 +531,50 @@ bool Shows(const TTabSheet& page) {
     return true;
 }
 
+// Keys alone through the real modal loop: the path box has the focus, Alt+N turns the page,
+// a label's key moves to its mask, a mask written with ";" is pointed out when the wizard ends
+// (No goes back to the field, selected), F1 opens the field's page, and the mended mask ends
+// the wizard.
+TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
+    const std::string semicolons =
+        str::FormatAll(str::kFieldMaskSemicolon, {"検索マスク", "*.txt;*.doc"});
+    prompter.ExpectMessage("入力の誤り", semicolons, MB_YESNO | MB_ICONWARNING,
+                           ui::prompt_code::kNo);
+    TfrmNewItem wizard(services);
+    test::KeyTrial trial;
+    trial.Then([&] {
+             EXPECT_EQ(GetFocus(), wizard.memAddItems.Handle());
+             test::KeyTrial::Type(L"C:\\data\\a.txt");
+         })
+        .Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            EXPECT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty);
+            EXPECT_EQ(GetFocus(), wizard.cmbTiming.Handle());
+            test::KeyTrial::Alt('m');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.edtFileMask.Handle());
+            test::KeyTrial::Type(L"*.txt;*.doc");
+        })
+        .Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            EXPECT_FALSE(wizard.ModalEnded());
+            EXPECT_EQ(GetFocus(), wizard.edtFileMask.Handle());
+            test::KeyTrial::Key(VK_F1);
+        })
+        .Then([&] {
+            ASSERT_EQ(help.shown.size(), 1u);
+            EXPECT_EQ(help.shown[0].second, 166u);
+            test::KeyTrial::Type(L"*.txt *.doc");
+        })
+        .Then([&] { test::KeyTrial::Alt('n'); });
+    EXPECT_EQ(trial.Run(wizard), IDOK);
+    const editor::NewItemInput in = wizard.Input();
+    EXPECT_EQ(in.fileMask, "*.txt *.doc");
+    EXPECT_EQ(in.lines, (std::vector<std::string>{"C:\\data\\a.txt"}));
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     {
         TfrmNewItem w(services);
