@@ -292,7 +292,7 @@ void TfrmProperty::btnAddClick(int tag) {
 bool TfrmProperty::EditTime(TQTime& time) {
     if (services_.editTime) return services_.editTime(Handle(), time);
     if (!services_.runner) return false;
-    editor::TfrmSelectProject panel({}, services_.help, services_.helpFile);
+    editor::TfrmSelectProject panel({}, services_.help, services_.helpFile, services_.prompter);
     if (!panel.CreateForm(Handle())) return false;
     panel.TimeSetting = true; // after its creation, which starts on the project choice
     const CivilTime c = ToCivil(time.Time);

@@ -453,6 +453,9 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
     form.ProjectRecord = project;
     form.ExecuteRecord = execute;
     using Panel = editor::TfrmSelectProject;
+    // Day 3 on Sundays only: asked about, and kept.
+    prompter.ExpectMessage("入力の誤り", str::FormatAll(str::kTimeDayAndWeekDayText, {"3", "3"}),
+                           MB_YESNO | MB_ICONWARNING, code::kYes);
     runner.Expect(
         [&](ui::ModalForm& m) {
             auto& f = static_cast<TfrmProperty&>(m);

@@ -22,6 +22,16 @@ namespace orv::test {
 
 inline constexpr int kTrialUnfinished = 0x7000;
 
+// Key messages go to the window with the focus, which is lost when another program's window
+// comes to the foreground (as other tests running beside this one do). The programs of the
+// trials therefore run on a desktop of their own, whose foreground nothing else takes: the
+// main thread moves there before it makes any window.
+inline const bool kOnOwnDesktop = [] {
+    const std::wstring name = L"OrvKeyTrial" + std::to_wstring(GetCurrentProcessId());
+    HDESK desk = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    return desk && SetThreadDesktop(desk);
+}();
+
 class KeyTrial {
   public:
     // A step: what to check of the last keys' effect and which keys to send next.
