@@ -20,6 +20,40 @@ bool IsField(HWND w) {
 
 } // namespace
 
+void FocusDialogControl(HWND target) {
+    if (!target) return;
+    SetFocus(target);
+    if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(target, EM_SETSEL, 0, -1);
+}
+
+void NextDialogControl(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    HWND target = nullptr;
+    if (LOWORD(lParam)) {
+        target = reinterpret_cast<HWND>(wParam);
+    } else {
+        HWND from = GetFocus();
+        if (from && !IsChild(dialog, from)) from = nullptr;
+        target = GetNextDlgTabItem(dialog, from, wParam != 0);
+    }
+    // A label's access key gives the focus to the label first, then on to the field after it.
+    FocusDialogControl(target);
+}
+
+void CentreOnWorkArea(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HWND owner = GetWindow(window, GW_OWNER);
+    MONITORINFO mi{sizeof mi};
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(MonitorFromWindow(owner ? owner : window, MONITOR_DEFAULTTOPRIMARY), &mi))
+        work = mi.rcWork;
+    SetWindowPos(window, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 Dialog::~Dialog() {
     Destroy();
 }
@@ -64,18 +98,7 @@ bool Dialog::OpenModal(HWND owner) {
 }
 
 void Dialog::Centre() {
-    RECT r{};
-    GetWindowRect(Handle(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HWND owner = GetWindow(Handle(), GW_OWNER);
-    MONITORINFO mi{sizeof mi};
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (GetMonitorInfoW(MonitorFromWindow(owner ? owner : Handle(), MONITOR_DEFAULTTOPRIMARY),
-                        &mi))
-        work = mi.rcWork;
-    SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - w) / 2,
-                 work.top + (work.bottom - work.top - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnWorkArea(Handle());
 }
 
 void Dialog::SetCaption(const std::string& caption) {
@@ -145,24 +168,11 @@ HWND Dialog::FirstField(HWND parent) const {
 }
 
 void Dialog::FocusControl(HWND target) const {
-    if (!target) return;
-    SetFocus(target);
-    if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessageW(target, EM_SETSEL, 0, -1);
+    FocusDialogControl(target);
 }
 
 void Dialog::NextControl(WPARAM wParam, LPARAM lParam) {
-    HWND target = nullptr;
-    if (LOWORD(lParam)) {
-        target = reinterpret_cast<HWND>(wParam);
-    } else {
-        HWND from = GetFocus();
-        if (from && !IsChild(Handle(), from)) from = nullptr;
-        target = GetNextDlgTabItem(Handle(), from, wParam != 0);
-    }
-    if (!target) return;
-    // A label's access key gives the focus to the label first, then on to the field after it.
-    FocusControl(target);
+    NextDialogControl(Handle(), wParam, lParam);
 }
 
 void Dialog::TurnPage(int delta) {

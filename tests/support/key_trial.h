@@ -49,6 +49,15 @@ class KeyTrial {
         return result;
     }
 
+    // The same for a form that something else opens (`open` runs its modal loop).
+    template <class Open> int During(ui::ModalForm& form, Open&& open) {
+        form_ = &form;
+        ui::LoopHooksScope hooks({nullptr, [this] { Idle(); }});
+        open();
+        Modifiers(false, false);
+        return form.ModalResult();
+    }
+
     // The window with the focus, where the keyboard's messages go.
     static HWND Focus() { return GetFocus(); }
 
