@@ -72,7 +72,11 @@ bool Bevel::CreateKind(HWND parent, ControlKind kind, int id, const ui::Rect96& 
 // ---- the frame -----------------------------------------------------------------------------
 
 TfrmProperty::TfrmProperty(PropertyServices services)
-    : ui::Dialog({L"TfrmProperty", kClientWidth, kClientHeight}),
+    : ui::Dialog({L"TfrmProperty", kClientWidth, kClientHeight, 0,
+                  // Not WS_CLIPCHILDREN: the group boxes paint no inside, the form's face shows
+                  // through them.
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                  WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT}),
       services_(std::move(services)) {
     SetErrorSink(services_.errors);
     SetPrompter(services_.prompter);
