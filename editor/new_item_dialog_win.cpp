@@ -21,6 +21,7 @@ constexpr int kClientWidth = 440, kClientHeight = 326;
 using Row = ui::LayoutRow<TfrmNewItem>;
 using K = ui::ControlKind;
 using F = TfrmNewItem;
+constexpr int kHelpContext = TfrmNewItem::kHelpContext;
 
 const std::array<Row, 27> kRows{{
     // tbsItemPath
@@ -127,7 +128,7 @@ const std::array<Row, 27> kRows{{
      {12, 290, 80, 25},
      str::kNewProjectHelp.data(),
      "",
-     F::kHelpContext,
+     kHelpContext,
      F::kIdHelp},
     {K::Button,
      &F::btnPrevious,

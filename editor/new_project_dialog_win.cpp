@@ -23,6 +23,7 @@ constexpr int kClientWidth = 420, kClientHeight = 252;
 using Row = ui::LayoutRow<TfrmNewProject>;
 using K = ui::ControlKind;
 using F = TfrmNewProject;
+constexpr int kHelpContext = TfrmNewProject::kHelpContext;
 
 // clang-format off
 const std::array<Row, 12> kRows{{
@@ -40,7 +41,7 @@ const std::array<Row, 12> kRows{{
     {K::Button, &F::btnDetailSetting, {112, 188, 130, 25}, str::kNewProjectDetailLabel.data(),
      str::kNewProjectDetailHint.data(), 105, F::kIdDetail},
     {K::Button, &F::btnHelp, {10, 220, 86, 25}, str::kNewProjectHelp.data(), "",
-     F::kHelpContext, F::kIdHelp},
+     kHelpContext, F::kIdHelp},
     {K::DefaultButton, &F::btnOk, {232, 220, 86, 25}, str::kNewProjectOk.data(), "", 0, IDOK},
     {K::Button, &F::btnCancel, {322, 220, 86, 25}, str::kNewProjectCancel.data(), "", 0, IDCANCEL},
 }};

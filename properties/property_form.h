@@ -191,6 +191,7 @@ class TfrmProperty : public ui::Dialog {
     void OnPageSelected(int tab) override;
     unsigned HelpTopicOf(const ui::Control& control) const override;
     unsigned WindowHelpContext() const override;
+    std::string CheckCaption() const override;
     LRESULT OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     int HandlerCode(UINT msg, WPARAM wParam, LPARAM lParam) const override;
     void MakePage(int page, std::span<const ui::LayoutRow<TfrmProperty>> rows);

@@ -239,6 +239,14 @@ unsigned TfrmProperty::WindowHelpContext() const {
     return Mode == kModeItem ? 5 : Mode == kModeProgram ? 7 : 6;
 }
 
+std::string TfrmProperty::CheckCaption() const {
+    switch (Mode) {
+    case kModeItem: return std::string(str::kPropItemErrorCaption);
+    case kModeProgram: return ui::Dialog::CheckCaption();
+    default: return std::string(str::kPropProjectErrorCaption);
+    }
+}
+
 unsigned TfrmProperty::HelpTopicOf(const ui::Control& control) const {
     unsigned context = static_cast<unsigned>(control.HelpContext());
     if (Mode == kModeItem) context += help::kItemControlTopicBase;

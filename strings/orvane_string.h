@@ -1050,9 +1050,8 @@ inline constexpr std::string_view kRestoreLogFolderInTheWay =
     "同じ名前のフォルダがあるため復元できませんでした: %s";
 
 
-// The checks of a dialog's fields at OK. %s: the field's name (its label without the access
-// key), then the lowest and the highest value it takes.
-inline constexpr std::string_view kFieldErrorCaption = "入力の誤り";
+// The checks of a dialog's fields at OK, in a box under the dialog's own caption. %s: the
+// field's name (its label without the access key), then the lowest and the highest value.
 inline constexpr std::string_view kFieldNumberRange =
     "「%s」には %s から %s までの整数を入れてください";
 inline constexpr std::string_view kFieldRequired = "「%s」を入れてください";

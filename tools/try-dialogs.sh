@@ -34,7 +34,7 @@ type() { xdotool type --delay 100 -- "$1"; sleep 0.5; }
 # The box that a refused value opens, found by its caption and closed with Enter.
 box() {
     local b
-    b=$(orv_screen_window '入力の誤り' 40) || { echo "try: no box for a wrong value" >&2; return 1; }
+    b=$(orv_screen_window 'プロジェクト設定エラー' 40) || { echo "try: no box for a wrong value" >&2; return 1; }
     shot "$1"
     xdotool windowactivate --sync "$b" >/dev/null 2>&1 || true
     keys Return

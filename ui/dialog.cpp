@@ -106,7 +106,10 @@ void Dialog::SetCaption(const std::string& caption) {
 }
 
 std::string Dialog::CheckCaption() const {
-    return std::string(str::kFieldErrorCaption);
+    const int n = GetWindowTextLengthW(Handle());
+    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+    w.resize(static_cast<size_t>(GetWindowTextW(Handle(), w.data(), n + 1)));
+    return Narrow(w);
 }
 
 void Dialog::PressOK() {

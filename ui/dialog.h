@@ -133,7 +133,7 @@ class Dialog : public Window, public ModalForm {
     virtual void RevealControl(const Control&) {}
     // A tab of the page control was chosen (a click, a key, Ctrl+Tab): shows its page.
     virtual void OnPageSelected(int) {}
-    // The caption of the checks' messages.
+    // The caption of the checks' messages (the dialog's own caption unless said).
     virtual std::string CheckCaption() const;
     // The messages the layer leaves to the form (WM_NOTIFY, WM_TIMER, WM_DRAWITEM ...).
     virtual LRESULT OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -210,7 +210,7 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
     RecordingHelp help;
     ui::ScriptedPrompter prompter;
     // Day 31 with six weekdays: asked about, and kept.
-    prompter.ExpectMessage("入力の誤り", str::FormatAll(str::kTimeDayAndWeekDayText, {"31", "31"}),
+    prompter.ExpectMessage("時間の設定", str::FormatAll(str::kTimeDayAndWeekDayText, {"31", "31"}),
                            MB_YESNO | MB_ICONWARNING, ui::prompt_code::kYes);
     TfrmSelectProject dialog(Projects(), &help, kHelpFile, &prompter);
     ASSERT_TRUE(dialog.CreateForm(nullptr));
@@ -331,9 +331,9 @@ TEST(SelectProject, AFreshDialogStartsAtDayZeroOnTheProjectChoice) {
 TEST(SelectProject, KeyboardTrialOfTheTimePanel) {
     RecordingHelp help;
     ui::ScriptedPrompter prompter;
-    prompter.ExpectMessage("入力の誤り", std::string(str::kTimeNoWeekDayText),
+    prompter.ExpectMessage("時間の設定", std::string(str::kTimeNoWeekDayText),
                            MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
-    prompter.ExpectMessage("入力の誤り", "「日にち」には 0 から 31 までの整数を入れてください",
+    prompter.ExpectMessage("時間の設定", "「日にち」には 0 から 31 までの整数を入れてください",
                            MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
     TfrmSelectProject dialog(Projects(), &help, kHelpFile, &prompter);
     ASSERT_TRUE(dialog.CreateForm(nullptr));

@@ -415,7 +415,7 @@ TEST_F(NewProjectFixture, KeyboardTrialInTheRealLoopsWithTheDetailsNested) {
     props.prompter = &prompter;
     props.help = &help;
     services.projectProperties = ProjectPropertiesDetails(system, props);
-    prompter.ExpectMessage("入力の誤り", "「名前」を入れてください", MB_OK | MB_ICONERROR,
+    prompter.ExpectMessage("新規プロジェクト", "「名前」を入れてください", MB_OK | MB_ICONERROR,
                            ui::prompt_code::kOk);
     TfrmNewProject form(services);
     test::KeyTrial trial;
@@ -538,7 +538,7 @@ bool Shows(const TTabSheet& page) {
 TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
     const std::string semicolons =
         str::FormatAll(str::kFieldMaskSemicolon, {"検索マスク", "*.txt;*.doc"});
-    prompter.ExpectMessage("入力の誤り", semicolons, MB_YESNO | MB_ICONWARNING,
+    prompter.ExpectMessage(std::string(str::kNewItemCaption), semicolons, MB_YESNO | MB_ICONWARNING,
                            ui::prompt_code::kNo);
     TfrmNewItem wizard(services);
     test::KeyTrial trial;

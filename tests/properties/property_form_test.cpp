@@ -454,7 +454,7 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
     form.ExecuteRecord = execute;
     using Panel = editor::TfrmSelectProject;
     // Day 3 on Sundays only: asked about, and kept.
-    prompter.ExpectMessage("入力の誤り", str::FormatAll(str::kTimeDayAndWeekDayText, {"3", "3"}),
+    prompter.ExpectMessage("時間の設定", str::FormatAll(str::kTimeDayAndWeekDayText, {"3", "3"}),
                            MB_YESNO | MB_ICONWARNING, code::kYes);
     runner.Expect(
         [&](ui::ModalForm& m) {
@@ -1523,7 +1523,7 @@ TEST_F(ProjectModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         auto form = Make();
-        prompter.ExpectMessage("入力の誤り", c.message, MB_OK | MB_ICONERROR, code::kOk);
+        prompter.ExpectMessage("プロジェクト設定エラー", c.message, MB_OK | MB_ICONERROR, code::kOk);
         const int result = Run(*form, [&](TfrmProperty& f) {
             ui::SpinEdit& field = f.*c.field;
             // As a text that came in some other way than typing would stand.
@@ -1541,7 +1541,7 @@ TEST_F(ProjectModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
 
 TEST_F(ProjectModeTest, AnEmptyNameIsRefusedAndAPathProblemShowsItsField) {
     auto form = Make();
-    prompter.ExpectMessage("入力の誤り", "「名前」を入れてください", MB_OK | MB_ICONERROR,
+    prompter.ExpectMessage("プロジェクト設定エラー", "「名前」を入れてください", MB_OK | MB_ICONERROR,
                            code::kOk);
     prompter.ExpectMessage("プロジェクト設定エラー",
                            std::string(str::kPropHistoryInDestinationText), MB_OK | MB_ICONERROR,
@@ -1582,8 +1582,8 @@ TEST_F(ItemModeTest, MasksThatMatchNothingArePointedOutAtOk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         auto form = Make();
-        prompter.ExpectMessage("入力の誤り", c.message, MB_YESNO | MB_ICONWARNING, code::kNo);
-        prompter.ExpectMessage("入力の誤り", c.message, MB_YESNO | MB_ICONWARNING, code::kYes);
+        prompter.ExpectMessage("アイテム設定エラー", c.message, MB_YESNO | MB_ICONWARNING, code::kNo);
+        prompter.ExpectMessage("アイテム設定エラー", c.message, MB_YESNO | MB_ICONWARNING, code::kYes);
         const int result = Run(*form, [&](TfrmProperty& f) {
             (f.*c.field).SetText(c.mask);
             f.btnOkClick();
@@ -1623,7 +1623,7 @@ TEST_F(ProgramModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         auto form = Make();
-        prompter.ExpectMessage("入力の誤り", c.message, MB_OK | MB_ICONERROR, code::kOk);
+        prompter.ExpectMessage("Orvane のプロパティ", c.message, MB_OK | MB_ICONERROR, code::kOk);
         Run(*form, [&](TfrmProperty& f) {
             f.rdbCPU.SetChecked(true);
             f.rdbOII.SetChecked(false);
