@@ -508,7 +508,7 @@ inline constexpr std::string_view kPropHintHistoryDestination =
     "履歴ディスティネーション(履歴バックアップ先)を指定します";
 inline constexpr std::string_view kPropLblPerfectInterval = "完全実行の間隔(&P):";
 inline constexpr std::string_view kPropHintPerfectInterval =
-    "完全実行の間隔を指定します(0で毎回完全/nでn回に1回は完全/-1で完全無し)";
+    "完全実行の間隔を指定します(0で毎回完全/nで標準実行n回の次に完全/-1で完全無し)";
 inline constexpr std::string_view kPropLblMaxHistory = "履歴の最大数(&M):";
 inline constexpr std::string_view kPropHintMaxHistory =
     "履歴の最大数を指定します(0で履歴は作りません)";
