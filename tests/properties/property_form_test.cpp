@@ -1498,6 +1498,39 @@ TEST_F(ProjectModeTest, KeyboardTrialInTheRealLoop) {
     EXPECT_EQ(form->ExecuteRecord.MaxHistory, 65535);
 }
 
+// Pasted text goes into a number field only when it is a number the field can take: "-" only
+// at the start of a field that goes below zero.
+TEST_F(ProjectModeTest, APasteIntoANumberFieldTakesNumbersOnly) {
+    auto form = Make();
+    auto paste = [](HWND field, const wchar_t* text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(GlobalLock(data), text, bytes);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        SendMessageW(field, WM_PASTE, 0, 0);
+    };
+    Run(*form, [&](TfrmProperty& f) {
+        const struct {
+            ui::SpinEdit& field;
+            const wchar_t* text;
+            const char* after;
+        } cases[] = {
+            {f.speMaxHistory, L"abc", "65535"}, {f.speMaxHistory, L"12", "12"},
+            {f.speMaxHistory, L"-3", "12"},     {f.spePerfectInterval, L"-1", "-1"},
+            {f.spePerfectInterval, L"7x", "-1"}, {f.spePerfectInterval, L"15\r\n", "15"},
+        };
+        for (const auto& c : cases) {
+            paste(c.field.Handle(), c.text);
+            EXPECT_EQ(c.field.Text(), c.after) << Narrow(c.text);
+        }
+    });
+}
+
 // A number out of its field's range (or no number at all) is refused at OK with a message
 // that names the field and its range; the field's page is shown and the field selected.
 TEST_F(ProjectModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
