@@ -4,6 +4,7 @@
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
+#include "ui/field_check.h"
 #include "ui/layout.h"
 
 #include <commdlg.h>
@@ -15,13 +16,146 @@ namespace orv {
 
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 440, kClientHeight = 326;
 
-[[noreturn]] void ThrowLastError() {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-}
+using Row = ui::LayoutRow<TfrmNewItem>;
+using K = ui::ControlKind;
+using F = TfrmNewItem;
+constexpr int kHelpContext = TfrmNewItem::kHelpContext;
+
+const std::array<Row, 27> kRows{{
+    // tbsItemPath
+    {K::Label, &F::lblPathHeading, {12, 12, 416, 16}, str::kNewItemPathHeading.data()},
+    {K::Label, &F::lblPathText, {12, 34, 416, 44}, str::kNewItemPathText.data()},
+    {K::Custom,
+     &F::memAddItems,
+     {12, 82, 388, 190},
+     "",
+     str::kNewItemPathsHint.data(),
+     151,
+     F::kIdPaths},
+    {K::Button,
+     &F::btnSelectFiles,
+     {404, 82, 24, 23},
+     str::kNewProjectEllipsis.data(),
+     str::kNewItemSelectFilesHint.data(),
+     152,
+     F::kIdSelectFiles},
+    // tbsItemProperty
+    {K::Label, &F::lblPropertyHeading, {12, 12, 416, 16}, str::kNewItemPropertyHeading.data()},
+    {K::Label, &F::lblPropertyText, {12, 34, 416, 44}, str::kNewItemPropertyText.data()},
+    {K::Label, &F::lblTiming, {24, 89, 120, 16}, str::kNewItemTimingLabel.data()},
+    {K::ComboList,
+     &F::cmbTiming,
+     {148, 86, 160, 22},
+     "",
+     str::kNewItemTimingHint.data(),
+     161,
+     F::kIdTiming},
+    {K::CheckBox,
+     &F::chkCompress,
+     {24, 116, 300, 20},
+     str::kNewItemCompressLabel.data(),
+     str::kNewItemCompressHint.data(),
+     162,
+     F::kIdCompress},
+    {K::CheckBox,
+     &F::chkSubFolder,
+     {24, 140, 300, 20},
+     str::kNewItemSubFolderLabel.data(),
+     str::kNewItemSubFolderHint.data(),
+     163,
+     F::kIdSubFolder},
+    {K::CheckBox,
+     &F::chkSynchronize,
+     {24, 164, 300, 20},
+     str::kNewItemSynchronizeLabel.data(),
+     str::kNewItemSynchronizeHint.data(),
+     164,
+     F::kIdSynchronize},
+    {K::CheckBox,
+     &F::chkUseTable,
+     {24, 188, 300, 20},
+     str::kNewItemUseTableLabel.data(),
+     str::kNewItemUseTableHint.data(),
+     165,
+     F::kIdUseTable},
+    {K::Label, &F::lblFileMask, {24, 219, 120, 16}, str::kNewItemFileMaskLabel.data()},
+    {K::Edit,
+     &F::edtFileMask,
+     {148, 216, 280, 21},
+     "",
+     str::kNewItemFileMaskHint.data(),
+     166,
+     F::kIdFileMask},
+    {K::Label, &F::lblExcludeMask, {24, 247, 120, 16}, str::kNewItemExcludeMaskLabel.data()},
+    {K::Edit,
+     &F::edtExcludeMask,
+     {148, 244, 280, 21},
+     "",
+     str::kNewItemExcludeMaskHint.data(),
+     167,
+     F::kIdExcludeMask},
+    // tbsRegItem
+    {K::Label, &F::lblRegHeading, {12, 12, 416, 16}, str::kNewItemRegistryHeading.data()},
+    {K::Label, &F::lblRegText, {12, 34, 416, 44}, str::kNewItemRegistryText.data()},
+    {K::Label, &F::lblRegKey, {24, 97, 140, 16}, str::kNewItemRegKeyLabel.data()},
+    {K::ComboEdit,
+     &F::cmbRegKey,
+     {168, 94, 260, 22},
+     "",
+     str::kNewItemRegKeyHint.data(),
+     171,
+     F::kIdRegKey},
+    {K::Label, &F::lblRegFile, {24, 129, 140, 16}, str::kNewItemRegFileLabel.data()},
+    {K::Edit,
+     &F::edtRegFile,
+     {168, 126, 260, 21},
+     "",
+     str::kNewItemRegFileHint.data(),
+     172,
+     F::kIdRegFile},
+    {K::Button,
+     &F::btnRegEdit,
+     {168, 158, 180, 25},
+     str::kNewItemRegEditLabel.data(),
+     str::kNewItemRegEditHint.data(),
+     173,
+     F::kIdRegEdit},
+    // below the pages
+    {K::Button,
+     &F::btnHelp,
+     {12, 290, 80, 25},
+     str::kNewProjectHelp.data(),
+     "",
+     kHelpContext,
+     F::kIdHelp},
+    {K::Button,
+     &F::btnPrevious,
+     {188, 290, 78, 25},
+     str::kNewItemPrevious.data(),
+     "",
+     0,
+     F::kIdPrevious},
+    {K::DefaultButton, &F::btnNext, {268, 290, 78, 25}, str::kNewItemNext.data(), "", 0, IDOK},
+    {K::Button,
+     &F::btnCancel,
+     {350, 290, 78, 25},
+     str::kNewProjectCancel.data(),
+     "",
+     0,
+     IDCANCEL},
+}};
+
+// Next is the default button (IDOK): it turns the page or ends the wizard.
+const std::array<ui::CommandRow<F>, 6> kCommands{{
+    {IDOK, &F::btnNextClick},
+    {F::kIdPrevious, &F::btnPreviousClick},
+    {F::kIdSelectFiles, &F::btnSelectFilesClick},
+    {F::kIdRegEdit, &F::btnRegEditClick},
+    {F::kIdHelp, &F::btnHelpClick},
+    {IDCANCEL, &F::btnCancelClick},
+}};
 
 std::string S(std::string_view v) {
     return std::string(v);
@@ -30,149 +164,30 @@ std::string S(std::string_view v) {
 } // namespace
 
 TfrmNewItem::TfrmNewItem(NewItemServices services)
-    : FileDrop1(this), services_(std::move(services)) {
+    : ui::Dialog({L"TfrmNewItem", kClientWidth, kClientHeight, kHelpContext}), FileDrop1(this),
+      services_(std::move(services)) {
     SetErrorSink(services_.errors);
-    ui::InitCommonControlClasses();
-    ui::WindowClass cls;
-    cls.name = L"TfrmNewItem";
-    const int dpi = ui::DpiOf(nullptr);
-    RECT place = CentredPlace(kClientWidth, kClientHeight, kStyle, kExStyle, dpi);
-    if (!Create(cls, Wide(str::kNewItemCaption), kStyle, kExStyle,
-                {place.left, place.top, place.right - place.left, place.bottom - place.top}))
-        ThrowLastError();
-    font_ = ui::CreateFormFont(dpi);
-    bold_ = BoldFontOf(font_.Get());
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    tips_.Create(Handle());
+    SetPrompter(services_.prompter);
+    SetHelp(services_.help, services_.helpFile);
+    if (!Build(nullptr))
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+}
 
-    using Row = ui::LayoutRow<TfrmNewItem>;
-    using K = ui::ControlKind;
-    using F = TfrmNewItem;
-    const std::array<Row, 27> rows{{
-        // tbsItemPath
-        {K::Custom, &F::lblPathHeading, {12, 12, 416, 16}, str::kNewItemPathHeading.data()},
-        {K::Custom, &F::lblPathText, {12, 34, 416, 44}, str::kNewItemPathText.data()},
-        {K::Custom,
-         &F::memAddItems,
-         {12, 82, 388, 190},
-         "",
-         str::kNewItemPathsHint.data(),
-         151,
-         kIdPaths},
-        {K::Button,
-         &F::btnSelectFiles,
-         {404, 82, 24, 23},
-         str::kNewProjectEllipsis.data(),
-         str::kNewItemSelectFilesHint.data(),
-         152,
-         kIdSelectFiles},
-        // tbsItemProperty
-        {K::Custom, &F::lblPropertyHeading, {12, 12, 416, 16}, str::kNewItemPropertyHeading.data()},
-        {K::Custom, &F::lblPropertyText, {12, 34, 416, 44}, str::kNewItemPropertyText.data()},
-        {K::Custom, &F::lblTiming, {24, 89, 120, 16}, str::kNewItemTimingLabel.data()},
-        {K::ComboList,
-         &F::cmbTiming,
-         {148, 86, 160, 22},
-         "",
-         str::kNewItemTimingHint.data(),
-         161,
-         kIdTiming},
-        {K::CheckBox,
-         &F::chkCompress,
-         {24, 116, 300, 20},
-         str::kNewItemCompressLabel.data(),
-         str::kNewItemCompressHint.data(),
-         162,
-         kIdCompress},
-        {K::CheckBox,
-         &F::chkSubFolder,
-         {24, 140, 300, 20},
-         str::kNewItemSubFolderLabel.data(),
-         str::kNewItemSubFolderHint.data(),
-         163,
-         kIdSubFolder},
-        {K::CheckBox,
-         &F::chkSynchronize,
-         {24, 164, 300, 20},
-         str::kNewItemSynchronizeLabel.data(),
-         str::kNewItemSynchronizeHint.data(),
-         164,
-         kIdSynchronize},
-        {K::CheckBox,
-         &F::chkUseTable,
-         {24, 188, 300, 20},
-         str::kNewItemUseTableLabel.data(),
-         str::kNewItemUseTableHint.data(),
-         165,
-         kIdUseTable},
-        {K::Custom, &F::lblFileMask, {24, 219, 120, 16}, str::kNewItemFileMaskLabel.data()},
-        {K::Edit,
-         &F::edtFileMask,
-         {148, 216, 280, 21},
-         "",
-         str::kNewItemFileMaskHint.data(),
-         166,
-         kIdFileMask},
-        {K::Custom, &F::lblExcludeMask, {24, 247, 120, 16}, str::kNewItemExcludeMaskLabel.data()},
-        {K::Edit,
-         &F::edtExcludeMask,
-         {148, 244, 280, 21},
-         "",
-         str::kNewItemExcludeMaskHint.data(),
-         167,
-         kIdExcludeMask},
-        // tbsRegItem
-        {K::Custom, &F::lblRegHeading, {12, 12, 416, 16}, str::kNewItemRegistryHeading.data()},
-        {K::Custom, &F::lblRegText, {12, 34, 416, 44}, str::kNewItemRegistryText.data()},
-        {K::Custom, &F::lblRegKey, {24, 97, 140, 16}, str::kNewItemRegKeyLabel.data()},
-        {K::ComboEdit,
-         &F::cmbRegKey,
-         {168, 94, 260, 22},
-         "",
-         str::kNewItemRegKeyHint.data(),
-         171,
-         kIdRegKey},
-        {K::Custom, &F::lblRegFile, {24, 129, 140, 16}, str::kNewItemRegFileLabel.data()},
-        {K::Edit,
-         &F::edtRegFile,
-         {168, 126, 260, 21},
-         "",
-         str::kNewItemRegFileHint.data(),
-         172,
-         kIdRegFile},
-        {K::Button,
-         &F::btnRegEdit,
-         {168, 158, 180, 25},
-         str::kNewItemRegEditLabel.data(),
-         str::kNewItemRegEditHint.data(),
-         173,
-         kIdRegEdit},
-        // below the pages
-        {K::Button,
-         &F::btnHelp,
-         {12, 290, 80, 25},
-         str::kNewProjectHelp.data(),
-         "",
-         kHelpContext,
-         kIdHelp},
-        {K::Button,
-         &F::btnPrevious,
-         {188, 290, 78, 25},
-         str::kNewItemPrevious.data(),
-         "",
-         0,
-         kIdPrevious},
-        {K::DefaultButton, &F::btnNext, {268, 290, 78, 25}, str::kNewItemNext.data(), "", 0, IDOK},
-        {K::Button,
-         &F::btnCancel,
-         {350, 290, 78, 25},
-         str::kNewProjectCancel.data(),
-         "",
-         0,
-         IDCANCEL},
-    }};
-    ui::CreateFromLayout<TfrmNewItem>(*this, Handle(), rows, dpi, font_.Get(), &tips_);
-    for (PrefixLabel* heading : {&lblPathHeading, &lblPropertyHeading, &lblRegHeading})
+void TfrmNewItem::OnInit() {
+    SetCaption(S(str::kNewItemCaption));
+    Lay<F>(kRows);
+    Commands<F>(kCommands);
+    // The masks are checked when the wizard ends on the page that shows them.
+    for (auto [edit, label] : {std::pair{&edtFileMask, str::kNewItemFileMaskLabel},
+                               std::pair{&edtExcludeMask, str::kNewItemExcludeMaskLabel}})
+        Check({edit,
+               [this, edit, name = ui::FieldName(label)] {
+                   return active_ == &tbsItemProperty ? ui::MaskProblem(name, edit->Text())
+                                                      : std::string();
+               },
+               true});
+    bold_ = BoldFontOf(FormFont());
+    for (ui::Label* heading : {&lblPathHeading, &lblPropertyHeading, &lblRegHeading})
         heading->SetFont(bold_.Get());
 
     tbsItemPath = {S(str::kNewItemPathPage),
@@ -231,21 +246,13 @@ editor::NewItemInput TfrmNewItem::Input() const {
     return in;
 }
 
-bool TfrmNewItem::OpenModal(HWND owner) {
-    if (!Handle()) return false;
-    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-    ShowWindow(Handle(), SW_SHOW);
-    SetForegroundWindow(Handle());
-    if (active_ != &tbsRegItem)
-        memAddItems.Focus();
-    else
-        cmbRegKey.Focus();
-    return true;
+HWND TfrmNewItem::InitialFocus() const {
+    return active_ == &tbsRegItem ? cmbRegKey.Handle() : memAddItems.Handle();
 }
 
 void TfrmNewItem::btnNextClick() {
     if (active_ == &tbsRegItem || btnPrevious.Enabled()) {
-        EndModal(IDOK);
+        PressOK();
         return;
     }
     SetActivePage(tbsItemProperty);
@@ -260,7 +267,7 @@ void TfrmNewItem::btnPreviousClick() {
 }
 
 void TfrmNewItem::btnCancelClick() {
-    EndModal(IDCANCEL);
+    PressCancel();
 }
 
 void TfrmNewItem::btnSelectFilesClick() {
@@ -284,53 +291,7 @@ void TfrmNewItem::btnRegEditClick() {
 }
 
 void TfrmNewItem::btnHelpClick() {
-    if (services_.help)
-        services_.help->ShowContext(reinterpret_cast<uintptr_t>(Handle()), services_.helpFile,
-                                    kHelpContext);
-}
-
-LRESULT TfrmNewItem::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED) break;
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            btnNextClick();
-            return 0;
-        case IDCANCEL:
-            btnCancelClick();
-            return 0;
-        case kIdPrevious:
-            btnPreviousClick();
-            return 0;
-        case kIdSelectFiles:
-            btnSelectFilesClick();
-            return 0;
-        case kIdRegEdit:
-            btnRegEditClick();
-            return 0;
-        case kIdHelp:
-            btnHelpClick();
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        btnCancelClick();
-        return 0;
-    case WM_HELP: {
-        const int context =
-            HelpContextFor(*reinterpret_cast<const HELPINFO*>(lParam),
-                           {&memAddItems, &btnSelectFiles, &cmbTiming, &chkCompress, &chkSubFolder,
-                            &chkSynchronize, &chkUseTable, &edtFileMask, &edtExcludeMask,
-                            &cmbRegKey, &edtRegFile, &btnRegEdit},
-                           kHelpContext);
-        if (services_.help)
-            services_.help->ShowContext(reinterpret_cast<uintptr_t>(Handle()), services_.helpFile,
-                                        static_cast<unsigned>(context));
-        return TRUE;
-    }
-    }
-    return Default(msg, wParam, lParam);
+    PressHelp();
 }
 
 std::optional<editor::NewItemInput> ShowNewItemWizard(ui::ModalRunner& runner, HWND owner,

@@ -16,12 +16,12 @@
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/combo_box.h"
+#include "ui/dialog.h"
 #include "ui/edit.h"
+#include "ui/label.h"
 #include "ui/file_drop.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
-#include "ui/tooltips.h"
-#include "ui/window.h"
 
 #include <functional>
 #include <optional>
@@ -45,7 +45,7 @@ struct TTabSheet {
     std::vector<ui::Control*> Controls;
 };
 
-class TfrmNewItem : public ui::Window, public ui::ModalForm {
+class TfrmNewItem : public ui::Dialog {
   public:
     enum : int {
         kIdPaths = 101,
@@ -70,9 +70,6 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
     // std::system_error when the window cannot be made.
     explicit TfrmNewItem(NewItemServices services);
 
-    bool OpenModal(HWND owner) override;
-    HWND FormHandle() const override { return Handle(); }
-
     // The page shown (before the wizard opens: the page it opens on).
     TTabSheet* ActivePage() const { return active_; }
     void SetActivePage(TTabSheet& page);
@@ -90,16 +87,16 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
 
     TTabSheet tbsItemPath, tbsItemProperty, tbsRegItem;
 
-    PrefixLabel lblPathHeading, lblPathText;
+    ui::Label lblPathHeading, lblPathText;
     ScrollMemo memAddItems;
     ui::Button btnSelectFiles;
 
-    PrefixLabel lblPropertyHeading, lblPropertyText, lblTiming, lblFileMask, lblExcludeMask;
+    ui::Label lblPropertyHeading, lblPropertyText, lblTiming, lblFileMask, lblExcludeMask;
     ui::ComboBox cmbTiming;
     ui::CheckBox chkCompress, chkSubFolder, chkSynchronize, chkUseTable;
     ui::Edit edtFileMask, edtExcludeMask;
 
-    PrefixLabel lblRegHeading, lblRegText, lblRegKey, lblRegFile;
+    ui::Label lblRegHeading, lblRegText, lblRegKey, lblRegFile;
     ui::ComboBox cmbRegKey;
     ui::Edit edtRegFile;
     ui::Button btnRegEdit;
@@ -107,14 +104,13 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
     ui::Button btnHelp, btnPrevious, btnNext, btnCancel;
     ui::TFileDrop FileDrop1;
 
-  protected:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
   private:
+    void OnInit() override;
+    HWND InitialFocus() const override;
+
     NewItemServices services_;
     TTabSheet* active_ = nullptr;
-    Font font_, bold_;
-    ui::Tooltips tips_;
+    Font bold_;
 };
 
 // The wizard as the editor uses it: opened on `page`, with names dropped on the editor's list

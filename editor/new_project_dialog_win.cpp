@@ -6,6 +6,7 @@
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
+#include "ui/binding.h"
 #include "ui/layout.h"
 
 #include <shlobj.h>
@@ -17,31 +18,49 @@ namespace orv {
 
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 420, kClientHeight = 252;
 
-// The controls that show fields of the project record: one row per field, read by OK and the
-// details button's first step, written back after the details.
-struct TextField {
-    ui::Edit TfrmNewProject::*control;
-    std::string TQProjectSection::*field;
-};
-struct CheckField {
-    ui::CheckBox TfrmNewProject::*control;
-    bool TQProjectSection::*field;
-};
-constexpr std::array<TextField, 2> kTextFields{{
-    {&TfrmNewProject::edtSavePath, &TQProjectSection::ProjectPath},
-    {&TfrmNewProject::edtName, &TQProjectSection::Name},
+using Row = ui::LayoutRow<TfrmNewProject>;
+using K = ui::ControlKind;
+using F = TfrmNewProject;
+constexpr int kHelpContext = TfrmNewProject::kHelpContext;
+
+// clang-format off
+const std::array<Row, 12> kRows{{
+    {K::Label, &F::lblMessage, {10, 10, 400, 64}, str::kNewProjectIntro.data()},
+    {K::Label, &F::lblHeading, {10, 82, 300, 16}, str::kNewProjectHeading.data()},
+    {K::Label, &F::lblName, {22, 109, 88, 16}, str::kNewProjectNameLabel.data()},
+    {K::Edit, &F::edtName, {112, 106, 296, 21}, "", str::kNewProjectNameHint.data(), 101, F::kIdName},
+    {K::Label, &F::lblSavePath, {22, 137, 88, 16}, str::kNewProjectSavePathLabel.data()},
+    {K::Edit, &F::edtSavePath, {112, 134, 268, 21}, "", str::kNewProjectSavePathHint.data(), 102,
+     F::kIdSavePath},
+    {K::Button, &F::btnSelectPath, {384, 133, 24, 23}, str::kNewProjectEllipsis.data(),
+     str::kNewProjectSelectPathHint.data(), 103, F::kIdSelectPath},
+    {K::CheckBox, &F::chkActiveOVP, {112, 162, 296, 20}, str::kNewProjectActiveLabel.data(),
+     str::kNewProjectActiveHint.data(), 104, F::kIdActive},
+    {K::Button, &F::btnDetailSetting, {112, 188, 130, 25}, str::kNewProjectDetailLabel.data(),
+     str::kNewProjectDetailHint.data(), 105, F::kIdDetail},
+    {K::Button, &F::btnHelp, {10, 220, 86, 25}, str::kNewProjectHelp.data(), "",
+     kHelpContext, F::kIdHelp},
+    {K::DefaultButton, &F::btnOk, {232, 220, 86, 25}, str::kNewProjectOk.data(), "", 0, IDOK},
+    {K::Button, &F::btnCancel, {322, 220, 86, 25}, str::kNewProjectCancel.data(), "", 0, IDCANCEL},
 }};
-constexpr std::array<CheckField, 1> kCheckFields{{
-    {&TfrmNewProject::chkActiveOVP, &TQProjectSection::Active},
+// clang-format on
+
+const std::array<ui::CommandRow<F>, 3> kCommands{{
+    {F::kIdDetail, &F::btnDetailSettingClick},
+    {F::kIdSelectPath, &F::btnSelectPathClick},
+    {F::kIdHelp, &F::btnHelpClick},
 }};
 
-[[noreturn]] void ThrowLastError() {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-}
+// The controls that show fields of the project record, read by OK and the details button's
+// first step, written back after the details (the same bindings as the project properties).
+using B = ui::Binding<F, TQProjectSection>;
+const std::array<B, 3> kBindings{{
+    {&F::edtSavePath, &TQProjectSection::ProjectPath},
+    {&F::edtName, &TQProjectSection::Name, ui::TextRule::Required, str::kNewProjectNameLabel},
+    {&F::chkActiveOVP, &TQProjectSection::Active},
+}};
 
 std::string S(std::string_view v) {
     return std::string(v);
@@ -49,117 +68,45 @@ std::string S(std::string_view v) {
 
 } // namespace
 
-TfrmNewProject::TfrmNewProject(NewProjectServices services) : services_(std::move(services)) {
+TfrmNewProject::TfrmNewProject(NewProjectServices services)
+    : ui::Dialog({L"TfrmNewProject", kClientWidth, kClientHeight, kHelpContext}),
+      services_(std::move(services)) {
     SetErrorSink(services_.errors);
+    SetPrompter(services_.prompter);
+    SetHelp(services_.help, services_.helpFile);
     const std::string path = ProposedSavePath(
         services_.programDir, [](const std::string& p) { return io::FileExists(p); });
     records_ = DefaultNewProject(path, services_.now(), services_.destinationRoot);
+    if (!Build(nullptr))
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+}
 
-    ui::InitCommonControlClasses();
-    ui::WindowClass cls;
-    cls.name = L"TfrmNewProject";
-    const int dpi = ui::DpiOf(nullptr);
-    RECT place = CentredPlace(kClientWidth, kClientHeight, kStyle, kExStyle, dpi);
-    if (!Create(cls, Wide(str::kNewProjectCaption), kStyle, kExStyle,
-                {place.left, place.top, place.right - place.left, place.bottom - place.top}))
-        ThrowLastError();
-    font_ = ui::CreateFormFont(dpi);
-    bold_ = BoldFontOf(font_.Get());
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    tips_.Create(Handle());
-
-    using Row = ui::LayoutRow<TfrmNewProject>;
-    using K = ui::ControlKind;
-    using F = TfrmNewProject;
-    const std::array<Row, 12> rows{{
-        {K::Custom, &F::lblMessage, {10, 10, 400, 64}, str::kNewProjectIntro.data()},
-        {K::Custom, &F::lblHeading, {10, 82, 300, 16}, str::kNewProjectHeading.data()},
-        {K::Custom, &F::lblName, {22, 109, 88, 16}, str::kNewProjectNameLabel.data()},
-        {K::Edit,
-         &F::edtName,
-         {112, 106, 296, 21},
-         "",
-         str::kNewProjectNameHint.data(),
-         101,
-         kIdName},
-        {K::Custom, &F::lblSavePath, {22, 137, 88, 16}, str::kNewProjectSavePathLabel.data()},
-        {K::Edit,
-         &F::edtSavePath,
-         {112, 134, 268, 21},
-         "",
-         str::kNewProjectSavePathHint.data(),
-         102,
-         kIdSavePath},
-        {K::Button,
-         &F::btnSelectPath,
-         {384, 133, 24, 23},
-         str::kNewProjectEllipsis.data(),
-         str::kNewProjectSelectPathHint.data(),
-         103,
-         kIdSelectPath},
-        {K::CheckBox,
-         &F::chkActiveOVP,
-         {112, 162, 296, 20},
-         str::kNewProjectActiveLabel.data(),
-         str::kNewProjectActiveHint.data(),
-         104,
-         kIdActive},
-        {K::Button,
-         &F::btnDetailSetting,
-         {112, 188, 130, 25},
-         str::kNewProjectDetailLabel.data(),
-         str::kNewProjectDetailHint.data(),
-         105,
-         kIdDetail},
-        {K::Button,
-         &F::btnHelp,
-         {10, 220, 86, 25},
-         str::kNewProjectHelp.data(),
-         "",
-         kHelpContext,
-         kIdHelp},
-        {K::DefaultButton, &F::btnOk, {232, 220, 86, 25}, str::kNewProjectOk.data(), "", 0, IDOK},
-        {K::Button,
-         &F::btnCancel,
-         {322, 220, 86, 25},
-         str::kNewProjectCancel.data(),
-         "",
-         0,
-         IDCANCEL},
-    }};
-    ui::CreateFromLayout<TfrmNewProject>(*this, Handle(), rows, dpi, font_.Get(), &tips_);
+void TfrmNewProject::OnInit() {
+    SetCaption(S(str::kNewProjectCaption));
+    Lay<F>(kRows);
+    Commands<F>(kCommands);
+    CheckBindings<F>(kBindings);
+    bold_ = BoldFontOf(FormFont());
     lblHeading.SetFont(bold_.Get());
     ShowFields();
 }
 
 void TfrmNewProject::ShowFields() {
-    for (const TextField& f : kTextFields)
-        (this->*f.control).SetText(records_.project.*f.field);
-    for (const CheckField& f : kCheckFields)
-        (this->*f.control).SetChecked(records_.project.*f.field);
+    ui::LoadAll(*this, records_.project, kBindings);
 }
 
 void TfrmNewProject::StoreFields() {
-    for (const TextField& f : kTextFields)
-        records_.project.*f.field = (this->*f.control).Text();
-    for (const CheckField& f : kCheckFields)
-        records_.project.*f.field = (this->*f.control).Checked();
+    ui::StoreAll(*this, records_.project, kBindings);
     const DateTime now = services_.now();
     records_.project.UpdateDate = now;
     records_.project.FirstCreatedDate = now;
 }
 
-bool TfrmNewProject::OpenModal(HWND owner) {
-    if (!Handle()) return false;
-    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-    ShowWindow(Handle(), SW_SHOW);
-    SetForegroundWindow(Handle());
-    edtName.Focus();
-    edtName.SelectAll();
-    return true;
+void TfrmNewProject::btnOkClick() {
+    PressOK();
 }
 
-void TfrmNewProject::btnOkClick() {
+void TfrmNewProject::OnOK() {
     StoreFields();
     // The caller writes the project where the path says: what is there is asked about first,
     // and a path that cannot take a project keeps the dialog open.
@@ -202,7 +149,7 @@ void TfrmNewProject::btnOkClick() {
 }
 
 void TfrmNewProject::btnCancelClick() {
-    EndModal(IDCANCEL);
+    PressCancel();
 }
 
 void TfrmNewProject::btnDetailSettingClick() {
@@ -230,48 +177,7 @@ void TfrmNewProject::btnSelectPathClick() {
 }
 
 void TfrmNewProject::btnHelpClick() {
-    if (services_.help)
-        services_.help->ShowContext(reinterpret_cast<uintptr_t>(Handle()), services_.helpFile,
-                                    kHelpContext);
-}
-
-LRESULT TfrmNewProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED) break;
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            btnOkClick();
-            return 0;
-        case IDCANCEL:
-            btnCancelClick();
-            return 0;
-        case kIdDetail:
-            btnDetailSettingClick();
-            return 0;
-        case kIdSelectPath:
-            btnSelectPathClick();
-            return 0;
-        case kIdHelp:
-            btnHelpClick();
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        btnCancelClick();
-        return 0;
-    case WM_HELP: {
-        const int context = HelpContextFor(
-            *reinterpret_cast<const HELPINFO*>(lParam),
-            {&edtName, &edtSavePath, &btnSelectPath, &chkActiveOVP, &btnDetailSetting},
-            kHelpContext);
-        if (services_.help)
-            services_.help->ShowContext(reinterpret_cast<uintptr_t>(Handle()), services_.helpFile,
-                                        static_cast<unsigned>(context));
-        return TRUE;
-    }
-    }
-    return Default(msg, wParam, lParam);
+    PressHelp();
 }
 
 std::string DefaultDestinationRoot() {

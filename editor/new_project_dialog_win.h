@@ -13,11 +13,11 @@
 #include "properties/property_form.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
+#include "ui/dialog.h"
 #include "ui/edit.h"
+#include "ui/label.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
-#include "ui/tooltips.h"
-#include "ui/window.h"
 
 #include <functional>
 #include <optional>
@@ -39,7 +39,7 @@ struct NewProjectServices {
     std::function<bool(HWND owner, NewProjectRecords& records)> projectProperties;
 };
 
-class TfrmNewProject : public ui::Window, public ui::ModalForm {
+class TfrmNewProject : public ui::Dialog {
   public:
     // Control ids (OK and cancel are IDOK and IDCANCEL).
     enum : int { kIdName = 101, kIdSavePath, kIdSelectPath, kIdActive, kIdDetail, kIdHelp };
@@ -48,9 +48,6 @@ class TfrmNewProject : public ui::Window, public ui::ModalForm {
     // Makes the hidden window with its controls and the new project's records; throws
     // std::system_error when the window cannot be made.
     explicit TfrmNewProject(NewProjectServices services);
-
-    bool OpenModal(HWND owner) override;
-    HWND FormHandle() const override { return Handle(); }
 
     // The records the caller writes after OK.
     const NewProjectRecords& Records() const { return records_; }
@@ -61,22 +58,20 @@ class TfrmNewProject : public ui::Window, public ui::ModalForm {
     void btnSelectPathClick();
     void btnHelpClick();
 
-    PrefixLabel lblMessage, lblHeading, lblName, lblSavePath;
+    ui::Label lblMessage, lblHeading, lblName, lblSavePath;
     ui::Edit edtName, edtSavePath;
     ui::Button btnSelectPath, btnDetailSetting, btnOk, btnCancel, btnHelp;
     ui::CheckBox chkActiveOVP;
 
-  protected:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
   private:
+    void OnInit() override;
+    void OnOK() override;
     void StoreFields();
     void ShowFields();
 
     NewProjectServices services_;
     NewProjectRecords records_;
-    Font font_, bold_;
-    ui::Tooltips tips_;
+    Font bold_;
 };
 
 // Creates the dialog, runs it through `runner` and returns its records when it closed with OK.

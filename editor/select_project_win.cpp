@@ -5,10 +5,12 @@
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
+#include "ui/field_check.h"
 #include "ui/layout.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace orv::editor {
 
@@ -35,10 +37,6 @@ constexpr int kTimeSetWindowHeight = 228;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
 
-unsigned long OwnerId(HWND hwnd) {
-    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd));
-}
-
 const char* C(std::string_view text) {
     return text.data(); // the table's texts are literals, so they end with a zero
 }
@@ -61,28 +59,27 @@ LRESULT SelectPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- the form ----
 
 TfrmSelectProject::TfrmSelectProject(const TQProjectSections& projects, platform::Help* help,
-                                     std::string helpFile)
-    : projects_(projects), help_(help), helpFile_(std::move(helpFile)) {}
+                                     std::string helpFile, ui::Prompter* prompter)
+    : ui::Dialog({L"TfrmSelectProject", kClientWidth, kSelectClientHeight, kHelpExecute, kStyle,
+                  kExStyle}),
+      projects_(projects) {
+    SetHelp(help, std::move(helpFile));
+    SetPrompter(prompter);
+}
 
 TfrmSelectProject::~TfrmSelectProject() {
     Destroy();
 }
 
 bool TfrmSelectProject::CreateForm(HWND owner) {
-    if (Handle()) return true;
-    ui::InitCommonControlClasses();
-    dpi_ = ui::DpiOf(owner ? owner : GetDesktopWindow());
-    SIZE outer =
-        ui::OuterSizeFor(ui::ScaleForDpi(kClientWidth, dpi_),
-                         ui::ScaleForDpi(kSelectClientHeight, dpi_), kStyle, kExStyle, dpi_);
-    if (!Create(ui::WindowClass{L"TfrmSelectProject"}, Wide(str::kSelectCaption), kStyle, kExStyle,
-                {0, 0, outer.cx, outer.cy}, owner))
-        return false;
-    font_ = ui::CreateFormFont(dpi_);
-    tips_.Create(Handle());
+    return Build(owner);
+}
 
-    const ui::Rect96 whole = ui::ScaleRect({0, 0, kClientWidth, kSelectClientHeight}, dpi_);
-    if (!pnlSelect.Make(Handle(), whole) || !pnlTimeSet.Make(Handle(), whole)) return false;
+void TfrmSelectProject::OnInit() {
+    SetCaption(std::string(str::kSelectCaption));
+    const ui::Rect96 whole = ui::ScaleRect({0, 0, kClientWidth, kSelectClientHeight}, Dpi());
+    if (!pnlSelect.Make(Handle(), whole) || !pnlTimeSet.Make(Handle(), whole))
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
 
     using Row = ui::LayoutRow<TfrmSelectProject>;
     using K = ui::ControlKind;
@@ -159,15 +156,46 @@ bool TfrmSelectProject::CreateForm(HWND owner) {
          IDCANCEL},
         {K::Button, &F::btnHelp, {280, 148, 88, 25}, C(str::kSelectHelpButton), "", 0, kIdHelp},
     }};
-    ui::CreateFromLayout<F>(*this, pnlSelect.Handle(), select, dpi_, font_.Get(), &tips_);
-    ui::CreateFromLayout<F>(*this, pnlTimeSet.Handle(), timeSet, dpi_, font_.Get(), &tips_);
-    // Labels whose access key leads to the control made after them.
-    for (ui::Label* l : {&lblSelect, &lblDay, &lblTime, &lblWeekDay}) {
-        LONG_PTR style = GetWindowLongPtrW(l->Handle(), GWL_STYLE);
-        SetWindowLongPtrW(l->Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(SS_NOPREFIX));
-    }
+    Lay<F>(std::span<const Row>(select), pnlSelect.Handle());
+    Lay<F>(std::span<const Row>(timeSet), pnlTimeSet.Handle());
+    static const std::array<ui::CommandRow<F>, 5> commands{{
+        {kIdAll, &F::btnAllClick},
+        {kIdHelpExecute, &F::btnHelpExecuteClick},
+        {kIdSelectAll, &F::WeekDaySelect, 0},
+        {kIdSelectRelease, &F::WeekDaySelect, 1},
+        {kIdHelp, &F::btnHelpClick},
+    }};
+    Commands<F>(commands);
+    AddTimeChecks();
     FormCreate();
-    return true;
+}
+
+void TfrmSelectProject::AddTimeChecks() {
+    // A day beyond the month's days, a time that no weekday lets fire, a day that fires only
+    // when it falls on a chosen weekday (or in the months that have it).
+    Check({&speDay, [this] {
+               return TimeSetting ? ui::NumberProblem(ui::FieldName(str::kTimeDayLabel),
+                                                      speDay.Text(), 0, 31)
+                                  : std::string();
+           }});
+    Check({&clbWeekDay, [this] {
+               if (!TimeSetting) return std::string();
+               for (int i = 0; i < 7; ++i)
+                   if (clbWeekDay.Checked(i)) return std::string();
+               return std::string(str::kTimeNoWeekDayText);
+           }});
+    Check({&speDay,
+           [this] {
+               if (!TimeSetting) return std::string();
+               const int day = speDay.Value();
+               int weekDays = 0;
+               for (int i = 0; i < 7; ++i)
+                   weekDays += clbWeekDay.Checked(i) ? 1 : 0;
+               if (day <= 0 || (weekDays == 7 && day < 29)) return std::string();
+               const std::string d = std::to_string(day);
+               return str::FormatAll(str::kTimeDayAndWeekDayText, {d, d});
+           },
+           true});
 }
 
 void TfrmSelectProject::FormCreate() {
@@ -195,7 +223,7 @@ void TfrmSelectProject::ShowLastGoodRuns() {
     SendMessageW(list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     RECT client{};
     GetClientRect(list, &client);
-    const int dateWidth = ui::ScaleForDpi(112, dpi_);
+    const int dateWidth = ui::ScaleForDpi(112, Dpi());
     const int nameWidth =
         std::max(1, int(client.right - client.left) - dateWidth - GetSystemMetrics(SM_CXVSCROLL));
     clbProjectList.SetColumnWidth(0, nameWidth);
@@ -208,33 +236,32 @@ void TfrmSelectProject::ShowLastGoodRuns() {
     }
 }
 
-void TfrmSelectProject::FormShow() {
+void TfrmSelectProject::OnShow() {
     RECT r{};
     GetWindowRect(Handle(), &r);
     int width = r.right - r.left, height = r.bottom - r.top;
     if (TimeSetting) {
-        height = ui::ScaleForDpi(kTimeSetWindowHeight, dpi_);
+        height = ui::ScaleForDpi(kTimeSetWindowHeight, Dpi());
         SetCaption(std::string(str::kSelectTimeCaption));
     } else {
         SetCaption(std::string(str::kSelectCaption));
     }
     ShowWindow(pnlSelect.Handle(), TimeSetting ? SW_HIDE : SW_SHOW);
     ShowWindow(pnlTimeSet.Handle(), TimeSetting ? SW_SHOW : SW_HIDE);
-    // Centred on the screen.
-    int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    SetWindowPos(Handle(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetFocus(TimeSetting ? speDay.Handle() : clbProjectList.Handle());
+    SetWindowPos(Handle(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TfrmSelectProject::SetCaption(const std::string& caption) {
-    SetWindowTextW(Handle(), Wide(caption).c_str());
+HWND TfrmSelectProject::InitialFocus() const {
+    return TimeSetting ? speDay.Handle() : clbProjectList.Handle();
+}
+
+unsigned TfrmSelectProject::WindowHelpContext() const {
+    return TimeSetting ? kHelpTimeSet : kHelpExecute;
 }
 
 bool TfrmSelectProject::OpenModal(HWND owner) {
-    if (!CreateForm(owner)) return false;
-    FormShow();
-    ShowWindow(Handle(), SW_SHOW);
+    if (!ui::Dialog::OpenModal(owner)) return false;
     // Wine's list view measures its columns again at its first paint, which undoes the two
     // columns of the weekday list: paint now, then fit them again (through a change of size,
     // so that the scroll bar is worked out again too).
@@ -273,72 +300,12 @@ void TfrmSelectProject::WeekDaySelect(int tag) {
     if (tag == 0 || tag == 1) clbWeekDay.CheckAll(tag == 0);
 }
 
-void TfrmSelectProject::ShowHelp(unsigned context) {
-    if (help_) help_->ShowContext(OwnerId(Handle()), helpFile_, context);
-}
-
 void TfrmSelectProject::btnHelpExecuteClick() {
     ShowHelp(kHelpExecute);
 }
 
 void TfrmSelectProject::btnHelpClick() {
     ShowHelp(kHelpTimeSet);
-}
-
-LRESULT TfrmSelectProject::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED) break;
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            btnOkClick();
-            return 0;
-        case IDCANCEL:
-            btnCancelClick();
-            return 0;
-        case kIdAll:
-            btnAllClick();
-            return 0;
-        case kIdHelpExecute:
-            btnHelpExecuteClick();
-            return 0;
-        case kIdSelectAll:
-            WeekDaySelect(0);
-            return 0;
-        case kIdSelectRelease:
-            WeekDaySelect(1);
-            return 0;
-        case kIdHelp:
-            btnHelpClick();
-            return 0;
-        }
-        break;
-    case DM_GETDEFID:
-        return MAKELRESULT(IDOK, DC_HASDEFID);
-    case WM_NEXTDLGCTL: { // what an access key of a label asks of a dialog
-        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                     : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
-        if (target) SetFocus(target);
-        return 0;
-    }
-    case WM_CLOSE: // the caption's close button
-        EndModal(IDCANCEL);
-        return 0;
-    case WM_HELP: { // the caption's help button, then a click on a control
-        auto* info = reinterpret_cast<HELPINFO*>(lParam);
-        const ui::Control* controls[] = {&clbProjectList, &speDay,       &dtpTime,
-                                         &clbWeekDay,     &btnSelectAll, &btnSelectRelease};
-        for (const ui::Control* c : controls)
-            if (info && c->HelpContext() > 0 &&
-                (info->hItemHandle == c->Handle() ||
-                 (c == &speDay && info->hItemHandle == speDay.UpDown()))) {
-                ShowHelp(static_cast<unsigned>(c->HelpContext()));
-                return TRUE;
-            }
-        return TRUE;
-    }
-    }
-    return Default(msg, wParam, lParam);
 }
 
 int SelectAndRunProjects(const TQProjectSections& projects, ui::ModalRunner& runner, HWND owner,

@@ -12,8 +12,9 @@
 #include "platform/help.h"
 #include "project/project_records.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/modal_runner.h"
-#include "ui/tooltips.h"
+#include "ui/prompter.h"
 #include "ui/window.h"
 
 #include <array>
@@ -32,23 +33,23 @@ class SelectPanel : public ui::Window {
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
-class TfrmSelectProject : public ui::Window, public ui::ModalForm {
+class TfrmSelectProject : public ui::Dialog {
   public:
     // The result of "すべて(&A)": neither OK nor Cancel.
     static constexpr int kResultAll = 8;
     // Help contexts of the two help buttons.
     static constexpr unsigned kHelpExecute = 11, kHelpTimeSet = 12;
 
-    // `projects`: the manager's list, in order. `help` and `helpFile` open the help.
+    // `projects`: the manager's list, in order. `help` and `helpFile` open the help; the
+    // prompter asks about a time entry that cannot fire as it stands (none: it is refused).
     TfrmSelectProject(const TQProjectSections& projects, platform::Help* help,
-                      std::string helpFile);
+                      std::string helpFile, ui::Prompter* prompter = nullptr);
     ~TfrmSelectProject() override;
 
     // FormCreate: makes the (hidden) window and fills the project list. OpenModal does it
     // when it has not been done; the properties dialog does it first to preset the time.
     bool CreateForm(HWND owner);
     bool OpenModal(HWND owner) override;
-    HWND FormHandle() const override { return Handle(); }
 
     bool TimeSetting = false;
 
@@ -68,8 +69,8 @@ class TfrmSelectProject : public ui::Window, public ui::ModalForm {
     std::vector<int> CheckedProjects() const { return clbProjectList.CheckedIndexes(); }
 
     // Handlers (the buttons' clicks end here; tests call them as the clicks do).
-    void btnOkClick() { EndModal(IDOK); }
-    void btnCancelClick() { EndModal(IDCANCEL); }
+    void btnOkClick() { PressOK(); }
+    void btnCancelClick() { PressCancel(); }
     void btnAllClick();
     void btnHelpExecuteClick();
     void btnHelpClick();
@@ -88,22 +89,16 @@ class TfrmSelectProject : public ui::Window, public ui::ModalForm {
     ui::CheckListBox clbWeekDay;
     ui::Button btnSelectAll, btnSelectRelease, btnTimeOk, btnTimeCancel, btnHelp;
 
-  protected:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
   private:
+    void OnInit() override;
+    void OnShow() override;
+    HWND InitialFocus() const override;
+    unsigned WindowHelpContext() const override;
     void FormCreate();
-    void FormShow();
     void ShowLastGoodRuns();
-    void SetCaption(const std::string& caption);
-    void ShowHelp(unsigned context);
+    void AddTimeChecks();
 
     TQProjectSections projects_;
-    platform::Help* help_;
-    std::string helpFile_;
-    Font font_;
-    ui::Tooltips tips_;
-    int dpi_ = 96;
 };
 
 // The select-and-run command: shows the dialog through `runner` and, unless it was

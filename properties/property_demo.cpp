@@ -1,9 +1,15 @@
 // Shows the properties dialog on one of its pages with sample values, for looking at it (and
 // for the screenshots): orvpropertydemo.exe item|project|program [page 0-6] [seconds]
+// With "trial" for the page it runs the dialog in the program's own modal loop with the
+// system's boxes, for a keyboard trial (tools/try-dialogs.sh): each help page asked for is
+// printed as "help N", and at the end the result and the values the dialog handed back.
 #include "properties/property_form.h"
 
 #include "common/win_text.h"
 #include "ui/scripted_prompter.h"
+#include "ui/system_prompter.h"
+
+#include <cstdio>
 
 #include <windows.h>
 
@@ -22,11 +28,20 @@ TQTime At(int day, int hour, int minute, std::initializer_list<int> days) {
         t.WeekDay[static_cast<size_t>(d)] = true;
     return t;
 }
+struct PrintedHelp : platform::Help {
+    bool ShowContext(unsigned long, const std::string&, unsigned context) override {
+        std::printf("help %u\n", context);
+        std::fflush(stdout);
+        return true;
+    }
+    void CloseAll() override {}
+};
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"project";
-    int page = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : -1;
+    const bool trial = argc > 2 && std::wstring(argv[2]) == L"trial";
+    int page = argc > 2 && !trial ? std::wcstol(argv[2], nullptr, 10) : -1;
     DWORD seconds = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 6;
 
     // A project list of three projects in a folder of the demo's own.
@@ -57,7 +72,10 @@ int wmain(int argc, wchar_t** argv) {
     ListUpdateSubscribers listUpdate;
     PropertyServices services;
     ui::ScriptedPrompter prompter; // nothing is asked while the demo only shows
-    services.prompter = &prompter;
+    ui::SystemPrompter boxes;
+    PrintedHelp help;
+    services.prompter = trial ? static_cast<ui::Prompter*>(&boxes) : &prompter;
+    if (trial) services.help = &help;
     services.settings = &settings;
     services.manager = &manager;
     services.listUpdate = &listUpdate;
@@ -101,6 +119,14 @@ int wmain(int argc, wchar_t** argv) {
         e.PerfectInterval = 5;
         e.MaxHistory = 10;
         e.Times = {At(0, 12, 30, {2, 3, 4, 5, 6}), At(1, 3, 0, {1, 2, 3, 4, 5, 6, 7})};
+    }
+    if (trial) {
+        ui::SystemModalRunner runner;
+        const int result = runner.Run(form, nullptr);
+        std::printf("result %d\nName=%s\nPerfectInterval=%d\nMaxHistory=%d\nInterval=%d\n", result,
+                    form.ProjectRecord.Name.c_str(), form.ExecuteRecord.PerfectInterval,
+                    form.ExecuteRecord.MaxHistory, form.ExecuteRecord.Interval);
+        return 0;
     }
     if (!form.OpenModal(nullptr)) return 1;
     if (page >= 0) form.ShowPage(page);

@@ -17,6 +17,7 @@
 #include "properties/property_rules.h"
 #include "resident/settings.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/modal_runner.h"
 #include "ui/prompter.h"
 #include "ui/timer.h"
@@ -41,6 +42,9 @@ class EllipsisEdit : public ui::Edit {
     void Show(bool visible) override;
     void Enable(bool enabled) override;
     void Place(const ui::Rect96& pixels) override;
+    bool Owns(HWND window) const override {
+        return ui::Edit::Owns(window) || Ellipsis.Owns(window);
+    }
     ui::Button Ellipsis;
 };
 
@@ -80,7 +84,10 @@ struct PropertyServices {
     std::function<void()> unregisterStartup; // the Startup shortcut deleted when present
 };
 
-class TfrmProperty : public ui::Window, public ui::ModalForm {
+// The dialog's frame (page control, OK, cancel, help) is property_form_win.cpp; each mode's
+// pages, bindings, commands and handlers are a file of their own: property_project_win.cpp,
+// property_item_win.cpp, property_program_win.cpp.
+class TfrmProperty : public ui::Dialog {
   public:
     explicit TfrmProperty(PropertyServices services);
     ~TfrmProperty() override;
@@ -97,9 +104,6 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     // Item mode: the destination sub-folders the project's items use, each once.
     std::vector<std::string> DestinationSubFolders;
     uint32_t IdleStart() const { return idle_.idleStart; }
-
-    bool OpenModal(HWND owner) override;
-    HWND FormHandle() const override { return Handle(); }
 
     // Handlers (tests drive the form through them as the controls do).
     void btnOkClick();
@@ -181,21 +185,27 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     ui::Timer tmrIdle;
 
   private:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnInit() override;
+    void OnOK() override;
+    void RevealControl(const ui::Control& control) override;
+    void OnPageSelected(int tab) override;
+    unsigned HelpTopicOf(const ui::Control& control) const override;
+    unsigned WindowHelpContext() const override;
+    std::string CheckCaption() const override;
+    LRESULT OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     int HandlerCode(UINT msg, WPARAM wParam, LPARAM lParam) const override;
-    void OnDestroyed() override;
-    void BuildControls();
+    void MakePage(int page, std::span<const ui::LayoutRow<TfrmProperty>> rows);
+    void BuildProject();
+    void BuildItem();
+    void BuildProgram();
     void FormShowProject();
     void FormShowItem();
     void FormShowProgram();
     void OkProject();
     void OkItem();
     void OkProgram();
-    void Command(int id, int code);
-    void OnHelp(const HELPINFO& info);
-    unsigned long Owner() const {
-        return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle()));
-    }
+    void ShowPathProblem(const props::PathProblem& problem);
+    unsigned long Owner() const { return OwnerId(); }
     void SetRow(int index, const props::ScheduleRow& row);
     props::ScheduleRow Row(int index) const;
     std::vector<std::pair<std::string, bool>> ListRows() const;
@@ -208,9 +218,6 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
 
     PropertyServices services_;
     ListUpdateSubscribers::Subscription listSubscription_;
-    int dpi_ = 96;
-    Font font_;
-    ui::Tooltips tips_;
     std::vector<std::vector<ui::Control*>> pages_; // the controls of each page
     std::vector<int> shownPages_;                  // the pages of the mode, in tab order
     int activePage_ = -1;

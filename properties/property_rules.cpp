@@ -145,11 +145,12 @@ PathProblem ProjectPathProblem(const TQProjectSection& p, const TQItems& items) 
         for (const TQItem& item : items) {
             if (item.Category != kCategoryFolder || item.Address.empty()) continue;
             if (IsAtOrBelow(p.Destination, item.Address))
-                return {caption, Format(str::kPropDestinationInSourceText, {item.Address})};
+                return {caption, Format(str::kPropDestinationInSourceText, {item.Address}),
+                        PathField::Destination};
         }
         if (IsAbsoluteFolderPath(p.HistoryDestination) &&
             IsAtOrBelow(p.HistoryDestination, p.Destination))
-            return {caption, Str(str::kPropHistoryInDestinationText)};
+            return {caption, Str(str::kPropHistoryInDestinationText), PathField::HistoryDestination};
     }
     return {};
 }
@@ -159,7 +160,7 @@ PathProblem ItemPathProblem(const TQItem& item, const std::string& destination) 
     const bool below = item.Category == kCategoryRegistry
                            ? StaysBelow(item.DestinationSubFolder)
                            : StaysBelow(NormaliseSubFolder(item.DestinationSubFolder));
-    if (!below) return {caption, Str(str::kPropSubFolderOutsideText)};
+    if (!below) return {caption, Str(str::kPropSubFolderOutsideText), PathField::SubFolder};
     if (item.Category == kCategoryFolder && !item.Address.empty() &&
         IsAbsoluteFolderPath(destination) && IsAtOrBelow(destination, item.Address))
         return {caption, Format(str::kPropDestinationInSourceText, {item.Address})};

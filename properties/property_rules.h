@@ -42,8 +42,11 @@ std::string InfoStamp(DateTime value);
 uint8_t AppointmentOf(bool interval, bool setTime, bool onIdle, size_t timeRows);
 
 // A path setting the dialog refuses at OK: the message box's caption and text, or empty.
+// The field it concerns, which the dialog selects after the message.
+enum class PathField : uint8_t { None, Destination, HistoryDestination, SubFolder };
 struct PathProblem {
     std::string caption, text;
+    PathField field = PathField::None;
     explicit operator bool() const { return !text.empty(); }
 };
 // The destination inside (or at) a folder item of the project, the history destination

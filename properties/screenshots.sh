@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Pictures of every page of the properties dialog in each mode, under Xvfb with openbox and a
 # Wine prefix of its own that uses the X11 driver (made as tools/screenshot-progress.sh does):
-#   properties/screenshots.sh BUILD_DIR OUT_DIR
-# Writes OUT_DIR/properties-<mode>-<page>.png.
+#   properties/screenshots.sh BUILD_DIR OUT_DIR [DPI]
+# Writes OUT_DIR/properties-<mode>-<page>[-DPI].png.
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 # shellcheck source-path=SCRIPTDIR
 source "$here/../tools/screen-env.sh"
 tools=$here/../tools
-[[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR [DPI]" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
@@ -17,8 +17,10 @@ demo=$build/properties/orvpropertydemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 
 orv_screen_xvfb "$0" "$@"
-dpi=96
-root=$build/screens-properties
+dpi=${3:-96}
+suffix=""
+[[ $dpi == 96 ]] || suffix="-$dpi"
+root=$build/screens-properties-$dpi
 orv_screen_prefix "$root" "$dpi" $'[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]\n"v:"="hd"\n"w:"="floppy"'
 # The sample destinations name V: (fixed) and W: (removable), as in the test prefix.
 mkdir -p "$root/v" "$root/w"
@@ -41,7 +43,7 @@ shoot() { # mode page title-pattern name
     frame=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | paste -sd' ')
     read -r x y w h <<<"$frame"
     import -window root -crop "$((w + 40))x$((h + 60))+$((x - 20))+$((y - 40))" +repage \
-        "$out/properties-$4.png"
+        "$out/properties-$4$suffix.png"
     wait "$app" || true
 }
 shoot item 0 'アイテム \[' item

@@ -60,68 +60,29 @@ void WriteUpdateEntry(const UpdateEntry& entry, const std::string& key) {
 }
 
 TfrmVersion::TfrmVersion(VersionBoxTexts texts, HICON icon)
-    : texts_(std::move(texts)), icon_(icon) {}
+    : ui::Dialog({L"TfrmVersion", kClientWidth, kClientHeight, 0, kStyle, kExStyle}),
+      texts_(std::move(texts)), icon_(icon) {}
 
-bool TfrmVersion::OpenModal(HWND owner) {
-    if (Handle()) return true;
-    ui::WindowClass cls;
-    cls.name = L"TfrmVersion";
-    if (!Create(cls, Wide(texts_.caption), kStyle, kExStyle, {}, owner)) return false;
-    const int dpi = ui::DpiOf(Handle());
-    font_ = ui::CreateFormFont(dpi);
-    titleFont_ = ui::CreateFormFont(dpi, 12);
+void TfrmVersion::OnInit() {
+    SetCaption(texts_.caption);
+    titleFont_ = ui::CreateFormFont(Dpi(), 12);
     using Row = ui::LayoutRow<TfrmVersion>;
+    using K = ui::ControlKind;
     const std::array<Row, 6> rows{{
-        {ui::ControlKind::PaintBox, &TfrmVersion::imgIcon, {16, 16, 48, 48}, "", "", 0, kImgIcon},
-        {ui::ControlKind::Label,
-         &TfrmVersion::lblProduct,
-         {80, 16, 264, 20},
-         texts_.product.c_str()},
-        {ui::ControlKind::Label,
-         &TfrmVersion::lblResident,
-         {80, 44, 264, 16},
-         texts_.resident.c_str()},
-        {ui::ControlKind::Label, &TfrmVersion::lblEngine, {80, 64, 264, 16}, texts_.engine.c_str()},
-        {ui::ControlKind::Label,
-         &TfrmVersion::lblCopyright,
-         {80, 84, 264, 16},
-         texts_.copyright.c_str()},
-        {ui::ControlKind::Button,
-         &TfrmVersion::btnOK,
-         {269, 100, 75, 25},
-         str::kVersionBoxOk.data(),
-         "",
-         0,
-         IDOK},
+        {K::PaintBox, &TfrmVersion::imgIcon, {16, 16, 48, 48}, "", "", 0, kImgIcon},
+        {K::Label, &TfrmVersion::lblProduct, {80, 16, 264, 20}, texts_.product.c_str()},
+        {K::Label, &TfrmVersion::lblResident, {80, 44, 264, 16}, texts_.resident.c_str()},
+        {K::Label, &TfrmVersion::lblEngine, {80, 64, 264, 16}, texts_.engine.c_str()},
+        {K::Label, &TfrmVersion::lblCopyright, {80, 84, 264, 16}, texts_.copyright.c_str()},
+        {K::DefaultButton, &TfrmVersion::btnOK, {269, 100, 75, 25}, str::kVersionBoxOk.data(), "",
+         0, IDOK},
     }};
-    ui::CreateFromLayout<TfrmVersion>(*this, Handle(), rows, dpi, font_.Get());
+    Lay<TfrmVersion>(std::span<const Row>(rows));
     lblProduct.SetFont(titleFont_.Get());
-    SendMessageW(btnOK.Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-
-    const SIZE outer = ui::OuterSizeFor(ui::ScaleForDpi(kClientWidth, dpi),
-                                        ui::ScaleForDpi(kClientHeight, dpi), kStyle, kExStyle, dpi);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(Handle(), HWND_TOP, work.left + (work.right - work.left - outer.cx) / 2,
-                 work.top + (work.bottom - work.top - outer.cy) / 2, outer.cx, outer.cy,
-                 SWP_SHOWWINDOW);
-    SetForegroundWindow(Handle());
-    SetFocus(btnOK.Handle());
-    return true;
 }
 
-LRESULT TfrmVersion::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndModal(LOWORD(wParam));
-            return 0;
-        }
-        return Default(msg, wParam, lParam);
-    case WM_CLOSE:
-        EndModal(IDCANCEL);
-        return 0;
-    case WM_DRAWITEM: {
+LRESULT TfrmVersion::OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DRAWITEM) {
         auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
         if (d->CtlID != kImgIcon) return Default(msg, wParam, lParam);
         FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_BTNFACE));
@@ -131,9 +92,7 @@ LRESULT TfrmVersion::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                        nullptr, DI_NORMAL);
         return TRUE;
     }
-    default:
-        return Default(msg, wParam, lParam);
-    }
+    return Default(msg, wParam, lParam);
 }
 
 } // namespace orv

@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "resident/version_box.h"
 #include "ui/button.h"
+#include "ui/dialog.h"
 #include "ui/label.h"
 #include "ui/modal_runner.h"
 #include "ui/paint_box.h"
@@ -30,12 +31,10 @@ VersionBoxTexts ReadVersionBoxTexts(const std::string& residentFile, const std::
 // Writes the update-notice entry under `key` (below HKEY_CURRENT_USER); throws on failure.
 void WriteUpdateEntry(const UpdateEntry& entry, const std::string& key = kUpdateEntryKey);
 
-class TfrmVersion : public ui::Window, public ui::ModalForm {
+class TfrmVersion : public ui::Dialog {
   public:
     // `icon`, not owned, is drawn at the left (may be null).
     TfrmVersion(VersionBoxTexts texts, HICON icon);
-    bool OpenModal(HWND owner) override;
-    HWND FormHandle() const override { return Handle(); }
     const VersionBoxTexts& Texts() const { return texts_; }
 
     ui::PaintBox imgIcon;
@@ -46,11 +45,11 @@ class TfrmVersion : public ui::Window, public ui::ModalForm {
     ui::Button btnOK;
 
   private:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnInit() override;
+    LRESULT OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     VersionBoxTexts texts_;
     HICON icon_;
-    Font font_;
     Font titleFont_;
 };
 

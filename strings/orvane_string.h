@@ -620,7 +620,7 @@ inline constexpr std::string_view kPropHintHistoryDestination =
     "履歴ディスティネーション(履歴バックアップ先)を指定します";
 inline constexpr std::string_view kPropLblPerfectInterval = "完全実行の間隔(&P):";
 inline constexpr std::string_view kPropHintPerfectInterval =
-    "完全実行の間隔を指定します(0で完全無し/1で毎回完全)";
+    "完全実行の間隔を指定します(0で毎回完全/nで標準実行n回の次に完全/-1で完全無し)";
 inline constexpr std::string_view kPropLblMaxHistory = "履歴の最大数(&M):";
 inline constexpr std::string_view kPropHintMaxHistory =
     "履歴の最大数を指定します(0で履歴は作りません)";
@@ -1161,6 +1161,30 @@ inline constexpr std::string_view kRestoreLogFailed = "復元できませんで�
 inline constexpr std::string_view kRestoreLogFolderInTheWay =
     "同じ名前のフォルダがあるため復元できませんでした: %s";
 
+
+// The checks of a dialog's fields at OK, in a box under the dialog's own caption. %s: the
+// field's name (its label without the access key), then the lowest and the highest value.
+inline constexpr std::string_view kFieldNumberRange =
+    "「%s」には %s から %s までの整数を入れてください";
+inline constexpr std::string_view kFieldRequired = "「%s」を入れてください";
+// %s: the field's name, then the mask as it was written.
+inline constexpr std::string_view kFieldMaskSemicolon =
+    "「%s」の「%s」には区切りに「;」が使われています\r\n"
+    "マスクは空白で区切ります(例: *.txt *.doc)。このままでは合うファイルがありません\r\n\r\n"
+    "このまま設定しますか？";
+inline constexpr std::string_view kFieldMaskBadCharacter =
+    "「%s」の「%s」には，ファイル名に使えない文字が含まれています\r\n"
+    "このままでは合うファイルがありません\r\n\r\nこのまま設定しますか？";
+inline constexpr std::string_view kFieldMaskBracket =
+    "「%s」の「%s」の「[」「]」は，文字そのものとして比べられます(範囲の指定にはなりません)\r\n"
+    "名前にその文字を含むファイルだけに合います\r\n\r\nこのまま設定しますか？";
+// The time panel of a schedule.
+inline constexpr std::string_view kTimeNoWeekDayText =
+    "曜日が一つも選ばれていません\r\n実行する曜日を一つ以上選んでください";
+// %s: the day.
+inline constexpr std::string_view kTimeDayAndWeekDayText =
+    "日にちを %s 日にすると，その日が選んだ曜日に当たる月だけ実行されます"
+    "(%s 日のない月には実行されません)\r\n\r\nこのまま設定しますか？";
 
 // The scheduler and real-time watching.
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Pictures of the uninstaller under Xvfb with openbox and a Wine prefix of its own that uses
 # the X11 driver (the test prefix's null driver draws nothing):
-#   tools/screenshot-uninstall.sh BUILD_DIR OUT_DIR
+#   tools/screenshot-uninstall.sh BUILD_DIR OUT_DIR [DPI]
 # Writes OUT_DIR/uninstall-choices.png (the first window), uninstall-confirm.png (the last
 # question), uninstall-completed.png (the copy in the temporary folder at its end) and
-# uninstall-running.png (refused while the resident program runs).
+# uninstall-running.png (refused while the resident program runs); at another DPI than 96
+# the first window only, as uninstall-choices-DPI.png.
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 # shellcheck source-path=SCRIPTDIR
 source "$here/screen-env.sh"
-[[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR OUT_DIR [DPI]" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
@@ -19,8 +20,9 @@ for f in orvremove.exe Orvane.exe Orvane.chm; do
 done
 
 orv_screen_xvfb "$0" "$@"
-dpi=96
+dpi=${3:-96}
 root=$build/screens-uninstall
+[[ $dpi == 96 ]] || root=$build/screens-uninstall-$dpi
 orv_screen_prefix "$root" "$dpi"
 
 # A program folder with Orvane's files, and the temporary folder the copy runs from.
@@ -56,6 +58,14 @@ shot() {
 app=$!
 win=$(find 'Orvane Uninstaller')
 sleep 1.5
+if [[ $dpi != 96 ]]; then
+    shot "$win" "uninstall-choices-$dpi.png"
+    kill "$app" 2>/dev/null || true
+    kill "$wm" 2>/dev/null || true
+    "$server" -k 2>/dev/null || true
+    echo "screenshot: $out/uninstall-choices-$dpi.png"
+    exit 0
+fi
 shot "$win" uninstall-choices.png
 xdotool windowactivate --sync "$win" key Return
 box=$(find 'Final Verification')

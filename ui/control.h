@@ -65,6 +65,9 @@ class Control {
     void Focus() const { SetFocus(hwnd_); }
     bool Visible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
     virtual void Place(const Rect96& pixels); // already scaled
+    // Whether `window` is this control or one of its parts (a spin's arrows, a field's button):
+    // a help request or a focus on a part belongs to the control.
+    virtual bool Owns(HWND window) const { return window && window == hwnd_; }
     RECT Bounds() const;              // in the parent's client coordinates
     void SetFont(HFONT font) {
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

@@ -26,7 +26,7 @@ int SystemModalRunner::Run(ModalForm& form, HWND owner) {
             quitCode = static_cast<int>(msg.wParam);
             break;
         }
-        if (PreTranslate(msg)) continue;
+        if (form.PreTranslateModal(msg) || PreTranslate(msg)) continue;
         if (!OwnDialogMessage(form.FormHandle(), msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

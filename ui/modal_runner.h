@@ -20,6 +20,9 @@ class ModalForm {
     // Creates and shows the form, owned by `owner` (may be null); false when it could not.
     virtual bool OpenModal(HWND owner) = 0;
     virtual HWND FormHandle() const = 0;
+    // The form's own keys (a dialog's Ctrl+Tab between pages), offered by the runner's loop
+    // before the dialog manager sees the message; true when the form took it.
+    virtual bool PreTranslateModal(MSG&) { return false; }
     // What a form's OK and cancel handlers call.
     void EndModal(int result) {
         result_ = result;

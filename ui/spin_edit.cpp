@@ -1,5 +1,7 @@
 #include "ui/spin_edit.h"
 
+#include "common/win_text.h"
+#include "ui/field_check.h"
 #include "ui/window.h"
 
 #include <commctrl.h>
@@ -9,6 +11,54 @@
 #include <string>
 
 namespace orv::ui {
+
+namespace {
+
+constexpr UINT_PTR kFilterId = 0x5350; // the subclass of the number edits
+
+std::wstring ClipboardText(HWND owner) {
+    std::wstring text;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+// Keeps everything but a number out of the edit: typed characters other than digits (and a
+// "-" at the start where the range takes it) and pasted text that is no such number.
+LRESULT CALLBACK NumberFilter(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR data) {
+    const bool negative = data != 0;
+    if (msg == WM_CHAR) {
+        const wchar_t c = static_cast<wchar_t>(wParam);
+        DWORD start = 0;
+        SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        const bool sign = c == L'-' && negative && start == 0;
+        if (c >= 0x20 && !(c >= L'0' && c <= L'9') && !sign) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+    } else if (msg == WM_PASTE) {
+        std::string text = Narrow(ClipboardText(hwnd));
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        DWORD start = 0;
+        SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        if (!IsNumberInput(text, negative && start == 0)) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+    } else if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &NumberFilter, kFilterId);
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
 
 bool SpinEdit::CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
                           const std::wstring& caption) {
@@ -22,6 +72,7 @@ bool SpinEdit::CreateKind(HWND parent, ControlKind kind, int id, const Rect96& p
                               0, 0, 0, 0, parent, nullptr, Window::Instance(), nullptr);
     if (!updown_) return false;
     SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle()), 0);
+    SetWindowSubclass(Handle(), &NumberFilter, kFilterId, 0);
     SetRange(minimum_, maximum_);
     return true;
 }
@@ -30,6 +81,13 @@ void SpinEdit::SetRange(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
     if (updown_) SendMessageW(updown_, UDM_SETRANGE32, minimum_, maximum_);
+    if (HWND edit = Handle()) {
+        // ES_NUMBER where no sign is needed; the filter knows whether a "-" may start the text.
+        LONG style = GetWindowLongW(edit, GWL_STYLE);
+        style = minimum_ < 0 ? (style & ~ES_NUMBER) : (style | ES_NUMBER);
+        SetWindowLongW(edit, GWL_STYLE, style);
+        SetWindowSubclass(edit, &NumberFilter, kFilterId, minimum_ < 0 ? 1 : 0);
+    }
 }
 
 int SpinEdit::Value() const {
@@ -40,6 +98,10 @@ int SpinEdit::Value() const {
     long long v = std::wcstoll(w.c_str(), &end, 10);
     if (w.empty() || end == w.c_str()) return minimum_;
     return static_cast<int>(std::clamp<long long>(v, minimum_, maximum_));
+}
+
+std::optional<long long> SpinEdit::Number() const {
+    return ParseWholeNumber(Text());
 }
 
 void SpinEdit::SetValue(int value) {

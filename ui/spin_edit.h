@@ -1,8 +1,11 @@
 #pragma once
-// A number edit with up-down arrows (an EDIT with an UPDOWN buddy). The value is the edit's
-// text read as a number and held within the range; text that is no number reads as the
-// minimum.
+// A number edit with up-down arrows (an EDIT with an UPDOWN buddy). Only digits can be typed
+// or pasted (and a leading "-" where the range goes below zero). Value() is the edit's text
+// read as a number and held within the range, text that is no number reading as the minimum;
+// Number() is the text as it stands, which a dialog checks at OK against the range.
 #include "ui/control.h"
+
+#include <optional>
 
 namespace orv::ui {
 
@@ -14,12 +17,14 @@ class SpinEdit : public Control {
     int Minimum() const { return minimum_; }
     int Maximum() const { return maximum_; }
     int Value() const;
+    std::optional<long long> Number() const;
     void SetValue(int value);
     HWND UpDown() const { return updown_; }
 
     void Show(bool visible) override;
     void Place(const Rect96& pixels) override;
     void Enable(bool enabled) override;
+    bool Owns(HWND window) const override { return Control::Owns(window) || window == updown_; }
 
   private:
     HWND updown_ = nullptr;

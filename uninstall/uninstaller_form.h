@@ -9,6 +9,8 @@
 
 #include "platform/gdi.h"
 #include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/dialog.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
 #include "ui/prompter.h"
@@ -60,20 +62,9 @@ UninstallerServices SystemServices(ui::Prompter* prompter);
 // something stayed.
 bool DeleteKeyTree(std::string_view key);
 
-class CheckBox : public ui::Control {
-  public:
-    bool Create(HWND parent, int id, const ui::Rect96& pixels, const std::wstring& text) {
-        return CreateChild(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0, id,
-                           pixels, text);
-    }
-    bool Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    void SetChecked(bool on) {
-        SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
-    bool Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
-};
-
-class TfrmUninstaller : public ui::Window {
+// The window is a dialog of the layer (keys, focus, tooltips, centring) shown without a modal
+// loop of its own: the program's main loop runs it.
+class TfrmUninstaller : public ui::Dialog {
   public:
     explicit TfrmUninstaller(UninstallerServices services);
     ~TfrmUninstaller() override;
@@ -88,17 +79,17 @@ class TfrmUninstaller : public ui::Window {
     // Called when the program should end (the real program posts WM_QUIT).
     std::function<void()> OnEnd;
 
-    CheckBox CheckBox1, CheckBox2, CheckBox3, CheckBox4;
+    ui::CheckBox CheckBox1, CheckBox2, CheckBox3, CheckBox4;
     ui::Label Label1, Label2;
     ui::ProgressBar ProgressBar1;
     ui::Button btnUninstall;
 
     void btnUninstallClick();
 
-  protected:
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
   private:
+    void OnInit() override;
+    void OnCancel() override { End(); }
+    LRESULT OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void FirstPaint();
     void SecondStage(const struct SecondStage& stage);
     void DeleteRegistrySettings();
@@ -106,16 +97,12 @@ class TfrmUninstaller : public ui::Window {
     void DeleteDeadLink(const std::string& link, const std::string& folder);
     void ProcessMessages();
     void End();
-    void AddHint(HWND control, std::string_view text);
 
     UninstallerServices s_;
     bool once_ = false;
     bool finished_ = false;
     std::vector<std::string> deleted_;
-    Font font_;
-    HWND tips_ = nullptr;
     HICON glyph_ = nullptr;
-    std::vector<std::wstring> hintTexts_;
 };
 
 } // namespace orv::uninstall

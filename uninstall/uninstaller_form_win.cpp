@@ -8,6 +8,9 @@
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
+#include "ui/layout.h"
+
+#include <array>
 
 #include <windows.h>
 
@@ -38,10 +41,6 @@ constexpr int kClientWidth = 306, kClientHeight = 170;
 const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 const DWORD kExStyle = WS_EX_DLGMODALFRAME;
 const ui::WindowClass kClass{L"TfrmUninstaller"};
-
-[[noreturn]] void ThrowLastError() {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-}
 
 DWORD Attributes(const std::string& path) {
     return GetFileAttributesW(WinPath(path).c_str());
@@ -214,83 +213,66 @@ UninstallerServices SystemServices(ui::Prompter* prompter) {
     return s;
 }
 
-TfrmUninstaller::TfrmUninstaller(UninstallerServices services) : s_(std::move(services)) {}
+TfrmUninstaller::TfrmUninstaller(UninstallerServices services)
+    : ui::Dialog({L"TfrmUninstaller", kClientWidth, kClientHeight, 0, kStyle, kExStyle}),
+      s_(std::move(services)) {
+    SetPrompter(s_.prompter);
+}
 
 TfrmUninstaller::~TfrmUninstaller() {
     Destroy();
     if (glyph_) DestroyIcon(glyph_);
 }
 
-void TfrmUninstaller::AddHint(HWND control, std::string_view text) {
-    hintTexts_.push_back(Wide(text));
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = Handle();
-    ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = hintTexts_.back().data();
-    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
+namespace {
 
-bool TfrmUninstaller::FormCreate() {
-    INITCOMMONCONTROLSEX icc{sizeof icc,
-                             ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
-    hintTexts_.reserve(8); // the tool tips keep pointers into it
-    const int dpi0 = ui::DpiOf(nullptr);
-    RECT r{0, 0, ui::ScaleForDpi(kClientWidth, dpi0), ui::ScaleForDpi(kClientHeight, dpi0)};
-    AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-              y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    if (!Create(kClass, Wide(str::kUninstallerTitle), kStyle, kExStyle, {x, y, w, h})) return false;
-    const int dpi = ui::DpiOf(Handle());
-    auto at = [dpi](int l, int t, int wd, int ht) { return ui::ScaleRect({l, t, wd, ht}, dpi); };
-    font_ = ui::CreateFormFont(dpi);
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,
-                            0, 0, Handle(), nullptr, Instance(), nullptr);
+using Row = ui::LayoutRow<TfrmUninstaller>;
+using K = ui::ControlKind;
+using F = TfrmUninstaller;
+// clang-format off
+const std::array<Row, 8> kRows{{
+    {K::Label, &F::Label1, {8, 8, 290, 16}, "", "", 0, kIdLabel1},
+    {K::CheckBox, &F::CheckBox1, {20, 30, 270, 20}, str::kUninstallChoiceProgram.data(),
+     str::kUninstallChoiceProgramHint.data(), 0, kIdCheck1},
+    {K::CheckBox, &F::CheckBox2, {20, 54, 270, 20}, str::kUninstallChoiceSettings.data(),
+     str::kUninstallChoiceSettingsHint.data(), 0, kIdCheck2},
+    {K::CheckBox, &F::CheckBox3, {20, 78, 270, 20}, str::kUninstallChoiceRegistry.data(),
+     str::kUninstallChoiceRegistryHint.data(), 0, kIdCheck3},
+    {K::CheckBox, &F::CheckBox4, {20, 102, 270, 20}, str::kUninstallChoiceProjects.data(),
+     str::kUninstallChoiceProjectsHint.data(), 0, kIdCheck4},
+    {K::Label, &F::Label2, {8, 132, 193, 14}, "", "", 0, kIdLabel2},
+    {K::ProgressBar, &F::ProgressBar1, {8, 152, 193, 9}, "", "", 0, kIdProgress},
+    {K::DefaultButton, &F::btnUninstall, {212, 134, 86, 28}, str::kUninstallButton.data(),
+     str::kUninstallButtonHint.data(), 0, kIdUninstall},
+}};
+// clang-format on
 
-    bool ok = Label1.Create(Handle(), kIdLabel1, at(8, 8, 290, 16));
+const std::array<ui::CommandRow<F>, 1> kCommands{{
+    {kIdUninstall, &F::btnUninstallClick},
+}};
+
+} // namespace
+
+void TfrmUninstaller::OnInit() {
+    SetCaption(std::string(str::kUninstallerTitle));
+    Lay<F>(kRows);
+    Commands<F>(kCommands);
     Label1.SetText(std::string(str::kUninstallSelect));
-    struct Box {
-        CheckBox* box;
-        int id;
-        std::string_view caption, hint;
-    } boxes[] = {
-        {&CheckBox1, kIdCheck1, str::kUninstallChoiceProgram, str::kUninstallChoiceProgramHint},
-        {&CheckBox2, kIdCheck2, str::kUninstallChoiceSettings, str::kUninstallChoiceSettingsHint},
-        {&CheckBox3, kIdCheck3, str::kUninstallChoiceRegistry, str::kUninstallChoiceRegistryHint},
-        {&CheckBox4, kIdCheck4, str::kUninstallChoiceProjects, str::kUninstallChoiceProjectsHint},
-    };
-    int top = 30;
-    for (const Box& b : boxes) {
-        ok = b.box->Create(Handle(), b.id, at(20, top, 270, 20), Wide(b.caption)) && ok;
-        AddHint(b.box->Handle(), b.hint);
-        top += 24;
-    }
     CheckBox1.SetChecked(true);
-    ok = Label2.Create(Handle(), kIdLabel2, at(8, 132, 193, 14)) && ok;
     Label2.SetText(std::string(str::kUninstallSearching));
     Label2.Show(false);
-    ok = ProgressBar1.Create(Handle(), kIdProgress, at(8, 152, 193, 9)) && ok;
     SendMessageW(ProgressBar1.Handle(), PBM_SETRANGE32, 0, 100);
     ProgressBar1.Show(false);
-    ok = btnUninstall.Create(Handle(), kIdUninstall, at(212, 134, 86, 28),
-                             Wide(str::kUninstallButton)) &&
-         ok;
-    SetWindowLongW(btnUninstall.Handle(), GWL_STYLE,
-                   GetWindowLongW(btnUninstall.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
-    const int g = ui::ScaleForDpi(16, dpi);
+    const int g = ui::ScaleForDpi(16, Dpi());
     glyph_ = static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, g, g, 0));
     if (glyph_)
         SendMessageW(btnUninstall.Handle(), BM_SETIMAGE, IMAGE_ICON,
                      reinterpret_cast<LPARAM>(glyph_));
-    AddHint(btnUninstall.Handle(), str::kUninstallButtonHint);
-    for (HWND c : {Label1.Handle(), Label2.Handle(), CheckBox1.Handle(), CheckBox2.Handle(),
-                   CheckBox3.Handle(), CheckBox4.Handle(), btnUninstall.Handle()})
-        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    if (!ok) ThrowLastError();
-    ShowWindow(Handle(), SW_SHOWNORMAL);
+}
+
+bool TfrmUninstaller::FormCreate() {
+    // The program's own window: no modal loop, the main loop runs it.
+    if (!OpenModal(nullptr)) return false;
     UpdateWindow(Handle());
     return true;
 }
@@ -300,7 +282,7 @@ int TfrmUninstaller::ChoiceCode() const {
            (CheckBox3.Checked() ? kRegistry : 0) | (CheckBox4.Checked() ? kProjectFiles : 0);
 }
 
-LRESULT TfrmUninstaller::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TfrmUninstaller::OnDialogMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -316,22 +298,11 @@ LRESULT TfrmUninstaller::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgFirstPaint:
         FirstPaint();
         return 0;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kIdUninstall && HIWORD(wParam) == BN_CLICKED) {
-            btnUninstallClick();
-            return 0;
-        }
-        break;
-    case DM_GETDEFID:
-        return MAKELRESULT(kIdUninstall, DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_CLOSE:
-        End();
-        return 0;
     }
-    return Window::OnMessage(msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
 }
 
 void TfrmUninstaller::End() {
@@ -397,7 +368,7 @@ void TfrmUninstaller::btnUninstallClick() {
 }
 
 void TfrmUninstaller::SecondStage(const struct SecondStage& stage) {
-    for (CheckBox* b : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4})
+    for (ui::CheckBox* b : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4})
         EnableWindow(b->Handle(), FALSE);
     EnableWindow(btnUninstall.Handle(), FALSE);
     CheckBox4.SetChecked(stage.code & kProjectFiles);

@@ -1,6 +1,5 @@
 #pragma once
-// Controls only the administrator dialog uses: a label whose "&" marks the key that focuses
-// the control after it, and the system's hotkey control.
+// The control only the administrator dialog uses: the system's hotkey control.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -11,15 +10,6 @@
 #include <commctrl.h>
 
 namespace orv {
-
-class MnemonicLabel : public ui::Control {
-  public:
-    bool CreateKind(HWND parent, ui::ControlKind kind, int id, const ui::Rect96& pixels,
-                    const std::wstring& caption) override {
-        if (kind != ui::ControlKind::Label) WrongKind("label");
-        return CreateChild(parent, L"STATIC", SS_LEFT | WS_VISIBLE, 0, id, pixels, caption);
-    }
-};
 
 // A hotkey edit that refuses a key without a modifier and Shift, Ctrl or Alt alone (such a
 // key gets Ctrl+Alt instead).

@@ -5,7 +5,10 @@
 #include "resident/admin/admin_password.h"
 #include "resident/admin/admin_password_win.h"
 #include "strings/orvane_string.h"
+#include "ui/dialog.h"
 #include "ui/layout.h"
+
+#include <commctrl.h>
 
 #include <array>
 
@@ -124,7 +127,34 @@ const std::array<Row, 18>& Layout() {
     return rows;
 }
 
+// The buttons' handlers by control id.
+const std::array<ui::CommandRow<AdminDialog>, 6> kCommands{{
+    {IDOK, &AdminDialog::btnOKClick},
+    {IDCANCEL, &AdminDialog::btnCancelClick},
+    {idBtnSetPassword, &AdminDialog::btnSetPasswordClick},
+    {idBtnChangePassword, &AdminDialog::ChangePasswordByButton},
+    {idChkAdminMode, &AdminDialog::chkAdminModeClick},
+    {idBtnHelp, &AdminDialog::btnHelpClick},
+}};
+
+// The controls live on the main form's window, which is no dialog of the layer: the keys a
+// dialog handles itself (a label's access key, Tab) are handled for it here.
+constexpr UINT_PTR kKeysId = 0x4144;
+LRESULT CALLBACK DialogKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR) {
+    if (msg == WM_NEXTDLGCTL) {
+        ui::NextDialogControl(hwnd, wParam, lParam);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &DialogKeys, kKeysId);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
 } // namespace
+
+void AdminDialog::ChangePasswordByButton() {
+    btnChangePasswordClick(&btnChangePassword);
+}
 
 void AdminDialog::SetHost(AdminDialogHost host) {
     host_ = std::move(host);
@@ -147,6 +177,7 @@ void AdminDialog::CreateControls(HWND form, int dpi, HFONT font) {
     SetWindowLongW(chkAdminMode.Handle(), GWL_STYLE,
                    GetWindowLongW(chkAdminMode.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     btnChangePassword.Enable(false);
+    SetWindowSubclass(form, &DialogKeys, kKeysId, 0);
     ShowGroups();
 }
 
@@ -283,23 +314,14 @@ void AdminDialog::btnHelpClick() {
 
 bool AdminDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != BN_CLICKED || !lParam) return false;
-    const HWND from = reinterpret_cast<HWND>(lParam);
-    if (from == btnOK.Handle())
-        btnOKClick();
-    else if (from == btnCancel.Handle())
-        btnCancelClick();
-    else if (from == btnSetPassword.Handle())
-        btnSetPasswordClick();
-    else if (from == btnChangePassword.Handle())
-        btnChangePasswordClick(&btnChangePassword);
-    else if (from == chkAdminMode.Handle())
-        chkAdminModeClick();
-    else if (from == btnHelp.Handle())
-        btnHelpClick();
-    else
-        return from == chkDisabledSetting.Handle() || from == chkDisabledExecute.Handle() ||
-               from == chkDisabledTaskTray.Handle();
-    return true;
+    const int id = LOWORD(wParam);
+    for (const auto& row : kCommands)
+        if (row.id == id) {
+            row.run(*this);
+            return true;
+        }
+    return id == idChkDisabledSetting || id == idChkDisabledExecute ||
+           id == idChkDisabledTaskTray;
 }
 
 bool AdminDialog::OnHelp(const HELPINFO& info) {
@@ -319,15 +341,11 @@ bool AdminDialog::OpenModal(HWND) {
     const DWORD style = static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(form_, GWL_EXSTYLE));
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    SetWindowPos(form_, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+    SetWindowPos(form_, HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE);
+    ui::CentreOnWorkArea(form_);
+    SetWindowPos(form_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(form_);
-    if (passwordShown_)
-        edtPassword.Focus();
-    else
-        chkAdminMode.Focus();
+    ui::FocusDialogControl(passwordShown_ ? edtPassword.Handle() : chkAdminMode.Handle());
     return true;
 }
 

@@ -61,8 +61,10 @@ class AdminDialog : public ui::ModalForm {
     void btnCancelClick();
     void chkAdminModeClick();
     void btnHelpClick();
+    void ChangePasswordByButton();
 
-    // The form's WM_COMMAND and WM_HELP; false when they are not the dialog's.
+    // The form's WM_COMMAND (through the dialog's command table) and WM_HELP (each control's
+    // own help number, else the dialog's page); false when they are not the dialog's.
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     bool OnHelp(const HELPINFO& info);
 
@@ -72,16 +74,16 @@ class AdminDialog : public ui::ModalForm {
 
     ui::Label Label2;
     ui::GroupBox grpPassword;
-    MnemonicLabel Label20;
+    ui::Label Label20;
     ui::Edit edtPassword;
-    MnemonicLabel Label21;
+    ui::Label Label21;
     ui::Edit edtConfirmPassword;
     ui::Button btnSetPassword;
     ui::GroupBox grpAdmin;
     ui::CheckBox chkDisabledSetting;
     ui::CheckBox chkDisabledExecute;
     ui::CheckBox chkDisabledTaskTray;
-    MnemonicLabel Label1;
+    ui::Label Label1;
     HotkeyEdit htkAdmin;
     ui::CheckBox chkAdminMode;
     ui::Button btnChangePassword;

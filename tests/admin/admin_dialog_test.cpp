@@ -9,6 +9,7 @@
 #include "resident/admin/admin_password_win.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
+#include "support/key_trial.h"
 #include "ui/dpi_win.h"
 
 namespace orv::test {
@@ -285,6 +286,40 @@ TEST_F(AdminDialogTest, EnterTriesThePasswordAndEscapeCancelsInTheRealLoop) {
     // Enter had unlocked it: the settings are shown, the password edit is empty again.
     EXPECT_TRUE(A().chkAdminMode.Enabled());
     EXPECT_EQ(A().edtPassword.Text(), "");
+    Verdicts();
+}
+
+// Keys alone in the real loop: the new password has the focus, a label's access key moves to
+// the confirmation, Enter sets the password and gives the focus to the administrator mode;
+// F1 there opens its page; Esc closes the dialog.
+TEST_F(AdminDialogTest, KeyboardTrialInTheRealLoop) {
+    ui::SystemModalRunner real;
+    modal = &real;
+    MakeSettingsKey();
+    Start();
+    ExpectNoPassword();
+    KeyTrial trial;
+    trial.Then([&] {
+             EXPECT_EQ(GetFocus(), A().edtPassword.Handle());
+             KeyTrial::Type(L"ab");
+         })
+        .Then([&] { KeyTrial::Alt('c'); })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), A().edtConfirmPassword.Handle());
+            KeyTrial::Type(L"ab");
+        })
+        .Then([&] { KeyTrial::Key(VK_RETURN); })
+        .Then([&] {
+            EXPECT_TRUE(A().chkAdminMode.Enabled());
+            EXPECT_EQ(GetFocus(), A().chkAdminMode.Handle());
+            KeyTrial::Key(VK_F1);
+        })
+        .Then([&] {
+            EXPECT_EQ(help.contexts, (std::vector<unsigned>{301}));
+            KeyTrial::Key(VK_ESCAPE);
+        });
+    trial.During(A(), [&] { form->ShowAdminDialog(); });
+    EXPECT_FALSE(IsWindowVisible(Form())); // Esc closed it
     Verdicts();
 }
 

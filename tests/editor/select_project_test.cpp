@@ -7,6 +7,8 @@
 #include "support/locale_pattern.h"
 #include "ui/dpi.h"
 #include "ui/dpi_win.h"
+#include "support/key_trial.h"
+#include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +228,11 @@ TEST(SelectProject, TheProjectChoiceAsShown) {
 TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
     ui::ScriptedModalRunner runner;
     RecordingHelp help;
-    TfrmSelectProject dialog(Projects(), &help, kHelpFile);
+    ui::ScriptedPrompter prompter;
+    // Day 31 with six weekdays: asked about, and kept.
+    prompter.ExpectMessage("時間の設定", str::FormatAll(str::kTimeDayAndWeekDayText, {"31", "31"}),
+                           MB_YESNO | MB_ICONWARNING, ui::prompt_code::kYes);
+    TfrmSelectProject dialog(Projects(), &help, kHelpFile, &prompter);
     ASSERT_TRUE(dialog.CreateForm(nullptr));
     dialog.TimeSetting = true;
     TfrmSelectProject::TimeValues preset{
@@ -315,6 +321,7 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
         IDABORT);
     EXPECT_EQ(runner.Run(dialog, nullptr), IDOK);
     EXPECT_EQ(runner.Verdict(), "");
+    EXPECT_EQ(prompter.Verdict(), "");
     TfrmSelectProject::TimeValues expected{31, 23, 59, {true, true, true, true, true, true, false}};
     EXPECT_EQ(dialog.ReadTime(), expected);
     EXPECT_EQ(help.calls, (std::vector<HelpCall>{{kHelpFile, 12}, {kHelpFile, 205}}));
@@ -334,6 +341,74 @@ TEST(SelectProject, AFreshDialogStartsAtDayZeroOnTheProjectChoice) {
     EXPECT_EQ(dialog.clbProjectList.Count(), 0);
     EXPECT_FALSE(dialog.clbProjectList.AcceptDnD);
     dialog.btnHelpExecute.Click(); // no help service: nothing happens
+}
+
+
+// The time panel by keys alone in the real modal loop: the day has the focus, Alt+W moves to
+// the weekdays, Alt+R clears them and Enter is refused (a time that no weekday lets fire)
+// with the weekdays selected again; a day beyond 31 is refused naming the field; F1 opens the
+// day's page; Enter then takes the entry.
+TEST(SelectProject, KeyboardTrialOfTheTimePanel) {
+    RecordingHelp help;
+    ui::ScriptedPrompter prompter;
+    prompter.ExpectMessage("時間の設定", std::string(str::kTimeNoWeekDayText),
+                           MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
+    prompter.ExpectMessage("時間の設定", "「日にち」には 0 から 31 までの整数を入れてください",
+                           MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
+    TfrmSelectProject dialog(Projects(), &help, kHelpFile, &prompter);
+    ASSERT_TRUE(dialog.CreateForm(nullptr));
+    dialog.TimeSetting = true;
+    test::KeyTrial trial;
+    trial.Then([&] {
+             EXPECT_EQ(GetFocus(), dialog.speDay.Handle());
+             test::KeyTrial::Alt('w');
+         })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), dialog.clbWeekDay.Handle());
+            test::KeyTrial::Alt('r');
+        })
+        .Then([&] {
+            EXPECT_TRUE(dialog.clbWeekDay.CheckedIndexes().empty());
+            test::KeyTrial::Key(VK_RETURN);
+        })
+        .Then([&] {
+            EXPECT_FALSE(dialog.ModalEnded());
+            EXPECT_EQ(GetFocus(), dialog.clbWeekDay.Handle());
+            test::KeyTrial::Alt('a');
+        })
+        .Then([&] { test::KeyTrial::Alt('d'); })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), dialog.speDay.Handle());
+            test::KeyTrial::Type(L"45");
+        })
+        .Then([&] { test::KeyTrial::Key(VK_RETURN); })
+        .Then([&] {
+            EXPECT_FALSE(dialog.ModalEnded());
+            EXPECT_EQ(GetFocus(), dialog.speDay.Handle());
+            test::KeyTrial::Type(L"0");
+        })
+        .Then([&] { test::KeyTrial::Key(VK_F1); })
+        .Then([&] {
+            EXPECT_EQ(help.calls, (std::vector<HelpCall>{{kHelpFile, 201}}));
+            test::KeyTrial::Key(VK_RETURN);
+        });
+    EXPECT_EQ(trial.Run(dialog), IDOK);
+    const TfrmSelectProject::TimeValues v = dialog.ReadTime();
+    EXPECT_EQ(v.Day, 0);
+    EXPECT_EQ(v.WeekDays, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
+// The project choice: the list has the focus, Alt+A is "すべて".
+TEST(SelectProject, KeyboardTrialOfTheProjectChoice) {
+    RecordingHelp help;
+    TfrmSelectProject dialog(Projects(), &help, kHelpFile);
+    test::KeyTrial trial;
+    trial.Then([&] {
+        EXPECT_EQ(GetFocus(), dialog.clbProjectList.Handle());
+        test::KeyTrial::Alt('a');
+    });
+    EXPECT_EQ(trial.Run(dialog), TfrmSelectProject::kResultAll);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
+#include "support/key_trial.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
 
@@ -403,6 +404,67 @@ TEST_F(NewProjectFixture, AsAHookItFillsTheCallersRecordsOnlyOnOk) {
 }
 
 // The details button on the real properties dialog in project mode.
+// Keys alone through the real modal loops: the name has the focus with its text selected,
+// Alt+F moves to the save path, F1 opens that field's page, Alt+D presses the details button,
+// whose project properties open with the focus on their first field; Esc closes them and the
+// focus is back on the details button; an emptied name is refused at Enter with the field
+// named and selected; Enter then presses OK.
+TEST_F(NewProjectFixture, KeyboardTrialInTheRealLoopsWithTheDetailsNested) {
+    ui::SystemModalRunner system;
+    PropertyServices props;
+    props.prompter = &prompter;
+    props.help = &help;
+    services.projectProperties = ProjectPropertiesDetails(system, props);
+    prompter.ExpectMessage("新規プロジェクト", "「名前」を入れてください", MB_OK | MB_ICONERROR,
+                           ui::prompt_code::kOk);
+    TfrmNewProject form(services);
+    test::KeyTrial trial;
+    trial.Then([&] {
+             EXPECT_EQ(GetFocus(), form.edtName.Handle());
+             DWORD from = 1, to = 0;
+             SendMessageW(form.edtName.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                          reinterpret_cast<LPARAM>(&to));
+             EXPECT_EQ(from, 0u);
+             EXPECT_EQ(static_cast<int>(to), GetWindowTextLengthW(form.edtName.Handle()));
+             test::KeyTrial::Alt('f');
+         })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), form.edtSavePath.Handle());
+            test::KeyTrial::Key(VK_F1);
+        })
+        .Then([&] {
+            ASSERT_EQ(help.shown.size(), 1u);
+            EXPECT_EQ(help.shown[0].second, 102u);
+            test::KeyTrial::Alt('d'); // the details button's own key presses it
+        })
+        .Then([&] {
+            HWND active = GetActiveWindow();
+            EXPECT_NE(active, form.Handle()); // the project properties are open
+            wchar_t cls[64]{};
+            GetClassNameW(GetAncestor(GetFocus(), GA_ROOT), cls, 64);
+            EXPECT_STREQ(cls, L"TfrmProperty");
+            test::KeyTrial::Key(VK_ESCAPE);
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), form.btnDetailSetting.Handle());
+            test::KeyTrial::Alt('n');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), form.edtName.Handle());
+            test::KeyTrial::Key(VK_DELETE);
+        })
+        .Then([&] { test::KeyTrial::Key(VK_RETURN); })
+        .Then([&] {
+            EXPECT_FALSE(form.ModalEnded());
+            EXPECT_EQ(GetFocus(), form.edtName.Handle());
+            test::KeyTrial::Type(L"鍵の名前");
+        })
+        .Then([&] { test::KeyTrial::Key(VK_RETURN); });
+    EXPECT_EQ(trial.Run(form), IDOK);
+    EXPECT_EQ(form.Records().project.Name, "鍵の名前");
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 TEST_F(NewProjectFixture, DetailsOpenTheProjectPropertiesOnTheRecords) {
     ui::ScriptedModalRunner runner;
     PropertyServices props;
@@ -467,6 +529,50 @@ bool Shows(const TTabSheet& page) {
     for (const ui::Control* c : page.Controls)
         if (!c->Visible()) return false;
     return true;
+}
+
+// Keys alone through the real modal loop: the path box has the focus, Alt+N turns the page,
+// a label's key moves to its mask, a mask written with ";" is pointed out when the wizard ends
+// (No goes back to the field, selected), F1 opens the field's page, and the mended mask ends
+// the wizard.
+TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
+    const std::string semicolons =
+        str::FormatAll(str::kFieldMaskSemicolon, {"検索マスク", "*.txt;*.doc"});
+    prompter.ExpectMessage(std::string(str::kNewItemCaption), semicolons, MB_YESNO | MB_ICONWARNING,
+                           ui::prompt_code::kNo);
+    TfrmNewItem wizard(services);
+    test::KeyTrial trial;
+    trial.Then([&] {
+             EXPECT_EQ(GetFocus(), wizard.memAddItems.Handle());
+             test::KeyTrial::Type(L"C:\\data\\a.txt");
+         })
+        .Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            EXPECT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty);
+            EXPECT_EQ(GetFocus(), wizard.cmbTiming.Handle());
+            test::KeyTrial::Alt('m');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.edtFileMask.Handle());
+            test::KeyTrial::Type(L"*.txt;*.doc");
+        })
+        .Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            EXPECT_FALSE(wizard.ModalEnded());
+            EXPECT_EQ(GetFocus(), wizard.edtFileMask.Handle());
+            test::KeyTrial::Key(VK_F1);
+        })
+        .Then([&] {
+            ASSERT_EQ(help.shown.size(), 1u);
+            EXPECT_EQ(help.shown[0].second, 166u);
+            test::KeyTrial::Type(L"*.txt *.doc");
+        })
+        .Then([&] { test::KeyTrial::Alt('n'); });
+    EXPECT_EQ(trial.Run(wizard), IDOK);
+    const editor::NewItemInput in = wizard.Input();
+    EXPECT_EQ(in.fileMask, "*.txt *.doc");
+    EXPECT_EQ(in.lines, (std::vector<std::string>{"C:\\data\\a.txt"}));
+    EXPECT_EQ(prompter.Verdict(), "");
 }
 
 TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {

@@ -9,7 +9,9 @@
 #include "editor/select_project_win.h"
 #include "harness/wine_env.h"
 #include "strings/orvane_string.h"
+#include "support/key_trial.h"
 #include "support/temp_dir.h"
+#include "ui/field_check.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +453,9 @@ TEST_F(ProjectModeTest, TheSelectDialogsTimePanelEditsTheSetTimes) {
     form.ProjectRecord = project;
     form.ExecuteRecord = execute;
     using Panel = editor::TfrmSelectProject;
+    // Day 3 on Sundays only: asked about, and kept.
+    prompter.ExpectMessage("時間の設定", str::FormatAll(str::kTimeDayAndWeekDayText, {"3", "3"}),
+                           MB_YESNO | MB_ICONWARNING, code::kYes);
     runner.Expect(
         [&](ui::ModalForm& m) {
             auto& f = static_cast<TfrmProperty&>(m);
@@ -669,10 +674,12 @@ TEST_F(ProjectModeTest, HelpButtonAndContextHelpOpenTheirTopics) {
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         info.hItemHandle = f.edtHistoryDestinationSerial.Ellipsis.Handle();
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-        info.hItemHandle = f.memInfo.Handle(); // no number: nothing opens
+        info.hItemHandle = f.memInfo.Handle(); // no number of its own: the window's page
+        f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        info.hItemHandle = f.speMaxHistory.UpDown(); // a part of a control: the control's page
         f.Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     });
-    EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31}));
+    EXPECT_EQ(help.contexts, (std::vector<unsigned>{6, 17, 31, 6, 14}));
 }
 
 // ---- item mode -----------------------------------------------------------------------------
@@ -686,7 +693,7 @@ class ItemModeTest : public PropertyFormTest {
         item.Timing = kTimingCompleteOnly;
         item.Address = dir.path();
         item.SubFolder = true;
-        item.FileMask = "*.doc;*.xls";
+        item.FileMask = "*.doc *.xls";
         item.ExcludeMask = "~*.*";
         item.Synchronize = true;
         item.UseTable = true;
@@ -723,7 +730,7 @@ TEST_F(ItemModeTest, FolderItemShowsEveryValueAndItsFolderControlsEnabled) {
         EXPECT_TRUE(f.chkSubFolder.Checked());
         EXPECT_TRUE(f.chkSynchronize.Checked());
         EXPECT_TRUE(f.chkUseTable.Checked());
-        EXPECT_EQ(f.edtFileMask.Text(), "*.doc;*.xls");
+        EXPECT_EQ(f.edtFileMask.Text(), "*.doc *.xls");
         EXPECT_EQ(f.edtExcludeMask.Text(), "~*.*");
         for (ui::Control* c : std::initializer_list<ui::Control*>{
                  &f.grpFolderSetting, &f.chkSubFolder, &f.edtFileMask, &f.edtExcludeMask,
@@ -1419,6 +1426,251 @@ TEST_F(ProgramModeTest, ToleranceOf200RoundTripsThroughTheDialog) {
     EXPECT_EQ(settings.IdleValue, 200);
     auto again = Make();
     Run(*again, [&](TfrmProperty& f) { EXPECT_EQ(f.trbAllowableErrorRange.Position(), 200); });
+}
+
+// ---- the keyboard and wrong input ----------------------------------------------------------
+
+namespace keys {
+
+// The window with the focus belongs to `control` (its edit, its arrows, its button).
+bool Focused(const ui::Control& control) {
+    return control.Owns(GetFocus());
+}
+
+} // namespace keys
+
+// The dialog in its real modal loop, driven by keys alone: the first field has the focus, a
+// label's access key moves to its field, Ctrl+Tab and Ctrl+PgDn turn the pages, F1 opens the
+// focused control's page, letters do not go into a number field, Enter presses OK.
+TEST_F(ProjectModeTest, KeyboardTrialInTheRealLoop) {
+    auto form = Make();
+    TfrmProperty& f = *form;
+    test::KeyTrial trial;
+    trial.Then([&] { EXPECT_TRUE(keys::Focused(f.edtProjectName)); test::KeyTrial::Alt('d'); })
+        .Then([&] {
+            EXPECT_TRUE(keys::Focused(f.edtDestination));
+            test::KeyTrial::Alt('m');
+        })
+        .Then([&] {
+            EXPECT_TRUE(keys::Focused(f.speMaxHistory));
+            test::KeyTrial::Type(L"abc");
+        })
+        .Then([&] {
+            EXPECT_EQ(f.speMaxHistory.Text(), "65535"); // the letters were refused
+            test::KeyTrial::Alt('p');
+        })
+        .Then([&] {
+            EXPECT_TRUE(keys::Focused(f.spePerfectInterval));
+            test::KeyTrial::Type(L"x-1"); // all the text selected: "-1" replaces it
+        })
+        .Then([&] {
+            EXPECT_EQ(f.spePerfectInterval.Text(), "-1");
+            test::KeyTrial::Key(VK_F1);
+        })
+        .Then([&] {
+            EXPECT_EQ(help.contexts, (std::vector<unsigned>{13}));
+            trial.Ctrl(VK_TAB);
+        })
+        .Then([&] {
+            EXPECT_EQ(f.ActivePage(), 2);
+            EXPECT_TRUE(keys::Focused(f.chkActive));
+            trial.Ctrl(VK_NEXT);
+        })
+        .Then([&] {
+            EXPECT_EQ(f.ActivePage(), 3);
+            EXPECT_TRUE(keys::Focused(f.chkCheckDestinationSerial));
+            trial.Ctrl(VK_TAB);
+        })
+        .Then([&] {
+            EXPECT_EQ(f.ActivePage(), 1); // round again to the first page
+            trial.Ctrl(VK_TAB, true);
+        })
+        .Then([&] {
+            EXPECT_EQ(f.ActivePage(), 3);
+            trial.Ctrl(VK_PRIOR);
+        })
+        .Then([&] {
+            EXPECT_EQ(f.ActivePage(), 2);
+            test::KeyTrial::Key(VK_RETURN);
+        });
+    EXPECT_EQ(trial.Run(f), IDOK);
+    EXPECT_EQ(form->ExecuteRecord.PerfectInterval, -1);
+    EXPECT_EQ(form->ExecuteRecord.MaxHistory, 65535);
+}
+
+// Pasted text goes into a number field only when it is a number the field can take: "-" only
+// at the start of a field that goes below zero.
+TEST_F(ProjectModeTest, APasteIntoANumberFieldTakesNumbersOnly) {
+    auto form = Make();
+    auto paste = [](HWND field, const wchar_t* text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(GlobalLock(data), text, bytes);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        SendMessageW(field, WM_PASTE, 0, 0);
+    };
+    Run(*form, [&](TfrmProperty& f) {
+        const struct {
+            ui::SpinEdit& field;
+            const wchar_t* text;
+            const char* after;
+        } cases[] = {
+            {f.speMaxHistory, L"abc", "65535"}, {f.speMaxHistory, L"12", "12"},
+            {f.speMaxHistory, L"-3", "12"},     {f.spePerfectInterval, L"-1", "-1"},
+            {f.spePerfectInterval, L"7x", "-1"}, {f.spePerfectInterval, L"15\r\n", "15"},
+        };
+        for (const auto& c : cases) {
+            paste(c.field.Handle(), c.text);
+            EXPECT_EQ(c.field.Text(), c.after) << Narrow(c.text);
+        }
+    });
+}
+
+// A number out of its field's range (or no number at all) is refused at OK with a message
+// that names the field and its range; the field's page is shown and the field selected.
+TEST_F(ProjectModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
+    struct Case {
+        ui::SpinEdit TfrmProperty::*field;
+        const char* text;
+        std::string message;
+        int page;
+    };
+    const Case cases[] = {
+        {&TfrmProperty::spePerfectInterval, "-2",
+         "「完全実行の間隔」には -1 から 32767 までの整数を入れてください", 1},
+        {&TfrmProperty::speMaxHistory, "70000",
+         "「履歴の最大数」には 0 から 65535 までの整数を入れてください", 1},
+        {&TfrmProperty::speMaxHistory, "", "「履歴の最大数」には 0 から 65535 までの整数を入れてください", 1},
+        {&TfrmProperty::speInterval, "9999999",
+         "「間隔指定」には 0 から 65535 までの整数を入れてください", 2},
+        {&TfrmProperty::speRemovalGuard, "101",
+         "「削除を保留する割合」には 0 から 100 までの整数を入れてください", 3},
+        {&TfrmProperty::speErrorRange, "abc",
+         "「タイムスタンプ誤差許容」には 0 から 65535 までの整数を入れてください", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto form = Make();
+        prompter.ExpectMessage("プロジェクト設定エラー", c.message, MB_OK | MB_ICONERROR, code::kOk);
+        const int result = Run(*form, [&](TfrmProperty& f) {
+            ui::SpinEdit& field = f.*c.field;
+            // As a text that came in some other way than typing would stand.
+            SetWindowTextW(field.Handle(), Wide(c.text).c_str());
+            f.ShowPage(c.page == 1 ? 2 : 1);
+            f.btnOkClick();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_EQ(f.ActivePage(), c.page);
+            EXPECT_TRUE(keys::Focused(field));
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+}
+
+TEST_F(ProjectModeTest, AnEmptyNameIsRefusedAndAPathProblemShowsItsField) {
+    auto form = Make();
+    prompter.ExpectMessage("プロジェクト設定エラー", "「名前」を入れてください", MB_OK | MB_ICONERROR,
+                           code::kOk);
+    prompter.ExpectMessage("プロジェクト設定エラー",
+                           std::string(str::kPropHistoryInDestinationText), MB_OK | MB_ICONERROR,
+                           code::kOk);
+    Run(*form, [&](TfrmProperty& f) {
+        f.edtProjectName.SetText("  ");
+        f.ShowPage(3);
+        f.btnOkClick();
+        EXPECT_EQ(f.ActivePage(), 1);
+        EXPECT_TRUE(keys::Focused(f.edtProjectName));
+        f.edtProjectName.SetText("日次");
+        f.edtHistoryDestination.SetText("V:\\backup\\history\\");
+        f.ShowPage(2);
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.ActivePage(), 1);
+        EXPECT_TRUE(keys::Focused(f.edtHistoryDestination));
+    });
+}
+
+// A mask that cannot match what it says is pointed out at OK: No goes back to the field, Yes
+// keeps the mask as written.
+TEST_F(ItemModeTest, MasksThatMatchNothingArePointedOutAtOk) {
+    struct Case {
+        ui::Edit TfrmProperty::*field;
+        const char* mask;
+        std::string message;
+    };
+    const Case cases[] = {
+        {&TfrmProperty::edtFileMask, "*.txt;*.doc",
+         str::FormatAll(str::kFieldMaskSemicolon, {"検索マスク", "*.txt;*.doc"})},
+        {&TfrmProperty::edtFileMask, "[", str::FormatAll(str::kFieldMaskBracket, {"検索マスク", "["})},
+        {&TfrmProperty::edtExcludeMask, "*.tmp,*.bak",
+         str::FormatAll(str::kFieldMaskSemicolon, {"除外マスク", "*.tmp,*.bak"})},
+        {&TfrmProperty::edtExcludeMask, "a|b",
+         str::FormatAll(str::kFieldMaskBadCharacter, {"除外マスク", "a|b"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto form = Make();
+        prompter.ExpectMessage("アイテム設定エラー", c.message, MB_YESNO | MB_ICONWARNING, code::kNo);
+        prompter.ExpectMessage("アイテム設定エラー", c.message, MB_YESNO | MB_ICONWARNING, code::kYes);
+        const int result = Run(*form, [&](TfrmProperty& f) {
+            (f.*c.field).SetText(c.mask);
+            f.btnOkClick();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_TRUE(keys::Focused(f.*c.field));
+            f.btnOkClick();
+            EXPECT_TRUE(f.ModalEnded());
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(c.field == &TfrmProperty::edtFileMask ? form->ItemRecord.FileMask
+                                                        : form->ItemRecord.ExcludeMask,
+                  c.mask);
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+}
+
+TEST_F(ProgramModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
+    struct Case {
+        ui::SpinEdit TfrmProperty::*field;
+        const char* text;
+        std::string message;
+        int page;
+    };
+    const Case cases[] = {
+        {&TfrmProperty::speLogSizeLimit, "1048577",
+         "「最大サイズ」には 0 から 1048576 までの整数を入れてください", 4},
+        {&TfrmProperty::speDelay, "128",
+         str::FormatAll(str::kFieldNumberRange, {ui::FieldName(str::kPropLblDelay), "0", "127"}), 6},
+        {&TfrmProperty::speEngineSilence, "1441",
+         str::FormatAll(str::kFieldNumberRange,
+                        {ui::FieldName(str::kPropLblEngineSilence), "0", "1440"}),
+         6},
+        {&TfrmProperty::speIdleCPU, "101",
+         str::FormatAll(str::kFieldNumberRange, {ui::FieldName(str::kPropLblIdleCpu), "0", "100"}),
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto form = Make();
+        prompter.ExpectMessage("Orvane のプロパティ", c.message, MB_OK | MB_ICONERROR, code::kOk);
+        Run(*form, [&](TfrmProperty& f) {
+            f.rdbCPU.SetChecked(true);
+            f.rdbOII.SetChecked(false);
+            f.rdbIdleClick(1);
+            SetWindowTextW((f.*c.field).Handle(), Wide(c.text).c_str());
+            f.ShowPage(5);
+            f.btnOkClick();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_EQ(f.ActivePage(), c.page);
+            EXPECT_TRUE(keys::Focused(f.*c.field));
+        });
+        EXPECT_TRUE(calls.empty()); // nothing saved
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
 }
 
 } // namespace
