@@ -33,7 +33,7 @@ struct Range {
 };
 const Range kControlRanges[] = {
     {10, 10, "project_properties.htm"},
-    {14, 34, "project_properties.htm"},
+    {14, 36, "project_properties.htm"},
     {51, 75, "program_properties.htm"},
     {101, 105, "new_project.htm"},
     {151, 152, "wizard.htm"},

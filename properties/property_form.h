@@ -152,14 +152,14 @@ class TfrmProperty : public ui::Dialog {
     ui::Label lblProjectName, lblDestination, lblDestinationType, lblHistoryDestination,
         lblHistoryDestinationType, lblPerfectInterval, lblMaxHistory, lblInterval, lblIdle,
         lblDestinationSerial, lblHistoryDestinationSerial, lblErrorRange, lblErrorRangeUnit,
-        lblRemovalGuard, lblRemovalGuardUnit;
+        lblRemovalGuard, lblRemovalGuardUnit, lblWarnAfterDays, lblWarnAfterDaysUnit;
     ui::Edit edtProjectName, memInfo;
     EllipsisEdit edtDestination, edtHistoryDestination, edtDestinationSerial,
         edtHistoryDestinationSerial;
     ui::SpinEdit spePerfectInterval, speMaxHistory, speInterval, speIdle, speErrorRange,
-        speRemovalGuard;
+        speRemovalGuard, speWarnAfterDays;
     ui::CheckBox chkCompressProject, chkConfirmFileCheck, chkConfirmMirroring, chkActive,
-        chkExecuteOnStarting, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial, chkVerifyCopies;
+        chkExecuteOnStarting, chkCatchUp, chkInterval, chkSetTime, chkOnIdle, chkCheckDestinationSerial, chkVerifyCopies;
     editor::TQDnDListView lsvTimeSetting;
     ui::Button btnAdd, btnChange, btnDelete;
 
@@ -220,6 +220,7 @@ class TfrmProperty : public ui::Dialog {
     ListUpdateSubscribers::Subscription listSubscription_;
     std::vector<std::vector<ui::Control*>> pages_; // the controls of each page
     std::vector<int> shownPages_;                  // the pages of the mode, in tab order
+    int32_t warnAfterDaysShown_ = 0; // the limit shown at open: the schedule's default if unset
     int activePage_ = -1;
     props::IdleMeasure idle_;
     bool filling_ = false; // the project list is being refilled: its changes are not the user's

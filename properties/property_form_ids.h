@@ -60,6 +60,8 @@ enum Id : int {
     kMemInfo,
     kChkVerifyCopies,
     kSpeRemovalGuard,
+    kChkCatchUp,
+    kSpeWarnAfterDays,
     kChkAutomatic = 170,
     kChkNoConfirmSaving,
     kChkProgressVisible,

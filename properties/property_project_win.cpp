@@ -49,27 +49,29 @@ const std::vector<LRow> kGeneralRows{
      C(str::kPropHintConfirmMirroring), 17, kChkConfirmMirroring},
 };
 const std::vector<LRow> kTriggerRows{
-    {K::GroupBox, &F::grpBasicTrigger, {12, 32, 364, 66}, C(str::kPropGrpBasicTrigger)},
+    {K::GroupBox, &F::grpBasicTrigger, {12, 32, 364, 88}, C(str::kPropGrpBasicTrigger)},
     {K::CheckBox, &F::chkActive, {24, 50, 300, 18}, C(str::kPropChkActive),
      C(str::kPropHintActive), 18, kChkActive},
     {K::CheckBox, &F::chkExecuteOnStarting, {24, 72, 300, 18},
      C(str::kPropChkExecuteOnStarting), C(str::kPropHintExecuteOnStarting), 19,
      kChkExecuteOnStarting},
-    {K::GroupBox, &F::grpAutoTrigger, {12, 104, 364, 252}, C(str::kPropGrpAutoTrigger)},
-    {K::CheckBox, &F::chkInterval, {24, 124, 110, 18}, C(str::kPropChkInterval),
+    {K::CheckBox, &F::chkCatchUp, {24, 94, 344, 18}, C(str::kPropChkCatchUp),
+     C(str::kPropHintCatchUp), 35, kChkCatchUp},
+    {K::GroupBox, &F::grpAutoTrigger, {12, 126, 364, 230}, C(str::kPropGrpAutoTrigger)},
+    {K::CheckBox, &F::chkInterval, {24, 146, 110, 18}, C(str::kPropChkInterval),
      C(str::kPropHintInterval), 20, kChkInterval},
-    {K::SpinEdit, &F::speInterval, {140, 122, 70, 21}, "", C(str::kPropHintSpeInterval), 21,
+    {K::SpinEdit, &F::speInterval, {140, 144, 70, 21}, "", C(str::kPropHintSpeInterval), 21,
      kSpeInterval},
-    {K::Label, &F::lblInterval, {216, 126, 150, 14}, C(str::kPropLblInterval)},
-    {K::CheckBox, &F::chkSetTime, {24, 152, 110, 18}, C(str::kPropChkSetTime),
+    {K::Label, &F::lblInterval, {216, 148, 150, 14}, C(str::kPropLblInterval)},
+    {K::CheckBox, &F::chkSetTime, {24, 174, 110, 18}, C(str::kPropChkSetTime),
      C(str::kPropHintSetTime), 22, kChkSetTime},
-    {K::ListView, &F::lsvTimeSetting, {24, 174, 254, 124}, "", C(str::kPropHintTimeSetting), 23,
+    {K::ListView, &F::lsvTimeSetting, {24, 196, 254, 102}, "", C(str::kPropHintTimeSetting), 23,
      kLsvTimeSetting},
-    {K::Button, &F::btnAdd, {288, 174, 78, 25}, C(str::kPropBtnAdd), C(str::kPropHintAdd), 24,
+    {K::Button, &F::btnAdd, {288, 196, 78, 25}, C(str::kPropBtnAdd), C(str::kPropHintAdd), 24,
      kBtnAdd},
-    {K::Button, &F::btnChange, {288, 204, 78, 25}, C(str::kPropBtnChange), C(str::kPropHintChange),
+    {K::Button, &F::btnChange, {288, 224, 78, 25}, C(str::kPropBtnChange), C(str::kPropHintChange),
      25, kBtnChange},
-    {K::Button, &F::btnDelete, {288, 234, 78, 25}, C(str::kPropBtnDelete), C(str::kPropHintDelete),
+    {K::Button, &F::btnDelete, {288, 252, 78, 25}, C(str::kPropBtnDelete), C(str::kPropHintDelete),
      26, kBtnDelete},
     {K::CheckBox, &F::chkOnIdle, {24, 306, 200, 18}, C(str::kPropChkOnIdle),
      C(str::kPropHintOnIdle), 27, kChkOnIdle},
@@ -77,7 +79,7 @@ const std::vector<LRow> kTriggerRows{
     {K::Label, &F::lblIdle, {110, 332, 256, 14}, C(str::kPropLblIdle)},
 };
 const std::vector<LRow> kHighRows{
-    {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 212},
+    {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 240},
      C(str::kPropGrpDestinationCheck)},
     {K::CheckBox, &F::chkCheckDestinationSerial, {24, 52, 344, 18},
      C(str::kPropChkCheckDestinationSerial), C(str::kPropHintCheckDestinationSerial), 29,
@@ -99,8 +101,12 @@ const std::vector<LRow> kHighRows{
     {K::SpinEdit, &F::speRemovalGuard, {200, 218, 80, 21}, "", C(str::kPropHintRemovalGuard),
      34, kSpeRemovalGuard},
     {K::Label, &F::lblRemovalGuardUnit, {286, 222, 40, 14}, C(str::kPropLblPercent)},
-    {K::GroupBox, &F::grpProjectInfo, {12, 250, 364, 106}, C(str::kPropGrpProjectInfo)},
-    {K::Memo, &F::memInfo, {24, 268, 340, 78}, "", "", 0, kMemInfo},
+    {K::Label, &F::lblWarnAfterDays, {24, 250, 170, 14}, C(str::kPropLblWarnAfterDays)},
+    {K::SpinEdit, &F::speWarnAfterDays, {200, 246, 80, 21}, "", C(str::kPropHintWarnAfterDays),
+     36, kSpeWarnAfterDays},
+    {K::Label, &F::lblWarnAfterDaysUnit, {286, 250, 86, 14}, C(str::kPropLblWarnAfterDaysUnit)},
+    {K::GroupBox, &F::grpProjectInfo, {12, 278, 364, 78}, C(str::kPropGrpProjectInfo)},
+    {K::Memo, &F::memInfo, {24, 296, 340, 50}, "", "", 0, kMemInfo},
 };// clang-format on
 
 using PB = ui::Binding<F, TQProjectSection>;
@@ -130,6 +136,7 @@ const std::vector<EB> kExecuteBindings{
     {&F::speInterval, &TQExecuteSection::Interval, 0, 65535, str::kPropChkInterval},
     {&F::speIdle, &TQExecuteSection::IdleTime, 0, 255, str::kPropChkOnIdle},
     {&F::chkExecuteOnStarting, &TQExecuteSection::ExecuteOnStarting},
+    {&F::chkCatchUp, &TQExecuteSection::CatchUp},
 };
 
 const std::vector<Cmd> kProjectCommands{
@@ -158,6 +165,11 @@ void TfrmProperty::BuildProject() {
     Commands<F>(kProjectCommands);
     CheckBindings<F>(kProjectBindings);
     CheckBindings<F>(kExecuteBindings);
+    speWarnAfterDays.SetRange(0, 3650);
+    const std::string warnName = ui::FieldName(str::kPropLblWarnAfterDays);
+    Check({&speWarnAfterDays, [this, warnName] {
+               return ui::NumberProblem(warnName, speWarnAfterDays.Text(), 0, 3650);
+           }});
 
     memInfo.SetReadOnly(true);
     lsvTimeSetting.AddColumn(std::string(str::kPropColDay), ui::ScaleForDpi(25, Dpi()));
@@ -202,6 +214,10 @@ void TfrmProperty::FormShowProject() {
     lsvTimeSetting.EndUpdate();
 
     ui::LoadAll(*this, ExecuteRecord, kExecuteBindings);
+    // A project that never chose its limit shows its schedule's default and keeps following it
+    // unless the user changes the number.
+    speWarnAfterDays.SetValue(WarnAfterDays(ProjectRecord, ExecuteRecord));
+    warnAfterDaysShown_ = speWarnAfterDays.Value();
     chkSetTime.SetChecked((ExecuteRecord.Appointment & kAppointTime) != 0);
     chkInterval.SetChecked((ExecuteRecord.Appointment & kAppointInterval) != 0);
     chkOnIdle.SetChecked((ExecuteRecord.Appointment & kAppointIdle) != 0);
@@ -332,6 +348,9 @@ void TfrmProperty::OkProject() {
     ui::StoreAll(*this, project, kProjectBindings);
     project.UpdateDate = Now();
     ui::StoreAll(*this, execute, kExecuteBindings);
+    const int32_t warn = speWarnAfterDays.Value();
+    if (ProjectRecord.WarnAfterDays != kWarnAfterDaysDefault || warn != warnAfterDaysShown_)
+        project.WarnAfterDays = warn;
     execute.Times.clear();
     const int rows = lsvTimeSetting.Count();
     for (int n = 0; n < rows; ++n)

@@ -652,6 +652,10 @@ inline constexpr std::string_view kPropHintActive =
     "プロジェクトをアクティブにするかどうかを指定します";
 inline constexpr std::string_view kPropChkExecuteOnStarting = "起動直後にも実行する(&T)";
 inline constexpr std::string_view kPropHintExecuteOnStarting = "起動直後も実行するようにします";
+inline constexpr std::string_view kPropChkCatchUp = "停止中・スリープ中に過ぎた予定を後で実行する(&U)";
+inline constexpr std::string_view kPropHintCatchUp =
+    "Orvane の停止中やスリープ中に過ぎた時間指定・間隔指定の実行を，起動またはスリープ解除の約 "
+    "2 分後に一度だけ行います";
 inline constexpr std::string_view kPropChkInterval = "間隔指定(&I)";
 inline constexpr std::string_view kPropHintInterval =
     "トリガとして間隔指定を使います(詳細はヘルプを)";
@@ -704,6 +708,10 @@ inline constexpr std::string_view kPropLblPercent = "%";
 inline constexpr std::string_view kPropHintRemovalGuard =
     "アイテムのディスティネーションのファイルのうち，この割合を超えて削除されることになる"
     "ときは削除を保留します (20 個以上のとき。0 で保留しません)";
+inline constexpr std::string_view kPropLblWarnAfterDays = "警告までの日数(&W):";
+inline constexpr std::string_view kPropLblWarnAfterDaysUnit = "日 (0: 警告しない)";
+inline constexpr std::string_view kPropHintWarnAfterDays =
+    "最後の正常な実行からこの日数を過ぎると，タスクトレイで知らせます (0 で知らせません)";
 inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
 inline constexpr std::string_view kPropInfoFormat100 = "Orvane 1.00 互換形式";
 inline constexpr std::string_view kPropInfoFormatUnknown = "未知の形式";

@@ -279,14 +279,17 @@ TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
                     {&f.edtHistoryDestinationSerial, 31},
                     {&f.speErrorRange, 32},
                     {&f.chkVerifyCopies, 33},
-                    {&f.speRemovalGuard, 34}});
+                    {&f.speRemovalGuard, 34},
+                    {&f.chkCatchUp, 35},
+                    {&f.speWarnAfterDays, 36}});
         struct Range {
             ui::SpinEdit& spin;
             int minimum, maximum;
         };
         for (Range r : {Range{f.spePerfectInterval, -1, 32767}, Range{f.speMaxHistory, 0, 65535},
                         Range{f.speInterval, 0, 65535}, Range{f.speIdle, 0, 255},
-                        Range{f.speErrorRange, 0, 65535}, Range{f.speRemovalGuard, 0, 100}}) {
+                        Range{f.speErrorRange, 0, 65535}, Range{f.speRemovalGuard, 0, 100},
+                        Range{f.speWarnAfterDays, 0, 3650}}) {
             EXPECT_EQ(r.spin.Minimum(), r.minimum);
             EXPECT_EQ(r.spin.Maximum(), r.maximum);
         }
@@ -368,6 +371,8 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
         f.speErrorRange.SetValue(65535);
         f.chkVerifyCopies.Click();
         f.speRemovalGuard.SetValue(0); // the guard off
+        f.chkCatchUp.Click();          // off
+        f.speWarnAfterDays.SetValue(30);
         f.btnOkClick();
     });
     EXPECT_EQ(result, IDOK);
@@ -386,7 +391,9 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
     p.ErrorRange = 65535;
     p.VerifyCopies = false;
     p.RemovalGuard = 0;
+    p.WarnAfterDays = 30;
     EXPECT_EQ(form->ProjectRecord, p);
+    EXPECT_FALSE(form->ExecuteRecord.CatchUp);
     EXPECT_EQ(form->ExecuteRecord.Appointment, kAppointTime | kAppointIdle);
     EXPECT_EQ(form->ExecuteRecord.Interval, 65535);
     EXPECT_EQ(form->ExecuteRecord.IdleTime, 0);
@@ -395,6 +402,37 @@ TEST_F(ProjectModeTest, OkHandsBackEveryEditedValueAndKeepsWhatItDoesNotEdit) {
     EXPECT_TRUE(form->ExecuteRecord.ExecuteOnStarting);
     EXPECT_EQ(form->ExecuteRecord.NormalDone, 4); // travels through unchanged
     EXPECT_EQ(Rows(form->ExecuteRecord.Times), Rows(execute.Times));
+}
+
+// A project that never chose how long it may go without a good run shows its schedule's
+// default and keeps following it (stored as "unset") until the user changes the number; a
+// number chosen once is kept, also when it equals the default.
+TEST_F(ProjectModeTest, TheWarningLimitFollowsTheScheduleUntilTheUserChoosesOne) {
+    struct Case {
+        int32_t stored;
+        int shownExpected;
+        int typed; // -1: not touched
+        int32_t storedExpected;
+    };
+    const Case cases[] = {
+        {kWarnAfterDaysDefault, kScheduledWarnAfterDays, -1, kWarnAfterDaysDefault},
+        {kWarnAfterDaysDefault, kScheduledWarnAfterDays, 0, 0},
+        {kWarnAfterDaysDefault, kScheduledWarnAfterDays, 20, 20},
+        {kScheduledWarnAfterDays, kScheduledWarnAfterDays, -1, kScheduledWarnAfterDays},
+        {3, 3, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " typed " + std::to_string(c.typed));
+        project.WarnAfterDays = c.stored;
+        auto form = Make();
+        const int result = Run(*form, [&](TfrmProperty& f) {
+            EXPECT_EQ(f.speWarnAfterDays.Value(), c.shownExpected);
+            if (c.typed >= 0) f.speWarnAfterDays.SetValue(c.typed);
+            f.btnOkClick();
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(form->ProjectRecord.WarnAfterDays, c.storedExpected);
+    }
 }
 
 TEST_F(ProjectModeTest, ScheduleAddChangeDeleteAndAnEmptyListClearsTheTimeBit) {
@@ -1552,6 +1590,8 @@ TEST_F(ProjectModeTest, WrongNumbersAreRefusedNamingTheFieldOnItsPage) {
          "「削除を保留する割合」には 0 から 100 までの整数を入れてください", 3},
         {&TfrmProperty::speErrorRange, "abc",
          "「タイムスタンプ誤差許容」には 0 から 65535 までの整数を入れてください", 3},
+        {&TfrmProperty::speWarnAfterDays, "4000",
+         "「警告までの日数」には 0 から 3650 までの整数を入れてください", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

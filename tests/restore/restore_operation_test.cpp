@@ -54,7 +54,8 @@ struct RestoreTest : ::testing::Test {
         draft.execute.PerfectInterval = complete ? 0 : 5;
         draft.execute.NormalDone = 0;
         WriteProject(draft);
-        ASSERT_EQ(program.Run({projectPath, ""}).EndCode(), 0);
+        const EngineRun run = program.Run({projectPath, ""});
+        ASSERT_EQ(run.EndCode(), 0) << (run.reports.empty() ? "" : run.reports.back().text);
     }
     // Three cycles: "v1", then "v2" and "v3" of a.txt, each closed by a complete run, so that
     // generation 2 holds v2 and generation 1 and the destination hold v3.
