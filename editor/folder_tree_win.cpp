@@ -2,6 +2,7 @@
 
 #include "common/win_text.h"
 #include "editor/editor_images_win.h"
+#include "platform/handles.h"
 
 #include <shlobj.h>
 #include <windowsx.h>
@@ -87,17 +88,9 @@ void FolderTree::Fill(HTREEITEM item) {
     entries_[i].filled = true;
     const std::wstring base = entries_[i].path;
     std::vector<std::wstring> folders, files;
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &fd,
-                                   FindExSearchNameMatch, nullptr, 0);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files).push_back(name);
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
-    }
+    platform::ForEachEntry(base, platform::kListAll, [&](const WIN32_FIND_DATAW& fd) {
+        (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files).emplace_back(fd.cFileName);
+    });
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
     tree_.DeleteChildren(item);

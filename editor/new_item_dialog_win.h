@@ -10,7 +10,7 @@
 
 #include "editor/new_item.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "ui/button.h"
@@ -113,7 +113,7 @@ class TfrmNewItem : public ui::Window, public ui::ModalForm {
   private:
     NewItemServices services_;
     TTabSheet* active_ = nullptr;
-    Font font_, bold_;
+    platform::UniqueFont font_, bold_;
     ui::Tooltips tips_;
 };
 

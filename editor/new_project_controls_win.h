@@ -7,7 +7,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "ui/edit.h"
 #include "ui/label.h"
@@ -49,7 +49,7 @@ class ScrollMemo : public ui::Edit {
 };
 
 // The bold version of a font.
-Font BoldFontOf(HFONT font);
+platform::UniqueFont BoldFontOf(HFONT font);
 
 // The outer rectangle of a window of `clientWidth96` × `clientHeight96` (96-DPI pixels) in
 // the middle of the primary monitor's work area.

@@ -8,7 +8,7 @@
 
 #include "editor/new_project.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "properties/property_form.h"
 #include "ui/button.h"
@@ -75,7 +75,7 @@ class TfrmNewProject : public ui::Window, public ui::ModalForm {
 
     NewProjectServices services_;
     NewProjectRecords records_;
-    Font font_, bold_;
+    platform::UniqueFont font_, bold_;
     ui::Tooltips tips_;
 };
 

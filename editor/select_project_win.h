@@ -8,7 +8,7 @@
 #endif
 
 #include "editor/dnd_lists_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "project/project_records.h"
 #include "ui/controls.h"
@@ -100,7 +100,7 @@ class TfrmSelectProject : public ui::Window, public ui::ModalForm {
     TQProjectSections projects_;
     platform::Help* help_;
     std::string helpFile_;
-    Font font_;
+    platform::UniqueFont font_;
     ui::Tooltips tips_;
     int dpi_ = 96;
 };

@@ -44,7 +44,7 @@ class ChildProcess {
     // Forgets the process: its handles are closed (a job with killOnClose ends it).
     void Close();
 
-    HANDLE process() const { return process_.get(); }
+    HANDLE process() const { return process_.Get(); }
     DWORD id() const { return id_; }
 
   private:

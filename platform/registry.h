@@ -55,4 +55,10 @@ class TQRegEx {
     UniqueRegKey key_;
 };
 
+// Reads a 4-byte value of `key` under `root` (opened for reading only: some roots, such as
+// HKEY_DYN_DATA, refuse to be written) into `out`, whatever type it was stored as. False, and
+// `out` as it was, when the key or the value is missing or is of another size.
+bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& name,
+                       uint32_t& out);
+
 } // namespace orv::platform

@@ -9,7 +9,7 @@
 #endif
 
 #include "editor/dnd_lists_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "project/list_updates.h"
@@ -209,7 +209,7 @@ class TfrmProperty : public ui::Window, public ui::ModalForm {
     PropertyServices services_;
     ListUpdateSubscribers::Subscription listSubscription_;
     int dpi_ = 96;
-    Font font_;
+    platform::UniqueFont font_;
     ui::Tooltips tips_;
     std::vector<std::vector<ui::Control*>> pages_; // the controls of each page
     std::vector<int> shownPages_;                  // the pages of the mode, in tab order

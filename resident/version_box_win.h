@@ -6,7 +6,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "resident/version_box.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -50,8 +50,8 @@ class TfrmVersion : public ui::Window, public ui::ModalForm {
 
     VersionBoxTexts texts_;
     HICON icon_;
-    Font font_;
-    Font titleFont_;
+    platform::UniqueFont font_;
+    platform::UniqueFont titleFont_;
 };
 
 } // namespace orv

@@ -7,7 +7,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
@@ -112,9 +112,9 @@ class TfrmUninstaller : public ui::Window {
     bool once_ = false;
     bool finished_ = false;
     std::vector<std::string> deleted_;
-    Font font_;
+    platform::UniqueFont font_;
     HWND tips_ = nullptr;
-    HICON glyph_ = nullptr;
+    platform::UniqueIcon glyph_;
     std::vector<std::wstring> hintTexts_;
 };
 

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"
+#include "platform/registry.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -53,42 +54,22 @@ bool IsPlainFileAttr(DWORD a) {
            !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
 }
 
-bool DeleteSubTree(HKEY parent, const std::wstring& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return false;
-    // Collect the sub-keys first: deleting while enumerating would skip every other one.
-    std::vector<std::wstring> children;
-    for (DWORD i = 0;; ++i) {
-        wchar_t child[256];
-        DWORD len = 256;
-        if (RegEnumKeyExW(key, i, child, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        children.emplace_back(child, len);
-    }
-    bool ok = true;
-    for (const std::wstring& c : children)
-        ok = DeleteSubTree(key, c) && ok;
-    RegCloseKey(key);
-    return RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS && ok;
-}
-
 } // namespace
 
 bool DeleteKeyTree(std::string_view key) {
-    return DeleteSubTree(HKEY_CURRENT_USER, Wide(key));
+    return platform::TQRegEx(HKEY_CURRENT_USER).DeleteKey("\\" + std::string(key));
 }
 
 namespace {
 
 bool DeleteKeyIfEmpty(std::string_view key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+    platform::UniqueRegKey k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, KEY_READ, k.Put()) != ERROR_SUCCESS)
         return false;
     DWORD keys = 0, values = 0;
-    const LONG r = RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values,
-                                    nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(k);
+    const LONG r = RegQueryInfoKeyW(k.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
+                                    &values, nullptr, nullptr, nullptr, nullptr);
+    k.Reset();
     if (r != ERROR_SUCCESS || keys || values) return false;
     return RegDeleteKeyW(HKEY_CURRENT_USER, Wide(key).c_str()) == ERROR_SUCCESS;
 }
@@ -218,7 +199,7 @@ TfrmUninstaller::TfrmUninstaller(UninstallerServices services) : s_(std::move(se
 
 TfrmUninstaller::~TfrmUninstaller() {
     Destroy();
-    if (glyph_) DestroyIcon(glyph_);
+    glyph_.Reset();
 }
 
 void TfrmUninstaller::AddHint(HWND control, std::string_view text) {
@@ -281,10 +262,11 @@ bool TfrmUninstaller::FormCreate() {
     SetWindowLongW(btnUninstall.Handle(), GWL_STYLE,
                    GetWindowLongW(btnUninstall.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
     const int g = ui::ScaleForDpi(16, dpi);
-    glyph_ = static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, g, g, 0));
+    glyph_.Reset(
+        static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, g, g, 0)));
     if (glyph_)
         SendMessageW(btnUninstall.Handle(), BM_SETIMAGE, IMAGE_ICON,
-                     reinterpret_cast<LPARAM>(glyph_));
+                     reinterpret_cast<LPARAM>(glyph_.Get()));
     AddHint(btnUninstall.Handle(), str::kUninstallButtonHint);
     for (HWND c : {Label1.Handle(), Label2.Handle(), CheckBox1.Handle(), CheckBox2.Handle(),
                    CheckBox3.Handle(), CheckBox4.Handle(), btnUninstall.Handle()})
