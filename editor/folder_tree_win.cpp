@@ -3,6 +3,7 @@
 #include "common/win_text.h"
 #include "editor/editor_images_win.h"
 #include "platform/handles.h"
+#include "platform/shell.h"
 
 #include <shlobj.h>
 #include <windowsx.h>
@@ -54,9 +55,8 @@ void FolderTree::AddRoot(const std::string& path, const std::string& text, int i
 
 void FolderTree::AddDefaultRoots() {
     auto special = [&](int csidl, int image) {
-        wchar_t buf[MAX_PATH] = {};
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) {
-            std::wstring p = buf;
+        if (const std::string folder = platform::SpecialFolderPath(csidl); !folder.empty()) {
+            std::wstring p = Wide(folder);
             std::wstring name = p.substr(p.find_last_of(L'\\') + 1);
             AddEntry(TVI_ROOT, WithDelimiter(p), name, true, image);
         }

@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -60,5 +61,11 @@ class TQRegEx {
 // `out` as it was, when the key or the value is missing or is of another size.
 bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& name,
                        uint32_t& out);
+// A REG_SZ value of `key` under `root` (an empty name: the key's default value); nothing when
+// the key or the value is missing or of another type.
+std::optional<std::string> ReadRegistryString(HKEY root, const std::string& key,
+                                              const std::string& name);
+// Deletes `key` under `root` when it holds neither sub-keys nor values; true when it did.
+bool DeleteRegistryKeyIfEmpty(HKEY root, const std::string& key);
 
 } // namespace orv::platform

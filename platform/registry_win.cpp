@@ -165,4 +165,34 @@ bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& nam
     return true;
 }
 
+std::optional<std::string> ReadRegistryString(HKEY root, const std::string& key,
+                                              const std::string& name) {
+    const std::wstring k = Wide(key), v = Wide(name);
+    const wchar_t* value = v.empty() ? nullptr : v.c_str();
+    DWORD size = 0;
+    if (RegGetValueW(root, k.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, k.c_str(), value, RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    buf.resize(wcsnlen(buf.c_str(), buf.size()));
+    return Narrow(buf);
+}
+
+bool DeleteRegistryKeyIfEmpty(HKEY root, const std::string& key) {
+    const std::wstring k = Wide(key);
+    {
+        UniqueRegKey h;
+        if (RegOpenKeyExW(root, k.c_str(), 0, KEY_READ, h.Put()) != ERROR_SUCCESS) return false;
+        DWORD keys = 0, values = 0;
+        const LONG r = RegQueryInfoKeyW(h.Get(), nullptr, nullptr, nullptr, &keys, nullptr,
+                                        nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+        if (r != ERROR_SUCCESS || keys || values) return false;
+    }
+    return RegDeleteKeyW(root, k.c_str()) == ERROR_SUCCESS;
+}
+
 } // namespace orv::platform

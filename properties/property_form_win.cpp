@@ -1,6 +1,7 @@
 #include "properties/property_form.h"
 
 #include "common/compare.h"
+#include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text.h"
@@ -887,8 +888,7 @@ void TfrmProperty::edtAddressButtonClick() {
         if (services_.shell) services_.shell->Open("regedit", "");
         return;
     }
-    const DWORD attributes = GetFileAttributesW(Wide(edtAddress.Text()).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (io::DirectoryExists(edtAddress.Text())) {
         std::string folder = PickFolder(std::string(str::kPropPickFolderAddress));
         if (!folder.empty()) edtAddress.SetText(AdjustTrailingDelimiter(folder, true));
         return;

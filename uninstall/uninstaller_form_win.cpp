@@ -63,30 +63,11 @@ bool DeleteKeyTree(std::string_view key) {
 namespace {
 
 bool DeleteKeyIfEmpty(std::string_view key) {
-    platform::UniqueRegKey k;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, KEY_READ, k.Put()) != ERROR_SUCCESS)
-        return false;
-    DWORD keys = 0, values = 0;
-    const LONG r = RegQueryInfoKeyW(k.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
-                                    &values, nullptr, nullptr, nullptr, nullptr);
-    k.Reset();
-    if (r != ERROR_SUCCESS || keys || values) return false;
-    return RegDeleteKeyW(HKEY_CURRENT_USER, Wide(key).c_str()) == ERROR_SUCCESS;
+    return platform::DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, std::string(key));
 }
 
 std::optional<std::string> ReadString(std::string_view key, std::string_view value) {
-    const std::wstring k = Wide(key), v = Wide(value);
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
-                     nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
-                     nullptr, buf.data(), &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    buf.resize(wcsnlen(buf.c_str(), buf.size()));
-    return Narrow(buf);
+    return platform::ReadRegistryString(HKEY_CURRENT_USER, std::string(key), std::string(value));
 }
 
 // The file a shell link points at; empty when it cannot be read.
