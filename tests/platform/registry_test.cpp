@@ -112,6 +112,7 @@ TEST_F(RegistryTest, TheFreeReadsTakeOnlyTheirOwnTypeAndSize) {
     Raw(L"Count", REG_DWORD, &n, 4);
     uint64_t wide = 5;
     Raw(L"Wide", REG_QWORD, &wide, 8);
+    Raw(L"Short", REG_BINARY, &n, 2);
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, "LogPath"), "C:\\ログ");
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, ""), "C:\\ログ") << "the default value";
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, "Count"), std::nullopt);
@@ -122,6 +123,7 @@ TEST_F(RegistryTest, TheFreeReadsTakeOnlyTheirOwnTypeAndSize) {
     EXPECT_EQ(got, 42u);
     got = 7;
     EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Wide", got)) << "eight bytes";
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Short", got)) << "two bytes";
     EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Missing", got));
     EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k + "\\Missing", "Count", got));
     EXPECT_EQ(got, 7u) << "a failed read leaves the value as it was";
