@@ -42,8 +42,8 @@ bool DirectoryExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int CreateTemporaryBeside(const std::string& path, bool (*exists)(int),
-                          File& file, std::string& tmp);
+int CreateTemporaryBeside(const std::string& path, bool (*exists)(int), File& file,
+                          std::string& tmp);
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
     return ReplaceFileAtomicallyWith(
@@ -59,8 +59,8 @@ int ReplaceFileAtomicallyWith(
     {
         File f;
         if (int err = CreateTemporaryBeside(
-                path,
-                [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f, tmp))
+                path, [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f,
+                tmp))
             return err;
         wtmp = WinPath(tmp);
         int err =
@@ -178,7 +178,8 @@ int File::Write(const void* data, size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD put = 0;
-        if (!WriteFile(impl_->h.Get(), p, chunk, &put, nullptr)) return static_cast<int>(GetLastError());
+        if (!WriteFile(impl_->h.Get(), p, chunk, &put, nullptr))
+            return static_cast<int>(GetLastError());
         if (put == 0) return ERROR_WRITE_FAULT;
         p += put;
         size -= put;
@@ -189,8 +190,9 @@ int File::Write(const void* data, size_t size) {
 int File::Seek(uint64_t offset) {
     LARGE_INTEGER li;
     li.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(impl_->h.Get(), li, nullptr, FILE_BEGIN) ? 0
-                                                               : static_cast<int>(GetLastError());
+    return SetFilePointerEx(impl_->h.Get(), li, nullptr, FILE_BEGIN)
+               ? 0
+               : static_cast<int>(GetLastError());
 }
 
 bool File::IsDiskFile() const {
@@ -270,12 +272,14 @@ bool IsLeftoverTemporary(std::string_view nameOrPath) {
 
 std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
     std::vector<std::string> names;
-    const DWORD err = platform::ForEachEntry(
-        WinPath(folder), platform::kListFiles | platform::kListShortNames | platform::kListLargeFetch,
-        [&](const WIN32_FIND_DATAW& fd) {
-            names.push_back(Narrow(fd.cFileName));
-            if (fd.cAlternateFileName[0]) names.push_back(Narrow(fd.cAlternateFileName));
-        });
+    const DWORD err = platform::ForEachEntry(WinPath(folder),
+                                             platform::kListFiles | platform::kListShortNames |
+                                                 platform::kListLargeFetch,
+                                             [&](const WIN32_FIND_DATAW& fd) {
+                                                 names.push_back(Narrow(fd.cFileName));
+                                                 if (fd.cAlternateFileName[0])
+                                                     names.push_back(Narrow(fd.cAlternateFileName));
+                                             });
     if (err) return std::nullopt;
     return names;
 }

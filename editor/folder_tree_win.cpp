@@ -89,7 +89,8 @@ void FolderTree::Fill(HTREEITEM item) {
     const std::wstring base = entries_[i].path;
     std::vector<std::wstring> folders, files;
     platform::ForEachEntry(base, platform::kListAll, [&](const WIN32_FIND_DATAW& fd) {
-        (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files).emplace_back(fd.cFileName);
+        (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files)
+            .emplace_back(fd.cFileName);
     });
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);

@@ -559,8 +559,7 @@ void PauseBeforeCheck() {
     if (name.empty()) return;
     const platform::UniqueHandle copied(
         OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-copied").c_str()));
-    const platform::UniqueHandle check(
-        OpenEventW(SYNCHRONIZE, FALSE, (name + L"-check").c_str()));
+    const platform::UniqueHandle check(OpenEventW(SYNCHRONIZE, FALSE, (name + L"-check").c_str()));
     if (copied && check && SetEvent(copied.Get())) WaitForSingleObject(check.Get(), 60000);
 }
 
@@ -706,8 +705,8 @@ bool TQOrvaneEngine::KeepHeldRemovals() {
 std::string TQOrvaneEngine::SourceIdentityNow(const std::string& folder) const {
     const platform::UniqueHandle h(
         CreateFileW(WinPath(folder).c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h) return {};
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.Get(), &info)) return {};

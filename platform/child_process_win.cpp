@@ -28,10 +28,10 @@ DWORD ChildProcess::Start(const ChildProcessOptions& options) {
     // machine, when its loader times out) is tried again a few times before it counts.
     BOOL started = FALSE;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        started = CreateProcessW(options.application.empty() ? nullptr : options.application.c_str(),
-                                 line.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                                 options.directory.empty() ? nullptr : options.directory.c_str(),
-                                 &si, &pi);
+        started = CreateProcessW(
+            options.application.empty() ? nullptr : options.application.c_str(), line.data(),
+            nullptr, nullptr, FALSE, flags, nullptr,
+            options.directory.empty() ? nullptr : options.directory.c_str(), &si, &pi);
         if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
     }
     if (!started) return GetLastError();
@@ -64,7 +64,7 @@ bool ChildProcess::Wait(DWORD timeoutMs, bool pumpMessages) {
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD elapsed = GetTickCount() - start;
-        DWORD left = timeoutMs == INFINITE ? INFINITE
+        DWORD left = timeoutMs == INFINITE  ? INFINITE
                      : elapsed >= timeoutMs ? 0
                                             : timeoutMs - elapsed;
         DWORD w = MsgWaitForMultipleObjects(1, &h, FALSE, left, QS_ALLINPUT);

@@ -187,11 +187,11 @@ class HotKeyRegistration {
 
 // What ForEachEntry lists and how.
 enum ListFlags : unsigned {
-    kListFiles = 1,        // entries that are not folders
-    kListFolders = 2,      // folders (but never "." and "..")
+    kListFiles = 1,   // entries that are not folders
+    kListFolders = 2, // folders (but never "." and "..")
     kListAll = kListFiles | kListFolders,
-    kListShortNames = 4,   // fill in cAlternateFileName (the slower standard information)
-    kListLargeFetch = 8,   // larger buffers, for folders that may hold many entries
+    kListShortNames = 4, // fill in cAlternateFileName (the slower standard information)
+    kListLargeFetch = 8, // larger buffers, for folders that may hold many entries
 };
 
 // The path "folder\pattern" in the form FindFirstFileExW takes for a folder of any length. A
@@ -218,23 +218,23 @@ inline std::wstring ListingPattern(std::wstring_view folder, std::wstring_view p
 
 // Calls fn(const WIN32_FIND_DATAW&) for each entry of `folder` that `flags` asks for, never
 // for "." and ".."; fn may return a bool, false to stop the listing. Returns 0 when the
-// folder was listed to its end or fn stopped it (a folder without entries, such as an empty drive's root, too),
-// else the system's error: the one that kept the folder from being opened (a missing folder:
-// ERROR_PATH_NOT_FOUND), or the one that broke the listing off. `pattern` narrows the listing
-// to the names that match it as the system matches wildcards (short names too).
+// folder was listed to its end or fn stopped it (a folder without entries, such as an empty
+// drive's root, too), else the system's error: the one that kept the folder from being opened
+// (a missing folder: ERROR_PATH_NOT_FOUND), or the one that broke the listing off. `pattern`
+// narrows the listing to the names that match it as the system matches wildcards (short
+// names too).
 template <typename Fn>
 DWORD ForEachEntry(std::wstring_view folder, unsigned flags, Fn&& fn,
                    std::wstring_view pattern = L"*") {
     const std::wstring path = ListingPattern(folder, pattern);
     const FINDEX_INFO_LEVELS level =
         (flags & kListShortNames) ? FindExInfoStandard : FindExInfoBasic;
-    const FINDEX_SEARCH_OPS search = (flags & kListAll) == kListFolders
-                                         ? FindExSearchLimitToDirectories
-                                         : FindExSearchNameMatch;
+    const FINDEX_SEARCH_OPS search =
+        (flags & kListAll) == kListFolders ? FindExSearchLimitToDirectories : FindExSearchNameMatch;
     WIN32_FIND_DATAW fd;
-    UniqueFindHandle find(FindFirstFileExW(path.c_str(), level, &fd, search, nullptr,
-                                           (flags & kListLargeFetch) ? FIND_FIRST_EX_LARGE_FETCH
-                                                                     : 0));
+    UniqueFindHandle find(
+        FindFirstFileExW(path.c_str(), level, &fd, search, nullptr,
+                         (flags & kListLargeFetch) ? FIND_FIRST_EX_LARGE_FETCH : 0));
     if (!find) {
         const DWORD err = GetLastError();
         // No name matched: for "*", a folder without even "." (a drive's root).

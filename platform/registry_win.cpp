@@ -40,8 +40,8 @@ bool TQRegEx::OpenKey(const std::string& key, bool canCreate) {
     std::wstring rest;
     HKEY base = Base(key, rest);
     HKEY h = nullptr;
-    LONG r = canCreate ? RegCreateKeyExW(base, rest.c_str(), 0, nullptr, 0,
-                                         KEY_READ | KEY_WRITE, nullptr, &h, nullptr)
+    LONG r = canCreate ? RegCreateKeyExW(base, rest.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                         nullptr, &h, nullptr)
                        : RegOpenKeyExW(base, rest.c_str(), 0, KEY_READ | KEY_WRITE, &h);
     if (r != ERROR_SUCCESS) return false;
     key_.Reset(h);
@@ -92,8 +92,8 @@ std::string TQRegEx::ReadString(const std::string& name) const {
         Fail("invalid data type for", name, ERROR_INVALID_DATATYPE);
     std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
     DWORD bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    r = RegQueryValueExW(key_.Get(), w.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(buf.data()), &bytes);
+    r = RegQueryValueExW(key_.Get(), w.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+                         &bytes);
     if (r != ERROR_SUCCESS) Fail("cannot read", name, r);
     // The stored data need not end in a null character.
     size_t n = bytes / sizeof(wchar_t);
@@ -151,11 +151,9 @@ void TQRegEx::WriteString(const std::string& name, const std::string& value) {
     if (r != ERROR_SUCCESS) Fail("cannot write", name, r);
 }
 
-bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& name,
-                       uint32_t& out) {
+bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& name, uint32_t& out) {
     UniqueRegKey k;
-    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ, k.Put()) != ERROR_SUCCESS)
-        return false;
+    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ, k.Put()) != ERROR_SUCCESS) return false;
     DWORD value = 0, size = sizeof value, type = 0;
     if (RegQueryValueExW(k.Get(), Wide(name).c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
@@ -188,8 +186,8 @@ bool DeleteRegistryKeyIfEmpty(HKEY root, const std::string& key) {
         UniqueRegKey h;
         if (RegOpenKeyExW(root, k.c_str(), 0, KEY_READ, h.Put()) != ERROR_SUCCESS) return false;
         DWORD keys = 0, values = 0;
-        const LONG r = RegQueryInfoKeyW(h.Get(), nullptr, nullptr, nullptr, &keys, nullptr,
-                                        nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+        const LONG r = RegQueryInfoKeyW(h.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
+                                        &values, nullptr, nullptr, nullptr, nullptr);
         if (r != ERROR_SUCCESS || keys || values) return false;
     }
     return RegDeleteKeyW(root, k.c_str()) == ERROR_SUCCESS;

@@ -50,8 +50,7 @@ platform::UniqueBitmap DrawImage(int w, int h, const std::function<void(HDC)>& p
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    platform::UniqueBitmap bmp(
-        CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bmp) ThrowLastError();
     platform::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     platform::Selection sel(dc.Get(), bmp.Get());
@@ -226,7 +225,7 @@ void TfrmProgress::BuildControls() {
     }};
     ui::CreateFromLayout<TfrmProgress>(*this, Handle(), rows, dpi_, font_.Get());
     if (!btnMenu.CreateGlyph(Handle(), kBtnMenu, ui::ScaleRect(r(d.btnMenu), dpi_),
-                           menuGlyph_.Get()))
+                             menuGlyph_.Get()))
         ThrowLastError();
     prgProgress.SetMaximum(100);
     prgProgress.SetPosition(0);

@@ -36,11 +36,9 @@ void DiscardTemporary(const std::wstring& path) {
 }
 
 int FlushFile(const std::wstring& path) {
-    const platform::UniqueHandle h(CreateFileW(path.c_str(), GENERIC_WRITE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                                   FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                               nullptr));
+    const platform::UniqueHandle h(CreateFileW(
+        path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) return LastError();
     return FlushFileBuffers(h.Get()) ? 0 : LastError();
 }

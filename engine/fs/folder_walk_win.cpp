@@ -101,11 +101,9 @@ ListedFile MakeEntry(const std::string& folder, const WIN32_FIND_DATAW& fd, bool
 
 // The path the system finally resolves a folder to ("\\?\C:\..." form), empty when unknown.
 std::wstring FinalPathOf(const std::string& folder) {
-    const platform::UniqueHandle h(CreateFileW(WinPath(folder).c_str(), 0,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                                   FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                               nullptr));
+    const platform::UniqueHandle h(CreateFileW(
+        WinPath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h) return {};
     std::wstring out(MAX_PATH, L'\0');
     DWORD n = GetFinalPathNameByHandleW(h.Get(), out.data(), static_cast<DWORD>(out.size()), 0);

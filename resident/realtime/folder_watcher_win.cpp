@@ -67,20 +67,23 @@ bool FolderWatcher::Scan(ListingSignature& out) const {
             if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
             folder += relative;
         }
-        const DWORD err = platform::ForEachEntry(folder, platform::kListAll | platform::kListLargeFetch, [&](const WIN32_FIND_DATAW& fd) {
-            std::wstring_view name = fd.cFileName;
-            std::wstring path = relative.empty() ? std::wstring(name)
-                                                 : relative + L'\\' + std::wstring(name);
-            const uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-            const uint64_t time =
-                (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                fd.ftLastWriteTime.dwLowDateTime;
-            out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
-                    size, time, fd.dwFileAttributes);
-            if (subtree_ && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                pending.push_back(std::move(path));
-        });
+        const DWORD err = platform::ForEachEntry(
+            folder, platform::kListAll | platform::kListLargeFetch,
+            [&](const WIN32_FIND_DATAW& fd) {
+                std::wstring_view name = fd.cFileName;
+                std::wstring path =
+                    relative.empty() ? std::wstring(name) : relative + L'\\' + std::wstring(name);
+                const uint64_t size =
+                    (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+                const uint64_t time =
+                    (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+                    fd.ftLastWriteTime.dwLowDateTime;
+                out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
+                        size, time, fd.dwFileAttributes);
+                if (subtree_ && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    pending.push_back(std::move(path));
+            });
         if (err) {
             // A folder that cannot be listed counts by its name and the reason.
             const std::wstring& r = relative;
@@ -109,8 +112,8 @@ void FolderWatcher::Watch() {
     for (;;) {
         platform::UniqueHandle dir(
             present() ? CreateFileW(path.c_str(), FILE_LIST_DIRECTORY,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)
                       : INVALID_HANDLE_VALUE);
         if (!dir) {

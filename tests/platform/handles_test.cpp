@@ -58,8 +58,8 @@ TEST(OwnerTest, AHandleIsClosedOnceByItsLastOwnerAndNeverByOneThatGaveItAway) {
 
 TEST(OwnerTest, TheFailureValueOfEachFamilyMeansNone) {
     // CreateFile fails with INVALID_HANDLE_VALUE, OpenEvent with null: neither is closed.
-    UniqueHandle failedOpen(CreateFileW(L"C:\\no such folder\\x", GENERIC_READ, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    UniqueHandle failedOpen(
+        CreateFileW(L"C:\\no such folder\\x", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(failedOpen);
     UniqueHandle failedEvent(OpenEventW(SYNCHRONIZE, FALSE, L"OrvaneNoSuchEvent-x"));
     EXPECT_FALSE(failedEvent);
@@ -150,14 +150,22 @@ TEST(ForEachEntryTest, ListsEmptyMissingAndLongFolders) {
         {"empty folder", Wide(empty), kListAll, L"*", 0, {}},
         {"empty folder, its delimiter given", Wide(empty + "\\"), kListAll, L"*", 0, {}},
         {"missing folder", Wide(dir / "missing"), kListAll, L"*", ERROR_PATH_NOT_FOUND, {}},
-        {"inside a missing folder", Wide(dir / "missing\\below"), kListAll, L"*",
-         ERROR_PATH_NOT_FOUND, {}},
+        {"inside a missing folder",
+         Wide(dir / "missing\\below"),
+         kListAll,
+         L"*",
+         ERROR_PATH_NOT_FOUND,
+         {}},
         {"everything", Wide(full), kListAll, L"*", 0, {"a.txt", "b.orvtmp", "sub\\"}},
         {"files", Wide(full), kListFiles, L"*", 0, {"a.txt", "b.orvtmp"}},
         {"folders", Wide(full), kListFolders, L"*", 0, {"sub\\"}},
         {"a pattern", Wide(full), kListFiles | kListShortNames, L"*.orvtmp", 0, {"b.orvtmp"}},
         {"a pattern nothing matches", Wide(full), kListAll, L"*.none", 0, {}},
-        {"long path, plain form", plainDeep, kListAll | kListLargeFetch, L"*", 0,
+        {"long path, plain form",
+         plainDeep,
+         kListAll | kListLargeFetch,
+         L"*",
+         0,
          {"下\\", "長い.txt"}},
         {"long path, long form", WinPath(deep), kListAll, L"*", 0, {"下\\", "長い.txt"}},
         {"long path with its delimiter", plainDeep + L"\\", kListFiles, L"*", 0, {"長い.txt"}},

@@ -221,7 +221,9 @@ TEST(RunLogTest, EveryFailedStopIsToldAndWrittenButNotTheUsersCancel) {
         const auto failures = log.ProjectEnd(c.code, "");
         const std::vector<std::string>& e = log.Entries();
         EXPECT_EQ(e.size(), c.stop ? 3u : 2u);
-        if (c.stop) EXPECT_EQ(e[1], c.stop);
+        if (c.stop) {
+            EXPECT_EQ(e[1], c.stop);
+        }
         EXPECT_EQ(failures, c.failure ? std::vector<std::string>{c.stop} : std::vector<std::string>{});
     }
 }
