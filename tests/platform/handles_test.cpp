@@ -177,6 +177,23 @@ TEST(ForEachEntryTest, ListsEmptyMissingAndLongFolders) {
     }
 }
 
+// A long name's short form (which a path may also use) comes only with kListShortNames.
+TEST(ForEachEntryTest, ShortNamesComeWhenAskedFor) {
+    test::TempDir dir;
+    MakeFile(dir / "a rather long name.text");
+    for (const unsigned flags : {unsigned{kListFiles}, kListFiles | kListShortNames}) {
+        std::wstring shortName;
+        ForEachEntry(Wide(dir.path()), flags,
+                     [&](const WIN32_FIND_DATAW& fd) { shortName = fd.cAlternateFileName; });
+        if (flags & kListShortNames) {
+            EXPECT_FALSE(shortName.empty());
+            EXPECT_LE(shortName.size(), 12u) << Narrow(shortName);
+        } else {
+            EXPECT_TRUE(shortName.empty()) << Narrow(shortName);
+        }
+    }
+}
+
 TEST(ForEachEntryTest, StopsWhenTheCallerSaysSo) {
     test::TempDir dir;
     for (const char* name : {"1", "2", "3"})
