@@ -159,9 +159,11 @@ check_tidy() {
     files=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$db" | sed "s|^$root/||" |
         grep -vE '^(/|tests/|bench/|demo/|tools/|build/)' | sort -u)
     echo "clang-tidy: $(wc -l <<<"$files") files"
-    # One file at a time, several at once; the output of each is shown whole.
+    # One file at a time, several at once; the output of each is shown whole. The compile
+    # database is GCC's: clang does not know all of its warning options.
     local jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)} out
-    out=$(xargs -P "$jobs" -I{} sh -c '"$0" -p build/native --quiet "$1" 2>/dev/null || echo "FAILED: $1"' \
+    out=$(xargs -P "$jobs" -I{} sh -c '"$0" -p build/native --quiet \
+        --extra-arg=-Wno-unknown-warning-option "$1" 2>/dev/null || echo "FAILED: $1"' \
         "$tidy" {} <<<"$files")
     if grep -qE 'error:|warning:|^FAILED:' <<<"$out"; then
         echo "$out"
