@@ -177,7 +177,7 @@ class HotKeyRegistration {
         if (registered_) UnregisterHotKey(window_, id_);
         registered_ = false;
     }
-    bool registered() const { return registered_; }
+    bool Registered() const { return registered_; }
 
   private:
     HWND window_ = nullptr;
