@@ -86,6 +86,20 @@ TEST(OwnerTest, ASelectionPutsBackWhatTheDcHadAndTheOwnersFreeTheirObjects) {
 
     const WindowDc screen(nullptr);
     EXPECT_TRUE(screen);
+
+    HICON icon = nullptr;
+    {
+        UniqueBitmap mask(CreateBitmap(16, 16, 1, 1, nullptr));
+        UniqueBitmap color(CreateCompatibleBitmap(screen.Get(), 16, 16));
+        ICONINFO info{TRUE, 0, 0, mask.Get(), color.Get()};
+        UniqueIcon owned(CreateIconIndirect(&info));
+        icon = owned.Get();
+        ICONINFO back{};
+        ASSERT_TRUE(GetIconInfo(icon, &back));
+        const UniqueBitmap backMask(back.hbmMask), backColor(back.hbmColor); // copies for us
+    }
+    ICONINFO gone{};
+    EXPECT_FALSE(GetIconInfo(icon, &gone)) << "the icon was destroyed";
 }
 
 // A folder whose path is longer than MAX_PATH, made through the long-path form.
