@@ -415,7 +415,7 @@ class EntryWriter {
         return Status::Ok();
     }
 
-    void Fail(const PackItem& item, Status s) {
+    void Fail(const PackItem& item, const Status& s) {
         skipping_ = true;
         report_.failed.push_back(
             {item.index, item.given, ItemFailure(s.code, s.message, s.system_error)});

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/file_time_win.h"
 #include "common/win_text.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 
@@ -52,14 +53,13 @@ int64_t DosStampToUnixTime(uint32_t dos_stamp) {
 }
 
 int SetModificationTime(const std::string& path, int64_t unix_time) {
-    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    platform::UniqueHandle h(CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                         nullptr));
+    if (!h) return static_cast<int>(GetLastError());
     FILETIME ft = FileTimeOfUnix(unix_time);
-    int err = SetFileTime(h, nullptr, nullptr, &ft) ? 0 : static_cast<int>(GetLastError());
-    CloseHandle(h);
-    return err;
+    return SetFileTime(h.Get(), nullptr, nullptr, &ft) ? 0 : static_cast<int>(GetLastError());
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
@@ -72,12 +72,10 @@ int RenameReplacing(const std::string& from, const std::string& to) {
 }
 
 int CreateNewFile(const std::string& path) {
-    HANDLE h = CreateFileW(WinPath(path).c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    CloseHandle(h);
-    return 0;
+    platform::UniqueHandle h(CreateFileW(WinPath(path).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return h ? 0 : static_cast<int>(GetLastError());
 }
 
 bool IsExistsError(int err) {

@@ -36,7 +36,7 @@ template <bool kCollect> int MatchFinder::Walk(size_t pos, int limit, Match* out
             break;
         }
         uint32_t cyc = cyclic_ >= delta ? cyclic_ - delta : cyclic_ + cyclic_size_ - delta;
-        uint32_t* pair = &tree_[2 * cyc];
+        uint32_t* pair = &tree_[size_t{2} * cyc];
         const uint8_t* there = data_ + cur;
         int len = std::min(len_left, len_right);
         if (there[len] == here[len]) {

@@ -124,13 +124,11 @@ bool IsOldTemporaryOf(std::string_view name, std::string_view targetName) {
 // target's folder, created exclusively. `exists` tells the system's "name taken" codes.
 int CreateTemporaryBeside(const std::string& path, bool (*exists)(int), File& file,
                           std::string& tmp) {
-    const size_t slash = path.find_last_of(
 #ifdef _WIN32
-        "\\/:"
+    const size_t slash = path.find_last_of("\\/:");
 #else
-        "/"
+    const size_t slash = path.rfind('/');
 #endif
-    );
     const std::string folder =
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     int err = 0;

@@ -30,7 +30,7 @@ bool IsSharingError(int) {
 
 void PauseBriefly() {
     timespec ts{};
-    ts.tv_nsec = 25 * 1000 * 1000;
+    ts.tv_nsec = 25L * 1000 * 1000;
     nanosleep(&ts, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/temporary_name.h"
 #include "common/win_text.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 
@@ -41,8 +42,8 @@ bool DirectoryExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int CreateTemporaryBeside(const std::string& path, bool (*exists)(int),
-                          File& file, std::string& tmp);
+int CreateTemporaryBeside(const std::string& path, bool (*exists)(int), File& file,
+                          std::string& tmp);
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data, bool durable) {
     return ReplaceFileAtomicallyWith(
@@ -58,8 +59,8 @@ int ReplaceFileAtomicallyWith(
     {
         File f;
         if (int err = CreateTemporaryBeside(
-                path,
-                [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f, tmp))
+                path, [](int e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }, f,
+                tmp))
             return err;
         wtmp = WinPath(tmp);
         int err =
@@ -121,7 +122,7 @@ int CreateDirectories(const std::string& path) {
 }
 
 struct File::Impl {
-    HANDLE h = INVALID_HANDLE_VALUE;
+    platform::UniqueHandle h;
 };
 
 File::File() : impl_(std::make_unique<Impl>()) {}
@@ -150,27 +151,25 @@ int File::Open(const std::string& path, Mode mode) {
         access |= GENERIC_WRITE, disp = CREATE_NEW;
         break;
     }
-    impl_->h = CreateFileW(WinPath(path).c_str(), access, kShareAll, nullptr, disp,
+    HANDLE h = CreateFileW(WinPath(path).c_str(), access, kShareAll, nullptr, disp,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (impl_->h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    impl_->h.Reset(h);
     return 0;
 }
 
 bool File::IsOpen() const {
-    return impl_ && impl_->h != INVALID_HANDLE_VALUE;
+    return impl_ && impl_->h;
 }
 
 void File::Close() {
-    if (impl_ && impl_->h != INVALID_HANDLE_VALUE) {
-        CloseHandle(impl_->h);
-        impl_->h = INVALID_HANDLE_VALUE;
-    }
+    if (impl_) impl_->h.Reset();
 }
 
 int64_t File::Read(void* buffer, size_t size) {
     DWORD got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    if (!ReadFile(impl_->h, buffer, want, &got, nullptr)) return -1;
+    if (!ReadFile(impl_->h.Get(), buffer, want, &got, nullptr)) return -1;
     return got;
 }
 
@@ -179,7 +178,8 @@ int File::Write(const void* data, size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD put = 0;
-        if (!WriteFile(impl_->h, p, chunk, &put, nullptr)) return static_cast<int>(GetLastError());
+        if (!WriteFile(impl_->h.Get(), p, chunk, &put, nullptr))
+            return static_cast<int>(GetLastError());
         if (put == 0) return ERROR_WRITE_FAULT;
         p += put;
         size -= put;
@@ -190,33 +190,34 @@ int File::Write(const void* data, size_t size) {
 int File::Seek(uint64_t offset) {
     LARGE_INTEGER li;
     li.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(impl_->h, li, nullptr, FILE_BEGIN) ? 0
-                                                               : static_cast<int>(GetLastError());
+    return SetFilePointerEx(impl_->h.Get(), li, nullptr, FILE_BEGIN)
+               ? 0
+               : static_cast<int>(GetLastError());
 }
 
 bool File::IsDiskFile() const {
-    if (GetFileType(impl_->h) != FILE_TYPE_DISK) return false;
+    if (GetFileType(impl_->h.Get()) != FILE_TYPE_DISK) return false;
     BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(impl_->h, &info) &&
+    return GetFileInformationByHandle(impl_->h.Get(), &info) &&
            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 int64_t File::Size() const {
     LARGE_INTEGER li;
-    return GetFileSizeEx(impl_->h, &li) ? li.QuadPart : -1;
+    return GetFileSizeEx(impl_->h.Get(), &li) ? li.QuadPart : -1;
 }
 
 int64_t File::Position() const {
     LARGE_INTEGER zero{}, pos{};
-    return SetFilePointerEx(impl_->h, zero, &pos, FILE_CURRENT) ? pos.QuadPart : -1;
+    return SetFilePointerEx(impl_->h.Get(), zero, &pos, FILE_CURRENT) ? pos.QuadPart : -1;
 }
 
 int File::Flush() {
-    return FlushFileBuffers(impl_->h) ? 0 : static_cast<int>(GetLastError());
+    return FlushFileBuffers(impl_->h.Get()) ? 0 : static_cast<int>(GetLastError());
 }
 
 int File::Truncate() {
-    return SetEndOfFile(impl_->h) ? 0 : static_cast<int>(GetLastError());
+    return SetEndOfFile(impl_->h.Get()) ? 0 : static_cast<int>(GetLastError());
 }
 
 } // namespace orv::io
@@ -247,63 +248,53 @@ std::string NewTemporaryName() {
 
 std::optional<uint32_t> ProcessStartStamp(uint32_t process) {
     if (process == GetCurrentProcessId()) return OwnStamp();
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    const platform::UniqueHandle h(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
     if (!h) return std::nullopt;
-    const uint32_t stamp = StampOf(h);
-    CloseHandle(h);
-    return stamp;
+    return StampOf(h.Get());
 }
 
 bool IsLeftoverTemporary(std::string_view nameOrPath) {
     std::optional<TemporaryTag> tag = TemporaryTagOf(nameOrPath);
     if (!tag) return false;
     if (tag->process == GetCurrentProcessId()) return tag->started && *tag->started != OwnStamp();
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, tag->process);
-    if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, tag->process);
+    platform::UniqueHandle h(
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, tag->process));
+    if (!h) h.Reset(OpenProcess(SYNCHRONIZE, FALSE, tag->process));
     if (!h) return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
-    bool leftover = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    bool leftover = WaitForSingleObject(h.Get(), 0) == WAIT_OBJECT_0;
     if (!leftover && tag->started) {
         // The id is taken; by the process that made the file only if it began then.
         FILETIME c{}, e{}, k{}, u{};
-        if (GetProcessTimes(h, &c, &e, &k, &u)) leftover = StampOf(h) != *tag->started;
+        if (GetProcessTimes(h.Get(), &c, &e, &k, &u)) leftover = StampOf(h.Get()) != *tag->started;
     }
-    CloseHandle(h);
     return leftover;
 }
 
 std::optional<std::vector<std::string>> ListFileNames(const std::string& folder) {
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW(WinPath(dir + "*").c_str(), FindExInfoStandard, &fd,
-                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     std::vector<std::string> names;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        names.push_back(Narrow(fd.cFileName));
-        if (fd.cAlternateFileName[0]) names.push_back(Narrow(fd.cAlternateFileName));
-    } while (FindNextFileW(h, &fd));
-    const DWORD err = GetLastError();
-    FindClose(h);
-    if (err != ERROR_NO_MORE_FILES) return std::nullopt;
+    const DWORD err = platform::ForEachEntry(WinPath(folder),
+                                             platform::kListFiles | platform::kListShortNames |
+                                                 platform::kListLargeFetch,
+                                             [&](const WIN32_FIND_DATAW& fd) {
+                                                 names.push_back(Narrow(fd.cFileName));
+                                                 if (fd.cAlternateFileName[0])
+                                                     names.push_back(Narrow(fd.cAlternateFileName));
+                                             });
+    if (err) return std::nullopt;
     return names;
 }
 
 size_t RemoveLeftoverTemporaries(const std::string& folder) {
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '\\') dir.push_back('\\');
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW(WinPath(dir + "~*" + std::string(kTemporarySuffix)).c_str(),
-                                FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return 0;
     std::vector<std::string> leftovers;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string name = Narrow(fd.cFileName);
-        if (IsLeftoverTemporary(name)) leftovers.push_back(dir + name);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    platform::ForEachEntry(
+        WinPath(folder), platform::kListFiles,
+        [&](const WIN32_FIND_DATAW& fd) {
+            std::string name = Narrow(fd.cFileName);
+            if (IsLeftoverTemporary(name)) leftovers.push_back(dir + name);
+        },
+        L"~*" + Wide(kTemporarySuffix));
     size_t removed = 0;
     for (const std::string& path : leftovers) {
         const std::wstring w = WinPath(path);
@@ -319,17 +310,14 @@ size_t RemoveOldTemporariesOf(const std::string& targetPath) {
         slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     const std::string name = targetPath.substr(dir.size());
     if (name.empty()) return 0;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW(WinPath(dir + name + ".~*.tmp").c_str(), FindExInfoBasic, &fd,
-                                FindExSearchNameMatch, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return 0;
     std::vector<std::string> old;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string found = Narrow(fd.cFileName);
-        if (IsOldTemporaryOf(found, name)) old.push_back(dir + found);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    platform::ForEachEntry(
+        WinPath(dir), platform::kListFiles,
+        [&](const WIN32_FIND_DATAW& fd) {
+            std::string found = Narrow(fd.cFileName);
+            if (IsOldTemporaryOf(found, name)) old.push_back(dir + found);
+        },
+        Wide(name) + L".~*.tmp");
     size_t removed = 0;
     for (const std::string& path : old) {
         const std::wstring w = WinPath(path);

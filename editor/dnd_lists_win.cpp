@@ -1,5 +1,7 @@
 #include "editor/dnd_lists_win.h"
 
+#include "platform/handles.h"
+
 #include "strings/orvane_string.h"
 #include "ui/system_prompter.h"
 #include "ui/window.h"
@@ -285,15 +287,11 @@ void TQDnDCheckListBox::Mark(int index) {
     marked_ = index;
     if (index < 0) return;
     RECT r = ItemRect(index);
-    if (HDC dc = GetDC(Handle())) {
-        HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-        ReleaseDC(Handle(), dc);
+    if (const platform::WindowDc dc(Handle()); dc) {
+        const platform::UniquePen pen(CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT)));
+        const platform::Selection penSelected(dc.Get(), pen.Get());
+        const platform::Selection brushSelected(dc.Get(), GetStockObject(NULL_BRUSH));
+        Rectangle(dc.Get(), r.left, r.top, r.right, r.bottom);
     }
 }
 

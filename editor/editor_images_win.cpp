@@ -1,6 +1,6 @@
 #include "editor/editor_images_win.h"
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 
 #include <cmath>
 #include <functional>
@@ -23,28 +23,28 @@ struct Canvas {
     int W() const { return s >= 1.5 ? P(1) : 1; } // a line one unit wide
 
     void Fill(double l, double t, double r, double b, COLORREF c) const {
-        Brush br(CreateSolidBrush(c));
+        platform::UniqueBrush br(CreateSolidBrush(c));
         RECT rc{P(l), P(t), P(r), P(b)};
         FillRect(dc, &rc, br.Get());
     }
     // A rectangle with an outline, both ends inclusive on the grid.
     void Box(double l, double t, double r, double b, COLORREF fill, COLORREF edge) const {
-        Brush br(CreateSolidBrush(fill));
-        Pen pn(CreatePen(PS_SOLID, W(), edge));
-        Selection sb(dc, br.Get());
-        Selection sp(dc, pn.Get());
+        platform::UniqueBrush br(CreateSolidBrush(fill));
+        platform::UniquePen pn(CreatePen(PS_SOLID, W(), edge));
+        platform::Selection sb(dc, br.Get());
+        platform::Selection sp(dc, pn.Get());
         Rectangle(dc, P(l), P(t), P(r), P(b));
     }
     void Ellipse(double l, double t, double r, double b, COLORREF fill, COLORREF edge) const {
-        Brush br(CreateSolidBrush(fill));
-        Pen pn(CreatePen(PS_SOLID, W(), edge));
-        Selection sb(dc, br.Get());
-        Selection sp(dc, pn.Get());
+        platform::UniqueBrush br(CreateSolidBrush(fill));
+        platform::UniquePen pn(CreatePen(PS_SOLID, W(), edge));
+        platform::Selection sb(dc, br.Get());
+        platform::Selection sp(dc, pn.Get());
         ::Ellipse(dc, P(l), P(t), P(r), P(b));
     }
     void Line(double x0, double y0, double x1, double y1, COLORREF c, double width = 1) const {
-        Pen pn(CreatePen(PS_SOLID, std::max(1, P(width)), c));
-        Selection sp(dc, pn.Get());
+        platform::UniquePen pn(CreatePen(PS_SOLID, std::max(1, P(width)), c));
+        platform::Selection sp(dc, pn.Get());
         MoveToEx(dc, P(x0), P(y0), nullptr);
         LineTo(dc, P(x1), P(y1));
     }
@@ -53,10 +53,10 @@ struct Canvas {
         std::vector<POINT> pts;
         for (auto [x, y] : grid)
             pts.push_back({P(x), P(y)});
-        Brush br(CreateSolidBrush(fill));
-        Pen pn(CreatePen(PS_SOLID, W(), edge));
-        Selection sb(dc, br.Get());
-        Selection sp(dc, pn.Get());
+        platform::UniqueBrush br(CreateSolidBrush(fill));
+        platform::UniquePen pn(CreatePen(PS_SOLID, W(), edge));
+        platform::Selection sb(dc, br.Get());
+        platform::Selection sp(dc, pn.Get());
         Polygon(dc, pts.data(), static_cast<int>(pts.size()));
     }
     void Text(const wchar_t* text, double l, double t, double r, double b, COLORREF c,
@@ -66,8 +66,8 @@ struct Canvas {
         lf.lfWeight = FW_BOLD;
         lf.lfQuality = NONANTIALIASED_QUALITY;
         wcscpy(lf.lfFaceName, L"Arial");
-        Font f(CreateFontIndirectW(&lf));
-        Selection sf(dc, f.Get());
+        platform::UniqueFont f(CreateFontIndirectW(&lf));
+        platform::Selection sf(dc, f.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, c);
         RECT rc{P(l), P(t), P(r), P(b)};
@@ -310,12 +310,12 @@ ui::ImageList MakeImages(int size, const Painter* painters, int count) {
     bi.bmiHeader.biCompression = BI_RGB;
     for (int i = 0; i < count; ++i) {
         void* bits = nullptr;
-        Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        platform::UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bmp) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
         {
-            MemoryDc dc;
-            Selection sel(dc.Get(), bmp.Get());
-            Brush key(CreateSolidBrush(kKey));
+            platform::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+            platform::Selection sel(dc.Get(), bmp.Get());
+            platform::UniqueBrush key(CreateSolidBrush(kKey));
             RECT all{0, 0, size, size};
             FillRect(dc.Get(), &all, key.Get());
             painters[i](Canvas{dc.Get(), size / 16.0});

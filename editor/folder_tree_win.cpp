@@ -2,6 +2,8 @@
 
 #include "common/win_text.h"
 #include "editor/editor_images_win.h"
+#include "platform/handles.h"
+#include "platform/shell.h"
 
 #include <shlobj.h>
 #include <windowsx.h>
@@ -53,9 +55,8 @@ void FolderTree::AddRoot(const std::string& path, const std::string& text, int i
 
 void FolderTree::AddDefaultRoots() {
     auto special = [&](int csidl, int image) {
-        wchar_t buf[MAX_PATH] = {};
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) {
-            std::wstring p = buf;
+        if (const std::string folder = platform::SpecialFolderPath(csidl); !folder.empty()) {
+            std::wstring p = Wide(folder);
             std::wstring name = p.substr(p.find_last_of(L'\\') + 1);
             AddEntry(TVI_ROOT, WithDelimiter(p), name, true, image);
         }
@@ -87,17 +88,10 @@ void FolderTree::Fill(HTREEITEM item) {
     entries_[i].filled = true;
     const std::wstring base = entries_[i].path;
     std::vector<std::wstring> folders, files;
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &fd,
-                                   FindExSearchNameMatch, nullptr, 0);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files).push_back(name);
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
-    }
+    platform::ForEachEntry(base, platform::kListAll, [&](const WIN32_FIND_DATAW& fd) {
+        (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files)
+            .emplace_back(fd.cFileName);
+    });
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
     tree_.DeleteChildren(item);

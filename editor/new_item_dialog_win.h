@@ -10,7 +10,7 @@
 
 #include "editor/new_item.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "ui/button.h"
@@ -110,7 +110,7 @@ class TfrmNewItem : public ui::Dialog {
 
     NewItemServices services_;
     TTabSheet* active_ = nullptr;
-    Font bold_;
+    platform::UniqueFont bold_;
 };
 
 // The wizard as the editor uses it: opened on `page`, with names dropped on the editor's list

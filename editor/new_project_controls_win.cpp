@@ -2,11 +2,11 @@
 
 namespace orv {
 
-Font BoldFontOf(HFONT font) {
+platform::UniqueFont BoldFontOf(HFONT font) {
     LOGFONTW lf{};
-    if (!font || !GetObjectW(font, sizeof lf, &lf)) return Font();
+    if (!font || !GetObjectW(font, sizeof lf, &lf)) return platform::UniqueFont();
     lf.lfWeight = FW_BOLD;
-    return Font(CreateFontIndirectW(&lf));
+    return platform::UniqueFont(CreateFontIndirectW(&lf));
 }
 
 } // namespace orv

@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "ui/edit.h"
 
@@ -36,6 +36,6 @@ class ScrollMemo : public ui::Edit {
 };
 
 // The bold version of a font.
-Font BoldFontOf(HFONT font);
+platform::UniqueFont BoldFontOf(HFONT font);
 
 } // namespace orv

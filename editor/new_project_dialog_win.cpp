@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "platform/shell.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -181,10 +182,9 @@ void TfrmNewProject::btnHelpClick() {
 }
 
 std::string DefaultDestinationRoot() {
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return {};
-    return AdjustTrailingDelimiter(Narrow(folder), true) + S(str::kNewProjectDestinationFolder);
+    const std::string folder = platform::SpecialFolderPath(CSIDL_PERSONAL);
+    if (folder.empty()) return {};
+    return AdjustTrailingDelimiter(folder, true) + S(str::kNewProjectDestinationFolder);
 }
 
 std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, HWND owner,

@@ -8,7 +8,7 @@
 
 #include "editor/new_project.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "properties/property_form.h"
 #include "ui/button.h"
@@ -71,7 +71,7 @@ class TfrmNewProject : public ui::Dialog {
 
     NewProjectServices services_;
     NewProjectRecords records_;
-    Font bold_;
+    platform::UniqueFont bold_;
 };
 
 // Creates the dialog, runs it through `runner` and returns its records when it closed with OK.

@@ -13,7 +13,7 @@
 #include "editor/item_rows.h"
 #include "editor/item_rows_win.h"
 #include "editor/new_project.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "project/list_updates.h"
@@ -243,7 +243,7 @@ class TfrmProject : public ui::Window, public ui::ModalForm {
     HWND focus_ = nullptr;
     HACCEL accelerators_ = nullptr;
     std::optional<ui::PreTranslateHandler> keys_;
-    Font font_;
+    platform::UniqueFont font_;
     ui::ImageList mainImages_, itemImages_, listImages_;
     std::optional<ui::PopupMenu> ppmItemRight;
     ui::Tooltips tips_;

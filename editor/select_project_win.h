@@ -8,7 +8,7 @@
 #endif
 
 #include "editor/dnd_lists_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "project/project_records.h"
 #include "ui/controls.h"

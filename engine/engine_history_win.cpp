@@ -7,6 +7,7 @@
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
 #include "engine/table/update_list.h"
+#include "platform/handles.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
 #include "report/report_messages.h"
@@ -51,15 +52,10 @@ std::optional<uint64_t> GenerationNumber(const wchar_t* name) {
 // that a large MaxHistory costs nothing.
 std::set<uint64_t> ListGenerations(const std::string& historyDestination) {
     std::set<uint64_t> numbers;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW(WinPath(historyDestination + "*").c_str(), FindExInfoBasic, &fd,
-                                FindExSearchNameMatch, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return numbers;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (auto n = GenerationNumber(fd.cFileName)) numbers.insert(*n);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    platform::ForEachEntry(WinPath(historyDestination), platform::kListFolders,
+                           [&](const WIN32_FIND_DATAW& fd) {
+                               if (auto n = GenerationNumber(fd.cFileName)) numbers.insert(*n);
+                           });
     return numbers;
 }
 
@@ -67,19 +63,12 @@ std::set<uint64_t> ListGenerations(const std::string& historyDestination) {
 // followed), so that they do not travel on with the generation.
 void RemoveLeftoversBelow(const std::string& folder) {
     io::RemoveLeftoverTemporaries(folder);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW(WinPath(folder + "*").c_str(), FindExInfoBasic, &fd,
-                                FindExSearchLimitToDirectories, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return;
     std::vector<std::string> subFolders;
-    do {
-        const std::wstring_view name = fd.cFileName;
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || name == L"." || name == L"..")
-            continue;
-        subFolders.push_back(folder + Narrow(name) + "\\");
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    platform::ForEachEntry(WinPath(folder), platform::kListFolders,
+                           [&](const WIN32_FIND_DATAW& fd) {
+                               if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                                   subFolders.push_back(folder + Narrow(fd.cFileName) + "\\");
+                           });
     for (const std::string& sub : subFolders)
         RemoveLeftoversBelow(sub);
 }

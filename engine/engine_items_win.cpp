@@ -15,6 +15,7 @@
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "platform/child_process.h"
+#include "platform/handles.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
@@ -603,11 +604,10 @@ void PauseBeforeCheck() {
         return n == 0 || n >= 128 ? std::wstring() : std::wstring(text, n);
     }();
     if (name.empty()) return;
-    HANDLE copied = OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-copied").c_str());
-    HANDLE check = OpenEventW(SYNCHRONIZE, FALSE, (name + L"-check").c_str());
-    if (copied && check && SetEvent(copied)) WaitForSingleObject(check, 60000);
-    if (copied) CloseHandle(copied);
-    if (check) CloseHandle(check);
+    const platform::UniqueHandle copied(
+        OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-copied").c_str()));
+    const platform::UniqueHandle check(OpenEventW(SYNCHRONIZE, FALSE, (name + L"-check").c_str()));
+    if (copied && check && SetEvent(copied.Get())) WaitForSingleObject(check.Get(), 60000);
 }
 
 } // namespace
@@ -777,14 +777,13 @@ bool TQOrvaneEngine::KeepHeldRemovals() {
 }
 
 std::string TQOrvaneEngine::SourceIdentityNow(const std::string& folder) const {
-    HANDLE h = CreateFileW(WinPath(folder).c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
+    const platform::UniqueHandle h(
+        CreateFileW(WinPath(folder).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return {};
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = GetFileInformationByHandle(h, &info);
-    CloseHandle(h);
-    if (!ok) return {};
+    if (!GetFileInformationByHandle(h.Get(), &info)) return {};
     return SourceIdentityText(info.dwVolumeSerialNumber,
                               (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
 }

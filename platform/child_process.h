@@ -14,11 +14,11 @@
 namespace orv::platform {
 
 struct ChildProcessOptions {
-    std::wstring application; // full path of the program; empty: the first field of the line
-    std::wstring commandLine; // the whole line, the program's own name first
-    std::wstring directory;   // working folder; empty: this process's
-    DWORD priorityClass = 0;  // HIGH_PRIORITY_CLASS, ...; 0 leaves the class to the system
-    bool killOnClose = false; // the child ends when this object (or this process) goes
+    std::wstring application;   // full path of the program; empty: the first field of the line
+    std::wstring commandLine;   // the whole line, the program's own name first
+    std::wstring directory;     // working folder; empty: this process's
+    DWORD priorityClass = 0;    // HIGH_PRIORITY_CLASS, ...; 0 leaves the class to the system
+    bool killOnClose = false;   // the child ends when this object (or this process) goes
     bool ownStartupInfo = true; // hand the child this process's startup information
 };
 
@@ -44,7 +44,7 @@ class ChildProcess {
     // Forgets the process: its handles are closed (a job with killOnClose ends it).
     void Close();
 
-    HANDLE process() const { return process_.get(); }
+    HANDLE process() const { return process_.Get(); }
     DWORD id() const { return id_; }
 
   private:

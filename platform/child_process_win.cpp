@@ -8,11 +8,11 @@ DWORD ChildProcess::Start(const ChildProcessOptions& options) {
     Close();
     UniqueHandle job;
     if (options.killOnClose) {
-        job.reset(CreateJobObjectW(nullptr, nullptr));
+        job.Reset(CreateJobObjectW(nullptr, nullptr));
         if (!job) return GetLastError();
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+        if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
                                      sizeof limits))
             return GetLastError();
     }
@@ -28,25 +28,25 @@ DWORD ChildProcess::Start(const ChildProcessOptions& options) {
     // machine, when its loader times out) is tried again a few times before it counts.
     BOOL started = FALSE;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        started = CreateProcessW(options.application.empty() ? nullptr : options.application.c_str(),
-                                 line.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                                 options.directory.empty() ? nullptr : options.directory.c_str(),
-                                 &si, &pi);
+        started = CreateProcessW(
+            options.application.empty() ? nullptr : options.application.c_str(), line.data(),
+            nullptr, nullptr, FALSE, flags, nullptr,
+            options.directory.empty() ? nullptr : options.directory.c_str(), &si, &pi);
         if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
     }
     if (!started) return GetLastError();
     UniqueHandle process(pi.hProcess);
     UniqueHandle thread(pi.hThread);
     DWORD err = 0;
-    if (job && !AssignProcessToJobObject(job.get(), process.get())) err = GetLastError();
+    if (job && !AssignProcessToJobObject(job.Get(), process.Get())) err = GetLastError();
     if (!err && options.priorityClass != 0 &&
-        !SetPriorityClass(process.get(), options.priorityClass))
+        !SetPriorityClass(process.Get(), options.priorityClass))
         err = GetLastError();
     if (err) {
-        TerminateProcess(process.get(), 1);
+        TerminateProcess(process.Get(), 1);
         return err;
     }
-    ResumeThread(thread.get());
+    ResumeThread(thread.Get());
     job_ = std::move(job);
     process_ = std::move(process);
     id_ = pi.dwProcessId;
@@ -54,17 +54,17 @@ DWORD ChildProcess::Start(const ChildProcessOptions& options) {
 }
 
 bool ChildProcess::Running() const {
-    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 bool ChildProcess::Wait(DWORD timeoutMs, bool pumpMessages) {
     if (!process_) return true;
-    HANDLE h = process_.get();
+    HANDLE h = process_.Get();
     if (!pumpMessages) return WaitForSingleObject(h, timeoutMs) == WAIT_OBJECT_0;
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD elapsed = GetTickCount() - start;
-        DWORD left = timeoutMs == INFINITE ? INFINITE
+        DWORD left = timeoutMs == INFINITE  ? INFINITE
                      : elapsed >= timeoutMs ? 0
                                             : timeoutMs - elapsed;
         DWORD w = MsgWaitForMultipleObjects(1, &h, FALSE, left, QS_ALLINPUT);
@@ -86,10 +86,10 @@ bool ChildProcess::Wait(DWORD timeoutMs, bool pumpMessages) {
 
 std::optional<DWORD> ChildProcess::ExitCode() const {
     DWORD code = 0;
-    if (!process_ || !GetExitCodeProcess(process_.get(), &code) || code == STILL_ACTIVE) {
+    if (!process_ || !GetExitCodeProcess(process_.Get(), &code) || code == STILL_ACTIVE) {
         // STILL_ACTIVE is also a code a process can end with: ask whether it has ended.
         if (process_ && code == STILL_ACTIVE &&
-            WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0)
+            WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0)
             return code;
         return std::nullopt;
     }
@@ -97,12 +97,12 @@ std::optional<DWORD> ChildProcess::ExitCode() const {
 }
 
 bool ChildProcess::Terminate(UINT exitCode) {
-    return process_ && TerminateProcess(process_.get(), exitCode);
+    return process_ && TerminateProcess(process_.Get(), exitCode);
 }
 
 void ChildProcess::Close() {
-    process_.reset();
-    job_.reset();
+    process_.Reset();
+    job_.Reset();
     id_ = 0;
 }
 

@@ -26,32 +26,30 @@ std::wstring Trimmed(const std::string& key) {
 HKEY TQRegEx::Base(const std::string& key, std::wstring& rest) const {
     rest = Trimmed(key);
     if (!key.empty() && key[0] == '\\') return root_;
-    return key_ ? key_.get() : root_;
+    return key_ ? key_.Get() : root_;
 }
 
 bool TQRegEx::KeyExists(const std::string& key) const {
     std::wstring rest;
     HKEY base = Base(key, rest);
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(base, rest.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
+    UniqueRegKey h;
+    return RegOpenKeyExW(base, rest.c_str(), 0, KEY_READ, h.Put()) == ERROR_SUCCESS;
 }
 
 bool TQRegEx::OpenKey(const std::string& key, bool canCreate) {
     std::wstring rest;
     HKEY base = Base(key, rest);
     HKEY h = nullptr;
-    LONG r = canCreate ? RegCreateKeyExW(base, rest.c_str(), 0, nullptr, 0,
-                                         KEY_READ | KEY_WRITE, nullptr, &h, nullptr)
+    LONG r = canCreate ? RegCreateKeyExW(base, rest.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                         nullptr, &h, nullptr)
                        : RegOpenKeyExW(base, rest.c_str(), 0, KEY_READ | KEY_WRITE, &h);
     if (r != ERROR_SUCCESS) return false;
-    key_.reset(h);
+    key_.Reset(h);
     return true;
 }
 
 void TQRegEx::CloseKey() {
-    key_.reset();
+    key_.Reset();
 }
 
 bool TQRegEx::DeleteKey(const std::string& key) {
@@ -61,18 +59,18 @@ bool TQRegEx::DeleteKey(const std::string& key) {
 }
 
 bool TQRegEx::ValueExists(const std::string& name) const {
-    return key_ && RegQueryValueExW(key_.get(), Wide(name).c_str(), nullptr, nullptr, nullptr,
+    return key_ && RegQueryValueExW(key_.Get(), Wide(name).c_str(), nullptr, nullptr, nullptr,
                                     nullptr) == ERROR_SUCCESS;
 }
 
 bool TQRegEx::DeleteValue(const std::string& name) {
-    return key_ && RegDeleteValueW(key_.get(), Wide(name).c_str()) == ERROR_SUCCESS;
+    return key_ && RegDeleteValueW(key_.Get(), Wide(name).c_str()) == ERROR_SUCCESS;
 }
 
 int32_t TQRegEx::ReadInteger(const std::string& name) const {
     if (!key_) Fail("no key open to read", name, ERROR_INVALID_HANDLE);
     DWORD type = 0, value = 0, size = sizeof value;
-    LONG r = RegQueryValueExW(key_.get(), Wide(name).c_str(), nullptr, &type,
+    LONG r = RegQueryValueExW(key_.Get(), Wide(name).c_str(), nullptr, &type,
                               reinterpret_cast<BYTE*>(&value), &size);
     if (r == ERROR_MORE_DATA || (r == ERROR_SUCCESS && (type != REG_DWORD || size != 4)))
         Fail("invalid data type for", name, ERROR_INVALID_DATATYPE);
@@ -88,14 +86,14 @@ std::string TQRegEx::ReadString(const std::string& name) const {
     if (!key_) Fail("no key open to read", name, ERROR_INVALID_HANDLE);
     const std::wstring w = Wide(name);
     DWORD type = 0, size = 0;
-    LONG r = RegQueryValueExW(key_.get(), w.c_str(), nullptr, &type, nullptr, &size);
+    LONG r = RegQueryValueExW(key_.Get(), w.c_str(), nullptr, &type, nullptr, &size);
     if (r != ERROR_SUCCESS) Fail("cannot read", name, r);
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         Fail("invalid data type for", name, ERROR_INVALID_DATATYPE);
     std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
     DWORD bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    r = RegQueryValueExW(key_.get(), w.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(buf.data()), &bytes);
+    r = RegQueryValueExW(key_.Get(), w.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+                         &bytes);
     if (r != ERROR_SUCCESS) Fail("cannot read", name, r);
     // The stored data need not end in a null character.
     size_t n = bytes / sizeof(wchar_t);
@@ -135,7 +133,7 @@ bool TQRegEx::ReadStringDef(const std::string& name, std::string& out,
 void TQRegEx::WriteInteger(const std::string& name, int32_t value) {
     if (!key_) Fail("no key open to write", name, ERROR_INVALID_HANDLE);
     DWORD v = static_cast<DWORD>(value);
-    LONG r = RegSetValueExW(key_.get(), Wide(name).c_str(), 0, REG_DWORD,
+    LONG r = RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, REG_DWORD,
                             reinterpret_cast<const BYTE*>(&v), sizeof v);
     if (r != ERROR_SUCCESS) Fail("cannot write", name, r);
 }
@@ -147,10 +145,52 @@ void TQRegEx::WriteBool(const std::string& name, bool value) {
 void TQRegEx::WriteString(const std::string& name, const std::string& value) {
     if (!key_) Fail("no key open to write", name, ERROR_INVALID_HANDLE);
     std::wstring w = Wide(value);
-    LONG r = RegSetValueExW(key_.get(), Wide(name).c_str(), 0, REG_SZ,
+    LONG r = RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(w.c_str()),
                             static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
     if (r != ERROR_SUCCESS) Fail("cannot write", name, r);
+}
+
+bool ReadRegistryDword(HKEY root, const std::string& key, const std::string& name, uint32_t& out) {
+    UniqueRegKey k;
+    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ, k.Put()) != ERROR_SUCCESS) return false;
+    DWORD value = 0, size = sizeof value, type = 0;
+    if (RegQueryValueExW(k.Get(), Wide(name).c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        size != sizeof value)
+        return false;
+    out = value;
+    return true;
+}
+
+std::optional<std::string> ReadRegistryString(HKEY root, const std::string& key,
+                                              const std::string& name) {
+    const std::wstring k = Wide(key), v = Wide(name);
+    const wchar_t* value = v.empty() ? nullptr : v.c_str();
+    DWORD size = 0;
+    if (RegGetValueW(root, k.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, k.c_str(), value, RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    buf.resize(wcsnlen(buf.c_str(), buf.size()));
+    return Narrow(buf);
+}
+
+bool DeleteRegistryKeyIfEmpty(HKEY root, const std::string& key) {
+    const std::wstring k = Wide(key);
+    {
+        UniqueRegKey h;
+        if (RegOpenKeyExW(root, k.c_str(), 0, KEY_READ, h.Put()) != ERROR_SUCCESS) return false;
+        DWORD keys = 0, values = 0;
+        const LONG r = RegQueryInfoKeyW(h.Get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
+                                        &values, nullptr, nullptr, nullptr, nullptr);
+        if (r != ERROR_SUCCESS || keys || values) return false;
+    }
+    return RegDeleteKeyW(root, k.c_str()) == ERROR_SUCCESS;
 }
 
 } // namespace orv::platform

@@ -21,4 +21,8 @@ class SystemShell : public Shell {
     bool Open(const std::string& file, const std::string& workingFolder) override;
 };
 
+// The path of a special folder (CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY …, with
+// CSIDL_FLAG_CREATE to have it made), without a final delimiter; empty when the system has none.
+std::string SpecialFolderPath(int csidl);
+
 } // namespace orv::platform

@@ -10,7 +10,7 @@
 
 #include "engine/preview_plan.h"
 #include "platform/child_process.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "preview/plan_rows.h"
 #include "project/project_records.h"
@@ -89,7 +89,7 @@ class TfrmPreview : public ui::Window {
     bool finished_ = false;
     std::string failure_;
     int dpi_ = 96;
-    Font font_;
+    platform::UniqueFont font_;
     ui::Tooltips tips_;
 };
 

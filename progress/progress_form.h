@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "progress/progress_state.h"
 #include "progress/progress_window.h"
 #include "ui/button.h"
@@ -125,11 +125,11 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     bool displayTimerArmed_ = false;
     unsigned long lastDisplay_ = 0;
     int displays_ = 0;
-    Font font_;
-    Brush background_;
+    platform::UniqueFont font_;
+    platform::UniqueBrush background_;
     HWND tooltip_ = nullptr;
-    HICON menuGlyph_ = nullptr;
-    std::vector<Bitmap> menuImages_; // the menu's 32-bit copies of iglCancelList
+    platform::UniqueIcon menuGlyph_;
+    std::vector<platform::UniqueBitmap> menuImages_; // the menu's 32-bit copies of iglCancelList
 };
 
 } // namespace orv

@@ -41,7 +41,7 @@ const COLORREF kKey = RGB(255, 0, 255); // the see-through colour of the drawn i
 }
 
 // A 32-bit top-down bitmap of w × h filled with the key colour, drawn on by `paint`.
-Bitmap DrawImage(int w, int h, const std::function<void(HDC)>& paint) {
+platform::UniqueBitmap DrawImage(int w, int h, const std::function<void(HDC)>& paint) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -50,11 +50,11 @@ Bitmap DrawImage(int w, int h, const std::function<void(HDC)>& paint) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bmp) ThrowLastError();
-    MemoryDc dc;
-    Selection sel(dc.Get(), bmp.Get());
-    Brush key(CreateSolidBrush(kKey));
+    platform::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    platform::Selection sel(dc.Get(), bmp.Get());
+    platform::UniqueBrush key(CreateSolidBrush(kKey));
     RECT all{0, 0, w, h};
     FillRect(dc.Get(), &all, key.Get());
     paint(dc.Get());
@@ -63,10 +63,10 @@ Bitmap DrawImage(int w, int h, const std::function<void(HDC)>& paint) {
 }
 
 // The same picture with alpha, as menus want it: key pixels clear, the rest opaque.
-Bitmap WithAlpha(HBITMAP source, int w, int h) {
-    Bitmap out = DrawImage(w, h, [&](HDC dc) {
-        MemoryDc src;
-        Selection sel(src.Get(), source);
+platform::UniqueBitmap WithAlpha(HBITMAP source, int w, int h) {
+    platform::UniqueBitmap out = DrawImage(w, h, [&](HDC dc) {
+        platform::UniqueMemoryDc src(CreateCompatibleDC(nullptr));
+        platform::Selection sel(src.Get(), source);
         BitBlt(dc, 0, 0, w, h, src.Get(), 0, 0, SRCCOPY);
     });
     DIBSECTION ds{};
@@ -86,12 +86,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 // Frame `n` of seven: a ring with a bright arc that turns a seventh further each frame.
 void PaintAnimationFrame(HDC dc, int n) {
     const double pi = 3.14159265358979;
-    Pen ring(CreatePen(PS_SOLID, 4, RGB(200, 208, 224)));
-    Pen arc(CreatePen(PS_SOLID, 4, RGB(32, 96, 200)));
-    Brush none(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
-    Selection nb(dc, GetStockObject(NULL_BRUSH));
+    platform::UniquePen ring(CreatePen(PS_SOLID, 4, RGB(200, 208, 224)));
+    platform::UniquePen arc(CreatePen(PS_SOLID, 4, RGB(32, 96, 200)));
+    platform::UniqueBrush none(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    platform::Selection nb(dc, GetStockObject(NULL_BRUSH));
     {
-        Selection s(dc, ring.Get());
+        platform::Selection s(dc, ring.Get());
         Ellipse(dc, 4, 4, 28, 28);
     }
     double start = -pi / 2 + n * 2 * pi / 7;
@@ -101,52 +101,52 @@ void PaintAnimationFrame(HDC dc, int n) {
                      16 + static_cast<int>(std::lround(r * std::sin(a)))};
     };
     POINT p0 = at(end, 12), p1 = at(start, 12); // Arc runs counter-clockwise
-    Selection s(dc, arc.Get());
+    platform::Selection s(dc, arc.Get());
     Arc(dc, 4, 4, 28, 28, p0.x, p0.y, p1.x, p1.y);
-    Brush dot(CreateSolidBrush(RGB(32, 96, 200)));
-    Selection sd(dc, dot.Get());
+    platform::UniqueBrush dot(CreateSolidBrush(RGB(32, 96, 200)));
+    platform::Selection sd(dc, dot.Get());
     POINT head = at(end, 12);
     Ellipse(dc, head.x - 3, head.y - 3, head.x + 4, head.y + 4);
     (void)none;
 }
 
 void PaintCancelImage(HDC dc) {
-    Brush red(CreateSolidBrush(RGB(208, 40, 40)));
-    Pen edge(CreatePen(PS_SOLID, 1, RGB(150, 20, 20)));
+    platform::UniqueBrush red(CreateSolidBrush(RGB(208, 40, 40)));
+    platform::UniquePen edge(CreatePen(PS_SOLID, 1, RGB(150, 20, 20)));
     {
-        Selection sb(dc, red.Get());
-        Selection sp(dc, edge.Get());
+        platform::Selection sb(dc, red.Get());
+        platform::Selection sp(dc, edge.Get());
         Ellipse(dc, 1, 1, 15, 15);
     }
-    Pen white(CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
-    Selection sw(dc, white.Get());
+    platform::UniquePen white(CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
+    platform::Selection sw(dc, white.Get());
     Line(dc, 5, 5, 11, 11);
     Line(dc, 11, 5, 5, 11);
 }
 
 void PaintPositionImage(HDC dc) {
-    Brush face(CreateSolidBrush(RGB(255, 255, 255)));
-    Brush title(CreateSolidBrush(RGB(32, 96, 200)));
-    Pen edge(CreatePen(PS_SOLID, 1, RGB(64, 64, 64)));
-    Selection sp(dc, edge.Get());
+    platform::UniqueBrush face(CreateSolidBrush(RGB(255, 255, 255)));
+    platform::UniqueBrush title(CreateSolidBrush(RGB(32, 96, 200)));
+    platform::UniquePen edge(CreatePen(PS_SOLID, 1, RGB(64, 64, 64)));
+    platform::Selection sp(dc, edge.Get());
     {
-        Selection sb(dc, face.Get());
+        platform::Selection sb(dc, face.Get());
         Rectangle(dc, 1, 3, 12, 13);
     }
     RECT bar{2, 4, 11, 6};
     FillRect(dc, &bar, title.Get());
-    Pen arrow(CreatePen(PS_SOLID, 1, RGB(0, 128, 0)));
-    Selection sa(dc, arrow.Get());
+    platform::UniquePen arrow(CreatePen(PS_SOLID, 1, RGB(0, 128, 0)));
+    platform::Selection sa(dc, arrow.Get());
     Line(dc, 9, 10, 15, 15);
     Line(dc, 15, 15, 15, 11);
     Line(dc, 15, 15, 11, 15);
 }
 
 void PaintMenuGlyph(HDC dc) {
-    Brush black(CreateSolidBrush(RGB(0, 0, 0)));
-    Pen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
-    Selection sb(dc, black.Get());
-    Selection sp(dc, pen.Get());
+    platform::UniqueBrush black(CreateSolidBrush(RGB(0, 0, 0)));
+    platform::UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    platform::Selection sb(dc, black.Get());
+    platform::Selection sp(dc, pen.Get());
     POINT tri[3] = {{4, 6}, {12, 6}, {8, 10}};
     Polygon(dc, tri, 3);
 }
@@ -169,7 +169,7 @@ TfrmProgress::~TfrmProgress() {
     }
     tmrAnimation.Stop();
     Destroy();
-    if (menuGlyph_) DestroyIcon(menuGlyph_);
+    menuGlyph_.Reset();
 }
 
 bool TfrmProgress::FormCreate() {
@@ -194,19 +194,20 @@ bool TfrmProgress::FormCreate() {
 void TfrmProgress::BuildImages() {
     iglAnimation = ui::ImageList(32, 32, 7);
     for (int n = 0; n < 7; ++n) {
-        Bitmap frame = DrawImage(32, 32, [n](HDC dc) { PaintAnimationFrame(dc, n); });
+        platform::UniqueBitmap frame =
+            DrawImage(32, 32, [n](HDC dc) { PaintAnimationFrame(dc, n); });
         if (iglAnimation.AddMasked(frame.Get(), kKey) < 0) ThrowLastError();
     }
     iglCancelList = ui::ImageList(16, 16, 2);
     for (auto paint : {&PaintCancelImage, &PaintPositionImage}) {
-        Bitmap image = DrawImage(16, 16, paint);
+        platform::UniqueBitmap image = DrawImage(16, 16, paint);
         if (iglCancelList.AddMasked(image.Get(), kKey) < 0) ThrowLastError();
         menuImages_.push_back(WithAlpha(image.Get(), 16, 16));
     }
     ui::ImageList glyph(16, 16, 1);
-    Bitmap g = DrawImage(16, 16, &PaintMenuGlyph);
+    platform::UniqueBitmap g = DrawImage(16, 16, &PaintMenuGlyph);
     glyph.AddMasked(g.Get(), kKey);
-    menuGlyph_ = glyph.MakeIcon(0);
+    menuGlyph_.Reset(glyph.MakeIcon(0));
 }
 
 void TfrmProgress::BuildControls() {
@@ -225,7 +226,8 @@ void TfrmProgress::BuildControls() {
          kPntIconWorking},
     }};
     ui::CreateFromLayout<TfrmProgress>(*this, Handle(), rows, dpi_, font_.Get());
-    if (!btnMenu.CreateGlyph(Handle(), kBtnMenu, ui::ScaleRect(r(d.btnMenu), dpi_), menuGlyph_))
+    if (!btnMenu.CreateGlyph(Handle(), kBtnMenu, ui::ScaleRect(r(d.btnMenu), dpi_),
+                             menuGlyph_.Get()))
         ThrowLastError();
     prgProgress.SetMaximum(100);
     prgProgress.SetPosition(0);
@@ -295,8 +297,8 @@ std::string TfrmProgress::CompactPath(const std::string& path) const {
     w.copy(buf, std::min<size_t>(w.size(), MAX_PATH - 1));
     RECT rc{};
     GetClientRect(ptlPath.Handle(), &rc);
-    WindowDc dc(ptlPath.Handle());
-    Selection sel(dc.Get(), font_.Get());
+    platform::WindowDc dc(ptlPath.Handle());
+    platform::Selection sel(dc.Get(), font_.Get());
     PathCompactPathW(dc.Get(), buf, static_cast<UINT>(rc.right - rc.left));
     return Narrow(buf);
 }

@@ -118,7 +118,8 @@ void WriteFields(IniDocument& d, std::string_view s, std::span<const RecordField
                         s, f.key,
                         FormatDateTime(f.rule == FieldRule::ZeroIsNow && v == 0 ? NowLocal() : v));
                 } else {
-                    int64_t n = static_cast<int64_t>(v);
+                    // int8_t fields (Day) are numbers whose sign counts, not characters.
+                    int64_t n = static_cast<int64_t>(v); // NOLINT(bugprone-signed-char-misuse)
                     if (f.rule == FieldRule::OnlyWhenSet && n == f.def && !d.KeyExists(s, f.key))
                         return;
                     if (f.rule == FieldRule::AlwaysOne) n = 1;

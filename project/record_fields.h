@@ -82,8 +82,8 @@ template <class R> std::string FieldText(const R& record, const FieldRef<R>& ref
     if (auto p = std::get_if<std::string R::*>(&ref)) return record.**p;
     return {};
 }
-template <class R> void SetFieldText(R& record, const FieldRef<R>& ref, std::string value) {
-    if (auto p = std::get_if<std::string R::*>(&ref)) record.** p = std::move(value);
+template <class R> void SetFieldText(R& record, const FieldRef<R>& ref, const std::string& value) {
+    if (auto p = std::get_if<std::string R::*>(&ref)) record.**p = value;
 }
 
 // Reads every row of `table` from `section` of `doc` into `record` (missing keys give the

@@ -9,7 +9,7 @@
 #endif
 
 #include "editor/dnd_lists_win.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "project/list_updates.h"

@@ -1,6 +1,7 @@
 // The properties dialog in item mode: the one page of a source item's settings.
 #include "properties/property_form.h"
 
+#include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "properties/property_form_ids.h"
@@ -97,8 +98,7 @@ void TfrmProperty::edtAddressButtonClick() {
         if (services_.shell) services_.shell->Open("regedit", "");
         return;
     }
-    const DWORD attributes = GetFileAttributesW(Wide(edtAddress.Text()).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (io::DirectoryExists(edtAddress.Text())) {
         std::string folder = PickFolder(std::string(str::kPropPickFolderAddress));
         if (!folder.empty()) edtAddress.SetText(AdjustTrailingDelimiter(folder, true));
         return;

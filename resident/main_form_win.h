@@ -8,7 +8,7 @@
 #endif
 
 #include "common/compare.h"
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/handles.h"
 #include "platform/help.h"
 #include "platform/shell.h"
@@ -255,7 +255,7 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     AdminDialog admin_;
     IdleMeter idle_;
     CpuUsage cpu_;
-    Font font_;
+    platform::UniqueFont font_;
     TrayImages trayImages_;
     TrayFailures failures_;
     std::string RunningName() const;

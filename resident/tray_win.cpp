@@ -20,20 +20,20 @@ bool TrayImages::Load(HINSTANCE module) {
     Free();
     size_ = GetSystemMetrics(SM_CXSMICON);
     if (size_ <= 0) size_ = 16;
-    automatic_ = LoadSized(module, IDI_TRAY_AUTOMATIC, size_);
-    manual_ = LoadSized(module, IDI_TRAY_MANUAL, size_);
-    failure_ = LoadSized(module, IDI_TRAY_FAILURE, size_);
+    automatic_.Reset(LoadSized(module, IDI_TRAY_AUTOMATIC, size_));
+    manual_.Reset(LoadSized(module, IDI_TRAY_MANUAL, size_));
+    failure_.Reset(LoadSized(module, IDI_TRAY_FAILURE, size_));
     bool all = automatic_ && manual_ && failure_;
     for (int i = 0; i < 7; ++i) {
         HICON frame = LoadSized(module, IDI_TRAY_FRAME0 + i, size_);
         all = all && frame;
-        if (frame) frames_.push_back(frame);
+        if (frame) frames_.emplace_back(frame);
     }
-    large_ = LoadSized(module, IDI_ORVANE, size_ * 3);
+    large_.Reset(LoadSized(module, IDI_ORVANE, size_ * 3));
 
     constexpr int kMenuImage = 16;
-    Bitmap strip(static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_TRAY_MENU),
-                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    platform::UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(
+        module, MAKEINTRESOURCEW(IDB_TRAY_MENU), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     DIBSECTION ds{};
     const bool stripOk = strip && GetObjectW(strip.Get(), sizeof ds, &ds) == sizeof ds &&
                          ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits &&
@@ -48,7 +48,8 @@ bool TrayImages::Load(HINSTANCE module) {
             bi.bmiHeader.biPlanes = 1;
             bi.bmiHeader.biBitCount = 32;
             void* bits = nullptr;
-            Bitmap image(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+            platform::UniqueBitmap image(
+                CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
             if (!image || !bits) break;
             for (int row = 0; row < kMenuImage; ++row)
                 std::memcpy(static_cast<uint8_t*>(bits) + row * kMenuImage * 4,
@@ -67,22 +68,25 @@ HBITMAP TrayImages::MenuImage(int index) const {
 HICON TrayImages::Get(TrayImage image) const {
     switch (image) {
     case TrayImage::Automatic:
-        return automatic_;
+        return automatic_.Get();
     case TrayImage::Manual:
-        return manual_;
+        return manual_.Get();
     case TrayImage::Failure:
-        return failure_;
+        return failure_.Get();
     }
     return nullptr;
 }
 
+std::vector<HICON> TrayImages::Frames() const {
+    std::vector<HICON> frames;
+    for (const platform::UniqueIcon& frame : frames_)
+        frames.push_back(frame.Get());
+    return frames;
+}
+
 void TrayImages::Free() {
-    for (HICON* icon : {&automatic_, &manual_, &failure_, &large_}) {
-        if (*icon) DestroyIcon(*icon);
-        *icon = nullptr;
-    }
-    for (HICON frame : frames_)
-        DestroyIcon(frame);
+    for (platform::UniqueIcon* icon : {&automatic_, &manual_, &failure_, &large_})
+        icon->Reset();
     frames_.clear();
     menu_.clear();
 }

@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "resident/tray_menu.h"
 #include "resident/tray_state.h"
 #include "ui/popup_menu.h"
@@ -28,17 +28,17 @@ class TrayImages {
     // the menu's images. False when one is missing (the others stay loaded).
     bool Load(HINSTANCE module);
     HICON Get(TrayImage image) const;
-    const std::vector<HICON>& Frames() const { return frames_; }
-    HICON Large() const { return large_; }
+    std::vector<HICON> Frames() const;
+    HICON Large() const { return large_.Get(); }
     // The menu's images (32-bit, premultiplied alpha) by the rows' image index; null beyond.
     HBITMAP MenuImage(int index) const;
     int Size() const { return size_; }
 
   private:
     void Free();
-    HICON automatic_ = nullptr, manual_ = nullptr, failure_ = nullptr, large_ = nullptr;
-    std::vector<HICON> frames_;
-    std::vector<Bitmap> menu_;
+    platform::UniqueIcon automatic_, manual_, failure_, large_;
+    std::vector<platform::UniqueIcon> frames_;
+    std::vector<platform::UniqueBitmap> menu_;
     int size_ = 0;
 };
 

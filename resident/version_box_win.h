@@ -6,7 +6,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "resident/version_box.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -50,7 +50,7 @@ class TfrmVersion : public ui::Dialog {
 
     VersionBoxTexts texts_;
     HICON icon_;
-    Font titleFont_;
+    platform::UniqueFont titleFont_;
 };
 
 } // namespace orv

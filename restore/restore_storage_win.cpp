@@ -6,6 +6,7 @@
 #include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/win_text.h"
+#include "platform/handles.h"
 
 namespace orv {
 
@@ -15,11 +16,9 @@ void WriteSampleFile(const std::string& path, const std::string& text, const SYS
     FILETIME l, utc;
     SystemTimeToFileTime(&local, &l);
     LocalFileTimeToFileTime(&l, &utc);
-    HANDLE h = CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    SetFileTime(h, nullptr, nullptr, &utc);
-    CloseHandle(h);
+    const platform::UniqueHandle h(CreateFileW(WinPath(path).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+    if (h) SetFileTime(h.Get(), nullptr, nullptr, &utc);
 }
 
 namespace {
@@ -47,21 +46,15 @@ std::vector<StoredFile> FileSystemRestoreStorage::ListTree(const std::string& fo
     while (!pending.empty()) {
         const std::string relative = std::move(pending.back());
         pending.pop_back();
-        WIN32_FIND_DATAW fd;
-        HANDLE find = FindFirstFileExW(WinPath(root + relative + "*").c_str(), FindExInfoBasic,
-                                       &fd, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH);
-        if (find == INVALID_HANDLE_VALUE) continue;
-        do {
-            const std::wstring_view name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            StoredFile f = FromFind(fd, relative + Narrow(std::wstring(name)));
-            // Links are shown as what they are, not followed into another tree.
-            if (f.folder && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                pending.push_back(f.relative + "\\");
-            out.push_back(std::move(f));
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
+        platform::ForEachEntry(
+            WinPath(root + relative), platform::kListAll | platform::kListLargeFetch,
+            [&](const WIN32_FIND_DATAW& fd) {
+                StoredFile f = FromFind(fd, relative + Narrow(fd.cFileName));
+                // Links are shown as what they are, not followed into another tree.
+                if (f.folder && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    pending.push_back(f.relative + "\\");
+                out.push_back(std::move(f));
+            });
     }
     return out;
 }

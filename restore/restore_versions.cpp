@@ -73,7 +73,10 @@ std::vector<const CatalogFile*> RestoreCatalog::Search(std::string_view pattern,
             std::string text(part);
             // The system would take a name's folder part away; a name has none.
             std::replace(text.begin(), text.end(), '\\', '_');
-            if (text.find_first_of("*?") == std::string::npos) text = "*" + text + "*";
+            if (text.find_first_of("*?") == std::string::npos) {
+                text.insert(0, 1, '*');
+                text += '*';
+            }
             masks.emplace_back(Utf8ToUtf16(text));
         }
         start = end + 1;

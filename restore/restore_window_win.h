@@ -8,7 +8,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "project/project_records.h"
 #include "restore/restore_catalog.h"
@@ -107,7 +107,7 @@ class TfrmRestore : public ui::Window {
     int place_ = -1;
     int node_ = -1;
     int dpi_ = 96;
-    Font font_;
+    platform::UniqueFont font_;
     ui::Tooltips tips_;
 };
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds the native, fuzz and win64
-# configurations and runs every test, the fuzzers and the Windows tests under Wine.
+# The one test command: installs what is missing, checks the source tree (scripts/
+# source-checks.sh: handle owners, folder listings, form files' system calls, format,
+# clang-tidy), builds the native, fuzz and win64 configurations without a compiler warning and
+# runs every test, the fuzzers and the Windows tests under Wine.
 # Exits non-zero when anything fails; the stages after a failed one still run where they can.
 #
 # Settings (environment): ORV_JOBS  parallel tests (default: the number of cores, at most 8)
 #                         ORV_FUZZ_SECONDS  time per fuzzer (15)
 #                         ORV_WINE_TEST_TIMEOUT  bound on the whole Wine ctest run, s (2700)
+#                         ORV_CI=1  (set by .ci/run) a check whose tool is missing fails
 set -uo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd -P)
@@ -74,8 +77,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# A warning of the native or the win64 build fails it.
 configure_and_build() {
-    cmake --preset "$1" && cmake --build --preset "$1"
+    cmake --preset "$1" -DORV_WARNINGS_AS_ERRORS=ON && cmake --build --preset "$1"
 }
 
 # Only the fuzzers: the tests are built and run by the native configuration.
@@ -181,9 +185,13 @@ if ! stage setup scripts/setup.sh; then
     exit 1
 fi
 
+stage "tree checks" scripts/source-checks.sh owners listings forms format
+
 if stage "native build" configure_and_build native; then
+    stage "clang-tidy" scripts/source-checks.sh tidy
     stage "native tests" native_tests
 else
+    skip "clang-tidy" "build failed"
     skip "native tests" "build failed"
 fi
 

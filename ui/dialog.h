@@ -19,7 +19,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/help.h"
 #include "ui/control.h"
 #include "ui/layout.h"
@@ -197,7 +197,7 @@ class Dialog : public Window, public ModalForm {
 
     DialogFrame frame_;
     int dpi_ = 96;
-    Font font_;
+    platform::UniqueFont font_;
     Tooltips tips_;
     std::vector<Control*> controls_;
     std::vector<Command> commands_;

@@ -1,5 +1,7 @@
 #include "ui/dpi_win.h"
 
+#include "platform/handles.h"
+
 namespace orv::ui {
 
 namespace {
@@ -17,9 +19,8 @@ int DpiOf(HWND window) {
     if (window && getDpiForWindow) {
         if (UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kBaseDpi;
-    if (screen) ReleaseDC(nullptr, screen);
+    const platform::WindowDc screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kBaseDpi;
     return dpi > 0 ? dpi : kBaseDpi;
 }
 

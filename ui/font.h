@@ -6,13 +6,13 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 
 #include <string>
 
 namespace orv::ui {
 
-Font CreateFormFont(int dpi, int pointSize = 9);
+platform::UniqueFont CreateFormFont(int dpi, int pointSize = 9);
 // The face a font really got from the system (GetTextFace).
 std::wstring RealFace(HFONT font);
 

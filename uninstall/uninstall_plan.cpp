@@ -148,7 +148,7 @@ bool IsEntryOfFolder(const std::string& installLocation, const std::string& fold
 }
 
 std::string BatchText(std::string_view copyPath, std::string_view batchPath) {
-    auto quoted = [](std::string p) {
+    auto quoted = [](const std::string& p) {
         return p.find(' ') == std::string::npos ? p : "\"" + p + "\"";
     };
     std::string s = "@echo off\r\nchoice /t:y,1\r\n";

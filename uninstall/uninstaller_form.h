@@ -7,7 +7,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/gdi.h"
+#include "platform/handles.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/dialog.h"
@@ -102,7 +102,7 @@ class TfrmUninstaller : public ui::Dialog {
     bool once_ = false;
     bool finished_ = false;
     std::vector<std::string> deleted_;
-    HICON glyph_ = nullptr;
+    platform::UniqueIcon glyph_;
 };
 
 } // namespace orv::uninstall

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "common/win_text.h"
+#include "platform/registry.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -52,59 +53,20 @@ bool IsPlainFileAttr(DWORD a) {
            !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
 }
 
-bool DeleteSubTree(HKEY parent, const std::wstring& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return false;
-    // Collect the sub-keys first: deleting while enumerating would skip every other one.
-    std::vector<std::wstring> children;
-    for (DWORD i = 0;; ++i) {
-        wchar_t child[256];
-        DWORD len = 256;
-        if (RegEnumKeyExW(key, i, child, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        children.emplace_back(child, len);
-    }
-    bool ok = true;
-    for (const std::wstring& c : children)
-        ok = DeleteSubTree(key, c) && ok;
-    RegCloseKey(key);
-    return RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS && ok;
-}
-
 } // namespace
 
 bool DeleteKeyTree(std::string_view key) {
-    return DeleteSubTree(HKEY_CURRENT_USER, Wide(key));
+    return platform::TQRegEx(HKEY_CURRENT_USER).DeleteKey("\\" + std::string(key));
 }
 
 namespace {
 
 bool DeleteKeyIfEmpty(std::string_view key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
-        return false;
-    DWORD keys = 0, values = 0;
-    const LONG r = RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values,
-                                    nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || keys || values) return false;
-    return RegDeleteKeyW(HKEY_CURRENT_USER, Wide(key).c_str()) == ERROR_SUCCESS;
+    return platform::DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, std::string(key));
 }
 
 std::optional<std::string> ReadString(std::string_view key, std::string_view value) {
-    const std::wstring k = Wide(key), v = Wide(value);
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
-                     nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), v.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ,
-                     nullptr, buf.data(), &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    buf.resize(wcsnlen(buf.c_str(), buf.size()));
-    return Narrow(buf);
+    return platform::ReadRegistryString(HKEY_CURRENT_USER, std::string(key), std::string(value));
 }
 
 // The file a shell link points at; empty when it cannot be read.
@@ -221,7 +183,7 @@ TfrmUninstaller::TfrmUninstaller(UninstallerServices services)
 
 TfrmUninstaller::~TfrmUninstaller() {
     Destroy();
-    if (glyph_) DestroyIcon(glyph_);
+    glyph_.Reset();
 }
 
 namespace {
@@ -264,10 +226,11 @@ void TfrmUninstaller::OnInit() {
     SendMessageW(ProgressBar1.Handle(), PBM_SETRANGE32, 0, 100);
     ProgressBar1.Show(false);
     const int g = ui::ScaleForDpi(16, Dpi());
-    glyph_ = static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, g, g, 0));
+    glyph_.Reset(
+        static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, g, g, 0)));
     if (glyph_)
         SendMessageW(btnUninstall.Handle(), BM_SETIMAGE, IMAGE_ICON,
-                     reinterpret_cast<LPARAM>(glyph_));
+                     reinterpret_cast<LPARAM>(glyph_.Get()));
 }
 
 bool TfrmUninstaller::FormCreate() {

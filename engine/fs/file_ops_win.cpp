@@ -4,6 +4,7 @@
 #include "common/file_io.h"
 #include "common/win_text.h"
 #include "engine/fs/folder_walk_win.h"
+#include "platform/handles.h"
 #include "strings/orvane_string.h"
 
 #include <windows.h>
@@ -36,13 +37,11 @@ void DiscardTemporary(const std::wstring& path) {
 }
 
 int FlushFile(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return LastError();
-    int err = FlushFileBuffers(h) ? 0 : LastError();
-    CloseHandle(h);
-    return err;
+    const platform::UniqueHandle h(CreateFileW(
+        path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h) return LastError();
+    return FlushFileBuffers(h.Get()) ? 0 : LastError();
 }
 
 } // namespace
@@ -103,27 +102,7 @@ bool HasNamedStreams(HANDLE h) {
     return !name.empty() && name != L"::$DATA";
 }
 
-class Handle {
-  public:
-    Handle() = default;
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() { Close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    void Close() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-    }
-    void Reset(HANDLE h) {
-        Close();
-        h_ = h;
-    }
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-  private:
-    HANDLE h_ = INVALID_HANDLE_VALUE;
-};
+using Handle = platform::UniqueHandle;
 
 char* CopyBuffer() {
     // One per copying thread, made on its first copy.
@@ -197,9 +176,9 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     Handle in(CreateFileW(ws.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.ok()) return LastError();
+    if (!in) return LastError();
     FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(in.get(), FileBasicInfo, &basic, sizeof basic))
+    if (!GetFileInformationByHandleEx(in.Get(), FileBasicInfo, &basic, sizeof basic))
         return LastError();
     const DWORD sourceAttributes = basic.FileAttributes;
 
@@ -217,8 +196,8 @@ int CopyOneFile(const std::string& source, const std::string& destination,
 
     const std::wstring ntTarget = NtPathOf(wd);
     if ((sourceAttributes & kSystemCopyAttributes) || ntTarget.empty() ||
-        HasNamedStreams(in.get())) {
-        in.Close();
+        HasNamedStreams(in.Get())) {
+        in.Reset();
         return CopyThroughSystem(ws, folder, destination, sourceAttributes,
                                  options.flushBeforeReplace);
     }
@@ -228,18 +207,18 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     // the target through the one handle.
     std::wstring wt;
     Handle out;
-    for (int attempt = 0; attempt < 16 && !out.ok(); ++attempt) {
+    for (int attempt = 0; attempt < 16 && !out; ++attempt) {
         wt = WinPath(folder + io::NewTemporaryName());
         out.Reset(CreateFileW(wt.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!out.ok()) {
+        if (!out) {
             const int err = LastError();
             if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return err;
         }
     }
-    if (!out.ok()) return ERROR_FILE_EXISTS;
+    if (!out) return ERROR_FILE_EXISTS;
     auto fail = [&](int err) {
-        out.Close();
+        out.Reset();
         DiscardTemporary(wt);
         return err;
     };
@@ -247,13 +226,13 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     char* buffer = CopyBuffer();
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(in.get(), buffer, kChunk, &got, nullptr)) return fail(LastError());
+        if (!ReadFile(in.Get(), buffer, kChunk, &got, nullptr)) return fail(LastError());
         if (got == 0) break;
         DWORD put = 0;
-        if (!WriteFile(out.get(), buffer, got, &put, nullptr)) return fail(LastError());
+        if (!WriteFile(out.Get(), buffer, got, &put, nullptr)) return fail(LastError());
         if (put != got) return fail(ERROR_DISK_FULL);
     }
-    in.Close();
+    in.Reset();
 
     // The last-write time and the attributes in one call, after the last write; a read-only
     // temporary still flushes and renames through its handle.
@@ -261,15 +240,15 @@ int CopyOneFile(const std::string& source, const std::string& destination,
     stamp.LastWriteTime = basic.LastWriteTime;
     stamp.FileAttributes = sourceAttributes & kCopiedAttributes;
     if (stamp.FileAttributes == 0) stamp.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!SetFileInformationByHandle(out.get(), FileBasicInfo, &stamp, sizeof stamp))
+    if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp))
         return fail(LastError());
-    if (options.flushBeforeReplace && !FlushFileBuffers(out.get())) return fail(LastError());
-    if (int err = RenameOnHandle(out.get(), ntTarget)) {
+    if (options.flushBeforeReplace && !FlushFileBuffers(out.Get())) return fail(LastError());
+    if (int err = RenameOnHandle(out.Get(), ntTarget)) {
         // A file system that cannot rename through a handle still renames by name.
         if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED &&
             err != ERROR_INVALID_FUNCTION)
             return fail(err); // discarded by name: it may be read-only by now
-        out.Close();
+        out.Reset();
         if (int e = io::ReplaceWithRetry(Narrow(wt), destination, false, kReplaceAttempts)) {
             DiscardTemporary(wt);
             return e;
@@ -309,17 +288,17 @@ int CompareContents(const std::string& first, const std::string& second, bool& s
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     };
     Handle a(open(first));
-    if (!a.ok()) return LastError();
+    if (!a) return LastError();
     Handle b(open(second));
-    if (!b.ok()) return LastError();
+    if (!b) return LastError();
     LARGE_INTEGER sizeA{}, sizeB{};
-    if (!GetFileSizeEx(a.get(), &sizeA) || !GetFileSizeEx(b.get(), &sizeB)) return LastError();
+    if (!GetFileSizeEx(a.Get(), &sizeA) || !GetFileSizeEx(b.Get(), &sizeB)) return LastError();
     if (sizeA.QuadPart != sizeB.QuadPart) return 0;
     char* bufferA = CopyBuffer();
     char* bufferB = CompareBuffer();
     for (;;) {
         DWORD gotA = 0, gotB = 0;
-        if (!ReadFull(a.get(), bufferA, kChunk, gotA) || !ReadFull(b.get(), bufferB, kChunk, gotB))
+        if (!ReadFull(a.Get(), bufferA, kChunk, gotA) || !ReadFull(b.Get(), bufferB, kChunk, gotB))
             return LastError();
         if (gotA != gotB || std::memcmp(bufferA, bufferB, gotA) != 0) return 0;
         if (gotA < kChunk) break;

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "common/win_text.h"
 #include "engine/fs/file_ops.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 
@@ -18,20 +19,7 @@
 namespace orv::fs_detail {
 namespace {
 
-class FindHandle {
-  public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-  private:
-    HANDLE h_;
-};
+using FindHandle = platform::UniqueFindHandle;
 
 // Calls on(fd) for every entry but "." and "..". Returns 0, or the error that kept the folder
 // from being enumerated (a folder without entries, such as an empty drive root, is no error).
@@ -39,7 +27,7 @@ template <typename On> DWORD ForEachEntry(const std::wstring& pattern, On&& on) 
     WIN32_FIND_DATAW fd;
     FindHandle h(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!h.ok()) {
+    if (!h) {
         const DWORD err = GetLastError();
         return err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES ? 0 : err;
     }
@@ -47,7 +35,7 @@ template <typename On> DWORD ForEachEntry(const std::wstring& pattern, On&& on) 
         const wchar_t* n = fd.cFileName;
         if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
         on(fd);
-    } while (FindNextFileW(h.get(), &fd));
+    } while (FindNextFileW(h.Get(), &fd));
     const DWORD end = GetLastError();
     return end == ERROR_NO_MORE_FILES || end == 0 ? 0 : end;
 }
@@ -113,17 +101,16 @@ ListedFile MakeEntry(const std::string& folder, const WIN32_FIND_DATAW& fd, bool
 
 // The path the system finally resolves a folder to ("\\?\C:\..." form), empty when unknown.
 std::wstring FinalPathOf(const std::string& folder) {
-    HANDLE h = CreateFileW(WinPath(folder).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
+    const platform::UniqueHandle h(CreateFileW(
+        WinPath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return {};
     std::wstring out(MAX_PATH, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), 0);
+    DWORD n = GetFinalPathNameByHandleW(h.Get(), out.data(), static_cast<DWORD>(out.size()), 0);
     if (n >= out.size()) {
         out.resize(n + 1);
-        n = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), 0);
+        n = GetFinalPathNameByHandleW(h.Get(), out.data(), static_cast<DWORD>(out.size()), 0);
     }
-    CloseHandle(h);
     if (n == 0 || n >= out.size()) return {};
     out.resize(n);
     while (!out.empty() && out.back() == L'\\')

@@ -18,7 +18,8 @@ TableIndex TableIndex::Parse(std::string_view bytes) {
 
 std::string TableIndex::Serialize() const {
     LineFileWriter out;
-    for (const auto& [folder, offset] : lines_) out.Add(folder + "=" + offset);
+    for (const auto& [folder, offset] : lines_)
+        out.Add(std::string(folder).append(1, '=').append(offset));
     return out.Finish();
 }
 

@@ -51,7 +51,7 @@ int WriteLines(const SortedLines& lines, const std::function<int(std::string_vie
         }
         first = false;
     }
-    constexpr size_t kPiece = 64 * 1024;
+    constexpr size_t kPiece = size_t{64} * 1024;
     std::string out;
     out.reserve(kPiece + 4096);
     if (!cp932) out.assign(kUtf8Bom);

@@ -21,6 +21,8 @@
 #error "Win32 only"
 #endif
 
+#include "platform/handles.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -88,7 +90,7 @@ class FolderWatcher {
     DWORD retryMs_;
     DWORD checkMs_;
     DWORD settleMs_;
-    HANDLE stop_;
+    platform::UniqueHandle stop_;
     std::atomic<bool> armed_{false};
     std::atomic<uint32_t> posts_{0};
     std::atomic<uint32_t> idleRounds_{0};

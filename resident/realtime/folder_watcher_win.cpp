@@ -20,9 +20,8 @@ FolderWatcher::FolderWatcher(std::string folder, bool subtree, HWND window, UINT
 }
 
 FolderWatcher::~FolderWatcher() {
-    if (stop_) SetEvent(stop_);
+    if (stop_) SetEvent(stop_.Get());
     if (thread_.joinable()) thread_.join();
-    if (stop_) CloseHandle(stop_);
 }
 
 void FolderWatcher::Post() {
@@ -56,7 +55,7 @@ DWORD FolderWatcher::ListingCheckInterval(const std::string& folder, bool subtre
 }
 
 bool FolderWatcher::Scan(ListingSignature& out) const {
-    return ScanListing(folder_, subtree_, stop_, out);
+    return ScanListing(folder_, subtree_, stop_.Get(), out);
 }
 
 void FolderWatcher::Fingerprint(const std::string& folder, bool subtree, ListingSignature& out) {
@@ -72,37 +71,34 @@ bool FolderWatcher::ScanListing(const std::string& folder, bool subtree, HANDLE 
         if (stop && WaitForSingleObject(stop, 0) != WAIT_TIMEOUT) return false;
         const std::wstring relative = std::move(pending.back());
         pending.pop_back();
-        std::wstring pattern = root;
-        if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-        pattern += relative;
-        if (!relative.empty()) pattern += L'\\';
-        pattern += L'*';
-        WIN32_FIND_DATAW fd;
-        HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (find == INVALID_HANDLE_VALUE) {
+        std::wstring listed = root;
+        if (!relative.empty()) {
+            if (!listed.empty() && listed.back() != L'\\') listed += L'\\';
+            listed += relative;
+        }
+        const DWORD err = platform::ForEachEntry(
+            listed, platform::kListAll | platform::kListLargeFetch,
+            [&](const WIN32_FIND_DATAW& fd) {
+                std::wstring_view name = fd.cFileName;
+                std::wstring path =
+                    relative.empty() ? std::wstring(name) : relative + L'\\' + std::wstring(name);
+                const uint64_t size =
+                    (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+                const uint64_t time =
+                    (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+                    fd.ftLastWriteTime.dwLowDateTime;
+                out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
+                        size, time, fd.dwFileAttributes);
+                if (subtree && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    pending.push_back(std::move(path));
+            });
+        if (err) {
             // A folder that cannot be listed counts by its name and the reason.
             const std::wstring& r = relative;
-            out.Add({reinterpret_cast<const char*>(r.data()), r.size() * sizeof(wchar_t)},
-                    GetLastError(), 0, 0xFFFFFFFF);
-            continue;
+            out.Add({reinterpret_cast<const char*>(r.data()), r.size() * sizeof(wchar_t)}, err, 0,
+                    0xFFFFFFFF);
         }
-        do {
-            std::wstring_view name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = relative.empty() ? std::wstring(name)
-                                                 : relative + L'\\' + std::wstring(name);
-            const uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-            const uint64_t time =
-                (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                fd.ftLastWriteTime.dwLowDateTime;
-            out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
-                    size, time, fd.dwFileAttributes);
-            if (subtree && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                pending.push_back(std::move(path));
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
     }
     return true;
 }
@@ -114,7 +110,7 @@ void FolderWatcher::Watch() {
         const DWORD a = GetFileAttributesW(path.c_str());
         return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
     };
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const platform::UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done) return;
     // Change records are read into this buffer only to learn that something changed; when more
     // changes arrive than it holds, the system says so with an empty result, which is a change
@@ -123,17 +119,17 @@ void FolderWatcher::Watch() {
     bool lost = false; // the folder was missing: its return is a change
     bool first = true;
     for (;;) {
-        HANDLE dir = present()
-                         ? CreateFileW(path.c_str(), FILE_LIST_DIRECTORY,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)
-                         : INVALID_HANDLE_VALUE;
-        if (dir == INVALID_HANDLE_VALUE) {
+        platform::UniqueHandle dir(
+            present() ? CreateFileW(path.c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)
+                      : INVALID_HANDLE_VALUE);
+        if (!dir) {
             // Not there (yet, or any more): look again later, never in a loop that spins.
             if (!first) lost = true;
             first = false;
-            if (WaitForSingleObject(stop_, retryMs_) != WAIT_TIMEOUT) break;
+            if (WaitForSingleObject(stop_.Get(), retryMs_) != WAIT_TIMEOUT) break;
             ++idleRounds_;
             continue;
         }
@@ -152,9 +148,9 @@ void FolderWatcher::Watch() {
         }
         while (!stopped) {
             OVERLAPPED ov{};
-            ov.hEvent = done;
-            ResetEvent(done);
-            if (!ReadDirectoryChangesW(dir, buffer.data(),
+            ov.hEvent = done.Get();
+            ResetEvent(done.Get());
+            if (!ReadDirectoryChangesW(dir.Get(), buffer.data(),
                                        static_cast<DWORD>(buffer.size() * sizeof(DWORD)), subtree_,
                                        kFilter, nullptr, &ov, nullptr)) {
                 Post(); // the watch ended: treat the folder as changed and start again
@@ -163,7 +159,7 @@ void FolderWatcher::Watch() {
             // From here until the handle is closed the system keeps the folder's changes for
             // the next read, even while a notification is being handled.
             armed_ = true;
-            HANDLE waits[2] = {stop_, done};
+            HANDLE waits[2] = {stop_.Get(), done.Get()};
             DWORD w;
             bool gone = false;
             // A folder that is moved away or whose medium is pulled sends no record: it is
@@ -207,7 +203,7 @@ void FolderWatcher::Watch() {
             }
             DWORD bytes = 0;
             if (w == WAIT_OBJECT_0 + 1) {
-                const bool ok = GetOverlappedResult(dir, &ov, &bytes, FALSE) != 0;
+                const bool ok = GetOverlappedResult(dir.Get(), &ov, &bytes, FALSE) != 0;
                 Post();
                 if (checkMs_) {
                     settling = true;
@@ -216,8 +212,8 @@ void FolderWatcher::Watch() {
                 if (ok && present()) continue;
                 break;
             }
-            CancelIo(dir);
-            GetOverlappedResult(dir, &ov, &bytes, TRUE);
+            CancelIo(dir.Get());
+            GetOverlappedResult(dir.Get(), &ov, &bytes, TRUE);
             if (gone) {
                 Post(); // gone
                 lost = true;
@@ -227,10 +223,9 @@ void FolderWatcher::Watch() {
             break;
         }
         armed_ = false;
-        CloseHandle(dir);
-        if (stopped || WaitForSingleObject(stop_, 0) != WAIT_TIMEOUT) break;
+        dir.Reset();
+        if (stopped || WaitForSingleObject(stop_.Get(), 0) != WAIT_TIMEOUT) break;
     }
-    CloseHandle(done);
 }
 
 } // namespace orv

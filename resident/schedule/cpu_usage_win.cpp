@@ -2,6 +2,8 @@
 
 #include "resident/schedule/idle_meter.h"
 
+#include "platform/registry.h"
+
 #include <windows.h>
 
 namespace orv {
@@ -20,29 +22,17 @@ bool SystemTimes(uint64_t& busy, uint64_t& total) {
     return true;
 }
 
-bool ReadDword(HKEY root, const wchar_t* key, const wchar_t* value, DWORD& out) {
-    HKEY k;
-    if (RegOpenKeyExW(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    DWORD size = sizeof out, type = 0;
-    const bool ok = RegQueryValueExW(k, value, nullptr, &type, reinterpret_cast<BYTE*>(&out),
-                                     &size) == ERROR_SUCCESS &&
-                    size == sizeof out;
-    RegCloseKey(k);
-    return ok;
-}
-
 } // namespace
 
 int32_t CpuUsage::FromPerformanceData() {
-    HKEY start;
-    if (RegOpenKeyExW(HKEY_DYN_DATA, L"PerfStats\\StartStat", 0, KEY_READ, &start) != ERROR_SUCCESS)
-        return -1;
-    RegCloseKey(start);
+    if (!platform::TQRegEx(HKEY_DYN_DATA).KeyExists("PerfStats\\StartStat")) return -1;
     // The statistic reads 0 until it has started; a bounded number of tries.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        DWORD started = 0, usage = 0;
-        ReadDword(HKEY_DYN_DATA, L"PerfStats\\StartStat", L"KERNEL\\CPUUsage", started);
-        if (!ReadDword(HKEY_DYN_DATA, L"PerfStats\\StatData", L"KERNEL\\CPUUsage", usage))
+        uint32_t started = 0, usage = 0;
+        platform::ReadRegistryDword(HKEY_DYN_DATA, "PerfStats\\StartStat", "KERNEL\\CPUUsage",
+                                    started);
+        if (!platform::ReadRegistryDword(HKEY_DYN_DATA, "PerfStats\\StatData", "KERNEL\\CPUUsage",
+                                         usage))
             return -1;
         if (usage != 0) return static_cast<int32_t>(usage > 100 ? 100 : usage);
     }

@@ -369,7 +369,9 @@ TEST_F(PackFailures, AreReportedWithTheSystemCodeAndKeepTheOldEntries) {
     for (const Unpackable& c : cases) {
         auto it = std::find_if(report.failed.begin(), report.failed.end(),
                                [&](const auto& f) { return f.name == c.name; });
-        if (it != report.failed.end()) EXPECT_EQ(it->status.code, c.code) << c.name;
+        if (it != report.failed.end()) {
+            EXPECT_EQ(it->status.code, c.code) << c.name;
+        }
     }
     // Every old entry is there as it was; the new file is added.
     const auto after = EntryBytes(archive_);

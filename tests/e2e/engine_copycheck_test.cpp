@@ -167,7 +167,9 @@ TEST_P(VerifyTest, ACopyChangedBeforeItsCheckIsMadeAgainAndTwiceIsReported) {
     WIN32_FILE_ATTRIBUTE_DATA a{}, b{};
     ASSERT_TRUE(GetFileAttributesExW(WinPath(src + "\\data.bin").c_str(), GetFileExInfoStandard, &a));
     ASSERT_TRUE(GetFileAttributesExW(WinPath(copy).c_str(), GetFileExInfoStandard, &b));
-    if (c.result == 0) EXPECT_EQ(CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime), 0);
+    if (c.result == 0) {
+        EXPECT_EQ(CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime), 0);
+    }
     // The project file names the option only once it was set.
     const std::string text = Content(projectPath);
     EXPECT_EQ(text.find("VerifyCopies=") != std::string::npos, c.verify);

@@ -163,10 +163,14 @@ TEST_P(PreviewTest, ThePlanIsWhatTheRunThenDoesAndNothingChanges) {
     EngineRun run = program.Run({projectPath, ""});
     ASSERT_EQ(run.EndCode(), 0);
     EXPECT_EQ(StepLines(preview), StepLines(run));
-    if (c.compareFiles) EXPECT_EQ(StepsOfPlan(plan), StepsOfRun(run)) << text;
-    for (const PlanEntry& e : plan.entries)
-        if (e.kind == PlanKind::CopyNew || e.kind == PlanKind::CopyChanged)
+    if (c.compareFiles) {
+        EXPECT_EQ(StepsOfPlan(plan), StepsOfRun(run)) << text;
+    }
+    for (const PlanEntry& e : plan.entries) {
+        if (e.kind == PlanKind::CopyNew || e.kind == PlanKind::CopyChanged) {
             EXPECT_GT(e.sourceTime, 0) << e.source;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -258,7 +258,9 @@ TEST_F(SafetyTest, DeviceNamesAndUserTemporaryLookalikesAreBackedUp) {
     EngineRun run = RunStd();
     EXPECT_EQ(run.EndCode(), 0);
     for (const Report& r : run.reports)
-        if (r.message == 1954) EXPECT_EQ(r.lParam, 0) << r.text;
+        if (r.message == 1954) {
+            EXPECT_EQ(r.lParam, 0) << r.text;
+        }
     for (const std::string& n : names)
         EXPECT_EQ(ReadFile("\\\\?\\" + dst + "\\d\\" + n), n) << n;
     EXPECT_EQ(Content(dst + "\\d\\mine.~orvtmp"), "a user's file at the destination");

@@ -748,7 +748,9 @@ TEST_P(ResidentLogAppendTest, AnOldLogIsContinuedOnlyWhenAppending) {
         ADD_FAILURE() << "unexpected box: " << b.caption << " / " << b.text;
 
     const std::string bytes = ReadFile(Log());
-    if (append) EXPECT_EQ(bytes.substr(0, oldBytes.size()), oldBytes);
+    if (append) {
+        EXPECT_EQ(bytes.substr(0, oldBytes.size()), oldBytes);
+    }
     Lines expected = append ? old : Header();
     for (int n : {1, 2}) {
         const Lines block = Block(n);
@@ -997,7 +999,7 @@ TEST_F(ResidentRealtimeTest, InManualModeAChangeRunsNothing) {
 // A help file beside the program that is not a compiled help file: the program names it and
 // ends before it touches a file or the settings.
 TEST_F(ResidentTest, AForeignHelpFileEndsTheProgramUntouched) {
-    for (const std::string bytes : {std::string("MZ\x90\0 a program", 15), std::string("ITS")}) {
+    for (const std::string& bytes : {std::string("MZ\x90\0 a program", 15), std::string("ITS")}) {
         SCOPED_TRACE(bytes);
         MakeProjects(true);
         WriteSetting("Automatic", 1);
@@ -1387,7 +1389,9 @@ TEST_F(ResidentTest, EveryFailureOfARunIsALogLineWithItsReason) {
     EXPECT_NE(reasonAfter("作成失敗: " + dst + "\\blocked\\sub\\\r\n理    由: "), "<no line>") << text;
     // Every reason has its words.
     for (const std::string& l : SplitLogText(text))
-        if (l.rfind("理    由: ", 0) == 0) EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
+        if (l.rfind("理    由: ", 0) == 0) {
+            EXPECT_GT(l.size(), std::string("理    由: ").size()) << text;
+        }
 }
 
 // Without its help file the program starts and runs its backups as ever. The first request

@@ -765,8 +765,8 @@ TEST_F(ProjectEditorTest, TheSplitterMovesTheBorderBetweenTheListAndThePanel) {
     const int tabs = width(f.tbcProjectEditor);
     HWND bar = f.Splitter1.Handle();
     SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
-    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 - 100, 10));
-    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(1 - 100, 10));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(1 - 100), 10));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(1 - 100), 10));
     EXPECT_EQ(width(f.PageControl1), panel + 100);
     EXPECT_EQ(width(f.tbcProjectEditor), tabs - 100);
     RECT list = f.lsvFileList.Bounds(), page = f.tbcProjectEditor.PageRect();

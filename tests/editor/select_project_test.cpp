@@ -190,7 +190,9 @@ TEST(SelectProject, TheProjectChoiceAsShown) {
                  0},
             };
             for (const Shown& s : shown) {
-                if (*s.text) EXPECT_EQ(s.control.Text(), s.text);
+                if (*s.text) {
+                    EXPECT_EQ(s.control.Text(), s.text);
+                }
                 EXPECT_EQ(s.control.Hint(), s.hint) << s.text;
                 EXPECT_EQ(s.control.HelpContext(), s.help) << s.text;
             }
@@ -276,7 +278,9 @@ TEST(SelectProject, TheTimePanelPresetChangedAndReadBack) {
                 {d.btnSelectRelease, "全解除(&R)", "曜日を全て選択解除します", 205},
             };
             for (const Shown& s : shown) {
-                if (*s.text) EXPECT_EQ(s.control.Text(), s.text);
+                if (*s.text) {
+                    EXPECT_EQ(s.control.Text(), s.text);
+                }
                 EXPECT_EQ(s.control.Hint(), s.hint) << s.text;
                 EXPECT_EQ(s.control.HelpContext(), s.help) << s.text;
             }

@@ -103,5 +103,49 @@ TEST_F(RegistryTest, KeysAreTakenFromTheRootOrFromTheOpenKey) {
     EXPECT_FALSE(fresh.OpenKey(key, false));
 }
 
+TEST_F(RegistryTest, TheFreeReadsTakeOnlyTheirOwnTypeAndSize) {
+    const std::string k = key.substr(1);
+    const wchar_t text[] = L"C:\\ログ";
+    Raw(L"LogPath", REG_SZ, text, sizeof text);
+    Raw(L"", REG_SZ, text, sizeof text);
+    DWORD n = 42;
+    Raw(L"Count", REG_DWORD, &n, 4);
+    uint64_t wide = 5;
+    Raw(L"Wide", REG_QWORD, &wide, 8);
+    Raw(L"Short", REG_BINARY, &n, 2);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, "LogPath"), "C:\\ログ");
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, ""), "C:\\ログ") << "the default value";
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, "Count"), std::nullopt);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k, "Missing"), std::nullopt);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, k + "\\Missing", "LogPath"), std::nullopt);
+    uint32_t got = 7;
+    EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Count", got));
+    EXPECT_EQ(got, 42u);
+    got = 7;
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Wide", got)) << "eight bytes";
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Short", got)) << "two bytes";
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k, "Missing", got));
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, k + "\\Missing", "Count", got));
+    EXPECT_EQ(got, 7u) << "a failed read leaves the value as it was";
+}
+
+TEST_F(RegistryTest, OnlyAnEmptyKeyIsDeletedAsEmpty) {
+    const std::string k = key.substr(1);
+    ASSERT_TRUE(reg.OpenKey("Sub", true));
+    reg.CloseKey();
+    EXPECT_FALSE(DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, k)) << "it has a sub-key";
+    EXPECT_TRUE(reg.KeyExists(key));
+    ASSERT_TRUE(reg.OpenKey(key + "\\Sub", false));
+    reg.WriteInteger("Value", 1);
+    reg.CloseKey();
+    EXPECT_FALSE(DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, k + "\\Sub")) << "it has a value";
+    ASSERT_TRUE(reg.OpenKey(key + "\\Sub", false));
+    ASSERT_TRUE(reg.DeleteValue("Value"));
+    reg.CloseKey();
+    EXPECT_TRUE(DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, k + "\\Sub"));
+    EXPECT_FALSE(reg.KeyExists(key + "\\Sub"));
+    EXPECT_FALSE(DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, k + "\\Sub")) << "gone already";
+}
+
 } // namespace
 } // namespace orv::platform

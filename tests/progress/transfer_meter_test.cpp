@@ -45,7 +45,9 @@ TEST_P(Meter, AmountsSpeedAndTimeLeft) {
     EXPECT_EQ(m.BytesDone(), c.bytesDone);
     EXPECT_EQ(m.BytesTotal(), c.bytesTotal);
     ASSERT_EQ(m.Speed().has_value(), c.speed.has_value());
-    if (c.speed) EXPECT_NEAR(*m.Speed(), *c.speed, 1.0);
+    if (c.speed) {
+        EXPECT_NEAR(*m.Speed(), *c.speed, 1.0);
+    }
     EXPECT_EQ(m.SecondsLeft(), c.secondsLeft);
 }
 

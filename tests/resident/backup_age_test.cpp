@@ -194,7 +194,9 @@ TEST_P(NextRunTest, IsWhenTheDueCheckStartsTheProject) {
     p.PreviousExecuted = c.previous;
     const std::optional<DateTime> next = NextRunOf(p, c.execute, c.now);
     ASSERT_EQ(next.has_value(), c.next.has_value());
-    if (next) EXPECT_NEAR(*next, *c.next, 1e-7) << ToCivil(*next).day << " " << ToCivil(*next).hour;
+    if (next) {
+        EXPECT_NEAR(*next, *c.next, 1e-7) << ToCivil(*next).day << " " << ToCivil(*next).hour;
+    }
 
     // The one-second check, run every ten seconds from `now` by a machine never idle, first
     // starts the project in the minute named (and not at all when none is named).

@@ -222,7 +222,9 @@ TEST(RunLogTest, EveryFailedStopIsToldAndWrittenButNotTheUsersCancel) {
         const auto failures = log.ProjectEnd(c.code, "");
         const std::vector<std::string>& e = log.Entries();
         ASSERT_EQ(e.size(), c.stop ? 4u : 3u);
-        if (c.stop) EXPECT_EQ(e[1], c.stop);
+        if (c.stop) {
+            EXPECT_EQ(e[1], c.stop);
+        }
         EXPECT_EQ(e.back().rfind("結    果: ", 0), 0u) << "the block ends with its summary";
         EXPECT_EQ(failures, c.failure ? std::vector<std::string>{c.stop} : std::vector<std::string>{});
     }

@@ -324,8 +324,9 @@ TEST_F(TrayFormTest, TheMenuAndTheDoubleClickFollowTheRestrictions) {
                                                     (c.execute && c.adminMode ? 1 : 3));
         EXPECT_EQ(MenuIds(helpMenu),
                   (std::vector<int>{kCmdOrvaneHelp, kCmdTrayIconHelp, 0, kCmdAbout}));
-        if (c.ids.size() == 13) // the listed project's files can be restored
+        if (c.ids.size() == 13) { // the listed project's files can be restored
             EXPECT_EQ(MenuIds(GetSubMenu(menu.Get(), 8)), std::vector<int>{kCmdRestoreFirst});
+        }
         const bool settings = !(c.adminMode && c.setting);
         if (settings) {
             EXPECT_EQ(GetMenuDefaultItem(menu.Get(), FALSE, 0), UINT(P));

@@ -159,7 +159,9 @@ TEST_F(RestoreTest, FromAPlainAndACompressedGenerationIntoAnotherFolder) {
         SetUp();
         draft.project.Compression = compressed;
         MakeHistory();
-        if (compressed) ASSERT_TRUE(Exists(his + "\\2\\docs\\Orvane.lzh"));
+        if (compressed) {
+            ASSERT_TRUE(Exists(his + "\\2\\docs\\Orvane.lzh"));
+        }
         const std::string other = round / "elsewhere";
         MakeFile(other + "\\keep.txt", "canary");
 

@@ -16,7 +16,9 @@ TEST(IdleMeter, OiiSamplesEveryFifthTickAndComparesWithTheLastSample) {
         for (int e = 0; e < 4; ++e)
             m.ApplicationIdle();
         m.OiiTick(now, 20);
-        if (tick < 5) EXPECT_EQ(m.OiiValue, 0) << tick;
+        if (tick < 5) {
+            EXPECT_EQ(m.OiiValue, 0) << tick;
+        }
     }
     EXPECT_EQ(m.OiiValue, 16);
     EXPECT_EQ(m.IdleSince, 1000u); // 16 - 0 is within the tolerance of 20

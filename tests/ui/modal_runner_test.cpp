@@ -82,12 +82,12 @@ TEST(ScriptedModalRunner, AStepNeverRunShowsInTheVerdict) {
 
 // The test prefix substitutes the IPA fonts for the face; a face that is absent falls back.
 TEST(FormFont, TheFormFaceResolvesAndScalesWithTheDpi) {
-    Font at96 = CreateFormFont(96);
+    platform::UniqueFont at96 = CreateFormFont(96);
     ASSERT_TRUE(at96);
     EXPECT_EQ(RealFace(at96.Get()), L"MS UI Gothic");
     LOGFONTW lf96{}, lf144{};
     GetObjectW(at96.Get(), sizeof lf96, &lf96);
-    Font at144 = CreateFormFont(144);
+    platform::UniqueFont at144 = CreateFormFont(144);
     GetObjectW(at144.Get(), sizeof lf144, &lf144);
     EXPECT_EQ(lf96.lfHeight, -12);
     EXPECT_EQ(lf144.lfHeight, -18);

@@ -303,7 +303,9 @@ TEST_F(Traces, InstallationGoesWithItsOwnProgramFilesOnly) {
         EXPECT_FALSE(io::FileExists(Startup()));
         EXPECT_FALSE(KeyExists(kEntry));
         EXPECT_EQ(io::DirectoryExists(Menu()), userFile);
-        if (userFile) EXPECT_EQ(FilesBelow(Menu()), Set{"メモ.txt"});
+        if (userFile) {
+            EXPECT_EQ(FilesBelow(Menu()), Set{"メモ.txt"});
+        }
         EXPECT_FALSE(io::DirectoryExists(inst));
     }
 }
@@ -344,9 +346,10 @@ TEST_F(Traces, BatchOfAnotherOriginInTheTemporaryFolderIsNeverRun) {
         const std::string leftover = "@echo off\r\necho ran> \"" + mark + "\"\r\n";
         test::WriteFile(tmp + "\\orvdel.bat", leftover);
         test::WriteFile(tmp + "\\orvdel.txt", "someone's notes");
-        if (win9x)
+        if (win9x) {
             ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, appKey, L"Version", REG_SZ, L"win98", 12),
                       ERROR_SUCCESS);
+        }
         const DWORD before = ProcessesEverInJob(job);
         RunSecondStage(prog, 0);
         RegDeleteTreeW(HKEY_CURRENT_USER, appKey);
