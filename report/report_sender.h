@@ -7,6 +7,8 @@
 // many reports ahead of the receiver, and each synchronous message (the end of the run among
 // them) returns only after everything sent before it was handled.
 
+#include "platform/handles.h"
+
 #include <cstdint>
 #include <chrono>
 #include <optional>
@@ -45,8 +47,8 @@ class ReportSender {
     bool Alive() const;
     uintptr_t window_;
     std::string iniPath_;
-    void* go_ = nullptr;      // the receiver's event, set while the run may go on
-    void* held_ = nullptr;    // set by this side once it waits
+    platform::UniqueHandle go_;   // the receiver's event, set while the run may go on
+    platform::UniqueHandle held_; // set by this side once it waits
     unsigned unanswered_ = 0; // file reports queued since the last synchronous send
     // The numbers stored by this run: the only keys the receiver may still take, when a full
     // mailbox has to be cleaned of the others.

@@ -10,21 +10,18 @@ namespace orv {
 ReportSender::ReportSender(uintptr_t window, std::string iniPath)
     : window_(window), iniPath_(std::move(iniPath)) {
     if (window_ != 0) {
-        go_ = OpenEventW(SYNCHRONIZE, FALSE, EngineGoEventName(window_).c_str());
-        held_ = OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineHeldEventName(window_).c_str());
+        go_.Reset(OpenEventW(SYNCHRONIZE, FALSE, EngineGoEventName(window_).c_str()));
+        held_.Reset(OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineHeldEventName(window_).c_str()));
     }
 }
 
-ReportSender::~ReportSender() {
-    if (go_) CloseHandle(go_);
-    if (held_) CloseHandle(held_);
-}
+ReportSender::~ReportSender() = default;
 
 void ReportSender::WaitWhileHeld(bool tell) const {
-    if (!go_ || WaitForSingleObject(go_, 0) != WAIT_TIMEOUT) return;
-    if (tell && held_) SetEvent(held_);
+    if (!go_ || WaitForSingleObject(go_.Get(), 0) != WAIT_TIMEOUT) return;
+    if (tell && held_) SetEvent(held_.Get());
     // A receiver that is gone lets nothing go on: the run does without it.
-    while (WaitForSingleObject(go_, 1000) == WAIT_TIMEOUT)
+    while (WaitForSingleObject(go_.Get(), 1000) == WAIT_TIMEOUT)
         if (!IsWindow(reinterpret_cast<HWND>(window_))) return;
 }
 

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/win_text.h"
 #include "engine/command_line.h"
+#include "platform/handles.h"
 #include "report/report_messages.h"
 #include "resident/internal_error.h"
 #include "strings/orvane_string.h"
@@ -31,15 +32,11 @@ std::string Format2(std::string_view text, std::string_view a, std::string_view 
 
 // The events by which the engines of a batch are held (see ReportSender::WaitWhileHeld).
 struct KernelHoldState {
-    HANDLE go = nullptr;   // set while the runs may go on
-    HANDLE held = nullptr; // set by the engine once it waits
+    platform::UniqueHandle go;   // set while the runs may go on
+    platform::UniqueHandle held; // set by the engine once it waits
     int holds = 0;
     ~KernelHoldState() {
-        if (go) {
-            SetEvent(go);
-            CloseHandle(go);
-        }
-        if (held) CloseHandle(held);
+        if (go) SetEvent(go.Get());
     }
 };
 
@@ -49,7 +46,7 @@ TQOrvaneKernel::Hold::~Hold() {
 
 void TQOrvaneKernel::Hold::Release() {
     if (!state_) return;
-    if (--state_->holds == 0) SetEvent(state_->go);
+    if (--state_->holds == 0) SetEvent(state_->go.Get());
     state_.reset();
 }
 
@@ -62,14 +59,14 @@ TQOrvaneKernel::Hold TQOrvaneKernel::HoldRuns(DWORD waitMs) {
     if (!hold_ || !hold_->go) return h;
     h.state_ = hold_;
     if (hold_->holds++ > 0) return h;
-    ResetEvent(hold_->held);
-    ResetEvent(hold_->go);
+    ResetEvent(hold_->held.Get());
+    ResetEvent(hold_->go.Get());
     // The engine stops before its next file; what it queued before that is handled now, so
     // that nothing of the run moves while the user is asked.
     HANDLE process = engine_.process();
     if (!ended_ && queue_.busy() && process && engine_.Running()) {
         const DWORD start = GetTickCount();
-        HANDLE waits[2] = {hold_->held, process};
+        HANDLE waits[2] = {hold_->held.Get(), process};
         for (;;) {
             // Reports that wait already are handled first: the wait below wakes only for new
             // ones. A report's handling may end the run (its end report).
@@ -96,8 +93,8 @@ TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     // Made before any engine starts: each engine of the batch finds them.
     hold_ = std::make_shared<KernelHoldState>();
     const auto handle = reinterpret_cast<uintptr_t>(window_->handle());
-    hold_->go = CreateEventW(nullptr, TRUE, TRUE, EngineGoEventName(handle).c_str());
-    hold_->held = CreateEventW(nullptr, TRUE, FALSE, EngineHeldEventName(handle).c_str());
+    hold_->go.Reset(CreateEventW(nullptr, TRUE, TRUE, EngineGoEventName(handle).c_str()));
+    hold_->held.Reset(CreateEventW(nullptr, TRUE, FALSE, EngineHeldEventName(handle).c_str()));
     // The timer's id is the launcher itself: the timer procedure needs no table to find it.
     SetTimer(window_->handle(), reinterpret_cast<UINT_PTR>(this), kWatchIntervalMs, &WatchTimer);
 }
