@@ -331,6 +331,11 @@ void TfrmProgress::Display() {
     lblCount.SetText(state_.CountText());
 }
 
+void TfrmProgress::SetCaption(const std::string& caption) {
+    if (caption_ == caption) return;
+    if (SetWindowTextW(Handle(), Wide(caption).c_str())) caption_ = caption;
+}
+
 void TfrmProgress::SetCurrentPath(const std::string& path) {
     state_.SetCurrentPath(path);
 }
@@ -338,14 +343,14 @@ void TfrmProgress::SetCurrentPath(const std::string& path) {
 void TfrmProgress::SetProjectName(const std::string& name) {
     Guard(kErrProjectName, [&] {
         state_.SetProjectName(name);
-        SetWindowTextW(Handle(), Wide(*state_.Caption()).c_str());
+        SetCaption(*state_.Caption());
     });
 }
 
 void TfrmProgress::SetRunMode(uint8_t mode) {
     Guard(kErrRunMode, [&] {
         state_.SetRunMode(mode);
-        SetWindowTextW(Handle(), Wide(*state_.Caption()).c_str());
+        SetCaption(*state_.Caption());
     });
 }
 
@@ -437,7 +442,7 @@ void TfrmProgress::SetShown(bool shown) {
 
 void TfrmProgress::FirstShowing() {
     Guard(kErrFirstShowing, [&] {
-        if (!state_.Caption()) SetWindowTextW(Handle(), Wide(progress_text::kFirstCaption).c_str());
+        if (!state_.Caption()) SetCaption(progress_text::kFirstCaption);
         if (lblSituation.Text().empty()) {
             lblSituation.SetText(progress_text::kPleaseWait);
             lblItem.SetText(progress_text::kPreparing);
