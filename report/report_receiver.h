@@ -46,6 +46,9 @@ class ReportWindow {
 
   private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Rest();
+    static constexpr DWORD kRestEveryMs = 4, kRestMs = 2;
+    DWORD lastRest_ = 0;
     MailboxReader mailbox_;
     Callback callback_;
     HWND hwnd_ = nullptr;

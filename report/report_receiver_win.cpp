@@ -69,6 +69,15 @@ ReportWindow::~ReportWindow() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
+void ReportWindow::Rest() {
+    // The engine does not wait for a file report: the ones it sends meanwhile are taken
+    // together after the rest, instead of each waking this thread on its own.
+    const DWORD now = GetTickCount();
+    if (now - lastRest_ < kRestEveryMs) return;
+    Sleep(kRestMs);
+    lastRest_ = GetTickCount();
+}
+
 LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
@@ -83,6 +92,7 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
                 ReportMessage m = TakeReportTexts(self->mailbox_, msg, wp, lp);
                 if (msg == UM_PROJECTEND) self->mailbox_.Flush();
                 self->callback_(m);
+                if (msg == UM_FILEBEGIN || msg == UM_FILEEND) self->Rest();
             } catch (...) {
                 // Nothing may escape into the engine's SendMessage.
             }
