@@ -69,13 +69,18 @@ ReportWindow::~ReportWindow() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-void ReportWindow::Rest() {
-    // The engine does not wait for a file report: the ones it sends meanwhile are taken
-    // together after the rest, instead of each waking this thread on its own.
-    const DWORD now = GetTickCount();
-    if (now - lastRest_ < kRestEveryMs) return;
-    Sleep(kRestMs);
-    lastRest_ = GetTickCount();
+void ReportWindow::Rest(std::chrono::steady_clock::duration handled) {
+    // The engine does not wait for a file report: the ones it sends during a rest are taken
+    // together after it, instead of each waking this thread on its own (under Wine every
+    // wake-up is several requests to the server that the engine's copies wait on too).
+    using Clock = std::chrono::steady_clock;
+    busy_ += handled;
+    const Clock::time_point now = Clock::now();
+    if (now - lastRest_ < kRestEvery) return;
+    const bool behind = busy_ * 2 > now - lastRest_;
+    busy_ = {};
+    if (!behind) Sleep(static_cast<DWORD>(kRest.count()));
+    lastRest_ = Clock::now();
 }
 
 LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -89,10 +94,12 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case UM_PROJECTEND:
         if (self && self->callback_) {
             try {
+                const auto start = std::chrono::steady_clock::now();
                 ReportMessage m = TakeReportTexts(self->mailbox_, msg, wp, lp);
                 if (msg == UM_PROJECTEND) self->mailbox_.Flush();
                 self->callback_(m);
-                if (msg == UM_FILEBEGIN || msg == UM_FILEEND) self->Rest();
+                if (msg == UM_FILEBEGIN || msg == UM_FILEEND)
+                    self->Rest(std::chrono::steady_clock::now() - start);
             } catch (...) {
                 // Nothing may escape into the engine's SendMessage.
             }
