@@ -49,8 +49,8 @@ class ReportWindow {
   private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     // After a file report that took `handled` to handle: rests when the last one is
-    // kRestEveryMs old, unless handling reports took half of that time (then the engine waits
-    // for this window, and a rest would only make it wait longer).
+    // kRestEvery old, unless handling reports took nearly all of that time (then the engine
+    // waits for this window, and a rest would only make it wait longer).
     void Rest(std::chrono::steady_clock::duration handled);
     static constexpr std::chrono::milliseconds kRestEvery{10}, kRest{5};
     std::chrono::steady_clock::time_point lastRest_{};

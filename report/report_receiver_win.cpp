@@ -77,7 +77,7 @@ void ReportWindow::Rest(std::chrono::steady_clock::duration handled) {
     busy_ += handled;
     const Clock::time_point now = Clock::now();
     if (now - lastRest_ < kRestEvery) return;
-    const bool behind = busy_ * 2 > now - lastRest_;
+    const bool behind = busy_ * 10 > (now - lastRest_) * 9;
     busy_ = {};
     if (!behind) Sleep(static_cast<DWORD>(kRest.count()));
     lastRest_ = Clock::now();
