@@ -53,6 +53,7 @@ LABELS = {
     "orvw": "Orvane + window",
     "orvres": "Orvane.exe",
     "orvres-hidden": "Orvane.exe, window hidden",
+    "orvpreview": "Orvane preview",
     "floor": "floor",
     "xcopy": "xcopy /D /E",
     "rsync": "rsync -a --delete",
@@ -256,10 +257,20 @@ class Preset:
             "empty": engine + ["floor", "xcopy", "rsync"],
             # The cost of reading each copy back: beside the first mirror without it.
             "firstverify": engine[:2] + ["floor"],
+            # The preview's planning of the same project, beside a run of it with nothing to do.
+            "preview": engine[:1] + ["orvpreview"] if engine else [],
         }.get(scenario, mirror)
+
+    def plan(self):
+        return os.path.join(self.out, "preview-plan.txt")
 
     def argv(self, tool, source, scenario):
         b = self.b
+        if tool == "orvpreview":
+            # The engine's preview of the engine's own project (it writes only its plan file).
+            if os.path.exists(self.plan()):
+                os.unlink(self.plan())
+            return self.argv("orv", source, "nochange") + ["/preview:" + b.win(self.plan())]
         if tool in ENGINE_TOOLS:
             pack = scenario == "pack"
             history = scenario == "history"
@@ -388,8 +399,18 @@ class Preset:
                 return f"end code {code}"
         elif tool == "xcopy" and r["rc"] not in (0, 1):  # 1: nothing was found to copy
             return f"exit code {r['rc']}: " + out.strip()[-200:]
-        elif tool in ("orv", "floor", "rsync", "rsync-history", "gzip") and r["rc"] != 0:
+        elif tool in ("orv", "orvpreview", "floor", "rsync", "rsync-history", "gzip") and r["rc"] != 0:
             return f"exit code {r['rc']}: " + out.strip()[-200:]
+        if tool == "orvpreview":
+            # A whole plan ends with its end line; the destination stays as it was.
+            try:
+                with open(self.plan(), "rb") as f:
+                    plan = f.read()
+            except OSError:
+                return "no plan file"
+            if not plan.rstrip().rsplit(b"\r\n", 1)[-1].startswith(b"END\t"):
+                return "the plan file is not whole: " + plan[-100:].decode("cp932", "replace")
+            return compare_trees(source, self.tree("orv"), "engine")
         if scenario == "pack":
             return self.check_pack(tool, source, r)
         kind = {"floor": "engine", "xcopy": "xcopy"}.get(tool, "engine" if tool in ENGINE_TOOLS else "all")
@@ -462,7 +483,7 @@ class Preset:
                 out = os.path.join(self.out, f"{key}-{tool}-{i}.txt")
                 cwd = source if tool == "jlha" else None
                 env = dict(os.environ, JAVA_TOOL_OPTIONS="-XX:-UsePerfData") if tool == "jlha" else None
-                rss_of = "orvengine" if tool in ENGINE_TOOLS else ("java" if tool == "jlha" else None)
+                rss_of = "orvengine" if tool in ENGINE_TOOLS + ("orvpreview",) else ("java" if tool == "jlha" else None)
                 r = self.b.run(self.name, tool, argv, out, rss_of=rss_of, cwd=cwd, env=env)
                 problem = self.check(tool, key, source, r)
                 if key == "pack" and tool == "orvw" and r.get("end_code") == PACK_UNSUPPORTED:
@@ -505,6 +526,7 @@ class Preset:
                       c["first_runs"], before=lambda t: self.clear(t))
         # The destinations the first mirror left, or (when it did not run) linked ones.
         self.scenario("nochange", "no change", self.base, runs, before=self.link_mirror)
+        self.scenario("preview", "preview of a run with no change", self.base, runs)
         for t in self.engine_tools():
             if os.path.exists(self.upd(t)):
                 shutil.copy2(self.upd(t), os.path.join(self.snap, t + ".upd"))
@@ -562,6 +584,11 @@ class Preset:
                         ratios.append(f"{v['wall'] / tools['orv']['wall']:.2f}× no window")
                     if t.startswith("orvres") and tools.get("orv", {}).get("runs"):
                         ratios.append(f"{v['wall'] / tools['orv']['wall']:.2f}× engine alone")
+                        net = self.net_ratio(row["key"], t, "orv")
+                        if net is not None:
+                            ratios.append(f"{net:.2f}× engine alone, start-up taken off")
+                if t == "orvpreview" and tools.get("orv", {}).get("runs"):
+                    ratios.append(f"{v['wall'] / tools['orv']['wall']:.2f}× no-change run")
                 if v.get("archive") == v.get("archive"):  # not NaN
                     ratios.append(f"archive {v['archive'] / 1e6:.2f} MB")
                 note = ", ".join(ratios)
@@ -570,6 +597,11 @@ class Preset:
                 lines.append(f"| {name} | {LABELS[t]} | {v['wall']:.3f} | {v['cpu']:.3f} | "
                              f"{v['server']:.2f} | {v['rss'] / 1024:.1f} | {note} |")
         return "\n".join(lines)
+
+    def net_ratio(self, key, tool, base):
+        """The ratio of two programs' walls in a scenario, each less its own wall on the empty
+        tree (process start-up, and for Orvane.exe its own start and end): None without it."""
+        return net_ratio(self.rows, key, tool, base)
 
     def summary(self):
         return dict(preset=self.name, made={k: v for k, v in self.made.items() if k != "entries"},
@@ -588,6 +620,20 @@ def engine_identity(exe):
     head = git("rev-parse", "--short", "HEAD") or "?"
     dirty = " + uncommitted changes" if git("status", "--porcelain", "--untracked-files=no") else ""
     return f"commit {head}{dirty}, orvengine.exe sha256 {digest}"
+
+
+def net_ratio(rows, key, tool, base):
+    byk = {r["key"]: r["tools"] for r in rows}
+    row, empty = byk.get(key, {}), byk.get("empty", {})
+    try:
+        a = row[tool]["wall"] - empty[tool]["wall"]
+        b = row[base]["wall"] - empty[base]["wall"]
+    except KeyError:
+        return None
+    if not (row[tool].get("runs") and row[base].get("runs") and empty[tool].get("runs")
+            and empty[base].get("runs")) or b <= 0:
+        return None
+    return a / b
 
 
 def med(samples, key):
@@ -711,6 +757,22 @@ def targets(results):
             w <= 1.1 * o)
     for preset in ("medium", "large"):
         ratio(preset, "changed", "1% changed", 0.7)
+    # Through the resident program: each run as the engine alone, start-up taken off both.
+    for key, title in (("first", "first mirror"), ("history", "complete run with history"),
+                       ("changed", "1% changed")):
+        rows = results.get("medium", {}).get("rows", [])
+        for tool in ("orvres", "orvres-hidden"):
+            net = net_ratio(rows, key, tool, "orv")
+            if net is not None:
+                add(f"{title}, medium, through {LABELS[tool]}: ≤ 1.1× the engine alone "
+                    "(start-up taken off)", f"{net:.2f}×", net <= 1.1)
+    for preset in ("large", "medium"):
+        p = row(preset, "preview")
+        if p and p.get("orv", {}).get("runs") and p.get("orvpreview", {}).get("runs"):
+            o, v = p["orv"]["wall"], p["orvpreview"]["wall"]
+            add(f"preview's planning, {preset}: ≤ 1.2× a no-change run",
+                f"{v:.3f} s / {o:.3f} s = {v / o:.2f}×", v <= 1.2 * o)
+            break
     # Memory: every mirroring scenario of every preset from medium up, against the empty tree.
     # A first mirror lists the source only; the others list the destination as well.
     for preset in ("medium", "large", "huge"):

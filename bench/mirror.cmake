@@ -20,3 +20,10 @@ if(ORV_WIN32)
     target_link_libraries(orvbench_calls PRIVATE orv_common)
     target_link_options(orvbench_calls PRIVATE -municode)
 endif()
+
+# The preview window over a long plan: its opening and scrolling after the engine's planning.
+if(ORV_WIN32)
+    add_executable(orvbench_preview_open preview_open_win.cpp)
+    target_link_libraries(orvbench_preview_open PRIVATE orv_preview)
+    target_link_options(orvbench_preview_open PRIVATE -municode)
+endif()

@@ -8,7 +8,8 @@ Run by bench/run.sh profile PRESET SCENARIO, after bench/run.sh PRESET has made 
     profile.py --data DIR --bin DIR PRESET SCENARIO [--window]
 
 SCENARIO: first (mirror into an empty destination), nochange, changed (the 1% mutation).
---window runs the engine under the silent receiver, as the resident program would.
+--window runs the engine under the silent receiver, as the resident program would;
+--resident runs it through Orvane.exe (log on, progress window shown; --hidden: hidden).
 """
 
 import argparse
@@ -109,6 +110,8 @@ def main():
     a.add_argument("--data", required=True)
     a.add_argument("--bin", required=True)
     a.add_argument("--window", action="store_true")
+    a.add_argument("--resident", action="store_true")
+    a.add_argument("--hidden", action="store_true")
     a.add_argument("preset")
     a.add_argument("scenario", choices=["first", "nochange", "changed"])
     o = a.parse_args()
@@ -126,11 +129,19 @@ def main():
     shutil.copy2(exe, prof)
     shutil.copy2(os.path.join(o.bin, "orvbench_receiver.exe"), prof)
     shutil.copy2(os.path.join(o.bin, "orvbench_floor.exe"), prof)
+    if o.resident:
+        for f in ("Orvane.exe", "Orvane.chm", "orvbench_resident.exe"):
+            shutil.copy2(os.path.join(o.bin, f), prof)
     dst, project = os.path.join(prof, "dst"), os.path.join(prof, "p.ovp")
     source = mut if o.scenario == "changed" else base
 
     def engine_argv():
-        project_file.write_project(project, source=win(o.data, source), destination=win(o.data, dst))
+        project_file.write_project(project, source=win(o.data, source), destination=win(o.data, dst),
+                                   at_start=o.resident)
+        if o.resident:
+            project_file.write_list(os.path.join(prof, "_orvane.prj"), [win(o.data, project)])
+            return [LOADER, win(o.data, os.path.join(prof, "orvbench_resident.exe")), win(o.data, prof),
+                    "3600"] + (["--hidden"] if o.hidden else [])
         if o.window:
             return [LOADER, win(o.data, os.path.join(prof, "orvbench_receiver.exe")), win(o.data, prof),
                     win(o.data, project)]
@@ -140,7 +151,9 @@ def main():
     if o.scenario != "first":
         # The state a first mirror by the engine leaves: the destination and the update list.
         source = base
+        resident, o.resident = o.resident, False
         subprocess.run(engine_argv(), check=True, **quiet)
+        o.resident = resident
         source = mut if o.scenario == "changed" else base
 
     pid = server_pid()
@@ -154,12 +167,15 @@ def main():
     watcher.send_signal(2)
     watcher.wait()
     what = {"first": "first full mirror", "nochange": "no change", "changed": "1% changed, removed, added"}
-    print(f"## {o.preset}, {what[o.scenario]}{', with the receiving window' if o.window else ''}: "
-          f"{wall:.3f} s under perf\n")
+    through = (", through Orvane.exe" + (", window hidden" if o.hidden else "") if o.resident else
+               ", with the receiving window" if o.window else "")
+    print(f"## {o.preset}, {what[o.scenario]}{through}: {wall:.3f} s under perf\n")
     report(out_engine, pe_symbols(exe), "the engine process", comm="orvengine.exe")
     if o.window:
         report(out_engine, pe_symbols(os.path.join(prof, "orvbench_receiver.exe")), "the receiver",
                comm="orvbench_receiv")
+    if o.resident:
+        report(out_engine, pe_symbols(os.path.join(prof, "Orvane.exe")), "Orvane.exe", comm="Orvane.exe")
     report(out_server, [], "the wineserver", comm="wineserver")
     gen_tree.remove_tree(dst)
 

@@ -16,6 +16,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 
 namespace orv {
@@ -49,6 +50,22 @@ int32_t RootProblem(const std::string& path) {
 }
 
 } // namespace
+
+bool PlanListView::CreateKind(HWND parent, ui::ControlKind kind, int id, const ui::Rect96& pixels,
+                              const std::wstring&) {
+    if (kind != ui::ControlKind::ListView) WrongKind("list view");
+    if (!CreateChild(parent, WC_LISTVIEWW,
+                     WS_TABSTOP | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                     WS_EX_CLIENTEDGE, id, pixels))
+        return false;
+    SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    return true;
+}
+
+void PlanListView::SetRowCount(size_t count) const {
+    SendMessageW(Handle(), LVM_SETITEMCOUNT, count, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
 
 TfrmPreview::TfrmPreview(PreviewServices services, TQProjectSection project,
                          std::vector<std::string> addresses)
@@ -182,7 +199,13 @@ void TfrmPreview::Finish(int code, const std::string& reason) {
         lblHeading.SetText(str::Format1(str::kPreviewFailed, failure_));
     }
     if (!planPath_.empty()) io::RemoveFile(planPath_);
+    itemAddresses_.clear();
+    for (const PlanItem& p : plan_.items) {
+        if (p.number >= itemAddresses_.size()) itemAddresses_.resize(size_t(p.number) + 1);
+        if (itemAddresses_[p.number].empty()) itemAddresses_[p.number] = p.address;
+    }
     FillList();
+    ShowTotals();
 }
 
 void TfrmPreview::SetFilter(PlanFilter filter) {
@@ -200,51 +223,52 @@ void TfrmPreview::SortBy(PlanColumn column) {
 void TfrmPreview::FillList() {
     rows_ = PlanRows(plan_, filter_, shownItems_);
     SortPlanRows(plan_, rows_, column_, ascending_);
-    lsvPlan.BeginUpdate();
-    lsvPlan.Clear();
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const PlanRow& r = rows_[i];
-        std::string kind, size, sourceTime, targetTime, item;
-        if (r.problem) {
-            const PlanItem& p = plan_.items[r.index];
-            if (p.error) {
-                kind = std::string(str::kPreviewKindProblem);
-                size = SystemErrorText(static_cast<unsigned long>(p.error));
-            } else { // the item's removals would be held: why
-                kind = std::string(str::kPreviewKinds[static_cast<size_t>(PlanKind::HeldRemove)]);
-                size = p.held;
-            }
-            item = p.address;
-        } else {
-            const PlanEntry& e = plan_.entries[r.index];
-            kind = std::string(str::kPreviewKinds[static_cast<size_t>(e.kind)]);
-            if (e.kind != PlanKind::Registry) size = GroupThousands(e.size);
-            if (e.sourceTime) sourceTime = FormatLocalTime(e.sourceTime);
-            if (e.targetTime) targetTime = FormatLocalTime(e.targetTime);
-            for (const PlanItem& p : plan_.items)
-                if (p.number == e.item) item = p.address;
+    // The rows are read from rows_ when drawn: only the count goes to the list.
+    lsvPlan.SetRowCount(rows_.size());
+}
+
+std::string TfrmPreview::CellText(size_t row, int column) const {
+    if (row >= rows_.size()) return {};
+    const PlanRow& r = rows_[row];
+    if (r.problem) {
+        const PlanItem& p = plan_.items[r.index];
+        switch (column) {
+        case 0:
+            return std::string(p.error ? str::kPreviewKindProblem
+                                       : str::kPreviewKinds[static_cast<size_t>(PlanKind::HeldRemove)]);
+        case 1: return RowFile(plan_, r);
+        // The system's reason, or why the item's removals would be held.
+        case 2: return p.error ? SystemErrorText(static_cast<unsigned long>(p.error)) : p.held;
+        case 6: return p.address;
+        default: return {};
         }
-        const int at = lsvPlan.InsertItem(-1, kind, -1, static_cast<LPARAM>(i));
-        lsvPlan.SetItemText(at, 1, RowFile(plan_, r));
-        lsvPlan.SetItemText(at, 2, size);
-        lsvPlan.SetItemText(at, 3, sourceTime);
-        lsvPlan.SetItemText(at, 4, targetTime);
-        lsvPlan.SetItemText(at, 5, RowTarget(plan_, r));
-        lsvPlan.SetItemText(at, 6, item);
     }
-    lsvPlan.EndUpdate();
-    if (!finished_) return;
-    PreviewPlan shown = plan_;
-    shown.entries.clear();
+    const PlanEntry& e = plan_.entries[r.index];
+    switch (column) {
+    case 0: return std::string(str::kPreviewKinds[static_cast<size_t>(e.kind)]);
+    case 1: return RowFile(plan_, r);
+    case 2: return e.kind == PlanKind::Registry ? std::string() : GroupThousands(e.size);
+    case 3: return e.sourceTime ? FormatLocalTime(e.sourceTime) : std::string();
+    case 4: return e.targetTime ? FormatLocalTime(e.targetTime) : std::string();
+    case 5: return RowTarget(plan_, r);
+    case 6: return e.item < itemAddresses_.size() ? itemAddresses_[e.item] : std::string();
+    default: return {};
+    }
+}
+
+void TfrmPreview::ShowTotals() {
+    if (!failure_.empty()) return;
+    // Of every row the window shows whatever the filter: the items chosen, all kinds.
+    PreviewPlan shown;
+    shown.items = plan_.items;
     for (const PlanRow& r : PlanRows(plan_, PlanFilter::All, shownItems_))
         if (!r.problem) shown.entries.push_back(plan_.entries[r.index]);
     const PlanTotals t = TotalsOf(shown);
-    if (failure_.empty())
-        lblTotals.SetText(t.copies + t.removals + t.history + t.registry == 0
-                              ? std::string(str::kPreviewNothing)
-                              : str::FormatAll(str::kPreviewTotals,
-                                               {GroupThousands(t.copies), GroupThousands(t.copyBytes),
-                                                GroupThousands(t.removals), GroupThousands(t.history)}));
+    lblTotals.SetText(t.copies + t.removals + t.history + t.registry == 0
+                          ? std::string(str::kPreviewNothing)
+                          : str::FormatAll(str::kPreviewTotals,
+                                           {GroupThousands(t.copies), GroupThousands(t.copyBytes),
+                                            GroupThousands(t.removals), GroupThousands(t.history)}));
 }
 
 void TfrmPreview::btnRunNowClick() {
@@ -318,6 +342,16 @@ LRESULT TfrmPreview::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_NOTIFY: {
         const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+        if (h->idFrom == kLsvPlan && h->code == LVN_GETDISPINFOW) {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+                cell_ = Wide(CellText(static_cast<size_t>(item.iItem), item.iSubItem));
+                const size_t n = std::min(cell_.size(), static_cast<size_t>(item.cchTextMax - 1));
+                cell_.copy(item.pszText, n);
+                item.pszText[n] = L'\0';
+            }
+            return 0;
+        }
         if (h->idFrom == kLsvPlan && h->code == LVN_COLUMNCLICK) {
             const auto* l = reinterpret_cast<const NMLISTVIEW*>(lParam);
             static constexpr PlanColumn kColumns[] = {

@@ -27,6 +27,17 @@
 
 namespace orv {
 
+// The plan's list: a virtual list view that keeps no rows of its own and asks its window for
+// each cell it shows (LVN_GETDISPINFO), so that a plan of a hundred thousand files opens and
+// scrolls as fast as one of ten.
+class PlanListView : public ui::ListView {
+  public:
+    bool CreateKind(HWND parent, ui::ControlKind kind, int id, const ui::Rect96& pixels,
+                    const std::wstring& caption) override;
+    // The number of rows; all are drawn again.
+    void SetRowCount(size_t count) const;
+};
+
 struct PreviewServices {
     ui::Prompter* prompter = nullptr;
     platform::Help* help = nullptr;
@@ -62,7 +73,7 @@ class TfrmPreview : public ui::Window {
 
     ui::Label lblHeading, lblFilter, lblTotals;
     ui::ComboBox cmbFilter;
-    ui::ListView lsvPlan;
+    PlanListView lsvPlan;
     ui::Button btnRunNow, btnHelp, btnClose;
 
   private:
@@ -71,6 +82,9 @@ class TfrmPreview : public ui::Window {
     void Report(const ReportMessage& m);
     void Finish(int code, const std::string& reason);
     void FillList();
+    // The text of one cell of the list (row in Rows() order, column 0 to 6).
+    std::string CellText(size_t row, int column) const;
+    void ShowTotals();
     void Arrange(int width, int height);
 
     PreviewServices services_;
@@ -83,6 +97,8 @@ class TfrmPreview : public ui::Window {
     std::string planPath_;
     PreviewPlan plan_;
     std::vector<PlanRow> rows_;
+    std::vector<std::string> itemAddresses_; // by item number
+    std::wstring cell_;                      // the text last given to the list
     PlanFilter filter_ = PlanFilter::All;
     PlanColumn column_ = PlanColumn::Item;
     bool ascending_ = true;

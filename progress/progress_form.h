@@ -17,6 +17,8 @@
 #include "ui/timer.h"
 #include "ui/window.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -110,6 +112,9 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     void RequestDisplay();
     void RememberFreePlace();
     void FirstShowing();
+    // The title bar's text; set only when it differs from what it shows (each setting costs a
+    // redraw of the frame and a notice to the shell, and most reports leave it as it is).
+    void SetCaption(const std::string& caption);
     std::string CompactPath(const std::string& path) const;
     void DrawFrame(HDC dc, const RECT& box) const;
 
@@ -125,6 +130,7 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     bool displayTimerArmed_ = false;
     unsigned long lastDisplay_ = 0;
     int displays_ = 0;
+    std::optional<std::string> caption_; // the text last set in the title bar
     platform::UniqueFont font_;
     platform::UniqueBrush background_;
     HWND tooltip_ = nullptr;

@@ -339,6 +339,11 @@ void TfrmProgress::Display() {
     lblSpeed.SetText(state_.SpeedText());
 }
 
+void TfrmProgress::SetCaption(const std::string& caption) {
+    if (caption_ == caption) return;
+    if (SetWindowTextW(Handle(), Wide(caption).c_str())) caption_ = caption;
+}
+
 void TfrmProgress::SetCurrentPath(const std::string& path) {
     state_.SetCurrentPath(path);
 }
@@ -346,14 +351,14 @@ void TfrmProgress::SetCurrentPath(const std::string& path) {
 void TfrmProgress::SetProjectName(const std::string& name) {
     Guard(kErrProjectName, [&] {
         state_.SetProjectName(name);
-        SetWindowTextW(Handle(), Wide(*state_.Caption()).c_str());
+        SetCaption(*state_.Caption());
     });
 }
 
 void TfrmProgress::SetRunMode(uint8_t mode) {
     Guard(kErrRunMode, [&] {
         state_.SetRunMode(mode);
-        SetWindowTextW(Handle(), Wide(*state_.Caption()).c_str());
+        SetCaption(*state_.Caption());
     });
 }
 
@@ -452,7 +457,7 @@ void TfrmProgress::SetShown(bool shown) {
 
 void TfrmProgress::FirstShowing() {
     Guard(kErrFirstShowing, [&] {
-        if (!state_.Caption()) SetWindowTextW(Handle(), Wide(progress_text::kFirstCaption).c_str());
+        if (!state_.Caption()) SetCaption(progress_text::kFirstCaption);
         if (lblSituation.Text().empty()) {
             lblSituation.SetText(progress_text::kPleaseWait);
             lblItem.SetText(progress_text::kPreparing);

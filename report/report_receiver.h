@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 #include <functional>
 #include <string>
 
@@ -46,6 +48,13 @@ class ReportWindow {
 
   private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    // After a file report that took `handled` to handle: rests when the last one is
+    // kRestEvery old, unless handling reports took nearly all of that time (then the engine
+    // waits for this window, and a rest would only make it wait longer).
+    void Rest(std::chrono::steady_clock::duration handled);
+    static constexpr std::chrono::milliseconds kRestEvery{10}, kRest{5};
+    std::chrono::steady_clock::time_point lastRest_{};
+    std::chrono::steady_clock::duration busy_{};
     MailboxReader mailbox_;
     Callback callback_;
     HWND hwnd_ = nullptr;

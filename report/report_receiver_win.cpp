@@ -69,6 +69,20 @@ ReportWindow::~ReportWindow() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
+void ReportWindow::Rest(std::chrono::steady_clock::duration handled) {
+    // The engine does not wait for a file report: the ones it sends during a rest are taken
+    // together after it, instead of each waking this thread on its own (under Wine every
+    // wake-up is several requests to the server that the engine's copies wait on too).
+    using Clock = std::chrono::steady_clock;
+    busy_ += handled;
+    const Clock::time_point now = Clock::now();
+    if (now - lastRest_ < kRestEvery) return;
+    const bool behind = busy_ * 10 > (now - lastRest_) * 9;
+    busy_ = {};
+    if (!behind) Sleep(static_cast<DWORD>(kRest.count()));
+    lastRest_ = Clock::now();
+}
+
 LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
@@ -82,9 +96,12 @@ LRESULT CALLBACK ReportWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case UM_COPYDONE:
         if (self && self->callback_) {
             try {
+                const auto start = std::chrono::steady_clock::now();
                 ReportMessage m = TakeReportTexts(self->mailbox_, msg, wp, lp);
                 if (msg == UM_PROJECTEND) self->mailbox_.Flush();
                 self->callback_(m);
+                if (msg == UM_FILEBEGIN || msg == UM_FILEEND)
+                    self->Rest(std::chrono::steady_clock::now() - start);
             } catch (...) {
                 // Nothing may escape into the engine's SendMessage.
             }

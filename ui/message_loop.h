@@ -25,7 +25,9 @@ struct LoopHooks {
 };
 
 // Installs `hooks` for the loops of the calling thread while the object lives (one at a time;
-// a second one replaces the first until it goes).
+// a second one replaces the first until it goes). The hook that sees WM_ENTERIDLE is set when
+// a loop of the system's takes its first message and removed when the program's own loops run
+// again.
 class LoopHooksScope {
   public:
     explicit LoopHooksScope(LoopHooks hooks);
@@ -33,9 +35,14 @@ class LoopHooksScope {
     LoopHooksScope(const LoopHooksScope&) = delete;
     LoopHooksScope& operator=(const LoopHooksScope&) = delete;
 
+    // Sets or removes the hook on the messages sent to the thread's windows.
+    void WatchSentMessages(bool on);
+    bool WatchingSentMessages() const { return callHook_ != nullptr; }
+
   private:
     LoopHooks hooks_;
     LoopHooks* previous_;
+    LoopHooksScope* previousScope_;
     HHOOK callHook_ = nullptr;
     HHOOK filterHook_ = nullptr;
 };

@@ -160,7 +160,9 @@ TEST(HelpNumbers, ItemControlsOpenTheItemPageAndWindowsKeepTheirTopics) {
         {10, "project_properties.htm#c10"},
         {33, "project_properties.htm#c33"},
         {34, "project_properties.htm#c34"},
-        {35, "index.htm"},
+        {35, "project_properties.htm#c35"},
+        {36, "project_properties.htm#c36"},
+        {37, "index.htm"},
         {0xFFFFFFFFu, "index.htm"},
     };
     for (const Case& c : cases)

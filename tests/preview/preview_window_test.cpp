@@ -99,6 +99,43 @@ TEST_F(PreviewWindowTest, ShowsThePlanFiltersSortsAndRuns) {
     EXPECT_EQ(prompter.Verdict(), "");
 }
 
+// The list holds no rows of its own: every cell it shows is the row of the window's order, so
+// that a long plan opens at once; each sort and filter is what the list then reads back.
+TEST_F(PreviewWindowTest, ALongPlanIsReadRowByRowInTheWindowsOrder) {
+    draft.items = {FolderItem(src, "docs"), FolderItem(work / "other", "other")};
+    for (int i = 0; i < 300; ++i)
+        MakeFile(src + "\\f" + std::to_string(1000 + i) + ".txt", std::string(size_t(i), 'x'));
+    MakeFile(work / "other\\o.txt", "other");
+    WriteProject(draft);
+    auto form = Open();
+    ASSERT_TRUE(form->Succeeded()) << form->Failure();
+    for (bool descending : {false, true}) {
+        form->SortBy(PlanColumn::Size);
+        ASSERT_EQ(form->lsvPlan.Count(), 301);
+        const int first = descending ? 1299 : 1000;
+        EXPECT_EQ(form->lsvPlan.ItemText(0, 1),
+                  src + "\\f" + std::to_string(first) + ".txt");
+        for (int row : {0, 1, 150, 299, 300}) {
+            SCOPED_TRACE(row);
+            const PlanRow& r = form->Rows()[size_t(row)];
+            const PlanEntry& e = form->Plan().entries[r.index];
+            EXPECT_EQ(form->lsvPlan.ItemText(row, 0), "新規コピー");
+            EXPECT_EQ(form->lsvPlan.ItemText(row, 1), e.source);
+            EXPECT_EQ(form->lsvPlan.ItemText(row, 2), std::to_string(e.size));
+            EXPECT_EQ(form->lsvPlan.ItemText(row, 5), e.target);
+            EXPECT_EQ(form->lsvPlan.ItemText(row, 6),
+                      e.source == work / "other\\o.txt" ? work / "other" : src);
+        }
+    }
+    form->SetFilter(PlanFilter::Removals);
+    EXPECT_EQ(form->lsvPlan.Count(), 0);
+    EXPECT_EQ(form->lsvPlan.ItemText(0, 1), "");
+    form->SetFilter(PlanFilter::All);
+    EXPECT_EQ(form->lsvPlan.Count(), 301);
+    EXPECT_NE(form->lblTotals.Text().find("コピー 301 個"), std::string::npos)
+        << form->lblTotals.Text();
+}
+
 TEST_F(PreviewWindowTest, AProjectTheEngineCannotRunSaysWhy) {
     draft.project.Destination = "relative\\dst"; // refused by the engine
     draft.items = {FolderItem(src, "docs")};

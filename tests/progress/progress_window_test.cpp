@@ -114,6 +114,46 @@ TEST_F(ProgressWindowTest, ACaptionSetBeforeTheFirstShowingStays) {
     EXPECT_EQ(form->Caption(), "完全 [週次] を実行中 - Orvane");
 }
 
+// The title follows the project and the run mode of a batch; a report that leaves it as it is
+// does not set it again (each setting redraws the frame and tells the shell, and every file
+// of a run is such a report).
+WNDPROC g_formProc = nullptr;
+int g_setTexts = 0;
+LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SETTEXT) ++g_setTexts;
+    return CallWindowProcW(g_formProc, w, m, wp, lp);
+}
+
+TEST_F(ProgressWindowTest, TheTitleFollowsTheBatchAndIsSetOnlyWhenItChanges) {
+    form->SetShown(true);
+    g_setTexts = 0;
+    g_formProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+    struct Restore {
+        HWND w;
+        ~Restore() { SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc)); }
+    } restore{form->Handle()};
+    const struct {
+        const char* project;
+        uint8_t mode;
+        const char* caption;
+    } batch[] = {{"週次", 1, "完全 [週次] を実行中 - Orvane"},
+                 {"週次", 1, "完全 [週次] を実行中 - Orvane"},
+                 {"日次", 1, "完全 [日次] を実行中 - Orvane"},
+                 {"日次", 0, "標準 [日次] を実行中 - Orvane"},
+                 {"日次", 0, "標準 [日次] を実行中 - Orvane"}};
+    for (const auto& r : batch) {
+        for (int file = 0; file < 50; ++file)
+            Feed({.path = "C:\\a" + std::to_string(file), .project = r.project, .mode = r.mode,
+                  .step = 3, .position = file, .total = 50});
+        EXPECT_EQ(form->Caption(), r.caption);
+    }
+    // Three titles; a new name is shown with the old mode for a moment (the name is set first).
+    EXPECT_GE(g_setTexts, 3);
+    EXPECT_LE(g_setTexts, 4) << "the title was set again for reports that left it as it was";
+    EXPECT_EQ(sink.codes, std::vector<int>{});
+}
+
 TEST_F(ProgressWindowTest, ACompleteRunShowsItsItemStepCountsPathAndBar) {
     FeedTwice({.path = "C:\\データ\\a.txt",
                .project = "週次",

@@ -1,6 +1,7 @@
 // The loops a program does not write itself still run its idle handler and its pre-translate
-// hook: the modal runner's loop and a message box's, each kept open until the hooks have run
-// a few times (a timer of the thread closes it then; a generous guard closes it anyway).
+// hook: the modal runner's loop, a message box's and a dialog box's, each kept open until the
+// hooks have run a few times (a timer of the thread closes it then; a generous guard closes it
+// anyway). The hook on sent messages is there only while a loop of the system's runs.
 #include "ui/message_loop.h"
 #include "ui/modal_runner.h"
 #include "ui/window.h"
@@ -33,12 +34,15 @@ struct Loop {
     HWND modeless = nullptr;
     DWORD start = 0;
     std::function<void()> close;
+    bool watched = false; // the hook on sent messages was set while the loop ran
+    LoopHooksScope* hooks = nullptr;
     bool Enough() const { return idles >= 5 && taken >= 1; }
 };
 Loop* running = nullptr;
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Loop& l = *running;
+    if (l.hooks && l.hooks->WatchingSentMessages()) l.watched = true;
     if (l.taken == 0) PostMessageW(l.modeless, kForModeless, 0, 0);
     if ((l.Enough() || GetTickCount() - l.start > 20000) && l.close) {
         auto close = std::move(l.close);
@@ -52,6 +56,18 @@ BOOL CALLBACK EndBox(HWND w, LPARAM) {
     if (std::wstring(cls) == L"#32770") EndDialog(w, IDOK);
     return TRUE;
 }
+
+INT_PTR CALLBACK DialogProc(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_INITDIALOG;
+}
+
+// A dialog template with no controls: the dialog manager's own loop, which sends WM_ENTERIDLE
+// to its owner each time its queue runs empty.
+struct EmptyDialog {
+    DLGTEMPLATE t{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 0, 160, 60};
+    WORD menu = 0, cls = 0, title = 0;
+    WORD pad = 0;
+};
 
 class MessageLoopTest : public ::testing::TestWithParam<const char*> {};
 
@@ -71,6 +87,7 @@ TEST_P(MessageLoopTest, TheLoopRunsTheIdleHandlerAndThePreTranslateHook) {
                                        return true;
                                    },
                                    [&] { ++l.idles; }});
+    l.hooks = &hooks;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &Tick);
     ASSERT_NE(timer, 0u);
     if (kind == "modal form") {
@@ -81,20 +98,33 @@ TEST_P(MessageLoopTest, TheLoopRunsTheIdleHandlerAndThePreTranslateHook) {
         };
         SystemModalRunner runner;
         EXPECT_EQ(runner.Run(form, owner.Handle()), IDOK);
-    } else {
+    } else if (kind == "message box") {
         l.close = [] { EnumThreadWindows(GetCurrentThreadId(), &EndBox, 0); };
         MessageBoxW(owner.Handle(), L"open while the hooks run", L"loop", MB_OK);
+    } else {
+        l.close = [] { EnumThreadWindows(GetCurrentThreadId(), &EndBox, 0); };
+        EmptyDialog d;
+        EXPECT_EQ(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &d.t, owner.Handle(),
+                                          &DialogProc, 0),
+                  IDOK);
     }
     KillTimer(nullptr, timer);
     running = nullptr;
     EXPECT_GE(l.idles, 5) << "the loop never ran the idle handler";
     EXPECT_GE(l.taken, 1) << "the loop never ran the pre-translate hook";
+    // Only the system's loops need the hook; the program's own loop runs again now.
+    EXPECT_EQ(l.watched, kind != "modal form");
+    LoopIdle();
+    EXPECT_FALSE(hooks.WatchingSentMessages()) << "the hook outlived the system's loop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, MessageLoopTest, ::testing::Values("modal form", "message box"),
+INSTANTIATE_TEST_SUITE_P(Loops, MessageLoopTest,
+                         ::testing::Values("modal form", "message box", "dialog box"),
                          [](const auto& info) {
-                             return std::string(info.param) == "modal form" ? "ModalRunner"
-                                                                            : "MessageBox";
+                             const std::string p = info.param;
+                             return p == "modal form"    ? std::string("ModalRunner")
+                                    : p == "message box" ? std::string("MessageBox")
+                                                         : std::string("DialogBox");
                          });
 
 // Windows add their own handlers beside the installed hooks: the newest is asked first, the
