@@ -1,5 +1,6 @@
 #include "editor/editor_images_win.h"
 
+#include "common/last_error_win.h"
 #include "platform/handles.h"
 
 #include <cmath>
@@ -311,7 +312,7 @@ ui::ImageList MakeImages(int size, const Painter* painters, int count) {
     for (int i = 0; i < count; ++i) {
         void* bits = nullptr;
         platform::UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!bmp) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        if (!bmp) ThrowLastError();
         {
             platform::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
             platform::Selection sel(dc.Get(), bmp.Get());

@@ -1,5 +1,6 @@
 #include "editor/new_item_dialog_win.h"
 
+#include "common/last_error_win.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
@@ -170,7 +171,7 @@ TfrmNewItem::TfrmNewItem(NewItemServices services)
     SetPrompter(services_.prompter);
     SetHelp(services_.help, services_.helpFile);
     if (!Build(nullptr))
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        ThrowLastError();
 }
 
 void TfrmNewItem::OnInit() {

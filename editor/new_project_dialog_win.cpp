@@ -1,6 +1,7 @@
 #include "editor/new_project_dialog_win.h"
 
 #include "common/file_io.h"
+#include "common/last_error_win.h"
 #include "common/paths.h"
 #include "common/win_text.h"
 #include "platform/shell.h"
@@ -79,7 +80,7 @@ TfrmNewProject::TfrmNewProject(NewProjectServices services)
         services_.programDir, [](const std::string& p) { return io::FileExists(p); });
     records_ = DefaultNewProject(path, services_.now(), services_.destinationRoot);
     if (!Build(nullptr))
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        ThrowLastError();
 }
 
 void TfrmNewProject::OnInit() {

@@ -1,5 +1,6 @@
 #include "editor/select_project_win.h"
 
+#include "common/last_error_win.h"
 #include "common/user_datetime.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
@@ -79,7 +80,7 @@ void TfrmSelectProject::OnInit() {
     SetCaption(std::string(str::kSelectCaption));
     const ui::Rect96 whole = ui::ScaleRect({0, 0, kClientWidth, kSelectClientHeight}, Dpi());
     if (!pnlSelect.Make(Handle(), whole) || !pnlTimeSet.Make(Handle(), whole))
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        ThrowLastError();
 
     using Row = ui::LayoutRow<TfrmSelectProject>;
     using K = ui::ControlKind;

@@ -7,7 +7,6 @@
 #include "common/win_text.h"
 #include "engine/command_line.h"
 #include "report/report_messages.h"
-#include "resident/run_log.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -194,7 +193,7 @@ void TfrmPreview::Finish(int code, const std::string& reason) {
         lblHeading.SetText(heading);
         btnRunNow.Enable(true);
     } else {
-        failure_ = !reason.empty() ? reason : std::string(EndCodeReason(code).value_or(""));
+        failure_ = !reason.empty() ? reason : std::string(str::EndCodeReason(code).value_or(""));
         if (failure_.empty()) failure_ = "end code " + std::to_string(code);
         lblHeading.SetText(str::Format1(str::kPreviewFailed, failure_));
     }

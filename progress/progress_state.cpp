@@ -74,19 +74,19 @@ ProgressOrigin PlaceProgressWindow(uint8_t position, const ProgressWorkArea& wor
 std::string ProgressSituationText(uint32_t step, int32_t position, int32_t total) {
     switch (step) {
     case 0:
-        return "初期化しています...";
+        return progress_text::kStepInitialising;
     case 1:
-        return "ファイルをチェックしています...";
+        return progress_text::kStepListing;
     case 2:
-        return "差分を生成しています...";
+        return progress_text::kStepComparing;
     case 3:
-        return FormatCounts("コピーしています (%d/%d)", position, total);
+        return FormatCounts(progress_text::kStepCopying, position, total);
     case 4:
-        return FormatCounts("削除しています (%d/%d)", position, total);
+        return FormatCounts(progress_text::kStepRemoving, position, total);
     case 5:
-        return FormatCounts("履歴を作成しています (%d/%d)", position, total);
+        return FormatCounts(progress_text::kStepHistory, position, total);
     case 6:
-        return "レジストリを書き出しています...";
+        return progress_text::kStepRegistry;
     default:
         return {};
     }
@@ -107,7 +107,7 @@ void ProgressState::RebuildCaption() {
     std::string_view kind = runMode_ == 0   ? str::kRunModeStandard
                             : runMode_ == 1 ? str::kRunModeComplete
                                             : str::kRunModeRealtime;
-    caption_ = std::string(kind) + " [" + projectName_ + "] を実行中 - Orvane";
+    caption_ = str::FormatAll(progress_text::kRunningCaption, {kind, projectName_});
 }
 
 void ProgressState::SetItemCount(int32_t count) {
@@ -147,7 +147,7 @@ void ProgressState::Refresh() {
 }
 
 std::string ProgressState::ItemText() const {
-    return str::Format1("アイテム %s を処理中です...", itemName_);
+    return str::Format1(progress_text::kItemLine, itemName_);
 }
 
 std::string ProgressState::SituationText() const {
@@ -156,7 +156,7 @@ std::string ProgressState::SituationText() const {
 }
 
 std::string ProgressState::CountText() const {
-    return FormatCounts("アイテムの処理中 - %d / %d", itemNumber_, itemCount_);
+    return FormatCounts(progress_text::kCountLine, itemNumber_, itemCount_);
 }
 
 namespace {
@@ -220,37 +220,33 @@ std::string ProgressSizeText(uint64_t bytes) {
 }
 
 std::string ProgressTimeLeftText(uint64_t seconds) {
-    char buf[64];
-    if (seconds < 60)
-        std::snprintf(buf, sizeof buf, "約 %u 秒", static_cast<unsigned>(seconds));
-    else if (seconds < 3600)
-        std::snprintf(buf, sizeof buf, "約 %u 分 %02u 秒", static_cast<unsigned>(seconds / 60),
-                      static_cast<unsigned>(seconds % 60));
-    else
-        std::snprintf(buf, sizeof buf, "約 %llu 時間 %02u 分",
-                      static_cast<unsigned long long>(seconds / 3600),
-                      static_cast<unsigned>(seconds / 60 % 60));
-    return buf;
+    auto two = [](uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    if (seconds < 60) return str::Format1(progress_text::kSecondsLeft, std::to_string(seconds));
+    if (seconds < 3600)
+        return str::FormatAll(progress_text::kMinutesLeft,
+                              {std::to_string(seconds / 60), two(seconds % 60)});
+    return str::FormatAll(progress_text::kHoursLeft,
+                          {std::to_string(seconds / 3600), two(seconds / 60 % 60)});
 }
 
 std::string ProgressState::AmountText() const {
     if (meter_.FilesTotal() == 0 && meter_.FilesDone() == 0 && !meter_.Open()) return {};
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "ファイル %lld / %lld   %s / %s",
-                  static_cast<long long>(meter_.FilesDone()),
-                  static_cast<long long>(meter_.FilesTotal()),
-                  ProgressSizeText(meter_.BytesDone()).c_str(),
-                  ProgressSizeText(meter_.BytesTotal()).c_str());
-    return buf;
+    return str::FormatAll(progress_text::kAmountLine,
+                          {std::to_string(meter_.FilesDone()), std::to_string(meter_.FilesTotal()),
+                           ProgressSizeText(meter_.BytesDone()),
+                           ProgressSizeText(meter_.BytesTotal())});
 }
 
 std::string ProgressState::SpeedText() const {
     if (!meter_.Open() || step_ != 3) return {};
     const std::optional<double> speed = meter_.Speed();
     const std::optional<uint64_t> left = meter_.SecondsLeft();
-    std::string s = speed ? ProgressSizeText(static_cast<uint64_t>(*speed)) + "/秒" : "";
+    std::string s =
+        speed ? str::Format1(progress_text::kSpeed, ProgressSizeText(static_cast<uint64_t>(*speed)))
+              : "";
     if (left)
-        s += (s.empty() ? "" : "   ") + std::string("残り ") + ProgressTimeLeftText(*left);
+        s += (s.empty() ? "" : "   ") +
+             str::Format1(progress_text::kTimeLeft, ProgressTimeLeftText(*left));
     else if (meter_.BytesDone() < meter_.BytesTotal())
         s += (s.empty() ? "" : "   ") + std::string(progress_text::kTimeLeftUnknown);
     return s;

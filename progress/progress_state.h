@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "strings/orvane_string.h"
+
 namespace orv {
 
 struct ProgressRect {
@@ -140,21 +142,6 @@ std::string ProgressTimeLeftText(uint64_t seconds);
 std::string ProgressSituationText(uint32_t step, int32_t position, int32_t total);
 
 // Texts of the window that do not follow from the state.
-namespace progress_text {
-inline constexpr const char* kUnknownItem = "(不明)";
-inline constexpr const char* kPleaseWait = "お待ち下さい";
-inline constexpr const char* kPreparing = "処理の準備をしています";
-inline constexpr const char* kFirstCaption = "初期化しています - Orvane";
-inline constexpr const char* kMenuHint = "キャンセル/位置設定などを行うメニューを表示します";
-inline constexpr const char* kCancel = "キャンセル(&C)";
-inline constexpr const char* kCancelHint = "実行をキャンセルします";
-inline constexpr const char* kDetail = "詳細ダイアログ(&D)";
-inline constexpr const char* kDisplayPosition = "表示位置変更(&P)";
-inline constexpr const char* kVisible = "表示(&V)";
-inline constexpr const char* kTimeLeftUnknown = "残り時間を計算しています";
-// Captions of the position items R1, D1, T1, P1 and S1, by position 0..4.
-inline constexpr const char* kPositions[5] = {"右下(&R)", "左下(&D)", "左上(&T)", "右上(&P)",
-                                              "任意(&S)"};
-} // namespace progress_text
+namespace progress_text = str::progress;
 
 } // namespace orv

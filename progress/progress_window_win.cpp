@@ -1,5 +1,6 @@
 #include "progress/progress_form.h"
 
+#include "common/last_error_win.h"
 #include "common/win_text.h"
 #include "ui/dpi_win.h"
 #include "ui/font.h"
@@ -35,10 +36,6 @@ enum : int {
 const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 const DWORD kExStyle = WS_EX_DLGMODALFRAME;
 const COLORREF kKey = RGB(255, 0, 255); // the see-through colour of the drawn images
-
-[[noreturn]] void ThrowLastError() {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-}
 
 // A 32-bit top-down bitmap of w × h filled with the key colour, drawn on by `paint`.
 platform::UniqueBitmap DrawImage(int w, int h, const std::function<void(HDC)>& paint) {

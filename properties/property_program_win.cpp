@@ -4,6 +4,7 @@
 
 #include "common/compare.h"
 #include "common/ini.h"
+#include "common/last_error_win.h"
 #include "common/win_text.h"
 #include "editor/new_project.h"
 #include "properties/property_form_ids.h"
@@ -178,7 +179,7 @@ void TfrmProperty::BuildProgram() {
 }
 
 void TfrmProperty::FormShowProgram() {
-    if (!tmrIdle.Start(Handle(), kTimerIdle, 1000)) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    if (!tmrIdle.Start(Handle(), kTimerIdle, 1000)) ThrowLastError();
     for (auto name : str::kPropProgressPositions)
         cmbProgressPosition.Add(std::string(name));
     if (services_.listUpdate)

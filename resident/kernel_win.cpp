@@ -1,6 +1,7 @@
 #include "resident/kernel_win.h"
 
 #include "common/file_io.h"
+#include "common/last_error_win.h"
 #include "common/win_text.h"
 #include "engine/command_line.h"
 #include "platform/handles.h"
@@ -88,8 +89,7 @@ TQOrvaneKernel::TQOrvaneKernel(KernelHost host, DWORD priorityClass)
     window_ = std::make_unique<ReportWindow>(host_.programDir + "Orvane.ini",
                                              [this](const ReportMessage& m) { OnReport(m); });
     if (!window_->handle())
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "report window");
+        ThrowLastError("report window");
     // Made before any engine starts: each engine of the batch finds them.
     hold_ = std::make_shared<KernelHoldState>();
     const auto handle = reinterpret_cast<uintptr_t>(window_->handle());

@@ -1,5 +1,6 @@
 #include "resident/main_form_win.h"
 
+#include "common/last_error_win.h"
 #include "help/chm_file.h"
 #include "help/help_version.h"
 
@@ -143,8 +144,7 @@ void TfrmMain::FormCreate() {
         trayImages_.Load(Instance());
         triTray.SetErrorSink(this);
         if (!triTray.Create())
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                    "triTray");
+            ThrowLastError("triTray");
         triTray.SetTip(std::string(str::kTrayStartingTip));
         triTray.OnMouseMove = [this] { triTrayMouseMove(); };
         triTray.OnDblClick = [this] { mnuProjectEditorClick(); };
@@ -194,8 +194,7 @@ void TfrmMain::FormCreate() {
             StartMirroring(sender, std::move(p), folder);
         };
         if (!tmrCheckTime.Start(Handle(), kTimerCheckTime, 1000))
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                    "tmrCheckTime");
+            ThrowLastError("tmrCheckTime");
         // A list that exists without entries is not replaced by an empty one: it may hold
         // what a user wants to keep.
         // A list that cannot be read now is read again at the next reload; the start goes on.
@@ -1323,8 +1322,7 @@ void TfrmMain::PlanCatchUp(const TQProjectSections& projects, const TQExecuteSec
         if (catchUp_.Plan(projects, executes, lastCheck, Now()) == 0) return;
         // A second plan within the delay starts it again: the desktop has just come back.
         if (!tmrCatchUp.Start(Handle(), kTimerCatchUp, std::max<uint32_t>(CatchUpDelayMs(), 10)))
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                    "tmrCatchUp");
+            ThrowLastError("tmrCatchUp");
     } catch (...) {
         ReportCurrentFailure(kErrDueCheck);
     }

@@ -64,27 +64,10 @@ std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
     }
 }
 
-std::optional<std::string_view> EndCodeReason(int endCode) {
-    switch (endCode) {
-    case 1:
-        return str::kLogEndProjectNotFound;
-    case 2:
-        return str::kLogEndDestinationLabel;
-    case 3:
-        return str::kLogEndHistoryLabel;
-    case 99:
-        return str::kLogEndCancelled;
-    case 999:
-        return str::kLogEndFailure;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failureReason,
                                            std::string_view now) {
     std::vector<std::string> out{""};
-    if (auto reason = EndCodeReason(endCode)) {
+    if (auto reason = str::EndCodeReason(endCode)) {
         std::string stop = str::Format1(str::kLogRunStopped, *reason);
         if (endCode == 999 && !failureReason.empty())
             stop += str::Format1(str::kLogReason, failureReason);

@@ -31,8 +31,6 @@ std::string FileOperationLine(uint32_t phase, int code, std::string_view first,
 // The entry that follows the header of a catch-up run; `due` is the time it makes up for, as
 // the log writes times.
 std::string CatchUpRunLine(std::string_view due);
-// The reason of the end codes that have one (1, 2, 3, 99, 999).
-std::optional<std::string_view> EndCodeReason(int endCode);
 // The entries that close a project: "", the stop line when the code has a reason (with the
 // engine's reason of a failure on the line after it), the end entry.
 std::vector<std::string> ProjectEndEntries(int endCode, std::string_view failureReason,

@@ -51,6 +51,23 @@ std::string FormatAll(std::string_view text, std::initializer_list<std::string_v
     return out;
 }
 
+std::optional<std::string_view> EndCodeReason(int endCode) {
+    switch (endCode) {
+    case 1:
+        return kLogEndProjectNotFound;
+    case 2:
+        return kLogEndDestinationLabel;
+    case 3:
+        return kLogEndHistoryLabel;
+    case 99:
+        return kLogEndCancelled;
+    case 999:
+        return kLogEndFailure;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string_view RunModeName(int mode) {
     switch (mode) {
     case 0:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -150,6 +151,48 @@ inline constexpr std::string_view kArchiveTooLarge = "4GB以上のファイル�
 inline constexpr std::string_view kArchiveNotFound = "書庫にその名前のファイルがありません";
 inline constexpr std::string_view kArchiveOtherFailure = "書庫の処理に失敗しました";
 
+// The progress window.
+namespace progress {
+inline constexpr const char* kUnknownItem = "(不明)";
+inline constexpr const char* kPleaseWait = "お待ち下さい";
+inline constexpr const char* kPreparing = "処理の準備をしています";
+inline constexpr const char* kFirstCaption = "初期化しています - Orvane";
+inline constexpr const char* kMenuHint = "キャンセル/位置設定などを行うメニューを表示します";
+inline constexpr const char* kCancel = "キャンセル(&C)";
+inline constexpr const char* kCancelHint = "実行をキャンセルします";
+inline constexpr const char* kDetail = "詳細ダイアログ(&D)";
+inline constexpr const char* kDisplayPosition = "表示位置変更(&P)";
+inline constexpr const char* kVisible = "表示(&V)";
+inline constexpr const char* kTimeLeftUnknown = "残り時間を計算しています";
+// Captions of the position items R1, D1, T1, P1 and S1, by position 0..4.
+inline constexpr const char* kPositions[5] = {"右下(&R)", "左下(&D)", "左上(&T)", "右上(&P)",
+                                              "任意(&S)"};
+// The window's situation line by step; %d: the position and the total of the counted steps.
+inline constexpr const char* kStepInitialising = "初期化しています...";
+inline constexpr const char* kStepListing = "ファイルをチェックしています...";
+inline constexpr const char* kStepComparing = "差分を生成しています...";
+inline constexpr const char* kStepCopying = "コピーしています (%d/%d)";
+inline constexpr const char* kStepRemoving = "削除しています (%d/%d)";
+inline constexpr const char* kStepHistory = "履歴を作成しています (%d/%d)";
+inline constexpr const char* kStepRegistry = "レジストリを書き出しています...";
+// The title while a project runs; %s: the run mode's name, the project's name.
+inline constexpr std::string_view kRunningCaption = "%s [%s] を実行中 - Orvane";
+// %s: the item's name.
+inline constexpr std::string_view kItemLine = "アイテム %s を処理中です...";
+// %d: the item's number, the items of the project.
+inline constexpr const char* kCountLine = "アイテムの処理中 - %d / %d";
+// A time left; %s: seconds; minutes and seconds (two figures); hours and minutes (two figures).
+inline constexpr std::string_view kSecondsLeft = "約 %s 秒";
+inline constexpr std::string_view kMinutesLeft = "約 %s 分 %s 秒";
+inline constexpr std::string_view kHoursLeft = "約 %s 時間 %s 分";
+// %s: files done, files planned, bytes done, bytes planned.
+inline constexpr std::string_view kAmountLine = "ファイル %s / %s   %s / %s";
+// %s: the size copied in a second.
+inline constexpr std::string_view kSpeed = "%s/秒";
+// %s: the time left as above.
+inline constexpr std::string_view kTimeLeft = "残り %s";
+} // namespace progress
+
 // Replaces the first "%s" of a text.
 std::string Format1(std::string_view text, std::string_view arg);
 // Replaces each "%s" of a text by the next argument, in order; "%s" beyond them stay.
@@ -159,6 +202,8 @@ std::string FormatAll(std::string_view text, std::initializer_list<std::string_v
 std::string_view CategoryName(int category);
 std::string_view TimingName(int timing);
 std::string_view RunModeName(int mode);
+// Why a run stopped, by its end code (1, 2, 3, 99, 999); none for the others.
+std::optional<std::string_view> EndCodeReason(int endCode);
 inline std::string_view YesNo(bool v) {
     return v ? kYes : kNo;
 }

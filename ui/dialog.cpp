@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include "common/last_error_win.h"
 #include "common/win_text.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
@@ -65,7 +66,7 @@ bool Dialog::Build(HWND owner) {
         dpi_ = DpiOf(owner);
         if (!Create(WindowClass{frame_.className}, L"", frame_.style, frame_.exStyle,
                     {0, 0, 100, 100}, owner))
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+            ThrowLastError();
         font_ = CreateFormFont(dpi_);
         SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         const SIZE outer = OuterSizeFor(ScaleForDpi(frame_.clientWidth, dpi_),

@@ -7,6 +7,7 @@
 #endif
 
 #include "ui/control.h"
+#include "common/last_error_win.h"
 #include "ui/dpi.h"
 #include "ui/tooltips.h"
 
@@ -46,7 +47,7 @@ void CreateFromLayout(Form& form, HWND parent, std::span<const LayoutRow<Form>> 
         Control& control = row.control(form);
         if (!control.CreateKind(parent, row.kind, row.id, ScaleRect(row.rect, dpi),
                                 Wide(row.caption)))
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+            ThrowLastError();
         if (font) control.SetFont(font);
         control.SetHint(row.hint);
         control.SetHelpContext(row.help);
