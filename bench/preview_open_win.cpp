@@ -3,9 +3,9 @@
 // scenario).
 //   orvbench_preview_open.exe <program folder> <project file> <destination>
 // The program folder holds orvengine.exe. Prints the times in ms.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "preview/preview_window_win.h"
-#include "ui/system_prompter.h"
+#include "ui/system_prompter_win.h"
 
 #include <windows.h>
 

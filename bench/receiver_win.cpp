@@ -8,9 +8,9 @@
 // starting it).
 // Prints one line with the counts per message and the end code, and exits with the end code
 // (-1 when no end report came, -2 when the engine could not be started or did not end).
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "report/report_messages.h"
-#include "report/report_receiver.h"
+#include "report/report_receiver_win.h"
 
 #include <windows.h>
 

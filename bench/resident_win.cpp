@@ -6,7 +6,7 @@
 //   orvbench_resident.exe <program folder> <timeout seconds> [--hidden]
 // Prints one line with the end ("end-code 0", or 999 when the log says the run stopped) and
 // exits with it (-1 when the batch did not end in time, -2 when Orvane.exe did not start).
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "common/datetime.h"
-#include "common/user_datetime.h"
-#include "common/win_text.h"
+#include "common/user_datetime_win.h"
+#include "common/win_text_win.h"
 
 #include <windows.h>
 

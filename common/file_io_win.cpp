@@ -1,8 +1,8 @@
 #include "common/file_io.h"
 
 #include "common/temporary_name.h"
-#include "common/win_text.h"
-#include "platform/handles.h"
+#include "common/win_text_win.h"
+#include "platform/handles_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "common/file_time_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 namespace orv {
 namespace {

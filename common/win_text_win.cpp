@@ -1,4 +1,4 @@
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include "common/text.h"
 

@@ -1,10 +1,10 @@
 #include "editor/dnd_lists_win.h"
 
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 
 #include "strings/orvane_string.h"
-#include "ui/system_prompter.h"
-#include "ui/window.h"
+#include "ui/system_prompter_win.h"
+#include "ui/window_win.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -9,7 +9,7 @@
 #endif
 
 #include "editor/dnd_moves.h"
-#include "ui/list_view.h"
+#include "ui/list_view_win.h"
 #include "ui/prompter.h"
 
 #include <windows.h>

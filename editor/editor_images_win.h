@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "ui/image_list.h"
+#include "ui/image_list_win.h"
 
 namespace orv::editor {
 

@@ -1,9 +1,9 @@
 #include "editor/folder_tree_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/editor_images_win.h"
-#include "platform/handles.h"
-#include "platform/shell.h"
+#include "platform/handles_win.h"
+#include "platform/shell_win.h"
 
 #include <shlobj.h>
 #include <windowsx.h>

@@ -7,9 +7,9 @@
 #error "Win32 only"
 #endif
 
-#include "platform/shell.h"
-#include "ui/tree_view.h"
-#include "ui/window.h"
+#include "platform/shell_win.h"
+#include "ui/tree_view_win.h"
+#include "ui/window_win.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "editor/item_rows_win.h"
 #include "editor/item_rows.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include "ui/dpi.h"
 

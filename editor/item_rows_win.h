@@ -6,7 +6,7 @@
 #endif
 
 #include "editor/item_rows.h"
-#include "ui/list_view.h"
+#include "ui/list_view_win.h"
 
 namespace orv::editor {
 

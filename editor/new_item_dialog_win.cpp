@@ -1,12 +1,12 @@
 #include "editor/new_item_dialog_win.h"
 
 #include "common/last_error_win.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
+#include "ui/font_win.h"
 #include "ui/field_check.h"
-#include "ui/layout.h"
+#include "ui/layout_win.h"
 
 #include <commdlg.h>
 

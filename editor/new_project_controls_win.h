@@ -5,9 +5,9 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles.h"
-#include "platform/help.h"
-#include "ui/edit.h"
+#include "platform/handles_win.h"
+#include "platform/help_win.h"
+#include "ui/edit_win.h"
 
 #include <windows.h>
 

@@ -3,13 +3,13 @@
 #include "common/file_io.h"
 #include "common/last_error_win.h"
 #include "common/paths.h"
-#include "common/win_text.h"
-#include "platform/shell.h"
+#include "common/win_text_win.h"
+#include "platform/shell_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/binding.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/binding_win.h"
+#include "ui/layout_win.h"
 
 #include <shlobj.h>
 

@@ -5,7 +5,7 @@
 
 #include "common/compare.h"
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "editor/project_editor_parts_win.h"
 
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 #include "ui/dpi.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "editor/project_editor_parts_win.h"
 
 #include "editor/editor_images_win.h"
-#include "ui/layout.h"
+#include "ui/layout_win.h"
 
 #include <commctrl.h>
 

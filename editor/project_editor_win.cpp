@@ -5,12 +5,12 @@
 #include "common/compare.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/editor_images_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/layout_win.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -8,14 +8,14 @@
 #endif
 
 #include "editor/dnd_lists_win.h"
-#include "platform/handles.h"
-#include "platform/help.h"
+#include "platform/handles_win.h"
+#include "platform/help_win.h"
 #include "project/project_records.h"
-#include "ui/controls.h"
-#include "ui/dialog.h"
-#include "ui/modal_runner.h"
+#include "ui/controls_win.h"
+#include "ui/dialog_win.h"
+#include "ui/modal_runner_win.h"
 #include "ui/prompter.h"
-#include "ui/window.h"
+#include "ui/window_win.h"
 
 #include <array>
 #include <functional>

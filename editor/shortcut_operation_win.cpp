@@ -1,7 +1,7 @@
-#include "editor/shortcut_operation.h"
+#include "editor/shortcut_operation_win.h"
 
-#include "common/win_text.h"
-#include "platform/registry.h"
+#include "common/win_text_win.h"
+#include "platform/registry_win.h"
 #include "strings/orvane_string.h"
 
 #include <objbase.h>

@@ -1,11 +1,11 @@
 // The steps of one item: listing, comparison, copying, removal, history and registry export.
-#include "engine/engine.h"
+#include "engine/engine_win.h"
 
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/archive_failure.h"
 #include "engine/command_line.h"
 #include "engine/copy_ahead.h"
@@ -14,8 +14,8 @@
 #include "engine/path_rules.h"
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
-#include "platform/child_process.h"
-#include "platform/handles.h"
+#include "platform/child_process_win.h"
+#include "platform/handles_win.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 

@@ -1,11 +1,11 @@
 // The preview's records: what the copy, removal and history steps of a run would do, taken
 // from the lists the run's own listing and comparison produced.
-#include "engine/engine.h"
+#include "engine/engine_win.h"
 
 #include "common/file_io.h"
 #include "common/file_time_win.h"
 #include "common/paths.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 

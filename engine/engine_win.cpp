@@ -1,9 +1,9 @@
-#include "engine/engine.h"
+#include "engine/engine_win.h"
 
 #include "common/file_io.h"
 #include "common/ini.h"
 #include "common/paths.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/path_rules.h"
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"

@@ -2,8 +2,8 @@
 // of the run is the end code of its last report.
 #include "common/file_io.h"
 #include "common/paths.h"
-#include "common/win_text.h"
-#include "engine/engine.h"
+#include "common/win_text_win.h"
+#include "engine/engine_win.h"
 #include "project/settings_lock.h"
 
 #include <windows.h>

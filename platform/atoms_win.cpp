@@ -1,4 +1,4 @@
-#include "platform/atoms.h"
+#include "platform/atoms_win.h"
 
 #include <windows.h>
 

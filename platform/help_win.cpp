@@ -1,6 +1,6 @@
-#include "platform/help.h"
+#include "platform/help_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "help/help_topics.h"
 
 #include <windows.h>

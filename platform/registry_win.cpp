@@ -1,6 +1,6 @@
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "platform/shell.h"
+#include "platform/shell_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <windows.h>
 

@@ -4,14 +4,14 @@
 #include "common/file_time_win.h"
 #include "common/temporary_name.h"
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/command_line.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/help_route.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/help_route_win.h"
+#include "ui/layout_win.h"
 
 #include <commctrl.h>
 

@@ -9,16 +9,16 @@
 #endif
 
 #include "engine/preview_plan.h"
-#include "platform/child_process.h"
-#include "platform/handles.h"
-#include "platform/help.h"
+#include "platform/child_process_win.h"
+#include "platform/handles_win.h"
+#include "platform/help_win.h"
 #include "preview/plan_rows.h"
 #include "project/project_records.h"
-#include "report/report_receiver.h"
-#include "ui/controls.h"
-#include "ui/timer.h"
-#include "ui/tooltips.h"
-#include "ui/window.h"
+#include "report/report_receiver_win.h"
+#include "ui/controls_win.h"
+#include "ui/timer_win.h"
+#include "ui/tooltips_win.h"
+#include "ui/window_win.h"
 
 #include <functional>
 #include <memory>

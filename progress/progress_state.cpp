@@ -107,7 +107,7 @@ void ProgressState::RebuildCaption() {
     std::string_view kind = runMode_ == 0   ? str::kRunModeStandard
                             : runMode_ == 1 ? str::kRunModeComplete
                                             : str::kRunModeRealtime;
-    caption_ = str::FormatAll(progress_text::kRunningCaption, {kind, projectName_});
+    caption_ = str::FormatAll(progress_text::kRunningTitle, {kind, projectName_});
 }
 
 void ProgressState::SetItemCount(int32_t count) {

@@ -1,10 +1,10 @@
-#include "progress/progress_form.h"
+#include "progress/progress_form_win.h"
 
 #include "common/last_error_win.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/layout_win.h"
 
 #include <windows.h>
 
@@ -454,7 +454,7 @@ void TfrmProgress::SetShown(bool shown) {
 
 void TfrmProgress::FirstShowing() {
     Guard(kErrFirstShowing, [&] {
-        if (!state_.Caption()) SetCaption(progress_text::kFirstCaption);
+        if (!state_.Caption()) SetCaption(progress_text::kFirstTitle);
         if (lblSituation.Text().empty()) {
             lblSituation.SetText(progress_text::kPleaseWait);
             lblItem.SetText(progress_text::kPreparing);

@@ -7,7 +7,7 @@
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "resident/schedule/due_rules.h"
+#include "project/due_rules.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "properties/property_form.h"
+#include "properties/property_form_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "help/help_topics.h"
-#include "properties/property_form_ids.h"
+#include "properties/property_form_ids_win.h"
 #include "strings/orvane_string.h"
 
 #include <commctrl.h>

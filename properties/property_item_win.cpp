@@ -1,12 +1,12 @@
 // The properties dialog in item mode: the one page of a source item's settings.
-#include "properties/property_form.h"
+#include "properties/property_form_win.h"
 
 #include "common/file_io.h"
 #include "common/paths.h"
-#include "common/win_text.h"
-#include "properties/property_form_ids.h"
+#include "common/win_text_win.h"
+#include "properties/property_form_ids_win.h"
 #include "strings/orvane_string.h"
-#include "ui/binding.h"
+#include "ui/binding_win.h"
 
 namespace orv {
 

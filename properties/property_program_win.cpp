@@ -1,15 +1,15 @@
 // The properties dialog in program mode: the resident program's settings (全般, the project
 // list, idle decision), with the project list and the Startup buttons acting at once.
-#include "properties/property_form.h"
+#include "properties/property_form_win.h"
 
 #include "common/compare.h"
 #include "common/ini.h"
 #include "common/last_error_win.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/new_project.h"
-#include "properties/property_form_ids.h"
+#include "properties/property_form_ids_win.h"
 #include "strings/orvane_string.h"
-#include "ui/binding.h"
+#include "ui/binding_win.h"
 
 #include <commctrl.h>
 

@@ -1,13 +1,13 @@
 // The properties dialog in project mode: the pages 全般, 実行のタイミング and 高度な設定 of
 // one project's [Project] and [ExecuteOption] values.
-#include "properties/property_form.h"
+#include "properties/property_form_win.h"
 
 #include "common/paths.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/select_project_win.h"
-#include "properties/property_form_ids.h"
+#include "properties/property_form_ids_win.h"
 #include "strings/orvane_string.h"
-#include "ui/binding.h"
+#include "ui/binding_win.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "report/report_receiver.h"
+#include "report/report_receiver_win.h"
 
 #include "report/mailbox.h"
 #include "report/report_messages.h"

@@ -1,4 +1,4 @@
-#include "report/report_sender.h"
+#include "report/report_sender_win.h"
 
 #include "report/mailbox.h"
 #include "report/report_messages.h"

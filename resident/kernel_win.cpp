@@ -2,13 +2,13 @@
 
 #include "common/file_io.h"
 #include "common/last_error_win.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/command_line.h"
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 #include "report/report_messages.h"
 #include "resident/internal_error.h"
 #include "strings/orvane_string.h"
-#include "ui/window.h"
+#include "ui/window_win.h"
 
 #include <system_error>
 

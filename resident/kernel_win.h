@@ -8,9 +8,9 @@
 #error "Win32 only"
 #endif
 
-#include "platform/child_process.h"
+#include "platform/child_process_win.h"
 #include "project/project_records.h"
-#include "report/report_receiver.h"
+#include "report/report_receiver_win.h"
 #include "resident/run_queue.h"
 #include "ui/prompter.h"
 

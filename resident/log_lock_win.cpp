@@ -1,6 +1,6 @@
-#include "resident/log_lock.h"
+#include "resident/log_lock_win.h"
 
-#include "platform/atoms.h"
+#include "platform/atoms_win.h"
 
 #include <windows.h>
 

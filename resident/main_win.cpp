@@ -1,14 +1,14 @@
 // Orvane.exe: one instance per session, found by its application title.
-#include "common/win_text.h"
-#include "platform/help.h"
-#include "platform/shell.h"
-#include "progress/progress_window.h"
+#include "common/win_text_win.h"
+#include "platform/help_win.h"
+#include "platform/shell_win.h"
+#include "progress/progress_window_win.h"
 #include "resident/main_form_win.h"
-#include "ui/window.h"
+#include "ui/window_win.h"
 #include "strings/orvane_string.h"
-#include "ui/message_loop.h"
-#include "ui/modal_runner.h"
-#include "ui/system_prompter.h"
+#include "ui/message_loop_win.h"
+#include "ui/modal_runner_win.h"
+#include "ui/system_prompter_win.h"
 
 #include <windows.h>
 

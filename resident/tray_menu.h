@@ -3,7 +3,7 @@
 // restrictions, in order, with their captions, images and check marks. Portable; the Win32
 // side only appends the rows to a menu.
 
-#include "resident/settings.h"
+#include "settings/settings.h"
 
 #include <string>
 #include <string_view>

@@ -5,10 +5,10 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 #include "resident/tray_menu.h"
 #include "resident/tray_state.h"
-#include "ui/popup_menu.h"
+#include "ui/popup_menu_win.h"
 
 #include <windows.h>
 

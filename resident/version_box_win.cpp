@@ -1,11 +1,11 @@
 #include "resident/version_box_win.h"
 
-#include "common/win_text.h"
-#include "platform/registry.h"
+#include "common/win_text_win.h"
+#include "platform/registry_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/layout_win.h"
 
 #include <array>
 #include <stdexcept>

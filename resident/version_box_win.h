@@ -6,14 +6,14 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 #include "resident/version_box.h"
-#include "ui/button.h"
-#include "ui/dialog.h"
-#include "ui/label.h"
-#include "ui/modal_runner.h"
-#include "ui/paint_box.h"
-#include "ui/window.h"
+#include "ui/button_win.h"
+#include "ui/dialog_win.h"
+#include "ui/label_win.h"
+#include "ui/modal_runner_win.h"
+#include "ui/paint_box_win.h"
+#include "ui/window_win.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/temporary_name.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "restore/restore_storage_win.h"
 #include "strings/orvane_string.h"
 

@@ -18,8 +18,5 @@ class FileSystemRestoreStorage : public RestoreStorage {
     std::vector<StoredFile> ListArchive(const std::string& archive) override;
 };
 
-// Writes `text` to `path` (its folders made) with the local time `local` as its last write:
-// the sample files of the demo programs.
-void WriteSampleFile(const std::string& path, const std::string& text, const SYSTEMTIME& local);
 
 } // namespace orv

@@ -3,12 +3,12 @@
 #include "common/file_time_win.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/help_route.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/help_route_win.h"
+#include "ui/layout_win.h"
 
 #include "common/compare.h"
 

@@ -8,16 +8,16 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles.h"
-#include "platform/help.h"
+#include "platform/handles_win.h"
+#include "platform/help_win.h"
 #include "project/project_records.h"
 #include "restore/restore_catalog.h"
 #include "restore/restore_operation_win.h"
 #include "restore/restore_storage_win.h"
 #include "restore/restore_versions.h"
-#include "ui/controls.h"
-#include "ui/tooltips.h"
-#include "ui/window.h"
+#include "ui/controls_win.h"
+#include "ui/tooltips_win.h"
+#include "ui/window_win.h"
 
 #include <functional>
 #include <optional>

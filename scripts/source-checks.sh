@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks of the source tree that scripts/test.sh runs; each can be run alone:
 #   scripts/source-checks.sh owners    no Win32 handle, key, icon, GDI object or DC is closed
-#                                      by hand outside platform/handles.h
+#                                      by hand outside platform/handles_win.h
 #   scripts/source-checks.sh listings  no folder is listed with FindFirstFile outside
-#                                      platform/handles.h (ForEachEntry) and engine/fs/
+#                                      platform/handles_win.h (ForEachEntry) and engine/fs/
 #   scripts/source-checks.sh forms     form files call no Win32 file, registry, shell or
 #                                      message-box function (they go through platform/,
 #                                      common/ and ui/)
@@ -43,9 +43,9 @@ grep_code() {
 check_owners() {
     local hits
     hits=$(grep_code '\b(CloseHandle|FindClose|RegCloseKey|DeleteObject|DestroyIcon|ReleaseDC|DeleteDC)[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles.h'))
+        $(product_files | grep -vx 'platform/handles_win.h'))
     if [[ -n $hits ]]; then
-        echo "closed by hand; hold it in an owner of platform/handles.h instead:"
+        echo "closed by hand; hold it in an owner of platform/handles_win.h instead:"
         echo "$hits"
         return 1
     fi
@@ -55,7 +55,7 @@ check_owners() {
 check_listings() {
     local hits
     hits=$(grep_code '\bFindFirstFile(Ex)?[AW]?[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles.h' | grep -v '^engine/fs/'))
+        $(product_files | grep -vx 'platform/handles_win.h' | grep -v '^engine/fs/'))
     if [[ -n $hits ]]; then
         echo "a folder listed by hand; use platform::ForEachEntry:"
         echo "$hits"

@@ -156,7 +156,7 @@ namespace progress {
 inline constexpr const char* kUnknownItem = "(不明)";
 inline constexpr const char* kPleaseWait = "お待ち下さい";
 inline constexpr const char* kPreparing = "処理の準備をしています";
-inline constexpr const char* kFirstCaption = "初期化しています - Orvane";
+inline constexpr const char* kFirstTitle = "初期化しています - Orvane";
 inline constexpr const char* kMenuHint = "キャンセル/位置設定などを行うメニューを表示します";
 inline constexpr const char* kCancel = "キャンセル(&C)";
 inline constexpr const char* kCancelHint = "実行をキャンセルします";
@@ -176,7 +176,7 @@ inline constexpr const char* kStepRemoving = "削除しています (%d/%d)";
 inline constexpr const char* kStepHistory = "履歴を作成しています (%d/%d)";
 inline constexpr const char* kStepRegistry = "レジストリを書き出しています...";
 // The title while a project runs; %s: the run mode's name, the project's name.
-inline constexpr std::string_view kRunningCaption = "%s [%s] を実行中 - Orvane";
+inline constexpr std::string_view kRunningTitle = "%s [%s] を実行中 - Orvane";
 // %s: the item's name.
 inline constexpr std::string_view kItemLine = "アイテム %s を処理中です...";
 // %d: the item's number, the items of the project.

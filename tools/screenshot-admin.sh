@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
 dpi=${3:-96}
-demo=$build/resident/admin/orvadmindemo.exe
+demo=$build/demo/orvadmindemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 # The main form starts only beside its own help file.
 cp "$build/engine/Orvane.chm" "$(dirname "$demo")/"

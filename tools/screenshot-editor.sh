@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
 dpi=${3:-96}
-demo=$build/editor/orveditordemo.exe
+demo=$build/demo/orveditordemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 
 if [[ -z ${ORV_IN_XVFB:-} ]]; then

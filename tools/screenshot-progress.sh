@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd -P)
 mkdir -p "$2"
 out=$(cd "$2" && pwd -P)
 dpi=${3:-96}
-demo=$build/progress/orvprogressdemo.exe
+demo=$build/demo/orvprogressdemo.exe
 [[ -f $demo ]] || { echo "screenshot: build $demo first" >&2; exit 2; }
 orv_screen_xvfb "$0" "$@"
 orv_screen_prefix "$build/screens-$dpi" "$dpi"

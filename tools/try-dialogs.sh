@@ -16,7 +16,7 @@ build=$(cd "$1" && pwd -P)
 out=${2:-$build/try-dialogs}
 mkdir -p "$out"
 out=$(cd "$out" && pwd -P)
-demo=$build/properties/orvpropertydemo.exe
+demo=$build/demo/orvpropertydemo.exe
 [[ -f $demo ]] || { echo "try: build $demo first" >&2; exit 2; }
 orv_screen_xvfb "$0" "$@"
 orv_screen_prefix "$build/screens-try-dialogs" 96

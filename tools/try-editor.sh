@@ -11,7 +11,7 @@ build=$(cd "$1" && pwd -P)
 out=${2:-$build/try-editor}
 mkdir -p "$out"
 out=$(cd "$out" && pwd -P)
-demo=$build/editor/orveditordemo.exe
+demo=$build/demo/orveditordemo.exe
 if [[ -z ${ORV_IN_XVFB:-} ]]; then
     ORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x960x24" "$0" "$@"
 fi

@@ -1,6 +1,6 @@
-#include "ui/file_drop.h"
+#include "ui/file_drop_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 
 #include <commctrl.h>

@@ -1,6 +1,6 @@
 #include "ui/tray_icon_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "ui/tray_tip.h"
 
 #include <atomic>

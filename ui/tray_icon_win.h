@@ -7,7 +7,7 @@
 #error "Win32 only"
 #endif
 
-#include "ui/window.h"
+#include "ui/window_win.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // orvremove.exe: removes Orvane's programs, settings, registry entries and, on request, the
 // project files with their companion files.
-#include "ui/system_prompter.h"
-#include "uninstall/uninstaller_form.h"
+#include "ui/system_prompter_win.h"
+#include "uninstall/uninstaller_form_win.h"
 
 #include <windows.h>
 

@@ -1,15 +1,15 @@
-#include "uninstall/uninstaller_form.h"
+#include "uninstall/uninstaller_form_win.h"
 
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "common/win_text.h"
-#include "platform/registry.h"
+#include "common/win_text_win.h"
+#include "platform/registry_win.h"
 #include "strings/orvane_string.h"
 #include "ui/dpi_win.h"
-#include "ui/font.h"
-#include "ui/layout.h"
+#include "ui/font_win.h"
+#include "ui/layout_win.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 
 #include "common/compare.h"
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/fs/file_ops.h"
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 #include "engine/fs/search_file.h"
 
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/fs/file_mask.h"
 #include "engine/fs/file_ops.h"
 #include "engine/fs/folder_walk_win.h"

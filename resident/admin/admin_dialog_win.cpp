@@ -1,12 +1,12 @@
 #include "resident/admin/admin_dialog_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "resident/admin/admin_mode.h"
 #include "resident/admin/admin_password.h"
 #include "resident/admin/admin_password_win.h"
 #include "strings/orvane_string.h"
-#include "ui/dialog.h"
-#include "ui/layout.h"
+#include "ui/dialog_win.h"
+#include "ui/layout_win.h"
 
 #include <commctrl.h>
 

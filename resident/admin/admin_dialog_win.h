@@ -9,16 +9,16 @@
 #error "Win32 only"
 #endif
 
-#include "platform/help.h"
-#include "resident/admin/admin_controls.h"
-#include "resident/settings.h"
-#include "ui/button.h"
-#include "ui/check_box.h"
-#include "ui/edit.h"
-#include "ui/label.h"
-#include "ui/modal_runner.h"
+#include "platform/help_win.h"
+#include "resident/admin/admin_controls_win.h"
+#include "settings/settings.h"
+#include "ui/button_win.h"
+#include "ui/check_box_win.h"
+#include "ui/edit_win.h"
+#include "ui/label_win.h"
+#include "ui/modal_runner_win.h"
 #include "ui/prompter.h"
-#include "ui/tooltips.h"
+#include "ui/tooltips_win.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "resident/realtime/folder_watcher.h"
+#include "resident/realtime/folder_watcher_win.h"
 
 #include "resident/realtime/listing_signature.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <algorithm>
 #include <string_view>

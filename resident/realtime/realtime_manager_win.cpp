@@ -1,4 +1,4 @@
-#include "resident/realtime/realtime_manager.h"
+#include "resident/realtime/realtime_manager_win.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "resident/schedule/catch_up.h"
 
 #include "common/paths.h"
-#include "resident/schedule/due_rules.h"
+#include "project/due_rules.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "resident/schedule/cpu_usage.h"
+#include "resident/schedule/cpu_usage_win.h"
 
 #include "resident/schedule/idle_meter.h"
 
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // restrictions where they apply; what reaches the registry.
 #include "main_form_fixture.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "harness/wine_env.h"
 #include "resident/admin/admin_password.h"
 #include "resident/admin/admin_password_win.h"

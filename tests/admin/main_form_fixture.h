@@ -2,12 +2,12 @@
 // The resident program's main form made for real in a program folder of the test's own, with
 // settings under a registry key of its own, one project listed, and every question, modal
 // form and help request answered by a script or recorded.
-#include "platform/help.h"
-#include "platform/registry.h"
+#include "platform/help_win.h"
+#include "platform/registry_win.h"
 #include "project/project_manager.h"
 #include "resident/main_form_win.h"
 #include "support/temp_dir.h"
-#include "ui/modal_runner.h"
+#include "ui/modal_runner_win.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>

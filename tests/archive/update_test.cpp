@@ -16,7 +16,7 @@
 #include <functional>
 
 #ifdef _WIN32
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include <windows.h>
 #else
 #include <cerrno>

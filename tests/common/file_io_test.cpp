@@ -13,7 +13,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include <windows.h>
 #else
 #include <csignal>

@@ -3,7 +3,7 @@
 // days included.
 #include "support/locale_pattern.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,9 +1,9 @@
 // orvdemo.exe: starts the engine on a project the way the resident program does and prints
 // each report as it arrives, with its mailbox texts. Used by scripts/demo.sh.
 //   orvdemo.exe <program folder> <project file> [real-time folder]
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "report/report_messages.h"
-#include "report/report_receiver.h"
+#include "report/report_receiver_win.h"
 #include "strings/orvane_string.h"
 
 #include <windows.h>

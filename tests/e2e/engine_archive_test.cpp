@@ -1,6 +1,6 @@
 // Compressed items and compressed history end to end.
 #include "archive/lha_archive.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

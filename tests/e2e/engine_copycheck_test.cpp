@@ -3,7 +3,7 @@
 // that differs twice is reported with its own code); a source that another program holds for
 // a while is tried again at the end of the item's copies, and only a second failure is
 // reported.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -1,5 +1,5 @@
 // A run killed in the middle of copying a large file leaves the previous copy intact.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -2,7 +2,7 @@
 // another folder: such removals are held (reported, nothing removed) unless the user confirms
 // them, while removals of a source the user really changed go ahead as before.
 #include "common/ini.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

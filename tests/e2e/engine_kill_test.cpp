@@ -3,7 +3,7 @@
 // and a run left alone afterwards brings the destination level with the source.
 #include "common/file_io.h"
 #include "common/temporary_name.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -3,7 +3,7 @@
 // history and the same update list, failures included (locked sources, read-only files and
 // targets, targets that cannot be written, sources that vanish after the listing).
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -3,7 +3,7 @@
 // (every file of the source, the destination, the history and the project's own files keeps
 // its bytes, times and attributes).
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -1,9 +1,9 @@
 #include "e2e/engine_runner.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "engine/command_line.h"
 #include "report/report_messages.h"
-#include "report/report_receiver.h"
+#include "report/report_receiver_win.h"
 
 #include <gtest/gtest.h>
 

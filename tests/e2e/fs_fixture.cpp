@@ -1,7 +1,7 @@
 #include "e2e/fs_fixture.h"
 
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/temp_dir.h"
 
 #include <windows.h>

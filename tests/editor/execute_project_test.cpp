@@ -3,17 +3,17 @@
 // order. The program folder holds no engine, so each run ends at once in the launcher's
 // "engine missing" box, whose words name the project: the boxes tell which projects ran.
 #include "common/ini.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/project_builder.h"
 #include "editor/project_editor_win.h"
 #include "editor/select_project_win.h"
-#include "platform/registry.h"
-#include "properties/property_form.h"
+#include "platform/registry_win.h"
+#include "properties/property_form_win.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
-#include "ui/modal_runner.h"
+#include "ui/modal_runner_win.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "editor/item_rows_win.h"
 
 #include "strings/orvane_string.h"
-#include "ui/layout.h"
+#include "ui/layout_win.h"
 #include "ui/scripted_prompter.h"
-#include "ui/window.h"
+#include "ui/window_win.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 
 #include "common/file_io.h"
 #include "common/ini.h"
-#include "common/win_text.h"
-#include "platform/registry.h"
+#include "common/win_text_win.h"
+#include "platform/registry_win.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "ui/dpi_win.h"
-#include "ui/message_loop.h"
+#include "ui/message_loop_win.h"
 #include "ui/scripted_prompter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and what the command then runs, the time panel with its buttons, help and hints.
 #include "editor/select_project_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "support/locale_pattern.h"
 #include "ui/dpi.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A shell link read back through the shell's own link interface.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <objbase.h>
 #include <shlobj.h>

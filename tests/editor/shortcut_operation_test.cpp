@@ -1,8 +1,8 @@
 // The file association and the shell links, read back from the registry and through the
 // shell's own link interface.
-#include "editor/shortcut_operation.h"
+#include "editor/shortcut_operation_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/shell_link_reader.h"
 
 #include <gtest/gtest.h>

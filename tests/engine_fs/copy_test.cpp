@@ -4,7 +4,7 @@
 #include "support/temp_dir.h"
 
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>

@@ -2,7 +2,7 @@
 
 #include "common/file_io.h"
 #include "common/paths.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/wait_until.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "support/temp_dir.h"
 
 #include "common/datetime.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <gtest/gtest.h>
 

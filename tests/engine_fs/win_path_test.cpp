@@ -1,6 +1,6 @@
 // The decision WinPath makes for the wide API: which paths get the "\\?\" prefix. Wine does
 // not enforce MAX_PATH, so only this shows that long paths are prepared for Windows.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <windows.h>
 

@@ -3,9 +3,9 @@
 // real viewer opened at it, its contents and index readable.
 #include "help/chm_file.h"
 #include "help/help_pages.h"
-#include "platform/help.h"
+#include "platform/help_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +89,9 @@ TEST(HelpTopics, EveryControlNumberOpensItsSectionOnItsWindowsPage) {
             ASSERT_TRUE(pages.count(r.page));
             EXPECT_TRUE(pages.at(r.page).anchors.count(anchor)) << r.page << "#" << anchor;
         }
-    EXPECT_EQ(n, 77u);
+    EXPECT_EQ(n, 79u);
     // A number nobody uses opens the contents rather than nothing.
-    for (unsigned c : {0u, 35u, 100u, 999u, 0xFFFFFFFFu})
+    for (unsigned c : {0u, 37u, 100u, 999u, 0xFFFFFFFFu})
         EXPECT_EQ(HelpTopic(c), "index.htm");
 }
 

@@ -3,7 +3,7 @@
 // project list. (Without a help file it runs: the resident program's end-to-end tests.)
 #include "common/file_io.h"
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "help/help_version.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 // list, after which nothing of the installation is left.
 #include "common/compare.h"
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "uninstall/window_driver.h"

@@ -4,7 +4,7 @@
 #include "editor/new_project_dialog_win.h"
 
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "support/key_trial.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 // The add-item wizard's file dialog for real: several files chosen at once come back as full
 // paths, one per line, and one file as its path. The dialog is answered from a second thread
 // as a user would, by typing the names and pressing OK.
-#include "ui/system_prompter.h"
+#include "ui/system_prompter_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 

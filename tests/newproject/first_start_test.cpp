@@ -5,10 +5,10 @@
 #include "newproject/expected_files.h"
 
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/new_item_dialog_win.h"
 #include "editor/new_project_dialog_win.h"
-#include "platform/child_process.h"
+#include "platform/child_process_win.h"
 #include "project/project_manager.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"

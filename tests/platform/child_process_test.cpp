@@ -1,5 +1,5 @@
-#include "common/win_text.h"
-#include "platform/child_process.h"
+#include "common/win_text_win.h"
+#include "platform/child_process_win.h"
 
 #include <gtest/gtest.h>
 

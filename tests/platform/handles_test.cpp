@@ -1,6 +1,6 @@
-#include "platform/handles.h"
+#include "platform/handles_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "common/win_text.h"
-#include "platform/registry.h"
+#include "common/win_text_win.h"
+#include "platform/registry_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The progress window created for real under Wine, fed as the run reporting feeds it and
 // driven through its menu's handlers; everything is read back from its controls.
-#include "progress/progress_form.h"
+#include "progress/progress_form_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -5,7 +5,7 @@
 // ORVANE_STRESS_SECONDS says otherwise; this program is also the worker it starts.
 #include "common/file_io.h"
 #include "common/ini.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "project/settings_lock.h"
 #include "report/mailbox.h"
 #include "report/report_messages.h"

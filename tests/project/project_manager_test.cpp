@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include <windows.h>
 #endif
 

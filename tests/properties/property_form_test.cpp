@@ -1,11 +1,11 @@
 // The properties dialog created for real under Wine in each of its three modes, driven through
 // its handlers and controls with the prompts scripted; what it hands back is read from its
 // records, the settings, the project list on disk and the controls.
-#include "properties/property_form.h"
+#include "properties/property_form_win.h"
 
 #include "common/file_io.h"
 #include "common/ini.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "editor/select_project_win.h"
 #include "harness/wine_env.h"
 #include "strings/orvane_string.h"

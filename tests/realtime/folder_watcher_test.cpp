@@ -1,8 +1,8 @@
 // A watch thread under Wine with real folders: changes arrive, a folder that goes away and
 // comes back is reported both times, and a missing folder costs no processor time.
-#include "resident/realtime/folder_watcher.h"
+#include "resident/realtime/folder_watcher_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/fs_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

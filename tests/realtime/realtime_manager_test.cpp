@@ -2,7 +2,7 @@
 // watchers of one folder, the delay of 0 taken as one second, nothing after a rebuild, every
 // folder changed after a wake-up the system did not announce, only the folders changed during
 // an announced sleep after it, a pending change kept through a rebuild that keeps its folder.
-#include "resident/realtime/realtime_manager.h"
+#include "resident/realtime/realtime_manager_win.h"
 
 #include "e2e/fs_fixture.h"
 #include "support/temp_dir.h"

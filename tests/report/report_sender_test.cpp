@@ -1,5 +1,5 @@
 #include "report/report_messages.h"
-#include "report/report_sender.h"
+#include "report/report_sender_win.h"
 
 #include "common/file_io.h"
 #include "support/temp_dir.h"

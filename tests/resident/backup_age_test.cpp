@@ -2,7 +2,7 @@
 // gone too long without one (days of clock in a table), the balloon once a day, and the next
 // run the schedule starts, checked against the one-second due check itself.
 #include "resident/backup_age.h"
-#include "resident/schedule/due_rules.h"
+#include "project/due_rules.h"
 #include "resident/tray_state.h"
 #include "strings/orvane_string.h"
 #include "ui/tray_tip.h"

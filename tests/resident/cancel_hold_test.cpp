@@ -3,10 +3,10 @@
 // the run moves (no file report arrives, no file is copied), and the answer is carried out
 // once given: "No" stops the current project and lets the next one run to its end, "Yes"
 // stops the whole batch.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
 #include "resident/main_form_win.h"

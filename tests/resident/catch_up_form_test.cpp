@@ -6,10 +6,10 @@
 // manual mode run when the program is automatic again.
 #include "common/datetime.h"
 #include "common/text.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 #include "project/settings_lock.h"
 #include "resident/main_form_win.h"
 #include "resident/tray_test_support.h"

@@ -3,7 +3,7 @@
 // every report it sent is handled before its project's end, and the end always comes.
 #include "resident/kernel_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "report/report_messages.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include "resident/internal_error.h"
 #include "resident/tray_menu.h"
 #include "strings/orvane_string.h"
-#include "ui/system_prompter.h"
+#include "ui/system_prompter_win.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 #include "common/ini.h"
-#include "resident/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // What the tray tests share: a shell that records the notify data it is given (the null
 // driver has no notification area), icons to tell apart, and a message pump that waits for a
 // condition.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "ui/tray_icon_win.h"
 
 #include <windows.h>

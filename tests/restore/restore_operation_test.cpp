@@ -5,7 +5,7 @@
 #include "restore/restore_window_win.h"
 
 #include "common/file_io.h"
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "e2e/engine_runner.h"
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"

@@ -1,5 +1,5 @@
 // Under Wine (an NT system without the 9x statistic) the usage is a real percentage.
-#include "resident/schedule/cpu_usage.h"
+#include "resident/schedule/cpu_usage_win.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // F1 as the user presses it in a window of the program: the key goes to the control that has
 // the focus and through the loop as the program's loops run it (with the resident program's
 // pre-translate step for help), and the help seam records the pages asked for.
-#include "platform/help.h"
-#include "ui/help_route.h"
-#include "ui/message_loop.h"
+#include "platform/help_win.h"
+#include "ui/help_route_win.h"
+#include "ui/message_loop_win.h"
 
 #include <windows.h>
 

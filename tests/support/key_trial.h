@@ -9,8 +9,8 @@
 #error "Win32 only"
 #endif
 
-#include "ui/message_loop.h"
-#include "ui/modal_runner.h"
+#include "ui/message_loop_win.h"
+#include "ui/modal_runner_win.h"
 
 #include <windows.h>
 

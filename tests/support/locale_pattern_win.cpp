@@ -1,6 +1,6 @@
 #include "support/locale_pattern.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <windows.h>
 

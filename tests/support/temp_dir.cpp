@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include <windows.h>
 #endif
 

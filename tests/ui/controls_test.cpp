@@ -1,9 +1,9 @@
 // The common controls made from a layout table under Wine: each kind is made by the control
 // that takes it, scaled for the DPI, and each control's reading and writing round-trips.
-#include "ui/controls.h"
-#include "ui/layout.h"
-#include "ui/tooltips.h"
-#include "ui/window.h"
+#include "ui/controls_win.h"
+#include "ui/layout_win.h"
+#include "ui/tooltips_win.h"
+#include "ui/window_win.h"
 
 #include <gtest/gtest.h>
 

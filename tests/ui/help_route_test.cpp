@@ -1,10 +1,10 @@
 // The help route: the page of the control WM_HELP names, from the control's own help number,
 // else of its nearest parent with one, else the window's page; and F1 pressed in a control
 // reaches its window as WM_HELP naming that control.
-#include "ui/controls.h"
-#include "ui/help_route.h"
-#include "ui/message_loop.h"
-#include "ui/window.h"
+#include "ui/controls_win.h"
+#include "ui/help_route_win.h"
+#include "ui/message_loop_win.h"
+#include "ui/window_win.h"
 
 #include <gtest/gtest.h>
 

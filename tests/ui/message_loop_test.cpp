@@ -2,9 +2,9 @@
 // hook: the modal runner's loop, a message box's and a dialog box's, each kept open until the
 // hooks have run a few times (a timer of the thread closes it then; a generous guard closes it
 // anyway). The hook on sent messages is there only while a loop of the system's runs.
-#include "ui/message_loop.h"
-#include "ui/modal_runner.h"
-#include "ui/window.h"
+#include "ui/message_loop_win.h"
+#include "ui/modal_runner_win.h"
+#include "ui/window_win.h"
 
 #include <gtest/gtest.h>
 

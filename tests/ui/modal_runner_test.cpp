@@ -1,7 +1,7 @@
 // Modal forms under both runners: the real nested loop, and the script of tests.
-#include "ui/font.h"
-#include "ui/modal_runner.h"
-#include "ui/window.h"
+#include "ui/font_win.h"
+#include "ui/modal_runner_win.h"
+#include "ui/window_win.h"
 
 #include <gtest/gtest.h>
 

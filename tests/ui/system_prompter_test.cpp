@@ -1,8 +1,8 @@
 // The real prompter under the null driver: the boxes are real windows, answered here from a
 // second thread as a user would, by finding them and pressing their buttons.
-#include "ui/system_prompter.h"
+#include "ui/system_prompter_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The window layer under Wine: binding, dispatch, failures caught per handler, hidden
 // top-level windows that get broadcasts, and timers that die with their owner object.
-#include "ui/timer.h"
-#include "ui/window.h"
+#include "ui/timer_win.h"
+#include "ui/window_win.h"
 
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "common/compare.h"
 #include "common/file_io.h"
 #include "common/text.h"
-#include "common/win_text.h"
-#include "editor/shortcut_operation.h"
+#include "common/win_text_win.h"
+#include "editor/shortcut_operation_win.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "ui/scripted_prompter.h"
-#include "uninstall/uninstaller_form.h"
+#include "uninstall/uninstaller_form_win.h"
 #include "uninstall/window_driver.h"
 
 #include <gtest/gtest.h>

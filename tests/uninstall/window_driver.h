@@ -1,7 +1,7 @@
 #pragma once
 // Driving the real programs' windows from a test process: waiting for a window, answering a
 // message box, reading its text, finding a process by name.
-#include "common/win_text.h"
+#include "common/win_text_win.h"
 #include "strings/orvane_string.h"
 #include "support/wait_until.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+// Every control class of the window layer, for forms that use many of them.
+#include "ui/button_win.h"
+#include "ui/check_box_win.h"
+#include "ui/combo_box_win.h"
+#include "ui/date_time_picker_win.h"
+#include "ui/edit_win.h"
+#include "ui/label_win.h"
+#include "ui/list_box_win.h"
+#include "ui/list_view_win.h"
+#include "ui/paint_box_win.h"
+#include "ui/progress_bar_win.h"
+#include "ui/spin_edit_win.h"
+#include "ui/status_bar_win.h"
+#include "ui/tab_control_win.h"
+#include "ui/track_bar_win.h"
+#include "ui/tree_view_win.h"
