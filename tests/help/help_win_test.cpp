@@ -49,7 +49,7 @@ struct ControlRange {
 const ControlRange kControls[] = {
     {2, 2, "item_properties.htm"},
     {10, 10, "project_properties.htm"},
-    {14, 34, "project_properties.htm"},
+    {14, 36, "project_properties.htm"},
     {51, 75, "program_properties.htm"},
     {101, 105, "new_project.htm"},
     {151, 152, "wizard.htm"},
