@@ -104,7 +104,7 @@ const std::vector<LRow> kHighRows{
     {K::Label, &F::lblWarnAfterDays, {24, 250, 170, 14}, C(str::kPropLblWarnAfterDays)},
     {K::SpinEdit, &F::speWarnAfterDays, {200, 246, 80, 21}, "", C(str::kPropHintWarnAfterDays),
      36, kSpeWarnAfterDays},
-    {K::Label, &F::lblWarnAfterDaysUnit, {286, 250, 86, 14}, C(str::kPropLblWarnAfterDaysUnit)},
+    {K::Label, &F::lblWarnAfterDaysUnit, {286, 250, 40, 14}, C(str::kPropLblWarnAfterDaysUnit)},
     {K::GroupBox, &F::grpProjectInfo, {12, 278, 364, 78}, C(str::kPropGrpProjectInfo)},
     {K::Memo, &F::memInfo, {24, 296, 340, 50}, "", "", 0, kMemInfo},
 };// clang-format on

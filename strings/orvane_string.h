@@ -754,7 +754,7 @@ inline constexpr std::string_view kPropHintRemovalGuard =
     "アイテムのディスティネーションのファイルのうち，この割合を超えて削除されることになる"
     "ときは削除を保留します (20 個以上のとき。0 で保留しません)";
 inline constexpr std::string_view kPropLblWarnAfterDays = "警告までの日数(&W):";
-inline constexpr std::string_view kPropLblWarnAfterDaysUnit = "日 (0: 警告しない)";
+inline constexpr std::string_view kPropLblWarnAfterDaysUnit = "日";
 inline constexpr std::string_view kPropHintWarnAfterDays =
     "最後の正常な実行からこの日数を過ぎると，タスクトレイで知らせます (0 で知らせません)";
 inline constexpr std::string_view kPropInfoFormat = "プロジェクトの形式: ";
