@@ -12,7 +12,7 @@ namespace orv {
 namespace {
 // Large enough that the blocks cost nothing per name, small enough that a short list does not
 // hold much it never uses.
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = size_t{64} * 1024;
 } // namespace
 
 std::string_view PathList::Keep(std::string_view text) {
