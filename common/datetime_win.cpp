@@ -31,10 +31,15 @@ std::string UserDateTimeText(DateTime value) {
     st.wHour = static_cast<WORD>(c.hour);
     st.wMinute = static_cast<WORD>(c.minute);
     st.wSecond = static_cast<WORD>(c.second);
+    return UserSystemTimeText(st, false);
+}
+
+std::string UserSystemTimeText(const SYSTEMTIME& st, bool seconds) {
     wchar_t date[128] = {}, time[128] = {};
     const int d =
         GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128, nullptr);
-    const int t = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 128);
+    const int t = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, seconds ? 0 : TIME_NOSECONDS, &st,
+                                  nullptr, time, 128);
     std::string out = d > 0 ? Narrow(date) : std::string();
     if (t > 0) out += (out.empty() ? "" : " ") + Narrow(time);
     return out;

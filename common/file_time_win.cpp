@@ -1,6 +1,6 @@
 #include "common/file_time_win.h"
 
-#include "common/win_text_win.h"
+#include "common/user_datetime_win.h"
 
 namespace orv {
 namespace {
@@ -24,10 +24,7 @@ std::string FormatLocalTime(int64_t unixTime) {
     FILETIME utc = FileTimeOfUnix(unixTime), local;
     SYSTEMTIME st;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return {};
-    wchar_t date[64]{}, time[64]{};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 64);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 64);
-    return Narrow(std::wstring(date) + L" " + time);
+    return UserSystemTimeText(st, true);
 }
 
 } // namespace orv

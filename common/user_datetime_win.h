@@ -6,10 +6,14 @@
 
 #include "common/datetime.h"
 
+#include <windows.h>
+
 #include <string>
 
 namespace orv {
 
 std::string UserDateTimeText(DateTime value);
+// The same for a local SYSTEMTIME, with the seconds when asked.
+std::string UserSystemTimeText(const SYSTEMTIME& local, bool seconds);
 
 } // namespace orv

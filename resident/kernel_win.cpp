@@ -25,10 +25,6 @@ struct Nested {
     ~Nested() { --depth; }
 };
 
-std::string Format2(std::string_view text, std::string_view a, std::string_view b) {
-    std::string once = str::Format1(text, a);
-    return str::Format1(once, b);
-}
 } // namespace
 
 // The events by which the engines of a batch are held (see ReportSender::WaitWhileHeld).
@@ -155,7 +151,7 @@ bool TQOrvaneKernel::StartNext() {
         }
         host_.prompter->Message(
             reinterpret_cast<uintptr_t>(host_.owner), std::string(str::kEngineMissingCaption),
-            Format2(str::kEngineMissingText, next->Name, next->ProjectPath), MB_ICONERROR | MB_OK);
+            str::FormatAll(str::kEngineMissingText, {next->Name, next->ProjectPath}), MB_ICONERROR | MB_OK);
         PostMessageW(window_->handle(), UM_PROJECTEND, kEndDone, 0);
         return false;
     } catch (...) {
