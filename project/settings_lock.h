@@ -10,6 +10,7 @@
 // kernel objects alike), so that tests running side by side in one session do not share it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -31,6 +32,14 @@ void ReleaseSettings();
 void UnlockSettings();
 // True while the atom is present.
 bool SettingsLocked();
+
+// A count shared by every process that uses the lock, moved on by each write that deletes texts
+// from the mailbox (under the lock). A reader that keeps a copy of the mailbox knows by it
+// whether anyone deleted a key since it read the file: a deleted key may be drawn again for
+// another text, so the copy's text for it may no longer be the file's. Empty when the count
+// cannot be kept (no shared section): then no copy can be trusted.
+std::optional<uint32_t> MailboxDeletions();
+void CountMailboxDeletion();
 
 // Holds the lock for a scope.
 class SettingsLockGuard {

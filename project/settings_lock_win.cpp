@@ -20,17 +20,25 @@ struct Held {
 };
 thread_local Held t_held;
 
+// A number in a small named shared section, mapped for the life of the process so that it
+// outlives every single holder; null when the section cannot be made.
+volatile LONG* SharedNumber(const wchar_t* suffix) {
+    const std::wstring name = SettingsLockName() + suffix;
+    HANDLE h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                  name.c_str());
+    if (!h) return nullptr;
+    void* view = MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(LONG));
+    return static_cast<volatile LONG*>(view);
+}
+
 volatile LONG* Generation() {
-    // Mapped for the life of the process, so that the number outlives every single holder.
-    static volatile LONG* generation = [] {
-        const std::wstring name = SettingsLockName() + L".Generation";
-        HANDLE h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      sizeof(LONG), name.c_str());
-        if (!h) return static_cast<volatile LONG*>(nullptr);
-        void* view = MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(LONG));
-        return static_cast<volatile LONG*>(view);
-    }();
+    static volatile LONG* generation = SharedNumber(L".Generation");
     return generation;
+}
+
+volatile LONG* Deletions() {
+    static volatile LONG* deletions = SharedNumber(L".MailboxDeletions");
+    return deletions;
 }
 
 LONG CurrentGeneration(volatile LONG* shared) {
@@ -110,6 +118,16 @@ void ReleaseSettings() {
         ReleaseMutex(t_held.mutex);
         t_held.mutex = nullptr;
     }
+}
+
+std::optional<uint32_t> MailboxDeletions() {
+    volatile LONG* shared = Deletions();
+    if (!shared) return std::nullopt;
+    return static_cast<uint32_t>(InterlockedCompareExchange(shared, 0, 0));
+}
+
+void CountMailboxDeletion() {
+    if (volatile LONG* shared = Deletions()) InterlockedIncrement(shared);
 }
 
 void UnlockSettings() {

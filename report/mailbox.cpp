@@ -86,6 +86,7 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
                         const int k = KeyNumber(key);
                         if (k < 0 || !mine(k)) doc.DeleteKey(kMailboxSection, key);
                     }
+                    CountMailboxDeletion();
                     i = static_cast<size_t>(-1);
                     continue;
                 }
@@ -109,6 +110,7 @@ std::string TakeMessageString(const std::string& iniPath, int n) {
             doc.DeleteKey(kMailboxSection, Key(n));
         },
         true);
+    CountMailboxDeletion();
     return text;
 }
 
@@ -134,9 +136,13 @@ MailboxReader::~MailboxReader() {
 
 std::string MailboxReader::Take(int n) {
     const std::string key = Key(n);
-    // A key already read stays in the file until this reader deletes it, so what the cache
-    // holds for it is what the file holds: the lock is needed only to read or write the file.
-    const bool cached = cache_->KeyExists(kMailboxSection, key);
+    // A key stays in the file until its receiver deletes it, and only a deleted key can be
+    // drawn again. So while no one but this reader has deleted from the mailbox since the cache
+    // was read, what the cache holds for a key is what the file holds, and the lock is needed
+    // only to read or write the file. Once someone else has, a key of the cache may since have
+    // been taken by its receiver and drawn again for the text asked for now: read afresh.
+    const bool cached = cache_->KeyExists(kMailboxSection, key) && cacheDeletions_ &&
+                        MailboxDeletions() == cacheDeletions_;
     // An Orvane.ini that another program holds (each read waits a moment for it) is not read
     // again for every report: for a while its texts read as empty.
     const auto now = std::chrono::steady_clock::now();
@@ -147,12 +153,16 @@ std::string MailboxReader::Take(int n) {
         IniDocument fresh;
         if (LoadIniFile(iniPath_, fresh) == 0) {
             *cache_ = std::move(fresh);
+            cacheDeletions_ = MailboxDeletions();
             failedAt_.reset();
         } else {
             failedAt_ = now;
         }
     }
-    std::string text = cache_->GetString(kMailboxSection, key);
+    // Resting after a failed read, a cache that may be stale gives nothing rather than a text
+    // of another report.
+    std::string text =
+        cached || (!resting && !failedAt_) ? cache_->GetString(kMailboxSection, key) : std::string();
     if (cache_->DeleteKey(kMailboxSection, key)) taken_.push_back(n);
     if (taken_.size() >= kDeleteBatch) DeleteTaken();
     return text;
@@ -165,14 +175,21 @@ void MailboxReader::Flush() {
 }
 
 void MailboxReader::DeleteTaken() {
+    bool read = false;
     UpdateIniFile(
         iniPath_,
         [&](IniDocument& doc) {
             for (int k : taken_)
                 doc.DeleteKey(kMailboxSection, Key(k));
             *cache_ = doc;
+            read = true;
         },
         true);
+    // Counted before the cache's count is taken: this reader's own deletion leaves the cache,
+    // just read under the lock, as good as the file. A file that could not be read leaves a
+    // cache that is trusted no more.
+    CountMailboxDeletion();
+    cacheDeletions_ = read ? MailboxDeletions() : std::nullopt;
     taken_.clear();
 }
 

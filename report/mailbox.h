@@ -5,6 +5,7 @@
 // flushed to the medium: Orvane.ini holds the project list and settings as well.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ std::string TakeMessageString(const std::string& iniPath, int n);
 // The receiving side over a whole run: takes texts as TakeMessageString does, but reads the
 // file only when it does not already hold the key asked for, and deletes the keys it took in
 // one write every so often (and at Flush or destruction). A key taken and not yet deleted is
-// still present, so no sender can draw it again meanwhile: what it held cannot change.
+// still present, so no sender can draw it again meanwhile. Another receiver's deletions may
+// free keys the cache still holds, so the cache is trusted only while there were none.
 class MailboxReader {
   public:
     explicit MailboxReader(std::string iniPath);
@@ -66,6 +68,7 @@ class MailboxReader {
     std::optional<std::chrono::steady_clock::time_point> failedAt_; // last read that failed
     std::string iniPath_;
     std::unique_ptr<class IniDocument> cache_;
+    std::optional<uint32_t> cacheDeletions_; // the mailbox deletions counted when cache_ was read
     std::vector<int> taken_;
 };
 

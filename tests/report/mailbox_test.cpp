@@ -70,6 +70,41 @@ TEST(Mailbox, BatchedStoresAndAReaderThatDeletesTogether) {
     EXPECT_TRUE(doc.Keys("MessageString").empty());
 }
 
+// Two receivers share the file: one reads the whole mailbox, the other takes a text of its own
+// that the first saw, and its sender then draws that freed key for a text meant for the first.
+// The first must read the new text, not the one it saw before.
+TEST(Mailbox, AKeyFreedByAnotherReceiverAndDrawnAgainReadsAsItsNewText) {
+    using Deleter = void (*)(const std::string& ini, int key);
+    const std::pair<const char*, Deleter> deleters[] = {
+        {"taken alone", [](const std::string& ini, int key) { TakeMessageString(ini, key); }},
+        {"taken by a reader",
+         [](const std::string& ini, int key) {
+             MailboxReader other(ini);
+             other.Take(key);
+             other.Flush();
+         }},
+    };
+    for (const auto& [name, remove] : deleters) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const std::string ini = dir / "Orvane.ini";
+        ASSERT_EQ(UpdateIniFile(ini,
+                                [](IniDocument& doc) {
+                                    doc.Set("MessageString", "M5", "the other's text");
+                                    doc.Set("MessageString", "M6", "first report");
+                                }),
+                  0);
+        MailboxReader reader(ini);
+        EXPECT_EQ(reader.Take(6), "first report"); // reads M5 too
+        remove(ini, 5);
+        ASSERT_EQ(UpdateIniFile(ini, [](IniDocument& doc) {
+                      doc.Set("MessageString", "M5", "second report"); // drawn again
+                  }),
+                  0);
+        EXPECT_EQ(reader.Take(5), "second report");
+    }
+}
+
 TEST(Mailbox, ADrawnNumberInUseIsDrawnAgain) {
     std::set<int> inUse;
     int calls = 0;
