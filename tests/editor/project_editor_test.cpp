@@ -10,6 +10,7 @@
 #include "platform/registry_win.h"
 #include "strings/orvane_string.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "ui/dpi_win.h"
 #include "ui/message_loop_win.h"
 #include "ui/scripted_prompter.h"
@@ -801,11 +802,21 @@ TEST_F(ProjectEditorTest, FolderTreeListsFoldersThenFilesOpensFilesAndDropsOntoT
     EXPECT_EQ(shell.opened, (std::vector<std::string>{root + "\\ある.txt"}));
     // Dragged out of the tree and let go over the item list. The drop finds its target by the
     // point on the screen: the window goes above those of the other tests that run meanwhile.
-    SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 800, 600, SWP_SHOWWINDOW);
+    // Another test may raise its own window meanwhile: wait until the list is what the point
+    // finds, raising this window again while it is not.
     RECT list{};
-    GetWindowRect(f.lsvFileList.Handle(), &list);
+    POINT over{};
+    const bool onTop = test::WaitUntil([&] {
+        SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 800, 600, SWP_SHOWWINDOW);
+        Pump();
+        GetWindowRect(f.lsvFileList.Handle(), &list);
+        over = {(list.left + list.right) / 2, (list.top + list.bottom) / 2};
+        HWND hit = WindowFromPoint(over);
+        return hit == f.lsvFileList.Handle() || IsChild(f.lsvFileList.Handle(), hit);
+    });
+    ASSERT_TRUE(onTop) << "another window stays over the item list";
     f.ftvTree.BeginDrag(folder);
-    f.ftvTree.EndDrag({(list.left + list.right) / 2, (list.top + list.bottom) / 2});
+    f.ftvTree.EndDrag(over);
     EXPECT_EQ(dropped, (std::vector<std::string>{root + "\\ある"}));
     dropped.clear();
     f.ftvTree.BeginDrag(file); // let go over the tree itself: nothing
