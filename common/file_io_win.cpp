@@ -1,8 +1,8 @@
 #include "common/file_io.h"
 
+#include "common/handles_win.h"
 #include "common/temporary_name.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 #include <windows.h>
 

@@ -2,12 +2,12 @@
 #include "engine/engine_win.h"
 
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
 #include "engine/table/update_list.h"
-#include "platform/handles_win.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
 #include "report/report_messages.h"

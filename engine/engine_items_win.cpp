@@ -3,6 +3,7 @@
 
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
@@ -15,7 +16,6 @@
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "platform/child_process_win.h"
-#include "platform/handles_win.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 

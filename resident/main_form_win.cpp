@@ -20,6 +20,7 @@
 #include "editor/shortcut_operation_win.h"
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
+#include "properties/new_project_details_win.h"
 #include "resident/internal_error.h"
 #include "resident/log_file.h"
 #include "resident/log_lock_win.h"

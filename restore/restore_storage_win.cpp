@@ -4,9 +4,9 @@
 #include "archive/local_fs.h"
 #include "common/file_io.h"
 #include "common/file_time_win.h"
+#include "common/handles_win.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 namespace orv {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks of the source tree that scripts/test.sh runs; each can be run alone:
 #   scripts/source-checks.sh owners    no Win32 handle, key, icon, GDI object or DC is closed
-#                                      by hand outside platform/handles_win.h
+#                                      by hand outside common/handles_win.h
 #   scripts/source-checks.sh listings  no folder is listed with FindFirstFile outside
-#                                      platform/handles_win.h (ForEachEntry) and engine/fs/
+#                                      common/handles_win.h (ForEachEntry) and engine/fs/
 #   scripts/source-checks.sh forms     form files call no Win32 file, registry, shell or
 #                                      message-box function (they go through platform/,
 #                                      common/ and ui/)
@@ -61,9 +61,9 @@ grep_code() {
 check_owners() {
     local hits
     hits=$(grep_code '\b(CloseHandle|FindClose|RegCloseKey|DeleteObject|DestroyIcon|ReleaseDC|DeleteDC)[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles_win.h'))
+        $(product_files | grep -vx 'common/handles_win.h'))
     if [[ -n $hits ]]; then
-        echo "closed by hand; hold it in an owner of platform/handles_win.h instead:"
+        echo "closed by hand; hold it in an owner of common/handles_win.h instead:"
         echo "$hits"
         return 1
     fi
@@ -73,7 +73,7 @@ check_owners() {
 check_listings() {
     local hits
     hits=$(grep_code '\bFindFirstFile(Ex)?[AW]?[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles_win.h' | grep -v '^engine/fs/'))
+        $(product_files | grep -vx 'common/handles_win.h' | grep -v '^engine/fs/'))
     if [[ -n $hits ]]; then
         echo "a folder listed by hand; use platform::ForEachEntry:"
         echo "$hits"

@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/win_text_win.h"
 #include "demo/windows/sample_files_win.h"
+#include "help/help_topics.h"
 #include "platform/help_win.h"
 #include "restore/restore_window_win.h"
 #include "ui/system_prompter_win.h"
@@ -68,7 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     items[0].Compression = false;
 
     ui::SystemPrompter prompter;
-    platform::HtmlHelpService help;
+    platform::HtmlHelpService help(orv::help::HelpTopic);
     RestoreServices services;
     services.prompter = &prompter;
     services.help = &help;

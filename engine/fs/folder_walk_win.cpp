@@ -1,10 +1,10 @@
 #include "engine/fs/folder_walk_win.h"
 
 #include "common/compare.h"
+#include "common/handles_win.h"
 #include "common/text.h"
 #include "common/win_text_win.h"
 #include "engine/fs/file_ops.h"
-#include "platform/handles_win.h"
 
 #include <windows.h>
 
