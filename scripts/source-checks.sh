@@ -23,7 +23,9 @@ cd "$root" || exit 1
 
 # The rooms of the program from the bottom up, one level a line. A product file includes the
 # headers of its own room and of the rooms on the levels below; the rooms of one level know
-# nothing of each other. A new room gets its level here.
+# nothing of each other. Where a room needs what only a room above it knows, the program passes
+# it down (the help viewer is given help::HelpTopic, the new-project dialog the properties
+# dialog as its details hook). A new room gets its level here; README.md shows the same order.
 readonly kLayers=(
     "strings res"              # the texts a user reads; resource numbers and the version
     "common"                   # text and code page 932, INI, dates, paths, files; the owners
