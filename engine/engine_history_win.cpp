@@ -245,7 +245,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
     if (project_.Compression || item.Compression) {
         if (!files.empty()) {
-            CreateFolders(generation);
+            // A folder that cannot be made fails the archive's write, which keeps every line.
+            (void)CreateFolders(generation);
             // A file that could not be packed keeps its line for the next complete run.
             for (size_t i :
                  PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_)) {

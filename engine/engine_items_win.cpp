@@ -231,7 +231,8 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     }
     if (compressed_) {
         if (!copies_.empty()) {
-            CreateFolders(itemDestination_);
+            // A folder that cannot be made fails the archive's write, which counts every file.
+            (void)CreateFolders(itemDestination_);
             std::vector<std::string> sources;
             sources.reserve(copies_.size());
             for (const CopyPair& pair : copies_)

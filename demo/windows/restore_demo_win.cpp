@@ -65,7 +65,7 @@ int wmain(int argc, wchar_t** argv) {
     (void)io::CreateDirectories(root + "履歴\\2\\報告書");
     const std::string archive = root + "履歴\\2\\報告書\\Orvane.lzh";
     if (!io::FileExists(archive))
-        lha::LhaArchive(archive).Pack(stage, {"2025年度 月次報告.txt", "議事録\\第1回 打ち合わせ.txt"});
+        (void)lha::LhaArchive(archive).Pack(stage, {"2025年度 月次報告.txt", "議事録\\第1回 打ち合わせ.txt"});
     items[0].Compression = false;
 
     ui::SystemPrompter prompter;
