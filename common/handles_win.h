@@ -167,7 +167,7 @@ class HotKeyRegistration {
     HotKeyRegistration& operator=(const HotKeyRegistration&) = delete;
 
     // 0 or the system's error code (1409 when another registration holds the combination).
-    DWORD Register(HWND window, int id, UINT modifiers, UINT virtualKey) {
+    [[nodiscard]] DWORD Register(HWND window, int id, UINT modifiers, UINT virtualKey) {
         Unregister();
         if (!RegisterHotKey(window, id, modifiers, virtualKey)) return GetLastError();
         window_ = window;

@@ -796,7 +796,7 @@ void TQOrvaneEngine::RecordSourceIdentity(const TQItem& item) {
     // Into the file as it is now (edits saved meanwhile stay); written only when it changes.
     // A project file that cannot be written loses nothing but this record.
     if (!io::FileExists(project_.ProjectPath)) return;
-    UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
+    (void)UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
         if (d.SectionExists("Project"))
             d.Set(kSourceIdentitySection, item.Address, sourceIdentity_);
     });

@@ -436,7 +436,7 @@ void TfrmMain::RegisterAdminHotkey() {
     ShortcutToHotkey(Settings.AdminHotkey, modifiers, key);
     adminHotkey_.Unregister();
     // Another program holding the combination leaves the program without its hotkey.
-    adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
+    (void)adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
 }
 
 void TfrmMain::StoreAdminPassword(const std::string& stored) {
