@@ -123,10 +123,12 @@ check_forms() {
 }
 
 # Every '#include "..."' of a product file, resolved as the compiler does (beside the file
-# first, then from the top of the tree), against the order of kLayers.
+# first, then from the top of the tree), and every '#include <room/...>', against the order of
+# kLayers.
 check_layers() {
     local -A level=()
     local i room files line file dir inc target from to bad=0 count=0
+    local pattern='^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
     for i in "${!kLayers[@]}"; do
         for room in ${kLayers[i]}; do level[$room]=$i; done
     done
@@ -134,15 +136,16 @@ check_layers() {
     files+=$'\n'$(git ls-files -- '*.inc' '*.rc' 2>/dev/null | grep -vE '^(tests|bench|demo|tools|build)/')
     while IFS= read -r line; do
         [[ -n $line ]] || continue
-        [[ $line =~ ^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] ||
-            continue
+        [[ $line =~ $pattern ]] || continue
         file=${BASH_REMATCH[1]}
-        inc=${BASH_REMATCH[2]}
+        inc=${BASH_REMATCH[3]}
+        # <room/...> reaches the tree too (its top is on the include path); <windows.h> does not.
+        [[ ${BASH_REMATCH[2]} == '<' && ! ( $inc == */* && -d ${inc%%/*} ) ]] && continue
         from=.
         dir=.
         [[ $file == */* ]] && from=${file%%/*} dir=${file%/*}
         target=$inc
-        if [[ -e $dir/$inc ]]; then
+        if [[ ${BASH_REMATCH[2]} == '"' && -e $dir/$inc ]]; then
             target=$dir/$inc
             [[ $inc == *..* ]] && target=$(realpath -m --relative-to=. "$target")
         fi
@@ -160,7 +163,7 @@ check_layers() {
             echo "${line%%#*}$from/ includes $target: $to/ is not below $from/"
             bad=1
         fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $(sort -u <<<"$files") /dev/null)
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' $(sort -u <<<"$files") /dev/null)
     if ((bad)); then
         echo "move the code down to a room below, or let the caller pass it in"
         return 1
