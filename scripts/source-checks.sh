@@ -127,13 +127,14 @@ check_forms() {
 # kLayers.
 check_layers() {
     local -A level=()
-    local i room files line file dir inc target from to bad=0 count=0
+    local i room files sources line file dir inc target from to bad=0 count=0
     local pattern='^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
     for i in "${!kLayers[@]}"; do
         for room in ${kLayers[i]}; do level[$room]=$i; done
     done
     files=$(product_files)
     files+=$'\n'$(git ls-files -- '*.inc' '*.rc' 2>/dev/null | grep -vE '^(tests|bench|demo|tools|build)/')
+    mapfile -t sources < <(grep -v '^$' <<<"$files" | sort -u)
     while IFS= read -r line; do
         [[ -n $line ]] || continue
         [[ $line =~ $pattern ]] || continue
@@ -163,7 +164,7 @@ check_layers() {
             echo "${line%%#*}$from/ includes $target: $to/ is not below $from/"
             bad=1
         fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' $(sort -u <<<"$files") /dev/null)
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${sources[@]}" /dev/null)
     if ((bad)); then
         echo "move the code down to a room below, or let the caller pass it in"
         return 1
