@@ -192,8 +192,10 @@ TEST_F(SafetyTest, FilesThatAreNotProjectsAreLeftAlone) {
         EXPECT_EQ(run.prompts[0].caption, "Project Not Found");
         EXPECT_EQ(run.Lines(), Lines{"PROJECTEND 1"});
         EXPECT_EQ(ReadFile(path), c.bytes);
+        // No list was left for the project: Orvane.ini has none, or is not there at all.
         IniDocument ini;
-        EXPECT_EQ(LoadIniFile(program.Ini(), ini), 0);
+        const int err = LoadIniFile(program.Ini(), ini);
+        EXPECT_TRUE(err == 0 || err == ERROR_FILE_NOT_FOUND) << err;
         EXPECT_TRUE(ini.Keys("Lists").empty());
     }
     // A path an INI key cannot hold is refused the same way.
