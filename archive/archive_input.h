@@ -31,7 +31,7 @@ class MemoryInput final : public ArchiveInput {
 class FileInput final : public ArchiveInput {
   public:
     // 0 or the error code of opening the file.
-    int Open(const std::string& path);
+    [[nodiscard]] int Open(const std::string& path);
     void Close() { file_.Close(); }
     uint64_t size() const override { return size_; }
     int ReadAt(uint64_t offset, void* buffer, size_t n) override;

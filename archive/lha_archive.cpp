@@ -106,7 +106,8 @@ Status LhaArchive::ExtractToFile(const Entry& entry, const std::string& target) 
     }
     int64_t t =
         h.entry.unix_time ? *h.entry.unix_time : localfs::DosStampToUnixTime(h.entry.dos_stamp);
-    localfs::SetModificationTime(target, t);
+    // The contents are in place; a time that cannot be set leaves the file its own.
+    (void)localfs::SetModificationTime(target, t);
     return Status::Ok();
 }
 

@@ -37,7 +37,7 @@ enum class ErrorCode {
     NotFound,           // no entry of that name
 };
 
-struct Status {
+struct [[nodiscard]] Status {
     ErrorCode code = ErrorCode::None;
     int system_error = 0; // errno natively, GetLastError() on Windows
     std::string message;  // English, for logs and tools

@@ -35,7 +35,7 @@ struct FileInfo {
 };
 
 // 0, or the error code when the path does not exist or cannot be queried.
-int GetFileInfo(const std::string& path, FileInfo& info);
+[[nodiscard]] int GetFileInfo(const std::string& path, FileInfo& info);
 
 // The local-time DOS stamp of a UTC time, the way file stamps are made.
 uint32_t UnixTimeToDosStamp(int64_t unix_time);
@@ -43,10 +43,10 @@ uint32_t UnixTimeToDosStamp(int64_t unix_time);
 // The UTC time of a local-time DOS stamp (for entries that carry no Unix time).
 int64_t DosStampToUnixTime(uint32_t dos_stamp);
 
-int SetModificationTime(const std::string& path, int64_t unix_time);
+[[nodiscard]] int SetModificationTime(const std::string& path, int64_t unix_time);
 
 // Renames `from` over `to`, replacing it; a sharing violation is retried briefly.
-int RenameReplacing(const std::string& from, const std::string& to);
+[[nodiscard]] int RenameReplacing(const std::string& from, const std::string& to);
 
 // The folder part of `path`, with its trailing delimiter ("" for a bare name).
 std::string FolderOf(const std::string& path);
@@ -54,11 +54,11 @@ std::string FolderOf(const std::string& path);
 // Creates a new, empty file in the folder of `target`, named in the one temporary form of the
 // programs (common/temporary_name.h) with this process's id, and gives its path in `temp`.
 // The name is taken exclusively: one that exists already is passed over for the next sequence.
-int CreateTemporaryBeside(const std::string& target, std::string& temp);
+[[nodiscard]] int CreateTemporaryBeside(const std::string& target, std::string& temp);
 
 // Creates an empty file that must not exist yet; 0, or the error code (IsExistsError when the
 // name is taken).
-int CreateNewFile(const std::string& path);
+[[nodiscard]] int CreateNewFile(const std::string& path);
 bool IsExistsError(int err);
 
 // The system's code of the last failed call on this thread (for io::File::Read, which gives

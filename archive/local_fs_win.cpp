@@ -2,8 +2,8 @@
 
 #include "common/file_io.h"
 #include "common/file_time_win.h"
+#include "common/handles_win.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
 #include "common/file_io.h"
 
+#include "common/file_time_win.h"
+#include "common/handles_win.h"
 #include "common/temporary_name.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 #include <windows.h>
 
@@ -231,8 +232,7 @@ namespace {
 uint32_t StampOf(HANDLE process) {
     FILETIME created{}, exited{}, kernel{}, user{};
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-    const uint64_t ticks = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-    return static_cast<uint32_t>(ticks / 10000);
+    return static_cast<uint32_t>(FileTimeTicks(created) / 10000);
 }
 
 uint32_t OwnStamp() {

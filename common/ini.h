@@ -87,11 +87,11 @@ inline std::string IniBoolText(bool v) {
 }
 
 // File access: 0 or a system error code (the document is empty after an error).
-int LoadIniFile(const std::string& path, IniDocument& doc);
+[[nodiscard]] int LoadIniFile(const std::string& path, IniDocument& doc);
 // Reads the file (a missing file reads as empty; any other read error leaves the file alone and
 // is returned), lets `change` edit the document and, when the text changed, replaces the file
 // atomically. Returns 0 or a system error code.
-int UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change,
+[[nodiscard]] int UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change,
                   bool durable = true);
 
 } // namespace orv

@@ -1,6 +1,6 @@
 #include "editor/dnd_lists_win.h"
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 #include "strings/orvane_string.h"
 #include "ui/system_prompter_win.h"

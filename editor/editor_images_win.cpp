@@ -1,7 +1,7 @@
 #include "editor/editor_images_win.h"
 
+#include "common/handles_win.h"
 #include "common/last_error_win.h"
-#include "platform/handles_win.h"
 
 #include <cmath>
 #include <functional>

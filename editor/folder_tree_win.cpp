@@ -1,8 +1,8 @@
 #include "editor/folder_tree_win.h"
 
+#include "common/handles_win.h"
 #include "common/win_text_win.h"
 #include "editor/editor_images_win.h"
-#include "platform/handles_win.h"
 #include "platform/shell_win.h"
 
 #include <shlobj.h>

@@ -8,9 +8,9 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "editor/new_item.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "ui/button_win.h"

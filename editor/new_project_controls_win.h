@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "platform/help_win.h"
 #include "ui/edit_win.h"
 

@@ -6,11 +6,10 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "editor/new_project.h"
 #include "editor/new_project_controls_win.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
-#include "properties/property_form_win.h"
 #include "ui/button_win.h"
 #include "ui/check_box_win.h"
 #include "ui/dialog_win.h"
@@ -35,7 +34,8 @@ struct NewProjectServices {
     std::string helpFile;
     std::function<DateTime()> now = NowLocal;
     // The project properties on the dialog's records (project mode), owned by `owner`; true
-    // when they closed with OK (then the records hold what was set there).
+    // when they closed with OK (then the records hold what was set there). The programs pass
+    // ProjectPropertiesDetails of properties/new_project_details_win.h.
     std::function<bool(HWND owner, NewProjectRecords& records)> projectProperties;
 };
 
@@ -86,10 +86,5 @@ std::optional<NewProjectRecords> ShowNewProjectDialog(ui::ModalRunner& runner, H
 // filled and true when it closed with OK (the caller then writes them).
 std::function<bool(HWND owner, TQProjectSection& project, TQExecuteSection& execute)>
 NewProjectHook(ui::ModalRunner& runner, NewProjectServices services);
-
-// The details as the dialog opens them: the properties dialog in project mode on copies of
-// both records, through `runner`; OK there copies them back.
-std::function<bool(HWND owner, NewProjectRecords& records)>
-ProjectPropertiesDetails(ui::ModalRunner& runner, PropertyServices services);
 
 } // namespace orv

@@ -7,13 +7,13 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "editor/dnd_lists_win.h"
 #include "editor/editor_commands.h"
 #include "editor/folder_tree_win.h"
 #include "editor/item_rows.h"
 #include "editor/item_rows_win.h"
 #include "editor/new_project.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "project/list_updates.h"

@@ -7,8 +7,8 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "editor/dnd_lists_win.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
 #include "project/project_records.h"
 #include "ui/controls_win.h"

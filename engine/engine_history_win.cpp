@@ -2,12 +2,12 @@
 #include "engine/engine_win.h"
 
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
 #include "engine/table/update_list.h"
-#include "platform/handles_win.h"
 #include "project/project_manager.h"
 #include "project/settings_lock.h"
 #include "report/report_messages.h"
@@ -245,7 +245,8 @@ void TQOrvaneEngine::StoreHistory(const TQItem& item) {
     Report(UM_ITEMSTEP, kStepHistory, static_cast<int64_t>(files.size()));
     if (project_.Compression || item.Compression) {
         if (!files.empty()) {
-            CreateFolders(generation);
+            // A folder that cannot be made fails the archive's write, which keeps every line.
+            (void)CreateFolders(generation);
             // A file that could not be packed keeps its line for the next complete run.
             for (size_t i :
                  PackIntoArchive(files, generation + std::string(str::kArchiveName), sourceBase_)) {

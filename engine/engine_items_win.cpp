@@ -3,6 +3,7 @@
 
 #include "archive/lha_archive.h"
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/ini.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
@@ -15,7 +16,6 @@
 #include "engine/table/table_file.h"
 #include "engine/table/update_list.h"
 #include "platform/child_process_win.h"
-#include "platform/handles_win.h"
 #include "report/report_messages.h"
 #include "strings/orvane_string.h"
 
@@ -231,7 +231,8 @@ void TQOrvaneEngine::ProcessItem(size_t index) {
     }
     if (compressed_) {
         if (!copies_.empty()) {
-            CreateFolders(itemDestination_);
+            // A folder that cannot be made fails the archive's write, which counts every file.
+            (void)CreateFolders(itemDestination_);
             std::vector<std::string> sources;
             sources.reserve(copies_.size());
             for (const CopyPair& pair : copies_)
@@ -795,7 +796,7 @@ void TQOrvaneEngine::RecordSourceIdentity(const TQItem& item) {
     // Into the file as it is now (edits saved meanwhile stay); written only when it changes.
     // A project file that cannot be written loses nothing but this record.
     if (!io::FileExists(project_.ProjectPath)) return;
-    UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
+    (void)UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
         if (d.SectionExists("Project"))
             d.Set(kSourceIdentitySection, item.Address, sourceIdentity_);
     });

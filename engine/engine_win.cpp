@@ -369,9 +369,10 @@ void TQOrvaneEngine::RunProject() {
     const DateTime end = NowLocal();
     TQOrvaneProjectManager::WriteRunDates(project_.ProjectPath, end, end);
     // The preview tells how many copies the last run tried again; written only when it
-    // changes (and not at all into a file that never had it and needs none).
+    // changes (and not at all into a file that never had it and needs none). A file that cannot
+    // be written loses only this count.
     if (retriesThisRun_ > 0 || project_.LastRetries > 0)
-        UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
+        (void)UpdateIniFile(project_.ProjectPath, [&](IniDocument& d) {
             if (d.SectionExists("Project"))
                 d.Set("Project", "LastRetries", std::to_string(retriesThisRun_));
         });

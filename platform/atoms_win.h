@@ -11,7 +11,7 @@ namespace orv::platform {
 
 bool LocalAtomExists(const std::wstring& name);
 // 0 or the system's error code.
-unsigned long AddLocalAtom(const std::wstring& name);
+[[nodiscard]] unsigned long AddLocalAtom(const std::wstring& name);
 void RemoveLocalAtom(const std::wstring& name);
 
 } // namespace orv::platform

@@ -6,7 +6,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ class ChildProcess {
 
     // 0 or the system's error code of the failed call. A process held before is forgotten
     // (and ended, when it was started with killOnClose).
-    DWORD Start(const ChildProcessOptions& options);
+    [[nodiscard]] DWORD Start(const ChildProcessOptions& options);
     bool Started() const { return static_cast<bool>(process_); }
     bool Running() const;
     // True once the process has ended. With `pumpMessages` the calling thread's messages are

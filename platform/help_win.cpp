@@ -1,7 +1,6 @@
 #include "platform/help_win.h"
 
 #include "common/win_text_win.h"
-#include "help/help_topics.h"
 
 #include <windows.h>
 
@@ -14,12 +13,8 @@ using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
 } // namespace
 
-std::string HelpTopic(unsigned context) {
-    return help::HelpTopic(context);
-}
-
-std::string HelpTopicUrl(const std::string& chmPath, unsigned context) {
-    return chmPath + "::/" + HelpTopic(context);
+std::string HelpTopicUrl(const std::string& chmPath, const std::string& topic) {
+    return chmPath + "::/" + topic;
 }
 
 HtmlHelpService::~HtmlHelpService() {
@@ -37,7 +32,7 @@ bool HtmlHelpService::Load() {
 bool HtmlHelpService::ShowContext(unsigned long owner, const std::string& chmPath,
                                   unsigned context) {
     if (!Load()) return false;
-    const std::wstring url = Wide(HelpTopicUrl(chmPath, context));
+    const std::wstring url = Wide(HelpTopicUrl(chmPath, topicOf_(context)));
     auto fn = reinterpret_cast<HtmlHelpFn>(entry_);
     return fn(reinterpret_cast<HWND>(static_cast<uintptr_t>(owner)), url.c_str(), kHhDisplayTopic,
               0) != nullptr;

@@ -10,12 +10,8 @@
 
 namespace orv::platform {
 
-// The page (with "#anchor" for one control) that context number `context` opens; the contents
-// page for a number that has none. The compiler's own alias table cannot be used (it stores
-// build-machine paths), so the programs keep this table themselves.
-std::string HelpTopic(unsigned context);
 // "<chm>::/<topic>", as HH_DISPLAY_TOPIC takes it.
-std::string HelpTopicUrl(const std::string& chmPath, unsigned context);
+std::string HelpTopicUrl(const std::string& chmPath, const std::string& topic);
 
 class Help {
   public:
@@ -26,14 +22,19 @@ class Help {
 };
 
 // HtmlHelpW of hhctrl.ocx, loaded when first needed so that a system without it still runs.
+// `topicOf` gives the page (with "#anchor" for one control) of a context number: the
+// programs' own table, help::HelpTopic.
 class HtmlHelpService : public Help {
   public:
+    using TopicOf = std::string (*)(unsigned context);
+    explicit HtmlHelpService(TopicOf topicOf) : topicOf_(topicOf) {}
     ~HtmlHelpService() override;
     bool ShowContext(unsigned long owner, const std::string& chmPath, unsigned context) override;
     void CloseAll() override;
 
   private:
     bool Load();
+    TopicOf topicOf_;
     void* module_ = nullptr;
     void* entry_ = nullptr;
 };

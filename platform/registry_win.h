@@ -8,7 +8,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 #include <cstdint>
 #include <optional>

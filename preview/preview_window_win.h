@@ -8,9 +8,9 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "engine/preview_plan.h"
 #include "platform/child_process_win.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
 #include "preview/plan_rows.h"
 #include "project/project_records.h"

@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "progress/progress_state.h"
 #include "progress/progress_window_win.h"
 #include "ui/button_win.h"

@@ -8,8 +8,8 @@
 #error "Win32 only"
 #endif
 
+#include "common/handles_win.h"
 #include "editor/dnd_lists_win.h"
-#include "platform/handles_win.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "project/list_updates.h"

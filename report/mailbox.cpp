@@ -103,7 +103,8 @@ std::vector<int> StoreMessageStrings(const std::string& iniPath,
 std::string TakeMessageString(const std::string& iniPath, int n) {
     std::string text;
     SettingsLockGuard lock;
-    UpdateIniFile(
+    // A mailbox that cannot be read gives an empty text, as a key that is not there does.
+    (void)UpdateIniFile(
         iniPath,
         [&](IniDocument& doc) {
             text = doc.GetString(kMailboxSection, Key(n));
@@ -176,7 +177,7 @@ void MailboxReader::Flush() {
 
 void MailboxReader::DeleteTaken() {
     bool read = false;
-    UpdateIniFile(
+    (void)UpdateIniFile(
         iniPath_,
         [&](IniDocument& doc) {
             for (int k : taken_)

@@ -7,7 +7,7 @@
 // many reports ahead of the receiver, and each synchronous message (the end of the run among
 // them) returns only after everything sent before it was handled.
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 #include <cstdint>
 #include <chrono>

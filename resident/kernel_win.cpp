@@ -1,10 +1,10 @@
 #include "resident/kernel_win.h"
 
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/last_error_win.h"
 #include "common/win_text_win.h"
 #include "engine/command_line.h"
-#include "platform/handles_win.h"
 #include "report/report_messages.h"
 #include "resident/internal_error.h"
 #include "strings/orvane_string.h"

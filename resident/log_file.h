@@ -25,6 +25,6 @@ LogFileStart PrepareLogFile(const std::string& path, bool append, uint64_t limit
 
 // Adds `text` (UTF-8) at the end of the file, or, with `replace`, makes it the whole file.
 // 0 or the system error code.
-int WriteLogText(const std::string& path, std::string_view text, bool replace);
+[[nodiscard]] int WriteLogText(const std::string& path, std::string_view text, bool replace);
 
 } // namespace orv

@@ -20,6 +20,7 @@
 #include "editor/shortcut_operation_win.h"
 #include "editor/select_project_win.h"
 #include "project/settings_lock.h"
+#include "properties/new_project_details_win.h"
 #include "resident/internal_error.h"
 #include "resident/log_file.h"
 #include "resident/log_lock_win.h"
@@ -435,7 +436,7 @@ void TfrmMain::RegisterAdminHotkey() {
     ShortcutToHotkey(Settings.AdminHotkey, modifiers, key);
     adminHotkey_.Unregister();
     // Another program holding the combination leaves the program without its hotkey.
-    adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
+    (void)adminHotkey_.Register(Handle(), kAdminHotkeyId, modifiers, key);
 }
 
 void TfrmMain::StoreAdminPassword(const std::string& stored) {

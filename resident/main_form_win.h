@@ -8,8 +8,7 @@
 #endif
 
 #include "common/compare.h"
-#include "platform/handles_win.h"
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "preview/preview_window_win.h"

@@ -1,5 +1,6 @@
 // Orvane.exe: one instance per session, found by its application title.
 #include "common/win_text_win.h"
+#include "help/help_topics.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "progress/progress_window_win.h"
@@ -36,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     ui::SystemPrompter prompter;
     platform::SystemShell shell;
-    platform::HtmlHelpService help;
+    platform::HtmlHelpService help(orv::help::HelpTopic);
     ui::SystemModalRunner modalRunner;
     MainFormServices services;
     services.prompter = &prompter;

@@ -5,7 +5,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "resident/tray_menu.h"
 #include "resident/tray_state.h"
 #include "ui/popup_menu_win.h"

@@ -71,9 +71,12 @@ class Restorer {
     }
 
     int FromArchive(const RestoreEntry& e, const std::string& target) {
-        auto& entries = archives_[e.stored];
-        if (entries.empty()) lha::LhaArchive(e.stored).List(entries);
-        for (const lha::Entry& entry : entries) {
+        Listing& listing = archives_[e.stored];
+        if (listing.entries.empty()) {
+            const lha::Status s = lha::LhaArchive(e.stored).List(listing.entries);
+            listing.error = s.ok() ? 0 : (s.system_error ? s.system_error : ERROR_FILE_CORRUPT);
+        }
+        for (const lha::Entry& entry : listing.entries) {
             if (entry.is_directory || !lha::SameEntryName(entry.name, e.relative)) continue;
             lha::Status s = lha::LhaArchive(e.stored).ExtractToFile(entry, target);
             if (!s.ok()) return s.system_error ? s.system_error : ERROR_FILE_CORRUPT;
@@ -82,10 +85,17 @@ class Restorer {
                                                                    : FILE_ATTRIBUTE_NORMAL);
             return 0;
         }
-        return ERROR_FILE_NOT_FOUND;
+        return listing.error ? listing.error : ERROR_FILE_NOT_FOUND;
     }
 
-    std::map<std::string, std::vector<lha::Entry>> archives_;
+    // An archive's entries as far as they could be read: a damaged archive lists those
+    // before the damage, and a file not among them gets the archive's error rather than
+    // "not found".
+    struct Listing {
+        std::vector<lha::Entry> entries;
+        int error = 0;
+    };
+    std::map<std::string, Listing> archives_;
 };
 
 } // namespace

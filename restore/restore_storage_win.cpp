@@ -4,9 +4,9 @@
 #include "archive/local_fs.h"
 #include "common/file_io.h"
 #include "common/file_time_win.h"
+#include "common/handles_win.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 namespace orv {
 
@@ -65,7 +65,7 @@ std::vector<StoredFile> FileSystemRestoreStorage::ListArchive(const std::string&
     std::vector<StoredFile> out;
     if (!io::FileExists(archive)) return out;
     std::vector<lha::Entry> entries;
-    lha::LhaArchive(archive).List(entries); // a damaged archive gives what comes before
+    (void)lha::LhaArchive(archive).List(entries); // a damaged archive gives what comes before
     for (const lha::Entry& e : entries) {
         StoredFile f;
         f.relative = e.name;

@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
 # Checks of the source tree that scripts/test.sh runs; each can be run alone:
 #   scripts/source-checks.sh owners    no Win32 handle, key, icon, GDI object or DC is closed
-#                                      by hand outside platform/handles_win.h
+#                                      by hand outside common/handles_win.h
 #   scripts/source-checks.sh listings  no folder is listed with FindFirstFile outside
-#                                      platform/handles_win.h (ForEachEntry) and engine/fs/
+#                                      common/handles_win.h (ForEachEntry) and engine/fs/
 #   scripts/source-checks.sh forms     form files call no Win32 file, registry, shell or
 #                                      message-box function (they go through platform/,
 #                                      common/ and ui/)
 #   scripts/source-checks.sh format    the files of scripts/format-checked.txt are as
 #                                      clang-format writes them, and their layout tables
 #                                      follow the one rule (see .clang-format)
+#   scripts/source-checks.sh layers    no product file includes from a room (a top folder)
+#                                      that is not below its own in the order of kLayers
 #   scripts/source-checks.sh tidy      clang-tidy (.clang-tidy) finds nothing in the portable
 #                                      code; needs the native build's compile database
-# With no argument: owners, listings, forms and format. A check whose tool is missing is
+# With no argument: owners, listings, forms, layers and format. A check whose tool is missing is
 # skipped with a message, except in CI (ORV_CI=1), where that is a failure.
 set -uo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd -P)
 cd "$root" || exit 1
+
+# The rooms of the program from the bottom up, one level a line. A product file includes the
+# headers of its own room and of the rooms on the levels below; the rooms of one level know
+# nothing of each other. Where a room needs what only a room above it knows, the program passes
+# it down (the help viewer is given help::HelpTopic, the new-project dialog the properties
+# dialog as its details hook). A new room gets its level here; README.md shows the same order.
+readonly kLayers=(
+    "strings res"              # the texts a user reads; resource numbers and the version
+    "common"                   # text and code page 932, INI, dates, paths, files; the owners
+    "platform"                 # the thin Win32 layer: processes, registry, shell, help, atoms
+    "help settings project"    # help topics; the tray program's settings; projects, due rules
+    "archive report"           # LHA archives; the engine's reports and the mailbox
+    "engine ui"                # the engine program and its rules; the window layer
+    "preview progress restore" # windows of a run: its preview, its progress, restoring files
+    "editor"                   # the project editor, new projects and items, select-and-run
+    "properties"               # the properties dialog (it opens the editor's dialogs)
+    "resident uninstall"       # the tray program and the uninstaller
+)
 
 # The program's own sources: every folder but the tests, the benchmarks, the demo programs
 # and the developer's tools.
@@ -43,9 +63,9 @@ grep_code() {
 check_owners() {
     local hits
     hits=$(grep_code '\b(CloseHandle|FindClose|RegCloseKey|DeleteObject|DestroyIcon|ReleaseDC|DeleteDC)[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles_win.h'))
+        $(product_files | grep -vx 'common/handles_win.h'))
     if [[ -n $hits ]]; then
-        echo "closed by hand; hold it in an owner of platform/handles_win.h instead:"
+        echo "closed by hand; hold it in an owner of common/handles_win.h instead:"
         echo "$hits"
         return 1
     fi
@@ -55,7 +75,7 @@ check_owners() {
 check_listings() {
     local hits
     hits=$(grep_code '\bFindFirstFile(Ex)?[AW]?[[:space:]]*\(' \
-        $(product_files | grep -vx 'platform/handles_win.h' | grep -v '^engine/fs/'))
+        $(product_files | grep -vx 'common/handles_win.h' | grep -v '^engine/fs/'))
     if [[ -n $hits ]]; then
         echo "a folder listed by hand; use platform::ForEachEntry:"
         echo "$hits"
@@ -100,6 +120,56 @@ check_forms() {
     done
     ((bad == 0)) || return 1
     echo "forms: no direct file, registry, shell or message-box call (${#seen[@]} pending in $pending)"
+}
+
+# Every '#include "..."' of a product file, resolved as the compiler does (beside the file
+# first, then from the top of the tree), and every '#include <room/...>', against the order of
+# kLayers.
+check_layers() {
+    local -A level=()
+    local i room files sources line file dir inc target from to bad=0 count=0
+    local pattern='^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
+    for i in "${!kLayers[@]}"; do
+        for room in ${kLayers[i]}; do level[$room]=$i; done
+    done
+    files=$(product_files)
+    files+=$'\n'$(git ls-files -- '*.inc' '*.rc' 2>/dev/null | grep -vE '^(tests|bench|demo|tools|build)/')
+    mapfile -t sources < <(grep -v '^$' <<<"$files" | sort -u)
+    while IFS= read -r line; do
+        [[ -n $line ]] || continue
+        [[ $line =~ $pattern ]] || continue
+        file=${BASH_REMATCH[1]}
+        inc=${BASH_REMATCH[3]}
+        # <room/...> reaches the tree too (its top is on the include path); <windows.h> does not.
+        [[ ${BASH_REMATCH[2]} == '<' && ! ( $inc == */* && -d ${inc%%/*} ) ]] && continue
+        from=.
+        dir=.
+        [[ $file == */* ]] && from=${file%%/*} dir=${file%/*}
+        target=$inc
+        if [[ ${BASH_REMATCH[2]} == '"' && -e $dir/$inc ]]; then
+            target=$dir/$inc
+            [[ $inc == *..* ]] && target=$(realpath -m --relative-to=. "$target")
+        fi
+        to=${target%%/*}
+        [[ $target == */* ]] || to=$from
+        ((count++)) || true
+        [[ $to == "$from" ]] && continue
+        if [[ -z ${level[$from]:-} ]]; then
+            echo "${line%%#*}the room $from/ has no level in kLayers (scripts/source-checks.sh)"
+            bad=1
+        elif [[ -z ${level[$to]:-} ]]; then
+            echo "${line%%#*}$from/ includes $target, from $to/, which no product file may"
+            bad=1
+        elif ((level[$to] >= level[$from])); then
+            echo "${line%%#*}$from/ includes $target: $to/ is not below $from/"
+            bad=1
+        fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${sources[@]}" /dev/null)
+    if ((bad)); then
+        echo "move the code down to a room below, or let the caller pass it in"
+        return 1
+    fi
+    echo "layers: $count includes, none from a room above or beside its own"
 }
 
 # Outside CI a missing tool skips its check; in CI it fails it.
@@ -178,6 +248,7 @@ run() {
     listings) check_listings ;;
     forms) check_forms ;;
     format) check_format ;;
+    layers) check_layers ;;
     tidy) check_tidy ;;
     *)
         echo "unknown check: $1" >&2
@@ -186,7 +257,7 @@ run() {
     esac
 }
 
-(($#)) || set -- owners listings forms format
+(($#)) || set -- owners listings forms layers format
 status=0
 for check in "$@"; do
     run "$check" || status=1

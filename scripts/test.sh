@@ -185,7 +185,7 @@ if ! stage setup scripts/setup.sh; then
     exit 1
 fi
 
-stage "tree checks" scripts/source-checks.sh owners listings forms format
+stage "tree checks" scripts/source-checks.sh owners listings forms layers format
 
 if stage "native build" configure_and_build native; then
     stage "clang-tidy" scripts/source-checks.sh tidy

@@ -19,7 +19,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "platform/help_win.h"
 #include "ui/control_win.h"
 #include "ui/layout_win.h"

@@ -1,6 +1,6 @@
 #include "ui/dpi_win.h"
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 namespace orv::ui {
 

@@ -7,7 +7,7 @@
 #error "Win32 only"
 #endif
 
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 #include "ui/button_win.h"
 #include "ui/check_box_win.h"
 #include "ui/dialog_win.h"

@@ -7,6 +7,7 @@
 #include "common/file_io.h"
 #include "common/win_text_win.h"
 #include "editor/project_editor_win.h"
+#include "help/help_topics.h"
 #include "platform/help_win.h"
 #include "platform/shell_win.h"
 #include "strings/orvane_string.h"
@@ -100,7 +101,7 @@ int wmain(int argc, wchar_t** argv) {
 
     ui::SystemPrompter prompter;
     platform::SystemShell shell;
-    platform::HtmlHelpService help;
+    platform::HtmlHelpService help(orv::help::HelpTopic);
     TQOrvaneProperty settings;
     settings.LogPath = dir + "logfile.txt";
     editor::EditorHost host;

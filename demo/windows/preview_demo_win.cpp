@@ -8,6 +8,7 @@
 #include "common/win_text_win.h"
 #include "demo/windows/sample_files_win.h"
 #include "engine/command_line.h"
+#include "help/help_topics.h"
 #include "platform/child_process_win.h"
 #include "platform/help_win.h"
 #include "preview/preview_window_win.h"
@@ -84,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     ui::SystemPrompter prompter;
-    platform::HtmlHelpService help;
+    platform::HtmlHelpService help(orv::help::HelpTopic);
     PreviewServices services;
     services.prompter = &prompter;
     services.help = &help;

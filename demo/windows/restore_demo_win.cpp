@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/win_text_win.h"
 #include "demo/windows/sample_files_win.h"
+#include "help/help_topics.h"
 #include "platform/help_win.h"
 #include "restore/restore_window_win.h"
 #include "ui/system_prompter_win.h"
@@ -64,11 +65,11 @@ int wmain(int argc, wchar_t** argv) {
     (void)io::CreateDirectories(root + "履歴\\2\\報告書");
     const std::string archive = root + "履歴\\2\\報告書\\Orvane.lzh";
     if (!io::FileExists(archive))
-        lha::LhaArchive(archive).Pack(stage, {"2025年度 月次報告.txt", "議事録\\第1回 打ち合わせ.txt"});
+        (void)lha::LhaArchive(archive).Pack(stage, {"2025年度 月次報告.txt", "議事録\\第1回 打ち合わせ.txt"});
     items[0].Compression = false;
 
     ui::SystemPrompter prompter;
-    platform::HtmlHelpService help;
+    platform::HtmlHelpService help(orv::help::HelpTopic);
     RestoreServices services;
     services.prompter = &prompter;
     services.help = &help;

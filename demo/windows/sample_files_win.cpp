@@ -1,9 +1,9 @@
 #include "demo/windows/sample_files_win.h"
 
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
-#include "platform/handles_win.h"
 
 namespace orv {
 

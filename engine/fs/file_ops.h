@@ -40,13 +40,13 @@ struct CopyOptions {
 // creating the destination folder with its parents when missing; a read-only, hidden or system
 // target is replaced. Safe to call from several threads at once. Throws RunError when
 // the destination has no folder part.
-int CopyOneFile(const std::string& source, const std::string& destination,
+[[nodiscard]] int CopyOneFile(const std::string& source, const std::string& destination,
                 const CopyOptions& options = {});
 
 // Reads both files through and compares their sizes and bytes; `same` tells whether they are
 // alike. 0, or the system error code of the open or read that failed (then `same` is false).
 // Safe to call from several threads at once.
-int CompareContents(const std::string& first, const std::string& second, bool& same);
+[[nodiscard]] int CompareContents(const std::string& first, const std::string& second, bool& same);
 
 // A copy that failed because another program held the source or a part of it for the moment
 // (a sharing or lock violation): worth trying again later.
@@ -54,7 +54,7 @@ bool IsTransientCopyError(int result);
 
 // Deletes a file whatever its attributes. An existing folder is removed when empty and
 // gives 0 either way.
-int DeleteOneFile(const std::string& path);
+[[nodiscard]] int DeleteOneFile(const std::string& path);
 
 // Deletes the files of the folder and of every sub-folder that ListFolders lists, stopping at
 // the first file that cannot go, then removes the listed folders from the deepest up,
@@ -63,11 +63,11 @@ int DeleteOneFile(const std::string& path);
 // error code of the first deletion that failed (ERROR_DIR_NOT_EMPTY for a folder that keeps
 // what was not entered); a missing folder gives the system's not-found code, a file
 // ERROR_DIRECTORY.
-int DeleteFolderTree(const std::string& folder);
+[[nodiscard]] int DeleteFolderTree(const std::string& folder);
 
 // Creates the folder and its missing parents: 0 or the error code. Throws RunError for
 // an empty path.
-int CreateFolders(const std::string& path);
+[[nodiscard]] int CreateFolders(const std::string& path);
 
 // Deletes the listed temporaries whose process has ended; returns how many could not go.
 size_t RemoveEngineTemporaries(const ListedFiles& temporaries);

@@ -2,9 +2,9 @@
 #include "engine/fs/file_ops.h"
 
 #include "common/file_io.h"
+#include "common/handles_win.h"
 #include "common/win_text_win.h"
 #include "engine/fs/folder_walk_win.h"
-#include "platform/handles_win.h"
 #include "strings/orvane_string.h"
 
 #include <windows.h>

@@ -1,10 +1,11 @@
 #include "engine/fs/folder_walk_win.h"
 
 #include "common/compare.h"
+#include "common/file_time_win.h"
+#include "common/handles_win.h"
 #include "common/text.h"
 #include "common/win_text_win.h"
 #include "engine/fs/file_ops.h"
-#include "platform/handles_win.h"
 
 #include <windows.h>
 
@@ -92,9 +93,7 @@ ListedFile MakeEntry(const std::string& folder, const WIN32_FIND_DATAW& fd, bool
         e.path.push_back(kPathDelimiter);
     } else {
         e.size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-        e.stamp =
-            DosStampOfFileTime((static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                               fd.ftLastWriteTime.dwLowDateTime);
+        e.stamp = DosStampOfFileTime(FileTimeTicks(fd.ftLastWriteTime));
     }
     return e;
 }
@@ -149,10 +148,6 @@ struct Frame {
     size_t next = 0;
 };
 
-uint64_t LastWriteOf(const FILETIME& t) {
-    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
 } // namespace
 
 std::string FolderFiles::Path(size_t i) const {
@@ -185,7 +180,7 @@ void FolderFiles::Add(const WIN32_FIND_DATAW& fd) {
     files_.push_back({static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()),
                       fd.dwFileAttributes,
                       (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow,
-                      LastWriteOf(fd.ftLastWriteTime)});
+                      FileTimeTicks(fd.ftLastWriteTime)});
     names_.append(name);
 }
 

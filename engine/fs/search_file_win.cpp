@@ -1,6 +1,7 @@
 // Listing on Windows: TQSearchFile, TQOrvaneSearchFile and stamps.
 #include "engine/fs/search_file.h"
 
+#include "common/file_time_win.h"
 #include "common/text.h"
 #include "common/win_text_win.h"
 #include "engine/fs/file_mask.h"
@@ -41,11 +42,9 @@ void CompileMasks(std::string_view text, std::vector<CompiledMask>& out) {
 } // namespace
 
 int32_t DosStampOfFileTime(uint64_t fileTime) {
-    FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)}, local;
+    FILETIME utc = FileTimeOfTicks(fileTime), local;
     if (!FileTimeToLocalFileTime(&utc, &local)) return kStamp1980;
-    if (((static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime) >=
-        kFileTime2108)
-        return kStamp1980;
+    if (FileTimeTicks(local) >= kFileTime2108) return kStamp1980;
     WORD date = 0, time = 0;
     if (!FileTimeToDosDateTime(&local, &date, &time)) return kStamp1980;
     return static_cast<int32_t>((static_cast<uint32_t>(date) << 16) | time);
@@ -58,8 +57,7 @@ int32_t FileStamp(const std::string& path, uint32_t* attributes) {
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return kNoFileStamp;
     if (attributes) *attributes = info.dwFileAttributes;
-    return DosStampOfFileTime((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                              info.ftLastWriteTime.dwLowDateTime);
+    return DosStampOfFileTime(FileTimeTicks(info.ftLastWriteTime));
 }
 
 void TQSearchFile::ListFolders(const std::string& folder, bool recursive, ListedFiles& list,

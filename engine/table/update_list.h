@@ -31,9 +31,9 @@ class UpdateList {
     std::string Serialize() const;
     // Parse over the file's bytes; a missing file gives an empty list and 0. Other failures
     // give the system error code and leave the list empty.
-    int Load(const std::string& path);
+    [[nodiscard]] int Load(const std::string& path);
     // Writes Serialize() atomically; 0 or the system error code.
-    int Save(const std::string& path);
+    [[nodiscard]] int Save(const std::string& path);
 
     // False when the line is empty, holds CR or LF, or is there already (without regard to
     // case; the line held first stays).

@@ -2,6 +2,7 @@
 
 #include "resident/realtime/listing_signature.h"
 
+#include "common/file_time_win.h"
 #include "common/win_text_win.h"
 
 #include <algorithm>
@@ -84,9 +85,7 @@ bool FolderWatcher::ScanListing(const std::string& folder, bool subtree, HANDLE 
                     relative.empty() ? std::wstring(name) : relative + L'\\' + std::wstring(name);
                 const uint64_t size =
                     (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-                const uint64_t time =
-                    (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                    fd.ftLastWriteTime.dwLowDateTime;
+                const uint64_t time = FileTimeTicks(fd.ftLastWriteTime);
                 out.Add({reinterpret_cast<const char*>(path.data()), path.size() * sizeof(wchar_t)},
                         size, time, fd.dwFileAttributes);
                 if (subtree && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&

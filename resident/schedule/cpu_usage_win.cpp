@@ -2,6 +2,7 @@
 
 #include "resident/schedule/idle_meter.h"
 
+#include "common/file_time_win.h"
 #include "platform/registry_win.h"
 
 #include <windows.h>
@@ -9,16 +10,12 @@
 namespace orv {
 namespace {
 
-uint64_t Ticks(const FILETIME& t) {
-    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
 bool SystemTimes(uint64_t& busy, uint64_t& total) {
     FILETIME idle, kernel, user;
     if (!GetSystemTimes(&idle, &kernel, &user)) return false;
     // Kernel time includes the idle time.
-    total = Ticks(kernel) + Ticks(user);
-    busy = total - Ticks(idle);
+    total = FileTimeTicks(kernel) + FileTimeTicks(user);
+    busy = total - FileTimeTicks(idle);
     return true;
 }
 

@@ -61,7 +61,7 @@ void BuildTree(const std::string& base) {
         if (f.name.back() == '/') {
             std::string path = test::NativeJoin(base, f.name);
             path.pop_back();
-            localfs::SetModificationTime(path, f.mtime);
+            EXPECT_EQ(localfs::SetModificationTime(path, f.mtime), 0) << path;
         }
 }
 

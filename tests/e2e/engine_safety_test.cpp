@@ -192,8 +192,10 @@ TEST_F(SafetyTest, FilesThatAreNotProjectsAreLeftAlone) {
         EXPECT_EQ(run.prompts[0].caption, "Project Not Found");
         EXPECT_EQ(run.Lines(), Lines{"PROJECTEND 1"});
         EXPECT_EQ(ReadFile(path), c.bytes);
+        // No list was left for the project: Orvane.ini has none, or is not there at all.
         IniDocument ini;
-        LoadIniFile(program.Ini(), ini);
+        const int err = LoadIniFile(program.Ini(), ini);
+        EXPECT_TRUE(err == 0 || err == ERROR_FILE_NOT_FOUND) << err;
         EXPECT_TRUE(ini.Keys("Lists").empty());
     }
     // A path an INI key cannot hold is refused the same way.
@@ -210,8 +212,9 @@ TEST_F(SafetyTest, AHugeItemCountCostsOnlyTheSectionsPresent) {
     MakeFile(src + "\\a.txt", "a");
     draft.items = {FolderItem(src, "one"), FolderItem(src, "two")};
     WriteProject(draft);
-    UpdateIniFile(projectPath,
-                  [](IniDocument& d) { d.Set("Project", "SourceItems", "2147483647"); });
+    const int err = UpdateIniFile(
+        projectPath, [](IniDocument& d) { d.Set("Project", "SourceItems", "2147483647"); });
+    ASSERT_EQ(err, 0);
     EngineRun run = program.Run({projectPath, ""});
     EXPECT_EQ(run.EndCode(), 0);
     EXPECT_EQ(run.Lines()[1], "RUNMODE 0 2");
@@ -226,11 +229,12 @@ TEST_F(SafetyTest, CutItemSectionsDoNotEmptyTheDestination) {
     WriteProject(draft);
     // The sub-folder key is gone (the file was cut or edited by hand): the copies are made,
     // nothing is removed; an item cut before its Address is not run at all.
-    UpdateIniFile(projectPath, [](IniDocument& d) {
+    const int err = UpdateIniFile(projectPath, [](IniDocument& d) {
         d.DeleteKey("Item0", "DestinationSubFolder");
         d.Set("Project", "SourceItems", "2");
         d.Set("Item1", "Category", "1");
     });
+    ASSERT_EQ(err, 0);
     EngineRun run = program.Run({projectPath, ""});
     EXPECT_EQ(run.EndCode(), 0);
     EXPECT_EQ(Content(dst + "\\a.txt"), "a");

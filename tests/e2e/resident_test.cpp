@@ -463,7 +463,7 @@ TEST_F(ResidentTest, ProjectsRunAtStartOneAfterTheOtherAndTheLogHoldsEveryLine) 
 
     // The batch's lists and mailbox are gone from Orvane.ini.
     IniDocument ini;
-    LoadIniFile(program.Dir() + "Orvane.ini", ini);
+    ASSERT_EQ(LoadIniFile(program.Dir() + "Orvane.ini", ini), 0);
     EXPECT_FALSE(ini.SectionExists("Lists"));
     EXPECT_FALSE(ini.SectionExists("MessageString"));
 
@@ -820,7 +820,7 @@ struct ResidentRealtimeTest : ResidentTest {
     }
     static DateTime PreviousExecuted(const std::string& path) {
         IniDocument d;
-        LoadIniFile(path, d);
+        EXPECT_EQ(LoadIniFile(path, d), 0) << path;
         return IniDateTime(d, "Project", "PreviousExecuted", 0);
     }
 };

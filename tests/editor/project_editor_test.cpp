@@ -1146,8 +1146,10 @@ TEST_F(ProjectEditorReloadTest, ProjectPropertiesWriteOnlyWhatTheDialogChanged) 
         h.projectProperties = [&](HWND, TQProjectSection& p, TQExecuteSection& e) {
             // The engine at the end of a run: its dates and its count of standard runs.
             TQOrvaneProjectManager::WriteRunDates(Path("photo.ovp"), 46100.25, 46100.5);
-            UpdateIniFile(Path("photo.ovp"),
-                          [](IniDocument& d) { d.Set("ExecuteOption", "NormalDone", "4"); });
+            const int err = UpdateIniFile(Path("photo.ovp"), [](IniDocument& d) {
+                d.Set("ExecuteOption", "NormalDone", "4");
+            });
+            EXPECT_EQ(err, 0);
             if (unlisted)
                 Unlist("photo.ovp");
             else

@@ -208,8 +208,8 @@ TEST(CopyFailures, MissingSourceAndFolderAsTarget) {
 TEST(CopyFailures, NoDestinationFolderEndsTheRun) {
     test::TempDir dir;
     Touch(dir / "s.txt");
-    EXPECT_THROW(CopyOneFile(dir / "s.txt", "s.txt"), RunError);
-    EXPECT_THROW(CreateFolders(""), RunError);
+    EXPECT_THROW((void)CopyOneFile(dir / "s.txt", "s.txt"), RunError);
+    EXPECT_THROW((void)CreateFolders(""), RunError);
     EXPECT_EQ(CreateFolders(dir / "x\\y\\z"), 0);
     EXPECT_TRUE(Attributes(dir / "x\\y\\z") & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(CreateFolders(dir / "x\\y\\z\\"), 0); // already there

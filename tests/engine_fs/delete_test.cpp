@@ -113,7 +113,7 @@ TEST(DeleteTree, LinksAreRemovedNotFollowed) {
     Touch(dir / "precious\\keep.txt");
     test::UnixLinks links; // declared after `dir`: gone before it
     if (!links.Make(root, "../precious", "link")) GTEST_SKIP() << "no folder links here";
-    DeleteFolderTree(root);
+    (void)DeleteFolderTree(root);
     EXPECT_TRUE(Exists(dir / "precious\\keep.txt"));
     EXPECT_FALSE(Exists(root + "\\a.txt"));
 }

@@ -3,6 +3,7 @@
 // real viewer opened at it, its contents and index readable.
 #include "help/chm_file.h"
 #include "help/help_pages.h"
+#include "help/help_topics.h"
 #include "platform/help_win.h"
 
 #include "common/win_text_win.h"
@@ -71,8 +72,8 @@ std::string Chm() {
 TEST(HelpTopics, EveryWindowNumberOpensItsOwnPage) {
     const auto pages = test::ReadHelpPages();
     for (const Expected& e : kWindows) {
-        EXPECT_EQ(HelpTopic(e.context), e.page) << e.context;
-        EXPECT_EQ(HelpTopicUrl("C:\\p\\Orvane.chm", e.context),
+        EXPECT_EQ(help::HelpTopic(e.context), e.page) << e.context;
+        EXPECT_EQ(HelpTopicUrl("C:\\p\\Orvane.chm", help::HelpTopic(e.context)),
                   std::string("C:\\p\\Orvane.chm::/") + e.page);
         ASSERT_TRUE(pages.count(e.page)) << e.page;
         EXPECT_EQ(pages.at(e.page).title, e.title) << e.context;
@@ -85,14 +86,14 @@ TEST(HelpTopics, EveryControlNumberOpensItsSectionOnItsWindowsPage) {
     for (const ControlRange& r : kControls)
         for (unsigned c = r.first; c <= r.last; ++c, ++n) {
             const std::string anchor = "c" + std::to_string(c);
-            EXPECT_EQ(HelpTopic(c), std::string(r.page) + "#" + anchor);
+            EXPECT_EQ(help::HelpTopic(c), std::string(r.page) + "#" + anchor);
             ASSERT_TRUE(pages.count(r.page));
             EXPECT_TRUE(pages.at(r.page).anchors.count(anchor)) << r.page << "#" << anchor;
         }
     EXPECT_EQ(n, 79u);
     // A number nobody uses opens the contents rather than nothing.
     for (unsigned c : {0u, 37u, 100u, 999u, 0xFFFFFFFFu})
-        EXPECT_EQ(HelpTopic(c), "index.htm");
+        EXPECT_EQ(help::HelpTopic(c), "index.htm");
 }
 
 TEST(HelpTopics, EveryTopicIsInsideTheCompiledFile) {
@@ -100,14 +101,14 @@ TEST(HelpTopics, EveryTopicIsInsideTheCompiledFile) {
     std::optional<help::ChmDirectory> d = help::ReadChmDirectory(bytes);
     ASSERT_TRUE(d);
     for (unsigned c = 0; c <= 320; ++c) {
-        std::string topic = HelpTopic(c);
+        std::string topic = help::HelpTopic(c);
         topic = topic.substr(0, topic.find('#'));
         EXPECT_TRUE(d->Find("/" + topic)) << c << " " << topic;
     }
 }
 
 TEST(HelpViewer, OpensAtEveryNumberTheProgramsUse) {
-    HtmlHelpService help;
+    HtmlHelpService help(help::HelpTopic);
     std::vector<unsigned> numbers;
     for (const Expected& e : kWindows)
         numbers.push_back(e.context);
@@ -173,7 +174,7 @@ void TreeTexts(HWND tree, HTREEITEM item, std::vector<std::string>& out) {
 // index files give it (the viewer decodes both files with the help's code page, so files in
 // another code page read as garbage).
 TEST(HelpViewer, ContentsAndIndexPanesShowTheirNames) {
-    HtmlHelpService help;
+    HtmlHelpService help(help::HelpTopic);
     ASSERT_TRUE(help.ShowContext(0, Chm(), 1));
     // This process's viewer (another test's may be open as well).
     HWND viewer = nullptr;

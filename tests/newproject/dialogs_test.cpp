@@ -2,6 +2,7 @@
 // driven through their handlers and controls, with every question answered by a script.
 #include "editor/new_item_dialog_win.h"
 #include "editor/new_project_dialog_win.h"
+#include "properties/new_project_details_win.h"
 
 #include "common/file_io.h"
 #include "common/win_text_win.h"

@@ -1,4 +1,4 @@
-#include "platform/handles_win.h"
+#include "common/handles_win.h"
 
 #include "common/win_text_win.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include "common/win_text_win.h"
 #include "editor/select_project_win.h"
 #include "harness/wine_env.h"
+#include "help/help_topics.h"
 #include "strings/orvane_string.h"
 #include "support/key_trial.h"
 #include "support/temp_dir.h"
@@ -818,7 +819,7 @@ TEST_F(ItemModeTest, ContextHelpOpensTheItemPagesSectionsNotTheWindowsTopics) {
     });
     EXPECT_EQ(help.contexts, (std::vector<unsigned>{401, 402, 403, 409}));
     for (unsigned c : help.contexts)
-        EXPECT_EQ(platform::HelpTopic(c), "item_properties.htm#c" + std::to_string(c - 400));
+        EXPECT_EQ(help::HelpTopic(c), "item_properties.htm#c" + std::to_string(c - 400));
 }
 
 TEST_F(ItemModeTest, FileItemKeepsItsStoredFolderValuesThroughTheDialog) {

@@ -183,6 +183,38 @@ TEST_F(RestoreTest, FromAPlainAndACompressedGenerationIntoAnotherFolder) {
     }
 }
 
+// An archive that cannot be read when the files are restored (another program holds it):
+// each of its files is reported with the archive's own failure, not as a file not found.
+TEST_F(RestoreTest, AnArchiveThatCannotBeReadGivesItsOwnReason) {
+    draft.project.Compression = true;
+    MakeHistory();
+    const std::string archive = his + "\\2\\docs\\Orvane.lzh";
+    ASSERT_TRUE(Exists(archive));
+    auto form = Open();
+    form->SelectPlace(2);
+    ASSERT_TRUE(form->SelectFolder(0, ""));
+    ASSERT_EQ(FilesUnder(form->Items()[0], "").size(), 2u);
+    const std::string other = work / "elsewhere";
+    prompter.ExpectValue(ui::PromptKind::Folder, other);
+    prompter.Expect({ui::PromptKind::Message, std::string(str::kRestoreDoneCaption), std::nullopt,
+                     MB_ICONWARNING, {IDOK, ""}});
+    HANDLE held = CreateFileW(WinPath(archive).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    RestoreOutcome out = form->btnRestoreToClick();
+    CloseHandle(held);
+    EXPECT_EQ(prompter.Verdict(), "");
+    EXPECT_EQ(out.failed, 2);
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    const std::string& text = prompter.Requests()[1].text;
+    EXPECT_EQ(text.find(SystemErrorText(ERROR_FILE_NOT_FOUND)), std::string::npos) << text;
+    const std::string reason = "(" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")";
+    size_t n = 0;
+    for (size_t at = text.find(reason); at != std::string::npos; at = text.find(reason, at + 1))
+        ++n;
+    EXPECT_EQ(n, 2u) << text;
+}
+
 // Every version of a file, found by a search across the places and restored, back to its place
 // and elsewhere, from a plain history and from an archived one: its bytes and time are the
 // version's.

@@ -8,7 +8,9 @@
 // v, Release() hands the value over without freeing it, Put() frees and gives the address
 // for a call that fills one in, and the owner tests true when it holds one.
 //
-// This header includes nothing of the program's own, so that every layer may use it.
+// This header includes nothing of the program's own, so that every layer may use it; it is in
+// common/, the lowest room with Win32 files (common's own file functions hold their handles in
+// these owners), and its names are those of the Win32 layer, orv::platform.
 #ifndef _WIN32
 #error "Win32 only"
 #endif
@@ -165,7 +167,7 @@ class HotKeyRegistration {
     HotKeyRegistration& operator=(const HotKeyRegistration&) = delete;
 
     // 0 or the system's error code (1409 when another registration holds the combination).
-    DWORD Register(HWND window, int id, UINT modifiers, UINT virtualKey) {
+    [[nodiscard]] DWORD Register(HWND window, int id, UINT modifiers, UINT virtualKey) {
         Unregister();
         if (!RegisterHotKey(window, id, modifiers, virtualKey)) return GetLastError();
         window_ = window;
