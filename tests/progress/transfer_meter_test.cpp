@@ -135,13 +135,13 @@ TEST(ProgressStateCopy, TheBarMovesWithTheBytesAndTheLinesTellTheAmounts) {
     s.SetCopyAmounts({}, 0);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale);
     s.SetCopyAmounts({4, 40 * 1024, 0, 0}, 0);
-    EXPECT_EQ(s.AmountText(), "ファイル 0 / 4   0 B / 40.0 MB");
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 4  0 B / 40.0 MB");
     EXPECT_EQ(s.SpeedText(), "残り時間を計算しています");
     s.SetCopyAmounts({4, 40 * 1024, 1, 10 * 1024}, 1000);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale + ProgressState::kBarScale / 4);
     s.SetCopyAmounts({4, 40 * 1024, 3, 30 * 1024}, 2000);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale + 3 * ProgressState::kBarScale / 4);
-    EXPECT_EQ(s.AmountText(), "ファイル 3 / 4   30.0 MB / 40.0 MB");
+    EXPECT_EQ(s.AmountText(), "ファイル 3 / 4  30.0 MB / 40.0 MB");
     // 10 MB/s, then 20 MB/s smoothed: 13 MB/s, 10 MB left.
     EXPECT_EQ(s.SpeedText(), "13.0 MB/秒   残り 約 1 秒");
     // A long stall: the window's timer slows the speed, and the time left grows.
