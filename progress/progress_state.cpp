@@ -116,6 +116,12 @@ void ProgressState::SetItemCount(int32_t count) {
     Refresh();
 }
 void ProgressState::SetItemNumber(int32_t number) {
+    // The numbers start again with each run of the batch: the amounts are the new run's.
+    if (number < meterItem_) {
+        meter_ = TransferMeter{};
+        meterItem_ = 0;
+        meterPlan_ = {};
+    }
     itemNumber_ = number;
     Refresh();
 }

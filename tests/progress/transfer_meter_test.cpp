@@ -155,6 +155,42 @@ TEST(ProgressStateCopy, TheBarMovesWithTheBytesAndTheLinesTellTheAmounts) {
     EXPECT_EQ(s.BarPosition(), 4 * ProgressState::kBarScale);
 }
 
+// A batch runs its projects one after another in the same window: each run shows its own
+// amounts, whether the run before it ended or was cancelled halfway, and even when it is the
+// same project again with the same copy list.
+TEST(ProgressStateCopy, EachRunOfTheBatchCountsOnlyItsOwnCopies) {
+    ProgressState s;
+    auto run = [&](const char* project, int32_t items) {
+        s.SetProjectName(project);
+        s.SetRunMode(0);
+        s.SetItemCount(items);
+        s.SetItemNumber(0); // the run's start
+        s.SetItemName(" ");
+        s.SetCopyAmounts({}, 0);
+    };
+    auto copying = [&](int32_t item, const CopyAmounts& a, uint64_t nowMs) {
+        s.SetItemNumber(item);
+        s.SetItemName("書類");
+        s.SetStep(3);
+        s.SetCopyAmounts(a, nowMs);
+    };
+    run("細かいファイル", 1);
+    copying(1, {20000, 132096, 0, 0}, 0);
+    copying(1, {20000, 132096, 6899, 45158}, 3000); // then cancelled
+    run("朝のバックアップ", 2);
+    copying(1, {3, 3, 0, 0}, 4000);
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 3  0 B / 3.0 KB");
+    copying(1, {3, 3, 3, 3}, 5000);
+    s.SetStep(4);
+    s.SetCopyAmounts({3, 3, 3, 3}, 5000);
+    EXPECT_EQ(s.AmountText(), "ファイル 3 / 3  3.0 KB / 3.0 KB");
+    // The same project again: the same list from the start, not the last run's counts.
+    run("朝のバックアップ", 2);
+    copying(1, {3, 3, 0, 0}, 6000);
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 3  0 B / 3.0 KB");
+    EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale);
+}
+
 TEST(ProgressStateCopy, WithoutCopyAmountsTheLinesStayEmpty) {
     // An engine that sends no plan: the window shows what it did before.
     ProgressState s;
