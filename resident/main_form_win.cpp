@@ -1338,7 +1338,7 @@ void TfrmMain::tmrCatchUpTimer() {
         }
         // Each request reloads the list: the runs are found in a copy.
         const TQProjectSections projects = manager_->ProjectSections;
-        for (const CatchUpRun& run : catchUp_.Take(projects)) {
+        for (const CatchUpRun& run : catchUp_.Take(projects, manager_->ExecuteSections)) {
             for (const TQProjectSection& p : projects) {
                 if (!EqualsNoCase(p.ProjectPath, run.projectPath)) continue;
                 catchUpNotes_[p.ProjectPath] = run.missed;
