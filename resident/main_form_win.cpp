@@ -1365,6 +1365,7 @@ void TfrmMain::PowerBroadcast(WPARAM event) {
     try {
         switch (event) {
         case PBT_APMSUSPEND:
+            if (kernel_) kernel_->Asleep(true);
             if (asleepSince_) return;
             asleepSince_ = Now();
             if (rtmRealtime) rtmRealtime->Suspend();
@@ -1374,6 +1375,7 @@ void TfrmMain::PowerBroadcast(WPARAM event) {
         case PBT_APMRESUMEAUTOMATIC:
         case PBT_APMRESUMESUSPEND:
         case PBT_APMRESUMECRITICAL: {
+            if (kernel_) kernel_->Asleep(false);
             // Both come after one wake-up when a user is there: the first one counts.
             const DateTime now = Now();
             DateTime from = asleepSince_;
