@@ -599,6 +599,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         if (!kernel_) {
             KernelHost host{Handle(), services_.prompter, this, services_.programDir};
             host.silenceLimitMs = Settings.EngineSilenceMinutes * 60000u;
+            host.ticks = services_.ticks;
             try {
                 kernel_ = std::make_unique<TQOrvaneKernel>(
                     host, KernelPriorityClass(Settings.KernelPriority));

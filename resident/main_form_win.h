@@ -65,6 +65,8 @@ struct MainFormServices {
     // The local time of the backup ages and of the catch-up's reckoning (the sleep, the
     // wake-up, the plan); empty: the system's clock.
     std::function<DateTime()> clock;
+    // The milliseconds an engine's silence is measured in; empty: GetTickCount.
+    std::function<DWORD()> ticks;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
