@@ -205,7 +205,13 @@ void ProgressState::SetCopyAmounts(const CopyAmounts& a, uint64_t nowMs) {
 }
 
 void ProgressState::Tick(uint64_t nowMs) {
+    if (held_) return;
     if (meter_.Open()) meter_.Update(meter_.FilesDone(), meter_.BytesDone(), nowMs);
+}
+
+void ProgressState::SetHeld(bool held) {
+    held_ = held;
+    meter_.RestartSpan();
 }
 
 std::string ProgressSizeText(uint64_t bytes) {

@@ -824,6 +824,14 @@ void TfrmMain::CancelRuns(bool allWithoutAsking) {
     TQOrvaneKernel::Hold hold;
     if (!all) {
         hold = kernel_->HoldRuns();
+        // The window's speed stands still with the copy, instead of falling towards nothing.
+        if (progress_) progress_->SetHeld(true);
+        struct GoOn {
+            std::unique_ptr<ProgressView>& progress;
+            ~GoOn() {
+                if (progress) progress->SetHeld(false);
+            }
+        } goOn{progress_};
         all = services_.prompter->Message(
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;

@@ -191,6 +191,31 @@ TEST(ProgressStateCopy, EachRunOfTheBatchCountsOnlyItsOwnCopies) {
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale);
 }
 
+// The cancel question holds the copy for as long as the user takes to answer: meanwhile the
+// speed and time left stay as they were, and once the copy goes on the time it stood still
+// does not pull the speed down.
+TEST(ProgressStateCopy, WhileTheRunsAreHeldTheSpeedStandsStill) {
+    ProgressState s;
+    s.SetItemCount(1);
+    s.SetItemNumber(1);
+    s.SetItemName("書類");
+    s.SetStep(3);
+    for (uint64_t t = 0; t <= 2000; t += 500)
+        s.SetCopyAmounts({100, 100 * 1024, int64_t(t / 100), t / 100 * 1024}, t);
+    const std::string before = s.SpeedText();
+    ASSERT_EQ(before, "10.0 MB/秒   残り 約 8 秒");
+    s.SetHeld(true);
+    for (uint64_t t = 2500; t <= 62000; t += 500)
+        s.Tick(t);
+    EXPECT_EQ(s.SpeedText(), before) << "the time held counted as a stall";
+    s.SetHeld(false);
+    for (uint64_t t = 62000; t <= 63000; t += 500)
+        s.SetCopyAmounts({100, 100 * 1024, int64_t(20 + (t - 62000) / 100),
+                          (20 + (t - 62000) / 100) * 1024},
+                         t);
+    EXPECT_EQ(s.SpeedText(), "10.0 MB/秒   残り 約 7 秒") << "the held minute in the speed";
+}
+
 TEST(ProgressStateCopy, WithoutCopyAmountsTheLinesStayEmpty) {
     // An engine that sends no plan: the window shows what it did before.
     ProgressState s;
