@@ -244,11 +244,11 @@ std::string ProgressTimeLeftText(uint64_t seconds) {
 
 std::string ProgressState::AmountText() const {
     if (meter_.FilesTotal() == 0 && meter_.FilesDone() == 0 && !meter_.Open()) return {};
-    return str::FormatAll(progress_text::kAmountLine,
-                          {GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesDone(), 0))),
-                           GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesTotal(), 0))),
-                           ProgressSizeText(meter_.BytesDone()),
-                           ProgressSizeText(meter_.BytesTotal())});
+    return str::FormatAll(
+        progress_text::kAmountLine,
+        {GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesDone(), 0))),
+         GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesTotal(), 0))),
+         ProgressSizeText(meter_.BytesDone()), ProgressSizeText(meter_.BytesTotal())});
 }
 
 std::string ProgressState::SpeedText() const {

@@ -283,8 +283,7 @@ void TQOrvaneKernel::WatchEngine() {
             if (Ticks() - lastSign_ < host_.silenceLimitMs) return;
             MSG msg; // reports it sent just now come first
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            if (ended_ || Ticks() - lastSign_ < host_.silenceLimitMs || !engine_.Started())
-                return;
+            if (ended_ || Ticks() - lastSign_ < host_.silenceLimitMs || !engine_.Started()) return;
             engine_.Terminate(static_cast<UINT>(kEndFailure));
             engine_.Close();
             EngineReport r{UM_PROJECTEND,

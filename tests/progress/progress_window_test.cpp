@@ -323,8 +323,8 @@ struct TextFit {
 };
 TextFit FitIn(const ui::Label& label, const std::string& text) {
     HDC dc = GetDC(label.Handle());
-    HGDIOBJ old = SelectObject(
-        dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label.Handle(), WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label.Handle(), WM_GETFONT, 0, 0)));
     std::wstring w = Wide(text);
     SIZE size{};
     GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);

@@ -210,9 +210,8 @@ TEST(ProgressStateCopy, WhileTheRunsAreHeldTheSpeedStandsStill) {
     EXPECT_EQ(s.SpeedText(), before) << "the time held counted as a stall";
     s.SetHeld(false);
     for (uint64_t t = 62000; t <= 63000; t += 500)
-        s.SetCopyAmounts({100, 100 * 1024, int64_t(20 + (t - 62000) / 100),
-                          (20 + (t - 62000) / 100) * 1024},
-                         t);
+        s.SetCopyAmounts(
+            {100, 100 * 1024, int64_t(20 + (t - 62000) / 100), (20 + (t - 62000) / 100) * 1024}, t);
     EXPECT_EQ(s.SpeedText(), "10.0 MB/秒   残り 約 7 秒") << "the held minute in the speed";
 }
 

@@ -128,8 +128,8 @@ TEST(KernelSleep, TheTimeAsleepIsNoSilenceOfTheEngine) {
     host.errors = &errors;
     host.programDir = dir.path() + "\\";
     host.silenceLimitMs = 60000;
-    DWORD ahead = 0;    // what the clock gained over the system's
-    int looked = 0;     // times the launcher read the clock
+    DWORD ahead = 0; // what the clock gained over the system's
+    int looked = 0;  // times the launcher read the clock
     host.ticks = [&] {
         ++looked;
         return GetTickCount() + ahead;

@@ -324,8 +324,9 @@ TEST(RunLogTest, TheSummaryGroupsLargeCountsInThousands) {
     big.held = 12;
     big.copiedKiB = 132096;
     big.elapsedMs = 100 * 3600 * 1000;
-    EXPECT_EQ(RunSummaryLine(big), "結    果: 複製 23,876 件 (129 MB)，削除 1,234,567 件，失敗 1,000 件 "
-                                   "(0 B)，削除保留 12 件，所要時間 100:00:00");
+    EXPECT_EQ(RunSummaryLine(big),
+              "結    果: 複製 23,876 件 (129 MB)，削除 1,234,567 件，失敗 1,000 件 "
+              "(0 B)，削除保留 12 件，所要時間 100:00:00");
 }
 
 TEST(RunLogTest, EndCodesWithAndWithoutAReason) {
