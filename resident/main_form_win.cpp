@@ -171,6 +171,11 @@ void TfrmMain::FormCreate() {
         admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
         if (!TrayHooks.adminMode) TrayHooks.adminMode = [this] { ShowAdminDialog(); };
         LoadSettings();
+        try {
+            LoadManualModeChanges();
+        } catch (...) {
+            // Unreadable: the changes of an earlier manual mode wait for their next change.
+        }
         // The update checker's entry is no reason to stop the start.
         try {
             WriteUpdateEntry(MakeUpdateEntry(BuiltVersion(), services_.programFile),
@@ -574,7 +579,8 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
     try {
         if (!realtimeFolder.empty() && !Settings.Automatic) {
             // Not lost: the change runs when the program is automatic again.
-            manualChanges_.insert({project.ProjectPath, realtimeFolder});
+            if (manualChanges_.insert({project.ProjectPath, realtimeFolder}).second)
+                StoreManualModeChanges();
             return;
         }
         if (!progress_ && services_.createProgressWindow) {
@@ -1416,6 +1422,7 @@ void TfrmMain::KeepAwake(bool on) {
 void TfrmMain::RunChangesSeenInManualMode() {
     if (!Settings.Automatic || manualChanges_.empty() || !manager_) return;
     const auto changes = std::exchange(manualChanges_, {});
+    StoreManualModeChanges();
     const TQProjectSections projects = manager_->ProjectSections;
     for (const auto& [path, folder] : changes) {
         for (const TQProjectSection& p : projects) {
@@ -1424,6 +1431,42 @@ void TfrmMain::RunChangesSeenInManualMode() {
             break;
         }
         if (destroyed_ || !manager_) return;
+    }
+}
+
+namespace {
+constexpr const char* kManualChangesKey = "\\ManualModeChanges";
+} // namespace
+
+void TfrmMain::LoadManualModeChanges() {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey + kManualChangesKey, false)) return;
+    int32_t count = 0;
+    reg.ReadIntegerDef("Count", count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (!reg.ValueExists("Project" + n) || !reg.ValueExists("Folder" + n)) continue;
+        manualChanges_.insert({reg.ReadString("Project" + n), reg.ReadString("Folder" + n)});
+    }
+}
+
+void TfrmMain::StoreManualModeChanges() {
+    // A change that cannot be kept is still run when the program is automatic again, unless
+    // it ends before that.
+    try {
+        platform::TQRegEx reg;
+        reg.DeleteKey(services_.settingsKey + kManualChangesKey);
+        if (manualChanges_.empty() ||
+            !reg.OpenKey(services_.settingsKey + kManualChangesKey, true))
+            return;
+        int32_t i = 0;
+        for (const auto& [project, folder] : manualChanges_) {
+            reg.WriteString("Project" + std::to_string(i), project);
+            reg.WriteString("Folder" + std::to_string(i), folder);
+            ++i;
+        }
+        reg.WriteInteger("Count", i);
+    } catch (...) {
     }
 }
 

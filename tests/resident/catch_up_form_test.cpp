@@ -396,5 +396,38 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
     EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 4u);
 }
 
+// The program ends while the changes of its manual mode wait (the machine is shut down in the
+// evening); started again, still manual, it runs them when it is made automatic.
+TEST_F(CatchUpFormTest, ChangesOfTheManualModeOutliveTheProgramsEnd) {
+    const std::string source = work / "watched";
+    const std::string path = MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true);
+    StartForm();
+    ASSERT_TRUE(WaitFor([] { return RealtimeFigure(TQRealTimeManager::kArmedWatchers) == 1; }));
+    form->mnuAutomaticClick(); // manual
+    const uint32_t handled = RealtimeFigure(TQRealTimeManager::kChangesHandled);
+    MakeFile(source + "\\evening.txt", "e");
+    ASSERT_TRUE(WaitFor([&] {
+        return RealtimeFigure(TQRealTimeManager::kChangesHandled) > handled &&
+               RealtimeFigure(TQRealTimeManager::kChangesOnTheirWay) == 0;
+    }));
+    ASSERT_EQ(form->ManualModeChanges().size(), 1u);
+    form.reset();
+
+    StartForm();
+    ASSERT_FALSE(form->Settings.Automatic);
+    ASSERT_EQ(form->ManualModeChanges().size(), 1u) << "the change was forgotten at the end";
+    EXPECT_EQ(*form->ManualModeChanges().begin(), std::make_pair(path, source));
+    EXPECT_FALSE(form->Batching());
+    form->mnuAutomaticClick();
+    ASSERT_TRUE(WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\evening.txt"); }));
+    ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
+    EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 1u);
+    form.reset();
+
+    // Run once: the next start has nothing left to run.
+    StartForm();
+    EXPECT_TRUE(form->ManualModeChanges().empty());
+}
+
 } // namespace
 } // namespace orv::test
