@@ -1456,8 +1456,7 @@ void TfrmMain::StoreManualModeChanges() {
     try {
         platform::TQRegEx reg;
         reg.DeleteKey(services_.settingsKey + kManualChangesKey);
-        if (manualChanges_.empty() ||
-            !reg.OpenKey(services_.settingsKey + kManualChangesKey, true))
+        if (manualChanges_.empty() || !reg.OpenKey(services_.settingsKey + kManualChangesKey, true))
             return;
         int32_t i = 0;
         for (const auto& [project, folder] : manualChanges_) {

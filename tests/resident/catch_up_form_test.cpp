@@ -400,7 +400,8 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
 // evening); started again, still manual, it runs them when it is made automatic.
 TEST_F(CatchUpFormTest, ChangesOfTheManualModeOutliveTheProgramsEnd) {
     const std::string source = work / "watched";
-    const std::string path = MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true);
+    const std::string path =
+        MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true);
     StartForm();
     ASSERT_TRUE(WaitFor([] { return RealtimeFigure(TQRealTimeManager::kArmedWatchers) == 1; }));
     form->mnuAutomaticClick(); // manual
@@ -419,7 +420,8 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeOutliveTheProgramsEnd) {
     EXPECT_EQ(*form->ManualModeChanges().begin(), std::make_pair(path, source));
     EXPECT_FALSE(form->Batching());
     form->mnuAutomaticClick();
-    ASSERT_TRUE(WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\evening.txt"); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\evening.txt"); }));
     ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
     EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 1u);
     form.reset();
