@@ -56,6 +56,7 @@ class TfrmProgress : public ui::Window, public ProgressWindow {
     void SetStepPosition(int32_t position) override;
     void SetStepTotal(int32_t total) override;
     void SetCopyAmounts(const CopyAmounts& amounts) override;
+    void SetHeld(bool held) override;
     uint32_t Step() const override { return state_.Step(); }
     void SetShowInDetail(bool detail) override;
     void SetDisplayPosition(uint8_t position) override;

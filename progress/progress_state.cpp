@@ -1,5 +1,6 @@
 #include "progress/progress_state.h"
 
+#include "common/text.h"
 #include "strings/orvane_string.h"
 
 #include <algorithm>
@@ -37,8 +38,8 @@ ProgressLayout ProgressLayoutFor(bool detail) {
         l.prgProgress = {48, 56, 249, 9};
         l.lblCount = {56, 72, 236, labelHeight};
         l.pntIconWorking = {8, 24, 33, 33};
-        l.lblAmount = {48, 88, 249, labelHeight};
-        l.lblSpeed = {48, 104, 249, labelHeight};
+        l.lblAmount = {8, 88, 293, labelHeight};
+        l.lblSpeed = {8, 104, 293, labelHeight};
         l.windowHeight = 146;
     } else {
         // The hidden controls keep their detailed places.
@@ -48,8 +49,8 @@ ProgressLayout ProgressLayoutFor(bool detail) {
         l.prgProgress = {48, 30, 209, 9};
         l.lblCount = {56, 72, 236, labelHeight};
         l.pntIconWorking = {8, 8, 33, 33};
-        l.lblAmount = {48, 88, 249, labelHeight};
-        l.lblSpeed = {48, 104, 249, labelHeight};
+        l.lblAmount = {8, 88, 293, labelHeight};
+        l.lblSpeed = {8, 104, 293, labelHeight};
         l.windowHeight = 72;
     }
     return l;
@@ -115,6 +116,12 @@ void ProgressState::SetItemCount(int32_t count) {
     Refresh();
 }
 void ProgressState::SetItemNumber(int32_t number) {
+    // The numbers start again with each run of the batch: the amounts are the new run's.
+    if (number < meterItem_) {
+        meter_ = TransferMeter{};
+        meterItem_ = 0;
+        meterPlan_ = {};
+    }
     itemNumber_ = number;
     Refresh();
 }
@@ -198,7 +205,13 @@ void ProgressState::SetCopyAmounts(const CopyAmounts& a, uint64_t nowMs) {
 }
 
 void ProgressState::Tick(uint64_t nowMs) {
+    if (held_) return;
     if (meter_.Open()) meter_.Update(meter_.FilesDone(), meter_.BytesDone(), nowMs);
+}
+
+void ProgressState::SetHeld(bool held) {
+    held_ = held;
+    meter_.RestartSpan();
 }
 
 std::string ProgressSizeText(uint64_t bytes) {
@@ -231,10 +244,11 @@ std::string ProgressTimeLeftText(uint64_t seconds) {
 
 std::string ProgressState::AmountText() const {
     if (meter_.FilesTotal() == 0 && meter_.FilesDone() == 0 && !meter_.Open()) return {};
-    return str::FormatAll(progress_text::kAmountLine,
-                          {std::to_string(meter_.FilesDone()), std::to_string(meter_.FilesTotal()),
-                           ProgressSizeText(meter_.BytesDone()),
-                           ProgressSizeText(meter_.BytesTotal())});
+    return str::FormatAll(
+        progress_text::kAmountLine,
+        {GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesDone(), 0))),
+         GroupThousands(static_cast<uint64_t>(std::max<int64_t>(meter_.FilesTotal(), 0))),
+         ProgressSizeText(meter_.BytesDone()), ProgressSizeText(meter_.BytesTotal())});
 }
 
 std::string ProgressState::SpeedText() const {

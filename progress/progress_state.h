@@ -80,6 +80,9 @@ class ProgressState {
     void SetCopyAmounts(const CopyAmounts& amounts, uint64_t nowMs);
     // Time passing without a report (the window's timer): a copy that stalls slows the speed.
     void Tick(uint64_t nowMs);
+    // The runs are held while the user is asked whether to cancel them: the speed and the time
+    // left stay as they were, and the time held is not measured once the copy goes on.
+    void SetHeld(bool held);
 
     // Applies the display rules to the stored values: a blank item name becomes "(不明)" and
     // resets the step to 0 and the path; steps 0 to 2 clear the path.
@@ -129,6 +132,7 @@ class ProgressState {
     std::optional<std::string> caption_;
     bool refreshed_ = false;
     TransferMeter meter_;
+    bool held_ = false;
     int32_t meterItem_ = 0; // the item whose plan is open
     CopyAmounts meterPlan_;
 };

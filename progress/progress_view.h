@@ -26,6 +26,8 @@ class ProgressView {
     virtual uint32_t Step() const = 0;
     // The copy step's amounts; a view without them ignores them.
     virtual void SetCopyAmounts(const CopyAmounts&) {}
+    // The runs are held (true) while the user is asked whether to cancel, then go on (false).
+    virtual void SetHeld(bool) {}
 
     virtual void SetShowInDetail(bool detail) = 0;
     virtual void SetDisplayPosition(uint8_t position) = 0; // 0..4

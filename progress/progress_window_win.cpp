@@ -413,6 +413,10 @@ void TfrmProgress::SetCopyAmounts(const CopyAmounts& amounts) {
     });
 }
 
+void TfrmProgress::SetHeld(bool held) {
+    Guard(kErrRefresh, [&] { state_.SetHeld(held); });
+}
+
 void TfrmProgress::SetShowInDetail(bool detail) {
     if (!Guard(kErrShowInDetail, [&] {
             detail_ = detail;

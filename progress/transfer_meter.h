@@ -27,6 +27,9 @@ class TransferMeter {
     // plan (listing the next item, removing) is not counted against the speed.
     void EndPlan();
     bool Open() const { return open_; }
+    // The copy was held and goes on now: the time it stood still is no measure of its speed;
+    // the next update starts a new span.
+    void RestartSpan() { spanStart_.reset(); }
 
     int64_t FilesDone() const { return filesBefore_ + files_; }
     int64_t FilesTotal() const { return filesTotal_; }

@@ -47,6 +47,11 @@ void TQOrvaneKernel::Hold::Release() {
     state_.reset();
 }
 
+void TQOrvaneKernel::Asleep(bool asleep) {
+    asleep_ = asleep;
+    lastSign_ = Ticks();
+}
+
 bool TQOrvaneKernel::Held() const {
     return hold_ && hold_->holds > 0;
 }
@@ -146,7 +151,7 @@ bool TQOrvaneKernel::StartNext() {
                 EndBatch();
                 return false;
             }
-            lastSign_ = GetTickCount();
+            lastSign_ = Ticks();
             return true;
         }
         host_.prompter->Message(
@@ -230,7 +235,7 @@ void TQOrvaneKernel::EndBatch() {
 void TQOrvaneKernel::OnReport(const ReportMessage& m) {
     try {
         if (ended_) return;
-        lastSign_ = GetTickCount();
+        lastSign_ = Ticks();
         Nested nested(reportDepth_);
         EngineReport r{m.message, m.wParam, m.lParam, m.text, m.text2};
         ApplyReport(state_, r, *this);
@@ -271,13 +276,14 @@ void TQOrvaneKernel::WatchEngine() {
         // reason, and the queue goes on.
         if (!ended_ && reportDepth_ == 0 && queue_.busy() && engine_.Started() &&
             engine_.Running() && host_.silenceLimitMs != 0) {
-            // A held engine is silent because it was told to wait.
-            if (Held() || EngineShowsWindow()) lastSign_ = GetTickCount();
-            if (GetTickCount() - lastSign_ < host_.silenceLimitMs) return;
+            // A held engine is silent because it was told to wait; an engine of a machine on
+            // its way to sleep or just back (the timer may come before the wake-up is told)
+            // has not been silent either.
+            if (asleep_ || Held() || EngineShowsWindow()) lastSign_ = Ticks();
+            if (Ticks() - lastSign_ < host_.silenceLimitMs) return;
             MSG msg; // reports it sent just now come first
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            if (ended_ || GetTickCount() - lastSign_ < host_.silenceLimitMs || !engine_.Started())
-                return;
+            if (ended_ || Ticks() - lastSign_ < host_.silenceLimitMs || !engine_.Started()) return;
             engine_.Terminate(static_cast<UINT>(kEndFailure));
             engine_.Close();
             EngineReport r{UM_PROJECTEND,

@@ -30,6 +30,8 @@ struct KernelHost {
     // An engine that sends no report for this long, and shows no window of its own (a box
     // waiting for the user), is ended as hung; 0 never.
     uint32_t silenceLimitMs = 30 * 60 * 1000;
+    // The milliseconds the silence is measured in; GetTickCount when empty.
+    std::function<DWORD()> ticks;
 };
 
 class TQOrvaneKernel : private ReportEvents {
@@ -65,6 +67,9 @@ class TQOrvaneKernel : private ReportEvents {
     };
     Hold HoldRuns(DWORD waitMs = 1000);
     bool Held() const;
+    // The machine goes to sleep (true) or has woken (false): the time asleep is no silence of
+    // the engine's, which sleeps as well; its silence is counted afresh from the wake-up.
+    void Asleep(bool asleep);
 
     void Enqueue(const TQProjectSection& project);
     bool StartNext();
@@ -101,6 +106,8 @@ class TQOrvaneKernel : private ReportEvents {
     bool ended_ = false;
     int reportDepth_ = 0; // inside a report's handling (a box there keeps messages flowing)
     DWORD lastSign_ = 0;  // tick of the engine's start, its last report or its last window
+    bool asleep_ = false;
+    DWORD Ticks() const { return host_.ticks ? host_.ticks() : GetTickCount(); }
     bool EngineShowsWindow() const;
     // Handles the reports the engine has sent and this thread has not yet handled (file
     // reports wait in its queue without the engine waiting for them).

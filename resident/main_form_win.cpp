@@ -172,6 +172,11 @@ void TfrmMain::FormCreate() {
         admin_.CreateControls(Handle(), ui::DpiOf(Handle()), font_.Get());
         if (!TrayHooks.adminMode) TrayHooks.adminMode = [this] { ShowAdminDialog(); };
         LoadSettings();
+        try {
+            LoadManualModeChanges();
+        } catch (...) {
+            // Unreadable: the changes of an earlier manual mode wait for their next change.
+        }
         // The update checker's entry is no reason to stop the start.
         try {
             WriteUpdateEntry(MakeUpdateEntry(BuiltVersion(), services_.programFile),
@@ -575,7 +580,8 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
     try {
         if (!realtimeFolder.empty() && !Settings.Automatic) {
             // Not lost: the change runs when the program is automatic again.
-            manualChanges_.insert({project.ProjectPath, realtimeFolder});
+            if (manualChanges_.insert({project.ProjectPath, realtimeFolder}).second)
+                StoreManualModeChanges();
             return;
         }
         if (!progress_ && services_.createProgressWindow) {
@@ -600,6 +606,7 @@ void TfrmMain::StartMirroring(void* sender, TQProjectSection project,
         if (!kernel_) {
             KernelHost host{Handle(), services_.prompter, this, services_.programDir};
             host.silenceLimitMs = Settings.EngineSilenceMinutes * 60000u;
+            host.ticks = services_.ticks;
             try {
                 kernel_ = std::make_unique<TQOrvaneKernel>(
                     host, KernelPriorityClass(Settings.KernelPriority));
@@ -824,6 +831,14 @@ void TfrmMain::CancelRuns(bool allWithoutAsking) {
     TQOrvaneKernel::Hold hold;
     if (!all) {
         hold = kernel_->HoldRuns();
+        // The window's speed stands still with the copy, instead of falling towards nothing.
+        if (progress_) progress_->SetHeld(true);
+        struct GoOn {
+            std::unique_ptr<ProgressView>& progress;
+            ~GoOn() {
+                if (progress) progress->SetHeld(false);
+            }
+        } goOn{progress_};
         all = services_.prompter->Message(
                   reinterpret_cast<uintptr_t>(Handle()), std::string(str::kCancelRunsCaption),
                   std::string(str::kCancelRunsText), MB_ICONINFORMATION | MB_YESNO) == IDYES;
@@ -1339,7 +1354,7 @@ void TfrmMain::tmrCatchUpTimer() {
         }
         // Each request reloads the list: the runs are found in a copy.
         const TQProjectSections projects = manager_->ProjectSections;
-        for (const CatchUpRun& run : catchUp_.Take(projects)) {
+        for (const CatchUpRun& run : catchUp_.Take(projects, manager_->ExecuteSections)) {
             for (const TQProjectSection& p : projects) {
                 if (!EqualsNoCase(p.ProjectPath, run.projectPath)) continue;
                 catchUpNotes_[p.ProjectPath] = run.missed;
@@ -1366,6 +1381,7 @@ void TfrmMain::PowerBroadcast(WPARAM event) {
     try {
         switch (event) {
         case PBT_APMSUSPEND:
+            if (kernel_) kernel_->Asleep(true);
             if (asleepSince_) return;
             asleepSince_ = Now();
             if (rtmRealtime) rtmRealtime->Suspend();
@@ -1375,6 +1391,7 @@ void TfrmMain::PowerBroadcast(WPARAM event) {
         case PBT_APMRESUMEAUTOMATIC:
         case PBT_APMRESUMESUSPEND:
         case PBT_APMRESUMECRITICAL: {
+            if (kernel_) kernel_->Asleep(false);
             // Both come after one wake-up when a user is there: the first one counts.
             const DateTime now = Now();
             DateTime from = asleepSince_;
@@ -1406,6 +1423,7 @@ void TfrmMain::KeepAwake(bool on) {
 void TfrmMain::RunChangesSeenInManualMode() {
     if (!Settings.Automatic || manualChanges_.empty() || !manager_) return;
     const auto changes = std::exchange(manualChanges_, {});
+    StoreManualModeChanges();
     const TQProjectSections projects = manager_->ProjectSections;
     for (const auto& [path, folder] : changes) {
         for (const TQProjectSection& p : projects) {
@@ -1414,6 +1432,41 @@ void TfrmMain::RunChangesSeenInManualMode() {
             break;
         }
         if (destroyed_ || !manager_) return;
+    }
+}
+
+namespace {
+constexpr const char* kManualChangesKey = "\\ManualModeChanges";
+} // namespace
+
+void TfrmMain::LoadManualModeChanges() {
+    platform::TQRegEx reg;
+    if (!reg.OpenKey(services_.settingsKey + kManualChangesKey, false)) return;
+    int32_t count = 0;
+    reg.ReadIntegerDef("Count", count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (!reg.ValueExists("Project" + n) || !reg.ValueExists("Folder" + n)) continue;
+        manualChanges_.insert({reg.ReadString("Project" + n), reg.ReadString("Folder" + n)});
+    }
+}
+
+void TfrmMain::StoreManualModeChanges() {
+    // A change that cannot be kept is still run when the program is automatic again, unless
+    // it ends before that.
+    try {
+        platform::TQRegEx reg;
+        reg.DeleteKey(services_.settingsKey + kManualChangesKey);
+        if (manualChanges_.empty() || !reg.OpenKey(services_.settingsKey + kManualChangesKey, true))
+            return;
+        int32_t i = 0;
+        for (const auto& [project, folder] : manualChanges_) {
+            reg.WriteString("Project" + std::to_string(i), project);
+            reg.WriteString("Folder" + std::to_string(i), folder);
+            ++i;
+        }
+        reg.WriteInteger("Count", i);
+    } catch (...) {
     }
 }
 

@@ -64,6 +64,8 @@ struct MainFormServices {
     // The local time of the backup ages and of the catch-up's reckoning (the sleep, the
     // wake-up, the plan); empty: the system's clock.
     std::function<DateTime()> clock;
+    // The milliseconds an engine's silence is measured in; empty: GetTickCount.
+    std::function<DWORD()> ticks;
 };
 
 class TfrmMain : public ui::Window, private ui::ErrorSink {
@@ -216,6 +218,10 @@ class TfrmMain : public ui::Window, private ui::ErrorSink {
     // While a batch runs the system does not sleep for idleness.
     void KeepAwake(bool on);
     void RunChangesSeenInManualMode();
+    // The changes of the manual mode are kept beside the settings as they come, so that a
+    // program ended (the machine shut down) before it is automatic again still runs them.
+    void LoadManualModeChanges();
+    void StoreManualModeChanges();
     // When the program last checked the schedule, as the registry keeps it across its end.
     DateTime StoredLastCheck() const;
     void StoreLastCheck(DateTime when);

@@ -105,15 +105,18 @@ std::vector<std::string> SplitLogText(std::string_view text) {
 }
 
 std::string RunSummaryLine(const RunSummary& s) {
+    auto count = [](int64_t n) {
+        return GroupThousands(static_cast<uint64_t>(std::max<int64_t>(n, 0)));
+    };
     const uint64_t seconds = (s.elapsedMs + 500) / 1000;
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%llu:%02u:%02u",
                   static_cast<unsigned long long>(seconds / 3600),
                   static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
     return str::FormatAll(str::kLogSummary,
-                          {std::to_string(s.copied), ProgressSizeText(s.copiedKiB * 1024),
-                           std::to_string(s.removed), std::to_string(s.failed),
-                           ProgressSizeText(s.failedKiB * 1024), std::to_string(s.held), elapsed});
+                          {count(s.copied), ProgressSizeText(s.copiedKiB * 1024), count(s.removed),
+                           count(s.failed), ProgressSizeText(s.failedKiB * 1024), count(s.held),
+                           elapsed});
 }
 
 RunLog::RunLog(Clock now, ErrorText errorText, Ticks ticks)

@@ -186,7 +186,7 @@ inline constexpr std::string_view kSecondsLeft = "約 %s 秒";
 inline constexpr std::string_view kMinutesLeft = "約 %s 分 %s 秒";
 inline constexpr std::string_view kHoursLeft = "約 %s 時間 %s 分";
 // %s: files done, files planned, bytes done, bytes planned.
-inline constexpr std::string_view kAmountLine = "ファイル %s / %s   %s / %s";
+inline constexpr std::string_view kAmountLine = "ファイル %s / %s  %s / %s";
 // %s: the size copied in a second.
 inline constexpr std::string_view kSpeed = "%s/秒";
 // %s: the time left as above.

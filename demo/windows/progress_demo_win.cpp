@@ -29,11 +29,11 @@ int wmain(int argc, wchar_t** argv) {
         view->SetItemNumber(2);
         view->SetItemName("マイドキュメント");
         view->SetStep(3);
-        view->SetStepPosition(128);
-        view->SetStepTotal(356);
+        view->SetStepPosition(12800);
+        view->SetStepTotal(23876);
     }
-    // The copy list of the item: 356 files of 1.2 GB, copied at about 24 MB/s.
-    const orv::CopyAmounts plan{356, 1200 * 1024, 0, 0};
+    // The copy list of the item: 23,876 files of 12.4 GB, copied at about 24 MB/s.
+    const orv::CopyAmounts plan{23876, 12700 * 1024, 0, 0};
     const DWORD start = GetTickCount();
     DWORD end = start + seconds * 1000;
     DWORD nextReport = start;
@@ -43,8 +43,8 @@ int wmain(int argc, wchar_t** argv) {
             nextReport += 100;
             const uint64_t ms = GetTickCount() - start;
             orv::CopyAmounts now = plan;
-            now.doneKiB = std::min<uint64_t>(plan.planKiB, 400 * 1024 + ms * 24);
-            now.filesDone = 128 + static_cast<int64_t>(ms / 50);
+            now.doneKiB = std::min<uint64_t>(plan.planKiB, 6800 * 1024 + ms * 24);
+            now.filesDone = 12800 + static_cast<int64_t>(ms / 20);
             if (now.filesDone > plan.planFiles) now.filesDone = plan.planFiles;
             view->SetStepPosition(static_cast<int32_t>(now.filesDone));
             view->SetCopyAmounts(now);

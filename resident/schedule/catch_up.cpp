@@ -15,6 +15,12 @@ const TQProjectSection* FindProject(const TQProjectSections& projects, const std
         if (PathIdentity(p.ProjectPath) == id) return &p;
     return nullptr;
 }
+// A schedule whose missed times are made up for: appointments or an interval, not the idle
+// time, with the choice on.
+bool AsksForCatchUp(const TQExecuteSection& e) {
+    return e.CatchUp && (e.Appointment & (kAppointInterval | kAppointTime)) &&
+           !(e.Appointment & kAppointIdle);
+}
 } // namespace
 
 std::optional<DateTime> MissedDue(const TQProjectSection& project, const TQExecuteSection& execute,
@@ -64,11 +70,14 @@ bool CatchUpPlan::Waiting(const std::string& projectPath) const {
                        [&](const Planned& r) { return PathIdentity(r.run.projectPath) == id; });
 }
 
-std::vector<CatchUpRun> CatchUpPlan::Take(const TQProjectSections& projects) {
+std::vector<CatchUpRun> CatchUpPlan::Take(const TQProjectSections& projects,
+                                          const TQExecuteSections& executes) {
     std::vector<CatchUpRun> out;
     for (Planned& r : runs_) {
         const TQProjectSection* p = FindProject(projects, r.run.projectPath);
         if (!p || !p->Active) continue;
+        const size_t i = static_cast<size_t>(p - projects.data());
+        if (i >= executes.size() || !AsksForCatchUp(executes[i])) continue;
         if (p->PreviousExecuted > r.plannedAt) continue; // run since: nothing left to make up
         out.push_back(std::move(r.run));
     }

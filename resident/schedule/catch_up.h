@@ -45,8 +45,10 @@ class CatchUpPlan {
     // At the end of the delay: the runs still to make, in plan order, with the plan emptied.
     // A project that left the list or is inactive drops out, and so does one that was asked
     // to run after the plan was made (a run at the start, the user's), since that run made up
-    // for what was missed.
-    std::vector<CatchUpRun> Take(const TQProjectSections& projects);
+    // for what was missed, and one whose schedule as the list holds it now (`executes`, beside
+    // `projects`) no longer asks for catch-up runs.
+    std::vector<CatchUpRun> Take(const TQProjectSections& projects,
+                                 const TQExecuteSections& executes);
     void Clear() { runs_.clear(); }
 
   private:

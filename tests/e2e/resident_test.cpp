@@ -390,7 +390,7 @@ struct ResidentTest : ::testing::Test {
     }
     // The summary line that ends a block of `copied` files of 1 KB at most, nothing else done.
     static std::string Summary(int copied) {
-        return "結    果: 複製 " + std::to_string(copied) + " 件 (" +
+        return "結    果: 複製 " + GroupThousands(static_cast<uint64_t>(copied)) + " 件 (" +
                (copied ? std::to_string(copied) + ".0 KB" : std::string("0 B")) +
                ")，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 <took>";
     }
@@ -1785,7 +1785,9 @@ TEST_P(ResidentMidRunTest, EveryReportedCopyIsLoggedAndTheBlockSaysWhy) {
     // The summary counts the copies logged; their size is what the engine reported before it
     // ended, at most one KB each.
     const std::string summary = std::exchange(last[last.size() - 2], "<summary>");
-    EXPECT_EQ(summary.rfind("結    果: 複製 " + std::to_string(logged) + " 件 (", 0), 0u)
+    EXPECT_EQ(summary.rfind(
+                  "結    果: 複製 " + GroupThousands(static_cast<uint64_t>(logged)) + " 件 (", 0),
+              0u)
         << summary;
     EXPECT_NE(summary.find("，削除 0 件，失敗 0 件 (0 B)，削除保留 0 件，所要時間 <took>"),
               std::string::npos)

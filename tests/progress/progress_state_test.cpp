@@ -207,8 +207,8 @@ TEST(ProgressLayout, BothLayoutsStandWhereTheFormPutsThem) {
     EXPECT_EQ(d.lblCount, (ProgressRect{56, 72, 236, 13}));
     EXPECT_EQ(d.pntIconWorking, (ProgressRect{8, 24, 33, 33}));
     EXPECT_EQ(d.btnMenu, (ProgressRect{272, 8, 25, 25}));
-    EXPECT_EQ(d.lblAmount, (ProgressRect{48, 88, 249, 13}));
-    EXPECT_EQ(d.lblSpeed, (ProgressRect{48, 104, 249, 13}));
+    EXPECT_EQ(d.lblAmount, (ProgressRect{8, 88, 293, 13}));
+    EXPECT_EQ(d.lblSpeed, (ProgressRect{8, 104, 293, 13}));
 
     ProgressLayout c = ProgressLayoutFor(false);
     EXPECT_FALSE(c.detail);

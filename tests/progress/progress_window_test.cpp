@@ -199,12 +199,12 @@ TEST_F(ProgressWindowTest, TheBarMovesWithTheBytesThroughTheCopyStep) {
     EXPECT_EQ(bars, (std::vector<int>{3 * step, 3 * step + step / 4, 3 * step + step / 2,
                                       3 * step + 3 * step / 4, 4 * step}));
     EXPECT_EQ(form->prgProgress.Maximum(), 4 * step);
-    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4  40.0 MB / 40.0 MB");
     // The removal step: the amounts stay, the speed line goes.
     Feed({.mode = 0, .count = 1, .number = 1, .step = 4, .total = 0});
     form->SetCopyAmounts({4, 40960, 4, 40960});
     form->DisplayNow();
-    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4   40.0 MB / 40.0 MB");
+    EXPECT_EQ(form->lblAmount.Text(), "ファイル 4 / 4  40.0 MB / 40.0 MB");
     EXPECT_EQ(form->lblSpeed.Text(), "");
     EXPECT_EQ(form->prgProgress.Position(), 4 * step);
 }
@@ -315,6 +315,56 @@ TEST_F(ProgressWindowTest, ALongPathIsShortenedToTheLabelsWidth) {
     RECT rc{};
     GetClientRect(form->ptlPath.Handle(), &rc);
     EXPECT_LE(size.cx, rc.right);
+}
+
+// The width of `text` in the font of `label`, against the label's own width.
+struct TextFit {
+    int text = 0, room = 0;
+};
+TextFit FitIn(const ui::Label& label, const std::string& text) {
+    HDC dc = GetDC(label.Handle());
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label.Handle(), WM_GETFONT, 0, 0)));
+    std::wstring w = Wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label.Handle(), dc);
+    RECT rc{};
+    GetClientRect(label.Handle(), &rc);
+    return {static_cast<int>(size.cx), static_cast<int>(rc.right)};
+}
+
+TEST_F(ProgressWindowTest, TheAmountsOfAHugeCopyAreGroupedAndFitTheirLines) {
+    // Tens of thousands of files are an ordinary backup; millions happen.
+    struct Case {
+        int64_t planFiles, filesDone;
+        uint64_t planKiB, doneKiB;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {20000, 15101, 132096, 99123, "ファイル 15,101 / 20,000  96.7 MB / 129 MB"},
+        {2345678, 1234567, 104805171, 104805171,
+         "ファイル 1,234,567 / 2,345,678  99.9 GB / 99.9 GB"},
+        {999, 998, 1047527, 1046527, "ファイル 998 / 999  1021 MB / 1022 MB"},
+    };
+    for (const Case& c : cases) {
+        form.reset();
+        form = std::make_unique<TfrmProgress>(host);
+        ASSERT_TRUE(form->FormCreate());
+        Feed({.mode = 0, .count = 1, .number = 1, .step = 3, .total = 4});
+        form->SetCopyAmounts({c.planFiles, c.planKiB, c.filesDone, c.doneKiB});
+        form->DisplayNow();
+        EXPECT_EQ(form->lblAmount.Text(), c.shown);
+        const TextFit fit = FitIn(form->lblAmount, form->lblAmount.Text());
+        EXPECT_LE(fit.text, fit.room) << c.shown;
+    }
+    // The longest speed line the window writes.
+    const std::string speed =
+        str::Format1(progress_text::kSpeed, ProgressSizeText(1023ull << 20)) + "   " +
+        str::Format1(progress_text::kTimeLeft, ProgressTimeLeftText(99 * 3600 + 59 * 60));
+    const TextFit fit = FitIn(form->lblSpeed, speed);
+    EXPECT_LE(fit.text, fit.room) << speed;
 }
 
 TEST_F(ProgressWindowTest, TheLayoutsPlaceAndHideTheControlsAndSetTheHeight) {

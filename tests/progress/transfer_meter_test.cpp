@@ -135,13 +135,13 @@ TEST(ProgressStateCopy, TheBarMovesWithTheBytesAndTheLinesTellTheAmounts) {
     s.SetCopyAmounts({}, 0);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale);
     s.SetCopyAmounts({4, 40 * 1024, 0, 0}, 0);
-    EXPECT_EQ(s.AmountText(), "ファイル 0 / 4   0 B / 40.0 MB");
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 4  0 B / 40.0 MB");
     EXPECT_EQ(s.SpeedText(), "残り時間を計算しています");
     s.SetCopyAmounts({4, 40 * 1024, 1, 10 * 1024}, 1000);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale + ProgressState::kBarScale / 4);
     s.SetCopyAmounts({4, 40 * 1024, 3, 30 * 1024}, 2000);
     EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale + 3 * ProgressState::kBarScale / 4);
-    EXPECT_EQ(s.AmountText(), "ファイル 3 / 4   30.0 MB / 40.0 MB");
+    EXPECT_EQ(s.AmountText(), "ファイル 3 / 4  30.0 MB / 40.0 MB");
     // 10 MB/s, then 20 MB/s smoothed: 13 MB/s, 10 MB left.
     EXPECT_EQ(s.SpeedText(), "13.0 MB/秒   残り 約 1 秒");
     // A long stall: the window's timer slows the speed, and the time left grows.
@@ -153,6 +153,66 @@ TEST(ProgressStateCopy, TheBarMovesWithTheBytesAndTheLinesTellTheAmounts) {
     s.SetCopyAmounts({4, 40 * 1024, 4, 40 * 1024}, 7000);
     EXPECT_EQ(s.SpeedText(), "");
     EXPECT_EQ(s.BarPosition(), 4 * ProgressState::kBarScale);
+}
+
+// A batch runs its projects one after another in the same window: each run shows its own
+// amounts, whether the run before it ended or was cancelled halfway, and even when it is the
+// same project again with the same copy list.
+TEST(ProgressStateCopy, EachRunOfTheBatchCountsOnlyItsOwnCopies) {
+    ProgressState s;
+    auto run = [&](const char* project, int32_t items) {
+        s.SetProjectName(project);
+        s.SetRunMode(0);
+        s.SetItemCount(items);
+        s.SetItemNumber(0); // the run's start
+        s.SetItemName(" ");
+        s.SetCopyAmounts({}, 0);
+    };
+    auto copying = [&](int32_t item, const CopyAmounts& a, uint64_t nowMs) {
+        s.SetItemNumber(item);
+        s.SetItemName("書類");
+        s.SetStep(3);
+        s.SetCopyAmounts(a, nowMs);
+    };
+    run("細かいファイル", 1);
+    copying(1, {20000, 132096, 0, 0}, 0);
+    copying(1, {20000, 132096, 6899, 45158}, 3000); // then cancelled
+    run("朝のバックアップ", 2);
+    copying(1, {3, 3, 0, 0}, 4000);
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 3  0 B / 3.0 KB");
+    copying(1, {3, 3, 3, 3}, 5000);
+    s.SetStep(4);
+    s.SetCopyAmounts({3, 3, 3, 3}, 5000);
+    EXPECT_EQ(s.AmountText(), "ファイル 3 / 3  3.0 KB / 3.0 KB");
+    // The same project again: the same list from the start, not the last run's counts.
+    run("朝のバックアップ", 2);
+    copying(1, {3, 3, 0, 0}, 6000);
+    EXPECT_EQ(s.AmountText(), "ファイル 0 / 3  0 B / 3.0 KB");
+    EXPECT_EQ(s.BarPosition(), 3 * ProgressState::kBarScale);
+}
+
+// The cancel question holds the copy for as long as the user takes to answer: meanwhile the
+// speed and time left stay as they were, and once the copy goes on the time it stood still
+// does not pull the speed down.
+TEST(ProgressStateCopy, WhileTheRunsAreHeldTheSpeedStandsStill) {
+    ProgressState s;
+    s.SetItemCount(1);
+    s.SetItemNumber(1);
+    s.SetItemName("書類");
+    s.SetStep(3);
+    for (uint64_t t = 0; t <= 2000; t += 500)
+        s.SetCopyAmounts({100, 100 * 1024, int64_t(t / 100), t / 100 * 1024}, t);
+    const std::string before = s.SpeedText();
+    ASSERT_EQ(before, "10.0 MB/秒   残り 約 8 秒");
+    s.SetHeld(true);
+    for (uint64_t t = 2500; t <= 62000; t += 500)
+        s.Tick(t);
+    EXPECT_EQ(s.SpeedText(), before) << "the time held counted as a stall";
+    s.SetHeld(false);
+    for (uint64_t t = 62000; t <= 63000; t += 500)
+        s.SetCopyAmounts(
+            {100, 100 * 1024, int64_t(20 + (t - 62000) / 100), (20 + (t - 62000) / 100) * 1024}, t);
+    EXPECT_EQ(s.SpeedText(), "10.0 MB/秒   残り 約 7 秒") << "the held minute in the speed";
 }
 
 TEST(ProgressStateCopy, WithoutCopyAmountsTheLinesStayEmpty) {

@@ -42,6 +42,8 @@ class CountingProgress : public ProgressView {
         doneKiB_ = a.doneKiB;
     }
     uint32_t Step() const override { return step_; }
+    void SetHeld(bool h) override { held = h; }
+    bool held = false;
     void SetShowInDetail(bool) override {}
     void SetDisplayPosition(uint8_t) override {}
     void SetShown(bool) override {}
@@ -151,6 +153,7 @@ TEST_P(CancelHoldTest, NothingMovesWhileTheQuestionIsOpenAndTheAnswerIsCarriedOu
 
     int reportsInside = -1;
     long long copiedInside = -1;
+    bool heldInside = false;
     size_t copiedWhenAsked = 0;
     prompter
         .ExpectMessage(std::string(str::kCancelRunsCaption), std::string(str::kCancelRunsText),
@@ -158,6 +161,7 @@ TEST_P(CancelHoldTest, NothingMovesWhileTheQuestionIsOpenAndTheAnswerIsCarriedOu
         .While([&] {
             // The user reads the box: its modal loop runs the messages meanwhile.
             const int reportsBefore = reports;
+            heldInside = progress->held;
             copiedWhenAsked = FileCount(Destination("big"));
             PumpUntil([] { return false; }, 1500);
             reportsInside = reports - reportsBefore;
@@ -165,6 +169,8 @@ TEST_P(CancelHoldTest, NothingMovesWhileTheQuestionIsOpenAndTheAnswerIsCarriedOu
                            static_cast<long long>(copiedWhenAsked);
         });
     progress->Cancel();
+    EXPECT_TRUE(heldInside) << "the window was not told that the runs stand still";
+    EXPECT_FALSE(progress->held) << "nor that they go on";
     ASSERT_TRUE(PumpUntil([&] { return !form->Batching(); }, 120000));
     EXPECT_EQ(prompter.Verdict(), "");
     EXPECT_EQ(reportsInside, 0) << "file reports arrived while the question was open";

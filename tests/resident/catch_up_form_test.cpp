@@ -168,6 +168,10 @@ class CatchUpFormTest : public ::testing::Test {
         s.modalRunner = &modal;
         s.updateEntryKey = key + "\\Update";
         s.clock = [this] { return NowLocal() + clockAhead; };
+        s.ticks = [this] {
+            ++ticksRead;
+            return GetTickCount() + ticksAhead;
+        };
         form = std::make_unique<TfrmMain>(s);
         ASSERT_TRUE(form->CreateForm());
     }
@@ -194,6 +198,8 @@ class CatchUpFormTest : public ::testing::Test {
     NoHelp help;
     ui::ScriptedModalRunner modal;
     double clockAhead = 0; // days the form's clock runs ahead of the system's
+    DWORD ticksAhead = 0;  // milliseconds the launcher's clock runs ahead of the system's
+    int ticksRead = 0;
     std::unique_ptr<TfrmMain> form;
 };
 
@@ -291,6 +297,36 @@ TEST_F(CatchUpFormTest, TheWakeUpRunsWhatFellDueAndWhatChangedWhileTheMachineSle
     EXPECT_NE(log.find(CatchUpLine(WholeMinute(asleep + 2.0 / 24))), std::string::npos) << log;
 }
 
+// The machine sleeps for hours while a run is in progress (the engine sleeps with it): the
+// wake-up lets the run go on instead of ending it as an engine that stopped answering.
+TEST_F(CatchUpFormTest, ASleepInTheMiddleOfARunIsNoSilenceOfTheEngine) {
+    TQExecuteSection atStart;
+    atStart.ExecuteOnStarting = true;
+    MakeProject("long.ovp", work / "src1", atStart, NowLocal());
+    // An engine that is busy and says nothing for a while, as one copying a large file.
+    ASSERT_TRUE(CopyFileW(WinPath(FromBuild(ORV_SILENT_ENGINE_EXE)).c_str(),
+                          WinPath(program / "orvengine.exe").c_str(), FALSE));
+    Setting("EngineSilenceMinutes", 1);
+    StartForm();
+    ASSERT_TRUE(form->Batching());
+    auto watched = [&] {
+        const int from = ticksRead;
+        return WaitFor([&] { return ticksRead >= from + 4 || !form->Batching(); });
+    };
+    ASSERT_TRUE(watched());
+    ASSERT_TRUE(form->Batching());
+
+    Power(PBT_APMSUSPEND);
+    ticksAhead += 3 * 3600 * 1000;
+    Power(PBT_APMRESUMEAUTOMATIC);
+    ASSERT_TRUE(watched());
+    EXPECT_TRUE(form->Batching()) << "the run was ended across the sleep";
+    // A minute of real silence after the wake-up still ends it.
+    ticksAhead += 61000;
+    ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
+    EXPECT_NE(Log().find("応答しなかったため終了させました"), std::string::npos) << Log();
+}
+
 // The state of the system's idle-sleep request, read without changing it: a request that is
 // not continuous leaves a continuous one as it is.
 EXECUTION_STATE AwakeState() {
@@ -358,6 +394,41 @@ TEST_F(CatchUpFormTest, ChangesOfTheManualModeRunWhenAutomaticAgainWithTheMachin
     ASSERT_TRUE(WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\three.txt"); }));
     ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
     EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 4u);
+}
+
+// The program ends while the changes of its manual mode wait (the machine is shut down in the
+// evening); started again, still manual, it runs them when it is made automatic.
+TEST_F(CatchUpFormTest, ChangesOfTheManualModeOutliveTheProgramsEnd) {
+    const std::string source = work / "watched";
+    const std::string path =
+        MakeProject("watched.ovp", source, TQExecuteSection{}, NowLocal(), true);
+    StartForm();
+    ASSERT_TRUE(WaitFor([] { return RealtimeFigure(TQRealTimeManager::kArmedWatchers) == 1; }));
+    form->mnuAutomaticClick(); // manual
+    const uint32_t handled = RealtimeFigure(TQRealTimeManager::kChangesHandled);
+    MakeFile(source + "\\evening.txt", "e");
+    ASSERT_TRUE(WaitFor([&] {
+        return RealtimeFigure(TQRealTimeManager::kChangesHandled) > handled &&
+               RealtimeFigure(TQRealTimeManager::kChangesOnTheirWay) == 0;
+    }));
+    ASSERT_EQ(form->ManualModeChanges().size(), 1u);
+    form.reset();
+
+    StartForm();
+    ASSERT_FALSE(form->Settings.Automatic);
+    ASSERT_EQ(form->ManualModeChanges().size(), 1u) << "the change was forgotten at the end";
+    EXPECT_EQ(*form->ManualModeChanges().begin(), std::make_pair(path, source));
+    EXPECT_FALSE(form->Batching());
+    form->mnuAutomaticClick();
+    ASSERT_TRUE(
+        WaitFor([&] { return Exists(Destination("watched.ovp") + "\\docs\\evening.txt"); }));
+    ASSERT_TRUE(WaitFor([&] { return !form->Batching(); }));
+    EXPECT_EQ(Occurrences(Log(), Header("watched.ovp")), 1u);
+    form.reset();
+
+    // Run once: the next start has nothing left to run.
+    StartForm();
+    EXPECT_TRUE(form->ManualModeChanges().empty());
 }
 
 } // namespace

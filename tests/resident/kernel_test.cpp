@@ -112,6 +112,72 @@ TEST_P(KernelTest, EveryQueuedReportIsHandledBeforeTheEnd) {
     if (kernel) kernel->EndBatch();
 }
 
+// The machine sleeps for hours in the middle of a run: the engine sleeps too, and the clock
+// the silence is measured with jumps across the sleep. The run is not taken for hung, whether
+// the launcher's watch comes before the wake-up is told or after it; a real silence after the
+// wake-up still ends the engine.
+TEST(KernelSleep, TheTimeAsleepIsNoSilenceOfTheEngine) {
+    test::TempDir dir;
+    ASSERT_TRUE(CopyFileW(Wide(test::FromBuild(ORV_REPORT_BURST_EXE)).c_str(),
+                          Wide(dir / "orvengine.exe").c_str(), FALSE));
+    const std::wstring eventName = L"OrvaneKernelSleep" + std::to_wstring(GetCurrentProcessId());
+    HANDLE sent = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(sent, nullptr);
+    Recorder errors;
+    KernelHost host;
+    host.errors = &errors;
+    host.programDir = dir.path() + "\\";
+    host.silenceLimitMs = 60000;
+    DWORD ahead = 0; // what the clock gained over the system's
+    int looked = 0;  // times the launcher read the clock
+    host.ticks = [&] {
+        ++looked;
+        return GetTickCount() + ahead;
+    };
+    TQOrvaneKernel kernel(host, 0);
+    int ends = 0, endCode = 0;
+    kernel.OnEndProject = [&](int32_t code, const std::string&) {
+        ++ends;
+        endCode = code;
+    };
+    TQProjectSection p;
+    p.ProjectPath = "3:stay:" + Narrow(eventName);
+    p.Name = "p";
+    kernel.Enqueue(p);
+    const bool reported = PumpUntil([&] { return WaitForSingleObject(sent, 0) == WAIT_OBJECT_0; });
+    CloseHandle(sent);
+    ASSERT_TRUE(reported);
+    // Its reports are handled; from here on it says nothing.
+    auto watched = [&](int passes) {
+        const int from = looked;
+        return PumpUntil([&] { return looked >= from + passes || ends > 0; });
+    };
+    ASSERT_TRUE(watched(4));
+    ASSERT_EQ(ends, 0);
+
+    kernel.Asleep(true);
+    ahead += 3 * 3600 * 1000; // three hours asleep
+    ASSERT_TRUE(watched(4));  // the watch runs before the wake-up is told
+    EXPECT_EQ(ends, 0) << "ended as silent across the sleep";
+    kernel.Asleep(false);
+    ahead += 1000;
+    ASSERT_TRUE(watched(4));
+    EXPECT_EQ(ends, 0) << "ended as silent after the wake-up";
+    // Asleep again, and the wake-up is told before the watch comes.
+    ahead += 30000;
+    kernel.Asleep(true);
+    ahead += 8 * 3600 * 1000;
+    kernel.Asleep(false);
+    ASSERT_TRUE(watched(4));
+    EXPECT_EQ(ends, 0) << "ended as silent after a wake-up told first";
+
+    ahead += 61000; // a real minute of silence
+    ASSERT_TRUE(PumpUntil([&] { return ends > 0; }));
+    EXPECT_EQ(endCode, kEndFailure);
+    EXPECT_TRUE(errors.codes.empty());
+    kernel.EndBatch();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, KernelTest,
                          ::testing::Values(KernelCase{"EngineEnds", End::EngineEnds, kEndFailure},
                                            KernelCase{"CancelAll", End::CancelAll, kEndCancelled},

@@ -316,6 +316,19 @@ TEST(RunLogTest, EachBlockEndsWithTheSummaryOfItsRun) {
               "所要時間 0:01:00\r\n");
 }
 
+TEST(RunLogTest, TheSummaryGroupsLargeCountsInThousands) {
+    RunSummary big;
+    big.copied = 23876;
+    big.removed = 1234567;
+    big.failed = 1000;
+    big.held = 12;
+    big.copiedKiB = 132096;
+    big.elapsedMs = 100 * 3600 * 1000;
+    EXPECT_EQ(RunSummaryLine(big),
+              "結    果: 複製 23,876 件 (129 MB)，削除 1,234,567 件，失敗 1,000 件 "
+              "(0 B)，削除保留 12 件，所要時間 100:00:00");
+}
+
 TEST(RunLogTest, EndCodesWithAndWithoutAReason) {
     EXPECT_EQ(ProjectEndEntries(0, "", "T"), (std::vector<std::string>{"", "実行終了: T\r\n"}));
     EXPECT_EQ(ProjectEndEntries(7, "", "T"),

@@ -123,7 +123,7 @@ TEST(CatchUp, OneRunForWhatWasMissedWhileTheProgramWasAway) {
         EXPECT_EQ(plan.Waiting("c:/p/A.ovp"), !c.runs.empty()) << c.what;
         p.PreviousExecuted = c.now; // the start's stamp, made before the plan
         std::vector<std::string> runs;
-        for (const CatchUpRun& r : plan.Take({p})) {
+        for (const CatchUpRun& r : plan.Take({p}, {c.execute})) {
             EXPECT_EQ(r.projectPath, p.ProjectPath);
             runs.push_back(Text(r.missed));
         }
@@ -150,14 +150,42 @@ TEST(CatchUp, WhatHappensDuringTheDelayDecidesWhatIsLeftOfThePlan) {
     TQProjectSection ranSince = a, inactive = b;
     ranSince.PreviousExecuted = wakeAgain + 1.0 / 1440; // the user ran it during the delay
     inactive.Active = false;
-    const std::vector<CatchUpRun> runs = plan.Take({ranSince, inactive, c});
+    const std::vector<CatchUpRun> runs = plan.Take({ranSince, inactive, c}, {daily, daily, daily});
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].projectPath, c.ProjectPath);
     EXPECT_EQ(Text(runs[0].missed), "12-01 12:00");
 
     // A project that left the list drops out.
     plan.Plan({a}, {daily}, At(2026, 12, 1, 8, 0), wake);
-    EXPECT_TRUE(plan.Take({b, c}).empty());
+    EXPECT_TRUE(plan.Take({b, c}, {daily, daily}).empty());
+}
+
+TEST(CatchUp, AScheduleChangedDuringTheDelayIsTheOneThatCounts) {
+    // The properties saved while the runs wait: the list is read again with what the user chose.
+    TQProjectSection p;
+    p.ProjectPath = "C:\\p\\a.ovp";
+    p.Active = true;
+    p.PreviousExecuted = At(2026, 12, 1, 7, 0);
+    const TQExecuteSection daily = Appointments({Daily(9, 0)});
+    struct Change {
+        const char* what;
+        TQExecuteSection execute;
+        bool runs;
+    };
+    const Change changes[] = {
+        {"nothing changed", daily, true},
+        {"another appointment", Appointments({Daily(11, 0)}), true},
+        {"the choice switched off", With(daily, [](auto& e) { e.CatchUp = false; }), false},
+        {"no schedule any more", TQExecuteSection{}, false},
+        {"now waits for the idle time", With(daily, [](auto& e) { e.Appointment |= kAppointIdle; }),
+         false},
+    };
+    for (const Change& c : changes) {
+        CatchUpPlan plan;
+        ASSERT_EQ(plan.Plan({p}, {daily}, At(2026, 12, 1, 8, 0), At(2026, 12, 1, 10, 0)), 1u);
+        EXPECT_EQ(plan.Take({p}, {c.execute}).size(), c.runs ? 1u : 0u) << c.what;
+        EXPECT_TRUE(plan.Empty());
+    }
 }
 
 } // namespace
