@@ -1536,6 +1536,49 @@ TEST_F(ProjectModeTest, KeyboardTrialInTheRealLoop) {
     EXPECT_EQ(form->ExecuteRecord.MaxHistory, 65535);
 }
 
+// Every label's access key on every page moves the focus to the field it labels, also a label
+// that stands after its field ("分おきに実行(&N)" after the interval).
+TEST_F(ProjectModeTest, EveryLabelsAccessKeyReachesItsFieldOnEachPage) {
+    execute.Appointment |= kAppointIdle; // the idle time enabled, as its label
+    auto form = Make();
+    TfrmProperty& f = *form;
+    struct Row {
+        int page;
+        char letter;
+        const ui::Control* field;
+    };
+    const Row rows[] = {
+        {1, 'n', &f.edtProjectName},      {1, 'd', &f.edtDestination},
+        {1, 't', &f.edtHistoryDestination}, {1, 'p', &f.spePerfectInterval},
+        {1, 'm', &f.speMaxHistory},       {2, 'n', &f.speInterval},
+        {2, 'l', &f.speIdle},             {3, 'd', &f.edtDestinationSerial},
+        {3, 'p', &f.speErrorRange},       {3, 'r', &f.speRemovalGuard},
+    };
+    test::KeyTrial trial;
+    const Row* last = nullptr;
+    for (const Row& row : rows) {
+        if (last && last->page != row.page)
+            trial.Then([&, last] {
+                EXPECT_TRUE(keys::Focused(*last->field))
+                    << "Alt+" << last->letter << " on page " << last->page;
+                trial.Ctrl(VK_NEXT);
+            });
+        trial.Then([&, row, last] {
+            if (last && last->page == row.page)
+                EXPECT_TRUE(keys::Focused(*last->field))
+                    << "Alt+" << last->letter << " on page " << last->page;
+            EXPECT_EQ(f.ActivePage(), row.page);
+            test::KeyTrial::Alt(row.letter);
+        });
+        last = &row;
+    }
+    trial.Then([&, last] {
+        EXPECT_TRUE(keys::Focused(*last->field)) << "Alt+" << last->letter;
+        test::KeyTrial::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(trial.Run(f), IDCANCEL);
+}
+
 // Pasted text goes into a number field only when it is a number the field can take: "-" only
 // at the start of a field that goes below zero.
 TEST_F(ProjectModeTest, APasteIntoANumberFieldTakesNumbersOnly) {
