@@ -193,6 +193,8 @@ void TfrmProperty::SetRow(int index, const props::ScheduleRow& row) {
     lsvTimeSetting.SetItemText(index, 0, row.day);
     lsvTimeSetting.SetItemText(index, 1, row.time);
     lsvTimeSetting.SetItemText(index, 2, row.weekDays);
+    for (int column = 0; column < 3; ++column)
+        lsvTimeSetting.WidenToText(column);
 }
 
 props::ScheduleRow TfrmProperty::Row(int index) const {

@@ -27,6 +27,11 @@ class ListView : public Control {
     int ColumnWidth(int column) const {
         return static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, column, 0));
     }
+    // Widens `column` where its header's or a row's text would be cut short ("12:30:…"): the
+    // widths of a layout are 96-DPI guesses, the texts' widths are the font's. Never narrows.
+    void WidenToText(int column) const;
+    // The width in pixels of `text` in the list's font.
+    int TextWidth(const std::string& text) const;
 
     // Inserts before `index` (-1 or past the end: appends); returns the new row's index.
     int InsertItem(int index, const std::string& text, int image = -1, LPARAM data = 0) const;

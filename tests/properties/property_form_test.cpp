@@ -294,8 +294,9 @@ TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
             EXPECT_EQ(r.spin.Maximum(), r.maximum);
         }
         EXPECT_EQ(f.lsvTimeSetting.ColumnCount(), 3);
-        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(0), 25);
-        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(1), 60);
+        // The layout's widths, widened where the texts need more.
+        EXPECT_GE(f.lsvTimeSetting.ColumnWidth(0), 25);
+        EXPECT_GE(f.lsvTimeSetting.ColumnWidth(1), 60);
         EXPECT_TRUE(f.lsvTimeSetting.AcceptDnD);
         EXPECT_EQ(f.lsvTimeSetting.DnDThreshold, 0);
         EXPECT_EQ(f.lsvTimeSetting.TimerInterval(), 150);
@@ -1577,6 +1578,26 @@ TEST_F(ProjectModeTest, EveryLabelsAccessKeyReachesItsFieldOnEachPage) {
         test::KeyTrial::Key(VK_ESCAPE);
     });
     EXPECT_EQ(trial.Run(f), IDCANCEL);
+}
+
+// The schedule's columns are wide enough for their texts in the form's font ("12:30:00", not
+// "12:30:…"), also after a row is added.
+TEST_F(ProjectModeTest, TheScheduleColumnsShowTheirWholeTexts) {
+    timeAnswers.push_back(At(31, 23, 59, 59, {1, 2, 3, 4, 5, 6, 7}));
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        f.ShowPage(2);
+        f.btnAddClick(0);
+        const ui::ListView& list = f.lsvTimeSetting;
+        ASSERT_EQ(list.Count(), 3);
+        for (int row = 0; row < list.Count(); ++row)
+            for (int column = 0; column < 3; ++column) {
+                const std::string text = list.ItemText(row, column);
+                // The list leaves a margin of 6 pixels on either side of a cell's text.
+                EXPECT_GE(list.ColumnWidth(column), list.TextWidth(text) + 12)
+                    << "row " << row << " column " << column << ": " << text;
+            }
+    });
 }
 
 // Pasted text goes into a number field only when it is a number the field can take: "-" only
