@@ -58,6 +58,16 @@ int ListView::TextWidth(const std::string& text) const {
         SendMessageW(Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(w.c_str())));
 }
 
+void ListView::WidenFor(int column, std::span<const std::string_view> texts, int extra,
+                        int dpi) const {
+    int widest = 0;
+    for (std::string_view t : texts)
+        widest = std::max(widest, TextWidth(std::string(t)));
+    // The list's margins on either side of a cell's text.
+    const int wanted = widest + extra + ScaleForDpi(12, dpi ? dpi : DpiOf(Handle()));
+    if (ColumnWidth(column) < wanted) SetColumnWidth(column, wanted);
+}
+
 void ListView::WidenToText(int column) const {
     const int before = ColumnWidth(column);
     // The list's own measure of its rows, with its margins and the first column's image.

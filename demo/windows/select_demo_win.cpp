@@ -2,6 +2,8 @@
 // screenshots): orvselectdemo.exe [select|time] [seconds]. It closes itself after the time.
 #include "editor/select_project_win.h"
 
+#include "ui/system_prompter_win.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,7 +41,8 @@ int wmain(int argc, wchar_t** argv) {
         ++n;
         projects.push_back(p);
     }
-    editor::TfrmSelectProject dialog(projects, nullptr, "");
+    ui::SystemPrompter boxes; // what OK says of a wrong time, for trying it by hand
+    editor::TfrmSelectProject dialog(projects, nullptr, "", &boxes);
     if (!dialog.CreateForm(nullptr)) return 1;
     g_dialog = dialog.Handle();
     if (time) {
