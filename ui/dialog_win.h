@@ -177,6 +177,12 @@ class Dialog : public Window, public ModalForm {
     HWND FirstField(HWND parent) const;
     // Gives `target` the focus, its whole text selected when it is an edit.
     void FocusControl(HWND target) const;
+    // After a refusal that names `field` (a check of the form's own at OK): its page shown,
+    // the focus on it and its text selected, as the bound fields' checks leave it.
+    void SelectField(const Control& field) {
+        RevealControl(field);
+        FocusControl(field.Handle());
+    }
     Prompter* DialogPrompter() const { return prompter_; }
     unsigned long OwnerId() const {
         return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle()));

@@ -221,6 +221,39 @@ TEST_F(NewProjectFixture, OkAsksAboutWhatTheSavePathNames) {
     EXPECT_EQ(test::ReadFile(dir / "notes.txt"), "my notes\r\n");
 }
 
+// A folder that cannot be made is said in the system's own words (in the user's language, not
+// bytes of another code page), and the save path is left selected for another try.
+TEST_F(NewProjectFixture, AFolderThatCannotBeMadeIsSaidInTheSystemsWordsWithThePathSelected) {
+    WriteFile(dir / "notes.txt", "my notes\r\n");
+    const std::string missing = folder + "notes.txt\\新しい\\";
+    const int err = io::CreateDirectories(missing); // a file stands where a folder must be
+    ASSERT_NE(err, 0);
+    prompter.ExpectMessage("新規プロジェクト",
+                           str::Format1(str::kNewProjectFolderMissingText, missing),
+                           MB_ICONQUESTION | MB_YESNO, IDYES);
+    prompter.ExpectMessage("新規プロジェクト",
+                           str::FormatAll(str::kNewProjectFolderFailedText,
+                                          {missing, SystemErrorText(static_cast<unsigned long>(err))}),
+                           MB_ICONERROR | MB_OK, IDOK);
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.edtSavePath.SetText(missing + "p.ovp");
+            SetFocus(f.btnOk.Handle());
+            f.btnOk.Click();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_EQ(GetFocus(), f.edtSavePath.Handle());
+            DWORD from = 0, to = 0;
+            SendMessageW(f.edtSavePath.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                         reinterpret_cast<LPARAM>(&to));
+            EXPECT_EQ(from, 0u);
+            EXPECT_EQ(to, static_cast<DWORD>(GetWindowTextLengthW(f.edtSavePath.Handle())));
+            f.btnCancel.Click();
+        },
+        IDCANCEL);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 // What the caller writes after OK over a project the user agreed to replace: the new project
 // alone, none of the old one's items.
 TEST(WriteNewProject, AReplacedProjectKeepsNothingOfTheOldOne) {
