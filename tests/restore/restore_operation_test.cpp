@@ -322,5 +322,21 @@ TEST_F(RestoreTest, F1OnAnyControlOpensTheRestorePage) {
     }
 }
 
+// Tab walks the window as it reads: the place and the search on the top line, the folders,
+// the files and their versions, then the buttons from left to right, and round again.
+TEST_F(RestoreTest, TabWalksTheControlsInTheOrderTheyRead) {
+    TfrmRestore form({}, draft.project, draft.items);
+    ASSERT_TRUE(form.FormCreate(96));
+    const std::vector<const ui::Control*> order{
+        &form.cmbPlace,   &form.edtSearch,  &form.btnSearch,    &form.tvwFolders,
+        &form.lsvFiles,   &form.lsvVersions, &form.btnRestore,  &form.btnRestoreTo,
+        &form.btnHelp,    &form.btnClose,   &form.cmbPlace};
+    HWND at = order.front()->Handle();
+    for (size_t i = 1; i < order.size(); ++i) {
+        at = GetNextDlgTabItem(form.Handle(), at, FALSE);
+        EXPECT_TRUE(order[i]->Owns(at)) << "tab stop " << i;
+    }
+}
+
 } // namespace
 } // namespace orv
