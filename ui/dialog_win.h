@@ -38,9 +38,6 @@ namespace orv::ui {
 
 inline constexpr int kAnyNotification = -1;
 
-// What a dialog does with WM_NEXTDLGCTL (Tab, a label's access key): the focus to the control
-// named, or the next (previous) one in tab order, its text selected when it is an edit.
-void NextDialogControl(HWND dialog, WPARAM wParam, LPARAM lParam);
 // Gives `target` the focus, its whole text selected when it is an edit.
 void FocusDialogControl(HWND target);
 // Places `window` in the middle of the work area of its owner's monitor (its own when it has
