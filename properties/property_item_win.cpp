@@ -68,6 +68,10 @@ const std::vector<Cmd> kItemCommands{
 void TfrmProperty::BuildItem() {
     MakePage(kPageItem, kItemRows);
     Commands<F>(kItemCommands);
+    // An item without an address backs up nothing: it is refused before anything else.
+    const std::string addressName = ui::FieldName(str::kPropLblAddress);
+    Check({&edtAddress,
+           [this, addressName] { return ui::RequiredProblem(addressName, edtAddress.Text()); }});
     CheckBindings<F>(kFolderBindings);
 }
 

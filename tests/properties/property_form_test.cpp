@@ -1699,6 +1699,26 @@ TEST_F(ProjectModeTest, AnEmptyNameIsRefusedAndAPathProblemShowsItsField) {
     });
 }
 
+// An item without an address names nothing to back up: OK refuses it, for each kind of item,
+// and leaves the field selected; the record keeps its address.
+TEST_F(ItemModeTest, AnEmptyAddressIsRefusedAtOk) {
+    for (uint8_t category : {kCategoryFile, kCategoryFolder, kCategoryRegistry}) {
+        SCOPED_TRACE(static_cast<int>(category));
+        item.Category = category;
+        auto form = Make();
+        prompter.ExpectMessage("アイテム設定エラー", "「対象アドレス」を入れてください",
+                               MB_OK | MB_ICONERROR, code::kOk);
+        Run(*form, [&](TfrmProperty& f) {
+            f.edtAddress.SetText(" ");
+            f.btnOkClick();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_TRUE(keys::Focused(f.edtAddress));
+        });
+        EXPECT_EQ(form->ItemRecord.Address, item.Address);
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+}
+
 // A mask that cannot match what it says is pointed out at OK: No goes back to the field, Yes
 // keeps the mask as written.
 TEST_F(ItemModeTest, MasksThatMatchNothingArePointedOutAtOk) {
