@@ -187,6 +187,11 @@ void TfrmNewItem::OnInit() {
                                                       : std::string();
                },
                true});
+    // A registry item needs the key it exports.
+    Check({&cmbRegKey, [this, name = ui::FieldName(str::kNewItemRegKeyLabel)] {
+               return active_ == &tbsRegItem ? ui::RequiredProblem(name, cmbRegKey.Text())
+                                             : std::string();
+           }});
     bold_ = BoldFontOf(FormFont());
     for (ui::Label* heading : {&lblPathHeading, &lblPropertyHeading, &lblRegHeading})
         heading->SetFont(bold_.Get());

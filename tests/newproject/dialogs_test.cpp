@@ -658,6 +658,30 @@ TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     }
 }
 
+// The registry page without a key would add an item that exports nothing: the wizard says so
+// and stays on the page with the key's field focused.
+TEST_F(WizardFixture, TheRegistryPageRefusesAnEmptyKey) {
+    prompter.ExpectMessage(std::string(str::kNewItemCaption), "「キーの名前」を入れてください",
+                           MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
+    TfrmNewItem w(services);
+    w.SetActivePage(w.tbsRegItem);
+    ui::ScriptedModalRunner runner;
+    runner.Expect(
+        [&](ui::ModalForm&) {
+            w.cmbRegKey.SetText("  ");
+            w.btnNext.Click();
+            EXPECT_FALSE(w.ModalEnded());
+            // The focus is in the combo box's edit.
+            EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
+            w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Software\\Orvane");
+            w.btnNext.Click();
+        },
+        IDCANCEL);
+    EXPECT_EQ(runner.Run(w, nullptr), IDOK);
+    EXPECT_EQ(prompter.Verdict(), "");
+    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address, "HKEY_CURRENT_USER\\Software\\Orvane");
+}
+
 TEST_F(WizardFixture, StartsFromTheDefaultsAndTheRegistryPageGivesTheSoftwareKey) {
     TfrmNewItem w(services);
     std::vector<std::string> timings;
