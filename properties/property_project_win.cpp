@@ -116,7 +116,8 @@ using ui::TextRule;
 const std::vector<PB> kProjectBindings{
     {&F::edtProjectName, &TQProjectSection::Name, TextRule::Required, str::kPropLblProjectName},
     {&F::chkActive, &TQProjectSection::Active}, // the project list's flag, not the file's
-    {&F::edtDestination, &TQProjectSection::Destination},
+    {&F::edtDestination, &TQProjectSection::Destination, TextRule::Required,
+     str::kPropLblDestination},
     {&F::edtHistoryDestination, &TQProjectSection::HistoryDestination},
     {&F::chkCompressProject, &TQProjectSection::Compression},
     {&F::chkConfirmFileCheck, &TQProjectSection::ConfirmFileCheck},

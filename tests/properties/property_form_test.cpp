@@ -1699,6 +1699,23 @@ TEST_F(ProjectModeTest, AnEmptyNameIsRefusedAndAPathProblemShowsItsField) {
     });
 }
 
+// A project without a destination would end every run without copying anything: OK refuses
+// it from any page, showing the general page with the field selected.
+TEST_F(ProjectModeTest, AnEmptyDestinationIsRefusedOnItsPage) {
+    auto form = Make();
+    prompter.ExpectMessage("プロジェクト設定エラー", "「ディスティネーション」を入れてください",
+                           MB_OK | MB_ICONERROR, code::kOk);
+    Run(*form, [&](TfrmProperty& f) {
+        f.edtDestination.SetText("");
+        f.ShowPage(3);
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.ActivePage(), 1);
+        EXPECT_TRUE(keys::Focused(f.edtDestination));
+    });
+    EXPECT_EQ(form->ProjectRecord.Destination, project.Destination);
+}
+
 // An item without an address names nothing to back up: OK refuses it, for each kind of item,
 // and leaves the field selected; the record keeps its address.
 TEST_F(ItemModeTest, AnEmptyAddressIsRefusedAtOk) {
