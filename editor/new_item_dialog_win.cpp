@@ -187,9 +187,13 @@ void TfrmNewItem::OnInit() {
                                                       : std::string();
                },
                true});
-    // A registry item needs the key it exports.
+    // A registry item needs the key it exports and the file it exports it to.
     Check({&cmbRegKey, [this, name = ui::FieldName(str::kNewItemRegKeyLabel)] {
                return active_ == &tbsRegItem ? ui::RequiredProblem(name, cmbRegKey.Text())
+                                             : std::string();
+           }});
+    Check({&edtRegFile, [this, name = ui::FieldName(str::kNewItemRegFileLabel)] {
+               return active_ == &tbsRegItem ? ui::RequiredProblem(name, edtRegFile.Text())
                                              : std::string();
            }});
     bold_ = BoldFontOf(FormFont());

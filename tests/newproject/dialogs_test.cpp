@@ -658,28 +658,46 @@ TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     }
 }
 
-// The registry page without a key would add an item that exports nothing: the wizard says so
-// and stays on the page with the key's field focused.
-TEST_F(WizardFixture, TheRegistryPageRefusesAnEmptyKey) {
-    prompter.ExpectMessage(std::string(str::kNewItemCaption), "「キーの名前」を入れてください",
-                           MB_OK | MB_ICONERROR, ui::prompt_code::kOk);
-    TfrmNewItem w(services);
-    w.SetActivePage(w.tbsRegItem);
-    ui::ScriptedModalRunner runner;
-    runner.Expect(
-        [&](ui::ModalForm&) {
-            w.cmbRegKey.SetText("  ");
-            w.btnNext.Click();
-            EXPECT_FALSE(w.ModalEnded());
-            // The focus is in the combo box's edit.
-            EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
-            w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Software\\Orvane");
-            w.btnNext.Click();
-        },
-        IDCANCEL);
-    EXPECT_EQ(runner.Run(w, nullptr), IDOK);
-    EXPECT_EQ(prompter.Verdict(), "");
-    EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address, "HKEY_CURRENT_USER\\Software\\Orvane");
+// The registry page without a key or without the file's name would add an item that exports
+// nothing: the wizard says which field is missing and stays on the page with it focused.
+TEST_F(WizardFixture, TheRegistryPageRefusesAnEmptyKeyOrFileName) {
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* text;
+        bool inKey; // the focus in the key's field, else in the file's
+    };
+    const Case cases[] = {
+        {"  ", "keys.reg", "「キーの名前」を入れてください", true},
+        {"HKEY_CURRENT_USER\\Software", "", "「書き出すファイル名」を入れてください", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompter.ExpectMessage(std::string(str::kNewItemCaption), c.text, MB_OK | MB_ICONERROR,
+                               ui::prompt_code::kOk);
+        TfrmNewItem w(services);
+        w.SetActivePage(w.tbsRegItem);
+        ui::ScriptedModalRunner runner;
+        runner.Expect(
+            [&](ui::ModalForm&) {
+                w.cmbRegKey.SetText(c.key);
+                w.edtRegFile.SetText(c.file);
+                w.btnNext.Click();
+                EXPECT_FALSE(w.ModalEnded());
+                // The key's focus is in its combo box's edit.
+                if (c.inKey)
+                    EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
+                else
+                    EXPECT_EQ(GetFocus(), w.edtRegFile.Handle());
+                w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Software\\Orvane");
+                w.edtRegFile.SetText("orvane.reg");
+                w.btnNext.Click();
+            },
+            IDCANCEL);
+        EXPECT_EQ(runner.Run(w, nullptr), IDOK);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address, "HKEY_CURRENT_USER\\Software\\Orvane");
+    }
 }
 
 TEST_F(WizardFixture, StartsFromTheDefaultsAndTheRegistryPageGivesTheSoftwareKey) {
