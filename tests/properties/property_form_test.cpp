@@ -1736,6 +1736,24 @@ TEST_F(ItemModeTest, AnEmptyAddressIsRefusedAtOk) {
     }
 }
 
+// A registry item exports to the file its sub-folder names: an empty one is refused at OK.
+TEST_F(ItemModeTest, ARegistryItemWithoutItsFileIsRefusedAtOk) {
+    item.Category = kCategoryRegistry;
+    item.Address = "HKEY_CURRENT_USER\\Software\\Orvane";
+    item.DestinationSubFolder = "orvane.reg";
+    auto form = Make();
+    prompter.ExpectMessage("アイテム設定エラー",
+                           "「ディスティネーションサブフォルダ」を入れてください",
+                           MB_OK | MB_ICONERROR, code::kOk);
+    Run(*form, [&](TfrmProperty& f) {
+        f.cmbDestinationSubFolder.SetText("");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_TRUE(IsChild(f.cmbDestinationSubFolder.Handle(), GetFocus()));
+    });
+    EXPECT_EQ(form->ItemRecord.DestinationSubFolder, "orvane.reg");
+}
+
 // A mask that cannot match what it says is pointed out at OK: No goes back to the field, Yes
 // keeps the mask as written.
 TEST_F(ItemModeTest, MasksThatMatchNothingArePointedOutAtOk) {
