@@ -5,8 +5,11 @@
 # control's help page, Ctrl+Tab and Ctrl+Shift+Tab turn the pages, a number out of range, an
 # empty address and a mask written with ";" are refused at Enter with a box that names the
 # field (which Enter or N closes, the field selected again for typing), and Enter presses OK.
-# The demonstration program prints the help pages asked for and the values the dialog handed
-# back; the script compares them:
+# Then the new-project dialog (an empty name, a save path whose folder cannot be made, said in
+# the system's words, then one that can) and the add-item wizard (a mask with "[" pointed out
+# at its end, a registry item without its file's name refused). The demonstration programs
+# print the help pages asked for and the values each dialog handed back; the script compares
+# them:
 #   tools/try-dialogs.sh BUILD_DIR [OUT_DIR]   (OUT_DIR receives try-dialog-*.png of the steps)
 set -euo pipefail
 
@@ -19,7 +22,10 @@ out=${2:-$build/try-dialogs}
 mkdir -p "$out"
 out=$(cd "$out" && pwd -P)
 demo=$build/demo/orvpropertydemo.exe
-[[ -f $demo ]] || { echo "try: build $demo first" >&2; exit 2; }
+newproject=$build/demo/orvnewprojectdemo.exe
+for f in "$demo" "$newproject"; do
+    [[ -f $f ]] || { echo "try: build $f first" >&2; exit 2; }
+done
 orv_screen_xvfb "$0" "$@"
 orv_screen_prefix "$build/screens-try-dialogs" 96
 orv_screen_wm
@@ -28,12 +34,13 @@ shot() { import -window root "$out/try-dialog-$1.png"; }
 keys() { xdotool key --delay 150 "$@"; sleep 0.5; }
 type() { xdotool type --delay 100 -- "$1"; sleep 0.5; }
 failed=0
-# open MODE TITLE: runs the demonstration's trial of that mode and waits for its window.
+# open MODE TITLE [PROGRAM]: runs the trial of that mode of the demonstration program (the
+# properties' unless named) and waits for its window.
 open() {
     log=$out/try-dialogs-$1.log
-    "$wine" "$demo" "$1" trial </dev/null >"$log" 2>/dev/null &
+    "$wine" "${3:-$demo}" "$1" trial </dev/null >"$log" 2>/dev/null &
     app=$!
-    win=$(orv_screen_window "$2") || { echo "try: no properties window ($1)" >&2; orv_screen_end; exit 1; }
+    win=$(orv_screen_window "$2") || { echo "try: no window ($1)" >&2; orv_screen_end; exit 1; }
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
     sleep 1
 }
@@ -111,6 +118,41 @@ box 8-program-delay-box
 type 10
 keys Return           # OK
 check program $'result 1\nLogSizeLimit=100\nRealtimeDelay=10\nEngineSilenceMinutes=30\nIdleValue=40'
+
+open newproject '^新規プロジェクト$' "$newproject"
+keys BackSpace        # the name, selected at the start, erased: refused at OK
+keys Return
+box 9-newproject-name-box
+type 'キー操作の試し'
+keys alt+f            # 保存場所(&F): below a file, where no folder can be made
+type 'C:\windows\win.ini\sub\trial.ovp'
+keys Return
+box 10-newproject-folder-question y   # Yes: make the folder
+box 11-newproject-folder-failed       # it cannot be: said in the system's words
+type 'C:\orvane-try-dialogs\trial.ovp'  # the path selected again: typed anew
+keys Return
+box 12-newproject-folder-made y
+check newproject $'result 1\nName=キー操作の試し\nProjectPath=C:\\orvane-try-dialogs\\trial.ovp'
+
+open item-path 'ソースアイテムの追加ウィザード' "$newproject"
+type 'C:\Data\'       # the paths, selected at the start, typed anew
+keys alt+n            # 次へ(&N): the properties page
+keys alt+m            # 検索マスク(&M)
+type '['
+keys alt+n            # the end: the mask is pointed out
+box 13-wizard-mask-box n
+type '*.txt'
+keys alt+n
+check item-path $'result 1\nlines=1\nfileMask=*.txt\nexcludeMask=\nregKey=HKEY_CURRENT_USER\\Software\nregFile=HKCU_Software.reg'
+
+open item-registry 'ソースアイテムの追加ウィザード' "$newproject"
+keys alt+f            # 書き出すファイル名(&F)
+keys End shift+Home BackSpace
+keys alt+n            # the end: the file's name is missing
+box 14-wizard-file-box
+type 'trial.reg'
+keys alt+n
+check item-registry $'result 1\nlines=0\nfileMask=*.*\nexcludeMask=\nregKey=HKEY_CURRENT_USER\\Software\nregFile=trial.reg'
 orv_screen_end
 
 [[ $failed == 0 ]] || exit 1
