@@ -7,7 +7,8 @@
 # field (which Enter or N closes, the field selected again for typing), and Enter presses OK.
 # Then the new-project dialog (an empty name, a save path whose folder cannot be made, said in
 # the system's words, then one that can) and the add-item wizard (a mask with "[" pointed out
-# at its end, a registry item without its file's name refused). The demonstration programs
+# at its end, a registry item without its file's name refused), and the time panel of the
+# select-and-run dialog (no weekday, a day beyond 31, day 31 asked about). The demonstration programs
 # print the help pages asked for and the values each dialog handed back; the script compares
 # them:
 #   tools/try-dialogs.sh BUILD_DIR [OUT_DIR]   (OUT_DIR receives try-dialog-*.png of the steps)
@@ -23,11 +24,13 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd -P)
 demo=$build/demo/orvpropertydemo.exe
 newproject=$build/demo/orvnewprojectdemo.exe
-for f in "$demo" "$newproject"; do
+select=$build/demo/orvselectdemo.exe
+for f in "$demo" "$newproject" "$select"; do
     [[ -f $f ]] || { echo "try: build $f first" >&2; exit 2; }
 done
 orv_screen_xvfb "$0" "$@"
 orv_screen_prefix "$build/screens-try-dialogs" 96
+rm -rf "$WINEPREFIX/drive_c/orvane-try-dialogs" # the new project's folder, made by the trial
 orv_screen_wm
 
 shot() { import -window root "$out/try-dialog-$1.png"; }
@@ -153,6 +156,20 @@ box 14-wizard-file-box
 type 'trial.reg'
 keys alt+n
 check item-registry $'result 1\nlines=0\nfileMask=*.*\nexcludeMask=\nregKey=HKEY_CURRENT_USER\\Software\nregFile=trial.reg'
+
+open time '時間の設定' "$select"  # day 15, 9:30, Monday, Wednesday and Friday
+keys alt+r            # 全解除(&R): no weekday, a time that never comes
+keys Return
+box 15-time-no-weekday-box
+keys alt+a            # 全選択(&A)
+keys alt+d            # 日にち(&D)
+type 45               # beyond 31
+keys Return
+box 16-time-day-box
+type 31               # every weekday and day 31: asked, and kept
+keys Return
+box 17-time-day-31-question y
+check time $'result 1\nDay=31\nTime=9:30\nWeekDays=1111111'
 orv_screen_end
 
 [[ $failed == 0 ]] || exit 1
