@@ -10,6 +10,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -263,6 +264,17 @@ HWND TfrmNewItem::InitialFocus() const {
 void TfrmNewItem::btnNextClick() {
     if (active_ == &tbsRegItem || btnPrevious.Enabled()) {
         PressOK();
+        return;
+    }
+    // The properties page is for the paths given: without one the wizard would add nothing.
+    const std::vector<std::string> lines = TextLines(memAddItems.Text());
+    if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find_first_not_of(" \t") == std::string::npos;
+        })) {
+        if (ui::Prompter* p = DialogPrompter())
+            p->Message(OwnerId(), CheckCaption(),
+                       ui::RequiredProblem(str::kNewItemPathsName, ""), MB_OK | MB_ICONERROR);
+        SelectField(memAddItems);
         return;
     }
     SetActivePage(tbsItemProperty);

@@ -6,11 +6,11 @@
 # empty address and a mask written with ";" are refused at Enter with a box that names the
 # field (which Enter or N closes, the field selected again for typing), and Enter presses OK.
 # Then the new-project dialog (an empty name, a save path whose folder cannot be made, said in
-# the system's words, then one that can) and the add-item wizard (a mask with "[" pointed out
-# at its end, a registry item without its file's name refused), and the time panel of the
-# select-and-run dialog (no weekday, a day beyond 31, day 31 asked about). The demonstration programs
-# print the help pages asked for and the values each dialog handed back; the script compares
-# them:
+# the system's words, then one that can), the add-item wizard (no path, a mask with "["
+# pointed out at its end, a registry item without its file's name refused) and the time panel
+# of the select-and-run dialog (no weekday, a day beyond 31, day 31 asked about). The
+# demonstration programs print the help pages asked for and the values each dialog handed
+# back; the script compares them:
 #   tools/try-dialogs.sh BUILD_DIR [OUT_DIR]   (OUT_DIR receives try-dialog-*.png of the steps)
 set -euo pipefail
 
@@ -138,12 +138,15 @@ box 12-newproject-folder-made y
 check newproject $'result 1\nName=キー操作の試し\nProjectPath=C:\\orvane-try-dialogs\\trial.ovp'
 
 open item-path 'ソースアイテムの追加ウィザード' "$newproject"
-type 'C:\Data\'       # the paths, selected at the start, typed anew
+keys BackSpace        # the paths, selected at the start, erased
+keys alt+n            # 次へ(&N): refused without a path
+box 13-wizard-paths-box
+type 'C:\Data\'       # the focus back in the box
 keys alt+n            # 次へ(&N): the properties page
 keys alt+m            # 検索マスク(&M)
 type '['
 keys alt+n            # the end: the mask is pointed out
-box 13-wizard-mask-box n
+box 14-wizard-mask-box n
 type '*.txt'
 keys alt+n
 check item-path $'result 1\nlines=1\nfileMask=*.txt\nexcludeMask=\nregKey=HKEY_CURRENT_USER\\Software\nregFile=HKCU_Software.reg'
@@ -152,7 +155,7 @@ open item-registry 'ソースアイテムの追加ウィザード' "$newproject"
 keys alt+f            # 書き出すファイル名(&F)
 keys End shift+Home BackSpace
 keys alt+n            # the end: the file's name is missing
-box 14-wizard-file-box
+box 15-wizard-file-box
 type 'trial.reg'
 keys alt+n
 check item-registry $'result 1\nlines=0\nfileMask=*.*\nexcludeMask=\nregKey=HKEY_CURRENT_USER\\Software\nregFile=trial.reg'
@@ -160,15 +163,15 @@ check item-registry $'result 1\nlines=0\nfileMask=*.*\nexcludeMask=\nregKey=HKEY
 open time '時間の設定' "$select"  # day 15, 9:30, Monday, Wednesday and Friday
 keys alt+r            # 全解除(&R): no weekday, a time that never comes
 keys Return
-box 15-time-no-weekday-box
+box 16-time-no-weekday-box
 keys alt+a            # 全選択(&A)
 keys alt+d            # 日にち(&D)
 type 45               # beyond 31
 keys Return
-box 16-time-day-box
+box 17-time-day-box
 type 31               # every weekday and day 31: asked, and kept
 keys Return
-box 17-time-day-31-question y
+box 18-time-day-31-question y
 check time $'result 1\nDay=31\nTime=9:30\nWeekDays=1111111'
 orv_screen_end
 

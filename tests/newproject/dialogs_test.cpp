@@ -611,6 +611,7 @@ TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
 TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     {
         TfrmNewItem w(services);
+        w.AppendPaths({"C:\\data\\a.txt"});
         ui::ScriptedModalRunner runner;
         runner.Expect(
             [&](ui::ModalForm&) {
@@ -656,6 +657,30 @@ TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
         runner.Expect([&](ui::ModalForm&) { w.btnCancel.Click(); }, IDOK);
         EXPECT_EQ(runner.Run(w, nullptr), IDCANCEL);
     }
+}
+
+// The paths page without a path (or with blank lines only) does not go on to the properties:
+// the wizard asks for a path and leaves the focus in the box.
+TEST_F(WizardFixture, ThePathsPageAsksForAPathBeforeItGoesOn) {
+    prompter.ExpectMessage(std::string(str::kNewItemCaption),
+                           "「追加するアイテムのパス」を入れてください", MB_OK | MB_ICONERROR,
+                           ui::prompt_code::kOk);
+    TfrmNewItem w(services);
+    ui::ScriptedModalRunner runner;
+    runner.Expect(
+        [&](ui::ModalForm&) {
+            w.memAddItems.SetText("  \r\n\r\n");
+            w.btnNext.Click();
+            EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+            EXPECT_EQ(GetFocus(), w.memAddItems.Handle());
+            w.memAddItems.SetText("C:\\data\\a.txt");
+            w.btnNext.Click();
+            EXPECT_EQ(w.ActivePage(), &w.tbsItemProperty);
+            w.btnCancel.Click();
+        },
+        IDOK);
+    EXPECT_EQ(runner.Run(w, nullptr), IDCANCEL);
+    EXPECT_EQ(prompter.Verdict(), "");
 }
 
 // The registry page without a key or without the file's name would add an item that exports
