@@ -608,6 +608,42 @@ TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
     EXPECT_EQ(prompter.Verdict(), "");
 }
 
+// On the properties page the check box サブフォルダも検索する(&B) and the button < 前へ(&B) share
+// their key: each Alt+B moves the focus on to the next of them and presses neither, so both
+// can be reached; a key of one control alone still presses it.
+TEST_F(WizardFixture, AKeyTwoControlsShareReachesEachInTurn) {
+    TfrmNewItem wizard(services);
+    wizard.AppendPaths({"C:\\data\\"});
+    bool subFolder = false;
+    test::KeyTrial trial;
+    trial.Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            ASSERT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty);
+            subFolder = wizard.chkSubFolder.Checked();
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.chkSubFolder.Handle());
+            EXPECT_EQ(wizard.chkSubFolder.Checked(), subFolder) << "not pressed";
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.btnPrevious.Handle());
+            EXPECT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty) << "not pressed";
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.chkSubFolder.Handle());
+            test::KeyTrial::Alt('c'); // 圧縮して保存する(&C): its own key, pressed
+        })
+        .Then([&] {
+            EXPECT_TRUE(wizard.chkCompress.Checked());
+            test::KeyTrial::Key(VK_ESCAPE);
+        });
+    EXPECT_EQ(trial.Run(wizard), IDCANCEL);
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     {
         TfrmNewItem w(services);
