@@ -23,8 +23,9 @@ int UserLocaleCompare(std::string_view a, std::string_view b) {
 
 void AddItemListColumns(const ui::ListView& list, int dpi) {
     for (const ItemColumnSpec& c : kItemListColumns) {
-        const int column = list.AddColumn(
-            std::string(c.Header), ui::ScaleForDpi(c.Width > 0 ? c.Width : kStandardColumnWidth, dpi));
+        const int column =
+            list.AddColumn(std::string(c.Header),
+                           ui::ScaleForDpi(c.Width > 0 ? c.Width : kStandardColumnWidth, dpi));
         // The widths are 96-DPI guesses; every header and every word of the lists' tables
         // shows whole in the list's font.
         list.WidenFor(column, std::span<const std::string_view>(&c.Header, 1), 0, dpi);

@@ -272,8 +272,8 @@ void TfrmNewItem::btnNextClick() {
             return line.find_first_not_of(" \t") == std::string::npos;
         })) {
         if (ui::Prompter* p = DialogPrompter())
-            p->Message(OwnerId(), CheckCaption(),
-                       ui::RequiredProblem(str::kNewItemPathsName, ""), MB_OK | MB_ICONERROR);
+            p->Message(OwnerId(), CheckCaption(), ui::RequiredProblem(str::kNewItemPathsName, ""),
+                       MB_OK | MB_ICONERROR);
         SelectField(memAddItems);
         return;
     }

@@ -106,7 +106,6 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return result;
 }
 
-
 void EnableDialogKeys(HWND window) {
     SetPropW(window, kDialogKeys, reinterpret_cast<HANDLE>(1));
 }

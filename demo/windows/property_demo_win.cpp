@@ -124,10 +124,10 @@ int wmain(int argc, wchar_t** argv) {
         ui::SystemModalRunner runner;
         const int result = runner.Run(form, nullptr);
         if (mode == L"item")
-            std::printf("result %d\nAddress=%s\nFileMask=%s\nExcludeMask=%s\nDestinationSubFolder=%s\n",
-                        result, form.ItemRecord.Address.c_str(),
-                        form.ItemRecord.FileMask.c_str(), form.ItemRecord.ExcludeMask.c_str(),
-                        form.ItemRecord.DestinationSubFolder.c_str());
+            std::printf(
+                "result %d\nAddress=%s\nFileMask=%s\nExcludeMask=%s\nDestinationSubFolder=%s\n",
+                result, form.ItemRecord.Address.c_str(), form.ItemRecord.FileMask.c_str(),
+                form.ItemRecord.ExcludeMask.c_str(), form.ItemRecord.DestinationSubFolder.c_str());
         else if (mode == L"program")
             std::printf("result %d\nLogSizeLimit=%d\nRealtimeDelay=%d\nEngineSilenceMinutes=%d\n"
                         "IdleValue=%d\n",

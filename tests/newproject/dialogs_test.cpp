@@ -231,10 +231,11 @@ TEST_F(NewProjectFixture, AFolderThatCannotBeMadeIsSaidInTheSystemsWordsWithTheP
     prompter.ExpectMessage("新規プロジェクト",
                            str::Format1(str::kNewProjectFolderMissingText, missing),
                            MB_ICONQUESTION | MB_YESNO, IDYES);
-    prompter.ExpectMessage("新規プロジェクト",
-                           str::FormatAll(str::kNewProjectFolderFailedText,
-                                          {missing, SystemErrorText(static_cast<unsigned long>(err))}),
-                           MB_ICONERROR | MB_OK, IDOK);
+    prompter.ExpectMessage(
+        "新規プロジェクト",
+        str::FormatAll(str::kNewProjectFolderFailedText,
+                       {missing, SystemErrorText(static_cast<unsigned long>(err))}),
+        MB_ICONERROR | MB_OK, IDOK);
     auto r = Run(
         [&](TfrmNewProject& f) {
             f.edtSavePath.SetText(missing + "p.ovp");
@@ -757,7 +758,8 @@ TEST_F(WizardFixture, TheRegistryPageRefusesAnEmptyKeyOrFileName) {
             IDCANCEL);
         EXPECT_EQ(runner.Run(w, nullptr), IDOK);
         EXPECT_EQ(prompter.Verdict(), "");
-        EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address, "HKEY_CURRENT_USER\\Software\\Orvane");
+        EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address,
+                  "HKEY_CURRENT_USER\\Software\\Orvane");
     }
 }
 
