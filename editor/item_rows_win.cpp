@@ -22,9 +22,19 @@ int UserLocaleCompare(std::string_view a, std::string_view b) {
 }
 
 void AddItemListColumns(const ui::ListView& list, int dpi) {
-    for (const ItemColumnSpec& c : kItemListColumns)
-        list.AddColumn(std::string(c.Header),
-                       ui::ScaleForDpi(c.Width > 0 ? c.Width : kStandardColumnWidth, dpi));
+    for (const ItemColumnSpec& c : kItemListColumns) {
+        const int column =
+            list.AddColumn(std::string(c.Header),
+                           ui::ScaleForDpi(c.Width > 0 ? c.Width : kStandardColumnWidth, dpi));
+        // The widths are 96-DPI guesses; every header and every word of the lists' tables
+        // shows whole in the list's font.
+        list.WidenFor(column, std::span<const std::string_view>(&c.Header, 1), 0, dpi);
+    }
+    list.WidenFor(0, CategoryTable(), ui::ScaleForDpi(20, dpi), dpi); // the category's icon
+    list.WidenFor(kColTiming + 1, TimingTable(), 0, dpi);
+    for (int c : {kColSubFolder, kColUseTable, kColCompression})
+        list.WidenFor(c + 1, YesNoTable(), 0, dpi);
+    list.WidenFor(kColSynchronize + 1, ModeTable(), 0, dpi);
 }
 
 size_t ListViewRowList::Count() const {

@@ -10,6 +10,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -187,6 +188,15 @@ void TfrmNewItem::OnInit() {
                                                       : std::string();
                },
                true});
+    // A registry item needs the key it exports and the file it exports it to.
+    Check({&cmbRegKey, [this, name = ui::FieldName(str::kNewItemRegKeyLabel)] {
+               return active_ == &tbsRegItem ? ui::RequiredProblem(name, cmbRegKey.Text())
+                                             : std::string();
+           }});
+    Check({&edtRegFile, [this, name = ui::FieldName(str::kNewItemRegFileLabel)] {
+               return active_ == &tbsRegItem ? ui::RequiredProblem(name, edtRegFile.Text())
+                                             : std::string();
+           }});
     bold_ = BoldFontOf(FormFont());
     for (ui::Label* heading : {&lblPathHeading, &lblPropertyHeading, &lblRegHeading})
         heading->SetFont(bold_.Get());
@@ -254,6 +264,17 @@ HWND TfrmNewItem::InitialFocus() const {
 void TfrmNewItem::btnNextClick() {
     if (active_ == &tbsRegItem || btnPrevious.Enabled()) {
         PressOK();
+        return;
+    }
+    // The properties page is for the paths given: without one the wizard would add nothing.
+    const std::vector<std::string> lines = TextLines(memAddItems.Text());
+    if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find_first_not_of(" \t") == std::string::npos;
+        })) {
+        if (ui::Prompter* p = DialogPrompter())
+            p->Message(OwnerId(), CheckCaption(), ui::RequiredProblem(str::kNewItemPathsName, ""),
+                       MB_OK | MB_ICONERROR);
+        SelectField(memAddItems);
         return;
     }
     SetActivePage(tbsItemProperty);

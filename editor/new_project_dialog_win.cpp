@@ -114,10 +114,14 @@ void TfrmNewProject::OnOK() {
     // and a path that cannot take a project keeps the dialog open.
     const std::string& path = records_.project.ProjectPath;
     const unsigned long owner = reinterpret_cast<uintptr_t>(Handle());
+    // Every answer that keeps the dialog open leaves the user in the save path, selected.
     auto say = [&](const std::string& text, unsigned flags) {
-        return services_.prompter
-                   ? services_.prompter->Message(owner, S(str::kNewProjectCaption), text, flags)
-                   : IDNO;
+        const int answer =
+            services_.prompter
+                ? services_.prompter->Message(owner, S(str::kNewProjectCaption), text, flags)
+                : IDNO;
+        SelectField(edtSavePath);
+        return answer;
     };
     switch (CheckSavePath(path)) {
     case SavePathState::Free:
@@ -140,7 +144,7 @@ void TfrmNewProject::OnOK() {
             return;
         if (int err = io::CreateDirectories(folder)) {
             say(str::FormatAll(str::kNewProjectFolderFailedText,
-                               {folder, std::system_category().message(err)}),
+                               {folder, SystemErrorText(static_cast<unsigned long>(err))}),
                 MB_ICONERROR | MB_OK);
             return;
         }

@@ -68,6 +68,17 @@ const std::vector<Cmd> kItemCommands{
 void TfrmProperty::BuildItem() {
     MakePage(kPageItem, kItemRows);
     Commands<F>(kItemCommands);
+    // An item without an address backs up nothing: it is refused before anything else.
+    const std::string addressName = ui::FieldName(str::kPropLblAddress);
+    Check({&edtAddress,
+           [this, addressName] { return ui::RequiredProblem(addressName, edtAddress.Text()); }});
+    // A registry item's "sub-folder" is the file it exports to below the destination.
+    const std::string fileName = ui::FieldName(str::kPropLblDestinationSubFolder);
+    Check({&cmbDestinationSubFolder, [this, fileName] {
+               return ItemRecord.Category == kCategoryRegistry
+                          ? ui::RequiredProblem(fileName, cmbDestinationSubFolder.Text())
+                          : std::string();
+           }});
     CheckBindings<F>(kFolderBindings);
 }
 

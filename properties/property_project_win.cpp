@@ -62,7 +62,7 @@ const std::vector<LRow> kTriggerRows{
      C(str::kPropHintInterval), 20, kChkInterval},
     {K::SpinEdit, &F::speInterval, {140, 144, 70, 21}, "", C(str::kPropHintSpeInterval), 21,
      kSpeInterval},
-    {K::Label, &F::lblInterval, {216, 148, 150, 14}, C(str::kPropLblInterval)},
+    {K::TrailingLabel, &F::lblInterval, {216, 148, 150, 14}, C(str::kPropLblInterval)},
     {K::CheckBox, &F::chkSetTime, {24, 174, 110, 18}, C(str::kPropChkSetTime),
      C(str::kPropHintSetTime), 22, kChkSetTime},
     {K::ListView, &F::lsvTimeSetting, {24, 196, 254, 102}, "", C(str::kPropHintTimeSetting), 23,
@@ -76,7 +76,7 @@ const std::vector<LRow> kTriggerRows{
     {K::CheckBox, &F::chkOnIdle, {24, 306, 200, 18}, C(str::kPropChkOnIdle),
      C(str::kPropHintOnIdle), 27, kChkOnIdle},
     {K::SpinEdit, &F::speIdle, {44, 328, 60, 21}, "", "", 28, kSpeIdle},
-    {K::Label, &F::lblIdle, {110, 332, 256, 14}, C(str::kPropLblIdle)},
+    {K::TrailingLabel, &F::lblIdle, {110, 332, 256, 14}, C(str::kPropLblIdle)},
 };
 const std::vector<LRow> kHighRows{
     {K::GroupBox, &F::grpDestinationCheck, {12, 32, 364, 240},
@@ -116,7 +116,8 @@ using ui::TextRule;
 const std::vector<PB> kProjectBindings{
     {&F::edtProjectName, &TQProjectSection::Name, TextRule::Required, str::kPropLblProjectName},
     {&F::chkActive, &TQProjectSection::Active}, // the project list's flag, not the file's
-    {&F::edtDestination, &TQProjectSection::Destination},
+    {&F::edtDestination, &TQProjectSection::Destination, TextRule::Required,
+     str::kPropLblDestination},
     {&F::edtHistoryDestination, &TQProjectSection::HistoryDestination},
     {&F::chkCompressProject, &TQProjectSection::Compression},
     {&F::chkConfirmFileCheck, &TQProjectSection::ConfirmFileCheck},
@@ -193,6 +194,8 @@ void TfrmProperty::SetRow(int index, const props::ScheduleRow& row) {
     lsvTimeSetting.SetItemText(index, 0, row.day);
     lsvTimeSetting.SetItemText(index, 1, row.time);
     lsvTimeSetting.SetItemText(index, 2, row.weekDays);
+    for (int column = 0; column < 3; ++column)
+        lsvTimeSetting.WidenToText(column);
 }
 
 props::ScheduleRow TfrmProperty::Row(int index) const {

@@ -79,15 +79,23 @@ bool TfrmRestore::FormCreate(int dpi) {
     tips_.Create(Handle());
     using Row = ui::LayoutRow<TfrmRestore>;
     using K = ui::ControlKind;
-    // The search and the versions come last in the tab order: the place, the tree and the
-    // list stay where the keyboard finds them first.
+    // The tab order is the reading order: the top line (the place, the search), the folders,
+    // the files and their versions, the buttons.
     const std::array<Row, 16> rows{{
         {K::Label, &TfrmRestore::lblPlace, {8, 11, 76, 16}, str::kRestorePlaceLabel.data()},
         {K::ComboList, &TfrmRestore::cmbPlace, {88, 7, 300, 22}, "", "", 0, kCmbPlace},
+        {K::Label, &TfrmRestore::lblSearch, {394, 11, 62, 16}, str::kRestoreSearchLabel.data()},
+        {K::Edit, &TfrmRestore::edtSearch, {458, 7, 134, 22}, "", str::kRestoreSearchHint.data(),
+         0, kEdtSearch},
+        {K::Button, &TfrmRestore::btnSearch, {596, 6, 56, 24}, str::kRestoreSearchButton.data(),
+         str::kRestoreSearchHint.data(), 0, kBtnSearch},
         {K::Label, &TfrmRestore::lblTree, {8, 38, 200, 16}, str::kRestoreTreeLabel.data()},
         {K::TreeView, &TfrmRestore::tvwFolders, {8, 56, 230, 410}, "", "", 0, kTvwFolders},
         {K::Label, &TfrmRestore::lblList, {246, 38, 300, 16}, str::kRestoreListLabel.data()},
         {K::ListView, &TfrmRestore::lsvFiles, {246, 56, 406, 230}, "", "", 0, kLsvFiles},
+        {K::Label, &TfrmRestore::lblVersions, {246, 292, 406, 16},
+         str::kRestoreVersionsLabel.data()},
+        {K::ListView, &TfrmRestore::lsvVersions, {246, 310, 406, 156}, "", "", 0, kLsvVersions},
         {K::Button, &TfrmRestore::btnRestore, {8, kButtonsTop, 170, 26},
          str::kRestoreToOriginal.data(), str::kRestoreToOriginalHint.data(), 0, kBtnRestore},
         {K::Button, &TfrmRestore::btnRestoreTo, {184, kButtonsTop, 190, 26},
@@ -97,14 +105,6 @@ bool TfrmRestore::FormCreate(int dpi) {
         {K::Button, &TfrmRestore::btnClose, {566, kButtonsTop, 86, 26},
          str::kRestoreClose.data(), "", 0, kBtnClose},
         {K::Label, &TfrmRestore::lblStatus, {8, kButtonsTop + 36, 644, 18}, ""},
-        {K::Label, &TfrmRestore::lblSearch, {394, 11, 62, 16}, str::kRestoreSearchLabel.data()},
-        {K::Edit, &TfrmRestore::edtSearch, {458, 7, 134, 22}, "", str::kRestoreSearchHint.data(),
-         0, kEdtSearch},
-        {K::Button, &TfrmRestore::btnSearch, {596, 6, 56, 24}, str::kRestoreSearchButton.data(),
-         str::kRestoreSearchHint.data(), 0, kBtnSearch},
-        {K::Label, &TfrmRestore::lblVersions, {246, 292, 406, 16},
-         str::kRestoreVersionsLabel.data()},
-        {K::ListView, &TfrmRestore::lsvVersions, {246, 310, 406, 156}, "", "", 0, kLsvVersions},
     }};
     ui::CreateFromLayout<TfrmRestore>(*this, Handle(), rows, dpi_, font_.Get(), &tips_);
     tvwFolders.SetStyle(TVS_HASLINES, TVS_HASBUTTONS | TVS_LINESATROOT);

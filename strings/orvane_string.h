@@ -983,6 +983,8 @@ inline constexpr std::string_view kNewItemPathText =
 inline constexpr std::string_view kNewItemPathsHint =
     "追加するアイテムのパスを指定します(φるまたはフォルダのフルパス)";
 inline constexpr std::string_view kNewItemSelectFilesHint = "追加するファイルを参照します";
+// The path box's name in the message that asks for at least one path.
+inline constexpr std::string_view kNewItemPathsName = "追加するアイテムのパス";
 inline constexpr std::string_view kNewItemOpenTitle = "追加するアイテムの指定";
 inline constexpr std::string_view kNewItemOpenFilter = "全てのファイル(*.*)|*.*";
 inline constexpr std::string_view kNewItemPropertyPage = "プロパティ";

@@ -17,6 +17,7 @@ namespace orv::ui {
 enum class ControlKind {
     Label,
     RightLabel,
+    TrailingLabel, // a label after its field ("分おきに実行(&N)"): its access key moves back to it
     Button,
     DefaultButton,
     CheckBox,

@@ -8,7 +8,9 @@
 
 #include <commctrl.h>
 
+#include <cwctype>
 #include <system_error>
+#include <vector>
 
 namespace orv::ui {
 
@@ -17,6 +19,54 @@ namespace {
 bool IsField(HWND w) {
     const LONG style = GetWindowLongW(w, GWL_STYLE);
     return (style & WS_TABSTOP) && IsWindowVisible(w) && IsWindowEnabled(w);
+}
+
+// The access key a caption marks ("前へ(&B)": B), in upper case; 0 for none.
+wchar_t AccessKeyOf(HWND w) {
+    wchar_t text[256]{};
+    GetWindowTextW(w, text, 256);
+    for (const wchar_t* c = text; c[0] && c[1]; ++c) {
+        if (c[0] != L'&') continue;
+        if (c[1] == L'&') {
+            ++c;
+            continue;
+        }
+        return static_cast<wchar_t>(towupper(c[1]));
+    }
+    return 0;
+}
+
+bool IsLabel(HWND w) {
+    wchar_t cls[16]{};
+    GetClassNameW(w, cls, 16);
+    return _wcsicmp(cls, L"Static") == 0 && !(GetWindowLongW(w, GWL_STYLE) & SS_NOPREFIX);
+}
+
+bool IsButtonWithKey(HWND w) {
+    wchar_t cls[16]{};
+    GetClassNameW(w, cls, 16);
+    return _wcsicmp(cls, L"Button") == 0 &&
+           (GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX;
+}
+
+// Where the access key of `w` goes: a button itself, a label the next field after it.
+HWND AccessKeyTarget(HWND w) {
+    if (!IsLabel(w)) return w;
+    for (HWND next = GetWindow(w, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+        if (IsField(next)) return next;
+    return nullptr;
+}
+
+// The controls under `parent` that are shown and enabled and whose caption marks `key`.
+void CollectAccessKey(HWND parent, wchar_t key, std::vector<HWND>& out) {
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+        if ((IsLabel(w) || IsButtonWithKey(w)) && AccessKeyOf(w) == key) {
+            if (HWND target = AccessKeyTarget(w)) out.push_back(target);
+        } else if (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+            CollectAccessKey(w, key, out);
+        }
+    }
 }
 
 } // namespace
@@ -189,9 +239,28 @@ void Dialog::TurnPage(int delta) {
     FocusControl(FirstField(Handle()));
 }
 
+bool Dialog::SharedAccessKey(wchar_t key) {
+    std::vector<HWND> targets;
+    CollectAccessKey(Handle(), static_cast<wchar_t>(towupper(key)), targets);
+    if (targets.size() < 2) return false;
+    // Two controls on view share the key (texts given to a wizard's check box and its
+    // 前へ(&B) button): as a dialog box does, each press moves the focus on to the next of them
+    // and presses none, so that every one of them can be reached.
+    const HWND focus = GetFocus();
+    size_t next = 0;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (targets[i] == focus || IsChild(targets[i], focus)) {
+            next = (i + 1) % targets.size();
+            break;
+        }
+    FocusControl(targets[next]);
+    return true;
+}
+
 bool Dialog::PreTranslateModal(MSG& msg) {
-    if (msg.message != WM_KEYDOWN || !pages_ || !Handle()) return false;
-    if (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)) return false;
+    if (!Handle() || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
+    if (msg.message == WM_SYSCHAR) return SharedAccessKey(static_cast<wchar_t>(msg.wParam));
+    if (msg.message != WM_KEYDOWN || !pages_) return false;
     if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
     switch (msg.wParam) {
     case VK_TAB:

@@ -6,8 +6,8 @@
 //   area of the owner's monitor (one function) and shown with the focus on the first field;
 // - the keys of a dialog box: Tab, Enter on the default button (the layout row of kind
 //   DefaultButton), Esc, Alt+letter on a label moving the focus to the control after it
-//   (WM_NEXTDLGCTL), Ctrl+Tab / Ctrl+Shift+Tab / Ctrl+PgDn / Ctrl+PgUp across the pages of the
-//   page control;
+//   (WM_NEXTDLGCTL; a key that two controls share moves between them), Ctrl+Tab /
+//   Ctrl+Shift+Tab / Ctrl+PgDn / Ctrl+PgUp across the pages of the page control;
 // - the focus given back where it was when the window is active again (after a nested box or
 //   dialog);
 // - F1 and the caption's help button: the help page of the control's own help number, or the
@@ -38,9 +38,6 @@ namespace orv::ui {
 
 inline constexpr int kAnyNotification = -1;
 
-// What a dialog does with WM_NEXTDLGCTL (Tab, a label's access key): the focus to the control
-// named, or the next (previous) one in tab order, its text selected when it is an edit.
-void NextDialogControl(HWND dialog, WPARAM wParam, LPARAM lParam);
 // Gives `target` the focus, its whole text selected when it is an edit.
 void FocusDialogControl(HWND target);
 // Places `window` in the middle of the work area of its owner's monitor (its own when it has
@@ -177,6 +174,12 @@ class Dialog : public Window, public ModalForm {
     HWND FirstField(HWND parent) const;
     // Gives `target` the focus, its whole text selected when it is an edit.
     void FocusControl(HWND target) const;
+    // After a refusal that names `field` (a check of the form's own at OK): its page shown,
+    // the focus on it and its text selected, as the bound fields' checks leave it.
+    void SelectField(const Control& field) {
+        RevealControl(field);
+        FocusControl(field.Handle());
+    }
     Prompter* DialogPrompter() const { return prompter_; }
     unsigned long OwnerId() const {
         return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Handle()));
@@ -187,6 +190,9 @@ class Dialog : public Window, public ModalForm {
     bool RunCommand(int id, int code);
     bool CheckFields();
     void NextControl(WPARAM wParam, LPARAM lParam);
+    // Alt+`key` when more than one control on view has that access key: the focus to the next
+    // of them, none pressed (true); false when the key is one control's alone.
+    bool SharedAccessKey(wchar_t key);
     void Centre();
 
     struct Command {

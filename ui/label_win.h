@@ -18,7 +18,9 @@ class Label : public Control {
     }
     bool CreateKind(HWND parent, ControlKind kind, int id, const Rect96& pixels,
                     const std::wstring& caption) override {
-        if (kind != ControlKind::Label && kind != ControlKind::RightLabel) WrongKind("label");
+        if (kind != ControlKind::Label && kind != ControlKind::RightLabel &&
+            kind != ControlKind::TrailingLabel)
+            WrongKind("label");
         return Create(parent, id, pixels,
                       kind == ControlKind::RightLabel ? Align::Right : Align::Left, caption);
     }

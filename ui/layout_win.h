@@ -37,12 +37,21 @@ template <class Form> struct LayoutRow {
     int id = 0; // the control id (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM)
 };
 
+// Puts `window` just before `next` among their siblings' window (and tab) order.
+inline void PlaceBefore(HWND window, HWND next) {
+    HWND before = GetWindow(next, GW_HWNDPREV);
+    if (before == window) return;
+    SetWindowPos(window, before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 // Creates every control of the table as a child of `parent`, scaled for `dpi`, with `font`,
 // and gives each its hint and help context (and its tooltip when `tips` is given). A row
 // whose kind its control does not take is a programming error and throws std::logic_error.
 template <class Form>
 void CreateFromLayout(Form& form, HWND parent, std::span<const LayoutRow<Form>> rows, int dpi,
                       HFONT font, Tooltips* tips = nullptr) {
+    const Control* previous = nullptr;
     for (const auto& row : rows) {
         Control& control = row.control(form);
         if (!control.CreateKind(parent, row.kind, row.id, ScaleRect(row.rect, dpi),
@@ -52,6 +61,11 @@ void CreateFromLayout(Form& form, HWND parent, std::span<const LayoutRow<Form>> 
         control.SetHint(row.hint);
         control.SetHelpContext(row.help);
         if (tips) tips->Add(control);
+        // The dialog manager moves a label's access key on to the next field in window order:
+        // a label that follows its field goes just before that field in that order.
+        if (row.kind == ControlKind::TrailingLabel && previous && previous->Handle())
+            PlaceBefore(control.Handle(), previous->Handle());
+        previous = &control;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/list_view_win.h"
 
 #include "common/win_text_win.h"
+#include "ui/dpi.h"
+#include "ui/dpi_win.h"
 
 #include <algorithm>
 
@@ -48,6 +50,40 @@ int ListView::AddColumn(const std::string& caption, int width, int format) const
     int at = ColumnCount();
     return static_cast<int>(
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, at, reinterpret_cast<LPARAM>(&c)));
+}
+
+int ListView::TextWidth(const std::string& text) const {
+    const std::wstring w = Wide(text);
+    return static_cast<int>(
+        SendMessageW(Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(w.c_str())));
+}
+
+void ListView::WidenFor(int column, std::span<const std::string_view> texts, int extra,
+                        int dpi) const {
+    int widest = 0;
+    for (std::string_view t : texts)
+        widest = std::max(widest, TextWidth(std::string(t)));
+    // The list's margins on either side of a cell's text.
+    const int wanted = widest + extra + ScaleForDpi(12, dpi ? dpi : DpiOf(Handle()));
+    if (ColumnWidth(column) < wanted) SetColumnWidth(column, wanted);
+}
+
+void ListView::WidenToText(int column) const {
+    const int before = ColumnWidth(column);
+    // The list's own measure of its rows, with its margins and the first column's image.
+    SetColumnWidth(column, LVSCW_AUTOSIZE);
+    int wanted = std::max(before, ColumnWidth(column));
+    wchar_t caption[256]{};
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = caption;
+    c.cchTextMax = 255;
+    if (SendMessageW(Handle(), LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&c))) {
+        const int header = static_cast<int>(
+            SendMessageW(Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(caption)));
+        wanted = std::max(wanted, header + ScaleForDpi(12, DpiOf(Handle())));
+    }
+    SetColumnWidth(column, wanted);
 }
 
 int ListView::ColumnCount() const {

@@ -5,7 +5,9 @@
 
 #include <commctrl.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::ui {
@@ -27,6 +29,16 @@ class ListView : public Control {
     int ColumnWidth(int column) const {
         return static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, column, 0));
     }
+    // Widens `column` where its header's or a row's text would be cut short ("12:30:…"): the
+    // widths of a layout are 96-DPI guesses, the texts' widths are the font's. Never narrows.
+    void WidenToText(int column) const;
+    // Widens `column` where one of `texts` (with `extra` pixels beside it, an image) would be
+    // cut short; for a list not filled yet whose texts come from a table. Never narrows. The
+    // margins are scaled for `dpi` (the window's when 0).
+    void WidenFor(int column, std::span<const std::string_view> texts, int extra = 0,
+                  int dpi = 0) const;
+    // The width in pixels of `text` in the list's font.
+    int TextWidth(const std::string& text) const;
 
     // Inserts before `index` (-1 or past the end: appends); returns the new row's index.
     int InsertItem(int index, const std::string& text, int image = -1, LPARAM data = 0) const;

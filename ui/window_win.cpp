@@ -6,6 +6,10 @@
 
 namespace orv::ui {
 
+namespace {
+constexpr wchar_t kDialogKeys[] = L"OrvaneDialogKeys"; // also removed on WM_NCDESTROY
+}
+
 HINSTANCE Window::Instance() {
     return GetModuleHandleW(nullptr);
 }
@@ -60,6 +64,14 @@ bool Window::Create(const WindowClass& cls, const std::wstring& title, DWORD sty
     return made != nullptr;
 }
 
+LRESULT Window::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NEXTDLGCTL && GetPropW(hwnd_, kDialogKeys)) {
+        NextDialogControl(hwnd_, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
 LRESULT Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return Default(msg, wParam, lParam);
 }
@@ -92,10 +104,6 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         self->OnDestroyed();
     }
     return result;
-}
-
-namespace {
-constexpr wchar_t kDialogKeys[] = L"OrvaneDialogKeys"; // also removed on WM_NCDESTROY
 }
 
 void EnableDialogKeys(HWND window) {

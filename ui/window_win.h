@@ -61,9 +61,9 @@ class Window {
   protected:
     // Handles a message; the default passes it on to DefWindowProcW.
     virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
-        return DefWindowProcW(hwnd_, msg, wParam, lParam);
-    }
+    // DefWindowProcW, and for a window with dialog keys what a dialog does with WM_NEXTDLGCTL
+    // (a label's access key, sent by the dialog manager), which DefWindowProcW ignores.
+    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
     // The code reported when the handler of this message fails (0 when it has none).
     virtual int HandlerCode(UINT msg, WPARAM wParam, LPARAM lParam) const { return 0; }
     // After WM_NCDESTROY: the handle is gone, the object still lives.
@@ -88,6 +88,10 @@ class Window {
     HWND hwnd_ = nullptr;
     ErrorSink* errors_ = nullptr;
 };
+
+// What a dialog does with WM_NEXTDLGCTL (Tab, a label's access key): the focus to the control
+// named, or the next (previous) one in tab order, its text selected when it is an edit.
+void NextDialogControl(HWND dialog, WPARAM wParam, LPARAM lParam);
 
 // Modeless windows that want the keys of a dialog (Tab, Shift+Tab, arrows between buttons,
 // Enter, Esc): the message loop hands them their messages through IsDialogMessage.

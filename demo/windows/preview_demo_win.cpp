@@ -89,6 +89,7 @@ int wmain(int argc, wchar_t** argv) {
     PreviewServices services;
     services.prompter = &prompter;
     services.help = &help;
+    services.helpFile = ProgramDir() + "Orvane.chm"; // built beside the engine
     services.programDir = dir;
     TfrmPreview form(services, project);
     if (!form.FormCreate()) return 1;

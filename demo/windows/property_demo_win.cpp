@@ -123,9 +123,22 @@ int wmain(int argc, wchar_t** argv) {
     if (trial) {
         ui::SystemModalRunner runner;
         const int result = runner.Run(form, nullptr);
-        std::printf("result %d\nName=%s\nPerfectInterval=%d\nMaxHistory=%d\nInterval=%d\n", result,
-                    form.ProjectRecord.Name.c_str(), form.ExecuteRecord.PerfectInterval,
-                    form.ExecuteRecord.MaxHistory, form.ExecuteRecord.Interval);
+        if (mode == L"item")
+            std::printf(
+                "result %d\nAddress=%s\nFileMask=%s\nExcludeMask=%s\nDestinationSubFolder=%s\n",
+                result, form.ItemRecord.Address.c_str(), form.ItemRecord.FileMask.c_str(),
+                form.ItemRecord.ExcludeMask.c_str(), form.ItemRecord.DestinationSubFolder.c_str());
+        else if (mode == L"program")
+            std::printf("result %d\nLogSizeLimit=%d\nRealtimeDelay=%d\nEngineSilenceMinutes=%d\n"
+                        "IdleValue=%d\n",
+                        result, static_cast<int>(settings.LogSizeLimit),
+                        static_cast<int>(settings.RealtimeDelay),
+                        static_cast<int>(settings.EngineSilenceMinutes),
+                        static_cast<int>(settings.IdleValue));
+        else
+            std::printf("result %d\nName=%s\nPerfectInterval=%d\nMaxHistory=%d\nInterval=%d\n",
+                        result, form.ProjectRecord.Name.c_str(), form.ExecuteRecord.PerfectInterval,
+                        form.ExecuteRecord.MaxHistory, form.ExecuteRecord.Interval);
         return 0;
     }
     if (!form.OpenModal(nullptr)) return 1;

@@ -73,6 +73,12 @@ int wmain(int argc, wchar_t** argv) {
     RestoreServices services;
     services.prompter = &prompter;
     services.help = &help;
+    // The help file is built beside the engine, a folder up from this program's.
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        services.helpFile = ExtractFilePath(Narrow(self)) + "..\\engine\\Orvane.chm";
+    }
     TfrmRestore form(services, project, items);
     if (!form.FormCreate()) return 1;
     form.Show();

@@ -66,9 +66,10 @@ TEST(ListViewRowList, PlacesReadsAndSortsTheControlsRows) {
     ASSERT_TRUE(form.Make());
     ui::ListView& l = form.lsvFileList;
     ASSERT_EQ(l.ColumnCount(), 10);
-    EXPECT_EQ(l.ColumnWidth(0), 60);
-    EXPECT_EQ(l.ColumnWidth(1), kStandardColumnWidth);
-    EXPECT_EQ(l.ColumnWidth(9), 100);
+    // The table's widths, widened where a header or a table's word needs more.
+    EXPECT_GE(l.ColumnWidth(0), 60);
+    EXPECT_GE(l.ColumnWidth(1), kStandardColumnWidth);
+    EXPECT_GE(l.ColumnWidth(9), 100);
 
     ListViewRowList rows(l);
     ui::ScriptedPrompter prompter;

@@ -1391,6 +1391,40 @@ TEST_F(ProjectEditorTest, LayoutDefaultsAreWrittenOnCloseAndRestoredOnTheNextOpe
     EXPECT_EQ(g.clbToolBar.IndexOfText(""), 2);
 }
 
+// With no widths stored, every header and every word the list's tables put into a column
+// (リアルタイム, Registry, サブフォルダ検索) shows whole in the list's font, at every DPI.
+TEST_F(ProjectEditorTest, TheDefaultColumnsShowEveryHeaderAndTableWordWhole) {
+    struct Column {
+        int index;
+        std::span<const std::string_view> words;
+        int image; // 96-DPI pixels of an image before the text
+    };
+    const Column columns[] = {{0, CategoryTable(), 16},
+                              {kColTiming + 1, TimingTable(), 0},
+                              {kColSubFolder + 1, YesNoTable(), 0},
+                              {kColSynchronize + 1, ModeTable(), 0}};
+    for (int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        EditorHost h = Host();
+        h.dpi = dpi;
+        TfrmProject& f = Open(std::move(h));
+        const ui::ListView& list = f.lsvFileList;
+        auto fits = [&](int column, std::string_view text, int image) {
+            // The list leaves a margin of 6 pixels on either side of a cell's text.
+            EXPECT_GE(list.ColumnWidth(column),
+                      list.TextWidth(std::string(text)) + ui::ScaleForDpi(12 + image, dpi))
+                << "column " << column << ": " << text;
+        };
+        for (int c = 0; c < kItemColumnCount; ++c)
+            fits(c, kItemListColumns[static_cast<size_t>(c)].Header, 0);
+        for (const Column& c : columns)
+            for (std::string_view word : c.words)
+                fits(c.index, word, c.image);
+        form.reset();
+        platform::TQRegEx().DeleteKey(layoutKey); // nothing stored for the next DPI either
+    }
+}
+
 // Column widths are stored in 96-DPI pixels: a width stored at 96 DPI opens wider at a higher
 // DPI, and one the user sets there is stored as it would read at 96 DPI; so the stored values
 // read at 96 DPI as they always did, and an open and close at any DPI leaves them as they were.
@@ -1418,7 +1452,7 @@ TEST_F(ProjectEditorTest, ColumnWidthsAreStoredIn96DpiPixelsAndRoundTripAtEveryD
         EXPECT_EQ(f.lsvFileList.ColumnWidth(2), c.opened);
         EXPECT_EQ(f.lsvFileList.ColumnWidth(3), ui::ScaleForDpi(80, c.dpi));
         const int defaultWidth = f.lsvFileList.ColumnWidth(4); // nothing stored: scaled default
-        EXPECT_EQ(defaultWidth,
+        EXPECT_GE(defaultWidth,
                   ui::ScaleForDpi(kItemListColumns[4].Width > 0 ? kItemListColumns[4].Width
                                                                 : kStandardColumnWidth,
                                   c.dpi));

@@ -222,6 +222,40 @@ TEST_F(NewProjectFixture, OkAsksAboutWhatTheSavePathNames) {
     EXPECT_EQ(test::ReadFile(dir / "notes.txt"), "my notes\r\n");
 }
 
+// A folder that cannot be made is said in the system's own words (in the user's language, not
+// bytes of another code page), and the save path is left selected for another try.
+TEST_F(NewProjectFixture, AFolderThatCannotBeMadeIsSaidInTheSystemsWordsWithThePathSelected) {
+    WriteFile(dir / "notes.txt", "my notes\r\n");
+    const std::string missing = folder + "notes.txt\\新しい\\";
+    const int err = io::CreateDirectories(missing); // a file stands where a folder must be
+    ASSERT_NE(err, 0);
+    prompter.ExpectMessage("新規プロジェクト",
+                           str::Format1(str::kNewProjectFolderMissingText, missing),
+                           MB_ICONQUESTION | MB_YESNO, IDYES);
+    prompter.ExpectMessage(
+        "新規プロジェクト",
+        str::FormatAll(str::kNewProjectFolderFailedText,
+                       {missing, SystemErrorText(static_cast<unsigned long>(err))}),
+        MB_ICONERROR | MB_OK, IDOK);
+    auto r = Run(
+        [&](TfrmNewProject& f) {
+            f.edtSavePath.SetText(missing + "p.ovp");
+            SetFocus(f.btnOk.Handle());
+            f.btnOk.Click();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_EQ(GetFocus(), f.edtSavePath.Handle());
+            DWORD from = 0, to = 0;
+            SendMessageW(f.edtSavePath.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                         reinterpret_cast<LPARAM>(&to));
+            EXPECT_EQ(from, 0u);
+            EXPECT_EQ(to, static_cast<DWORD>(GetWindowTextLengthW(f.edtSavePath.Handle())));
+            f.btnCancel.Click();
+        },
+        IDCANCEL);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 // What the caller writes after OK over a project the user agreed to replace: the new project
 // alone, none of the old one's items.
 TEST(WriteNewProject, AReplacedProjectKeepsNothingOfTheOldOne) {
@@ -576,9 +610,46 @@ TEST_F(WizardFixture, KeyboardTrialInTheRealLoop) {
     EXPECT_EQ(prompter.Verdict(), "");
 }
 
+// On the properties page the check box サブフォルダも検索する(&B) and the button < 前へ(&B) share
+// their key: each Alt+B moves the focus on to the next of them and presses neither, so both
+// can be reached; a key of one control alone still presses it.
+TEST_F(WizardFixture, AKeyTwoControlsShareReachesEachInTurn) {
+    TfrmNewItem wizard(services);
+    wizard.AppendPaths({"C:\\data\\"});
+    bool subFolder = false;
+    test::KeyTrial trial;
+    trial.Then([&] { test::KeyTrial::Alt('n'); })
+        .Then([&] {
+            ASSERT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty);
+            subFolder = wizard.chkSubFolder.Checked();
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.chkSubFolder.Handle());
+            EXPECT_EQ(wizard.chkSubFolder.Checked(), subFolder) << "not pressed";
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.btnPrevious.Handle());
+            EXPECT_EQ(wizard.ActivePage(), &wizard.tbsItemProperty) << "not pressed";
+            test::KeyTrial::Alt('b');
+        })
+        .Then([&] {
+            EXPECT_EQ(GetFocus(), wizard.chkSubFolder.Handle());
+            test::KeyTrial::Alt('c'); // 圧縮して保存する(&C): its own key, pressed
+        })
+        .Then([&] {
+            EXPECT_TRUE(wizard.chkCompress.Checked());
+            test::KeyTrial::Key(VK_ESCAPE);
+        });
+    EXPECT_EQ(trial.Run(wizard), IDCANCEL);
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
 TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
     {
         TfrmNewItem w(services);
+        w.AppendPaths({"C:\\data\\a.txt"});
         ui::ScriptedModalRunner runner;
         runner.Expect(
             [&](ui::ModalForm&) {
@@ -623,6 +694,73 @@ TEST_F(WizardFixture, PathsThenPropertiesTheRegistryPageAtOnce) {
         ui::ScriptedModalRunner runner;
         runner.Expect([&](ui::ModalForm&) { w.btnCancel.Click(); }, IDOK);
         EXPECT_EQ(runner.Run(w, nullptr), IDCANCEL);
+    }
+}
+
+// The paths page without a path (or with blank lines only) does not go on to the properties:
+// the wizard asks for a path and leaves the focus in the box.
+TEST_F(WizardFixture, ThePathsPageAsksForAPathBeforeItGoesOn) {
+    prompter.ExpectMessage(std::string(str::kNewItemCaption),
+                           "「追加するアイテムのパス」を入れてください", MB_OK | MB_ICONERROR,
+                           ui::prompt_code::kOk);
+    TfrmNewItem w(services);
+    ui::ScriptedModalRunner runner;
+    runner.Expect(
+        [&](ui::ModalForm&) {
+            w.memAddItems.SetText("  \r\n\r\n");
+            w.btnNext.Click();
+            EXPECT_EQ(w.ActivePage(), &w.tbsItemPath);
+            EXPECT_EQ(GetFocus(), w.memAddItems.Handle());
+            w.memAddItems.SetText("C:\\data\\a.txt");
+            w.btnNext.Click();
+            EXPECT_EQ(w.ActivePage(), &w.tbsItemProperty);
+            w.btnCancel.Click();
+        },
+        IDOK);
+    EXPECT_EQ(runner.Run(w, nullptr), IDCANCEL);
+    EXPECT_EQ(prompter.Verdict(), "");
+}
+
+// The registry page without a key or without the file's name would add an item that exports
+// nothing: the wizard says which field is missing and stays on the page with it focused.
+TEST_F(WizardFixture, TheRegistryPageRefusesAnEmptyKeyOrFileName) {
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* text;
+        bool inKey; // the focus in the key's field, else in the file's
+    };
+    const Case cases[] = {
+        {"  ", "keys.reg", "「キーの名前」を入れてください", true},
+        {"HKEY_CURRENT_USER\\Software", "", "「書き出すファイル名」を入れてください", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompter.ExpectMessage(std::string(str::kNewItemCaption), c.text, MB_OK | MB_ICONERROR,
+                               ui::prompt_code::kOk);
+        TfrmNewItem w(services);
+        w.SetActivePage(w.tbsRegItem);
+        ui::ScriptedModalRunner runner;
+        runner.Expect(
+            [&](ui::ModalForm&) {
+                w.cmbRegKey.SetText(c.key);
+                w.edtRegFile.SetText(c.file);
+                w.btnNext.Click();
+                EXPECT_FALSE(w.ModalEnded());
+                // The key's focus is in its combo box's edit.
+                if (c.inKey)
+                    EXPECT_TRUE(IsChild(w.cmbRegKey.Handle(), GetFocus()));
+                else
+                    EXPECT_EQ(GetFocus(), w.edtRegFile.Handle());
+                w.cmbRegKey.SetText("HKEY_CURRENT_USER\\Software\\Orvane");
+                w.edtRegFile.SetText("orvane.reg");
+                w.btnNext.Click();
+            },
+            IDCANCEL);
+        EXPECT_EQ(runner.Run(w, nullptr), IDOK);
+        EXPECT_EQ(prompter.Verdict(), "");
+        EXPECT_EQ(editor::RegistryItemFrom(w.Input()).Address,
+                  "HKEY_CURRENT_USER\\Software\\Orvane");
     }
 }
 

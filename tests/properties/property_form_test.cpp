@@ -295,8 +295,9 @@ TEST_F(ProjectModeTest, HelpNumbersAndRangesOfEveryControl) {
             EXPECT_EQ(r.spin.Maximum(), r.maximum);
         }
         EXPECT_EQ(f.lsvTimeSetting.ColumnCount(), 3);
-        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(0), 25);
-        EXPECT_EQ(f.lsvTimeSetting.ColumnWidth(1), 60);
+        // The layout's widths, widened where the texts need more.
+        EXPECT_GE(f.lsvTimeSetting.ColumnWidth(0), 25);
+        EXPECT_GE(f.lsvTimeSetting.ColumnWidth(1), 60);
         EXPECT_TRUE(f.lsvTimeSetting.AcceptDnD);
         EXPECT_EQ(f.lsvTimeSetting.DnDThreshold, 0);
         EXPECT_EQ(f.lsvTimeSetting.TimerInterval(), 150);
@@ -1537,6 +1538,69 @@ TEST_F(ProjectModeTest, KeyboardTrialInTheRealLoop) {
     EXPECT_EQ(form->ExecuteRecord.MaxHistory, 65535);
 }
 
+// Every label's access key on every page moves the focus to the field it labels, also a label
+// that stands after its field ("分おきに実行(&N)" after the interval).
+TEST_F(ProjectModeTest, EveryLabelsAccessKeyReachesItsFieldOnEachPage) {
+    execute.Appointment |= kAppointIdle; // the idle time enabled, as its label
+    auto form = Make();
+    TfrmProperty& f = *form;
+    struct Row {
+        int page;
+        char letter;
+        const ui::Control* field;
+    };
+    const Row rows[] = {
+        {1, 'n', &f.edtProjectName},      {1, 'd', &f.edtDestination},
+        {1, 't', &f.edtHistoryDestination}, {1, 'p', &f.spePerfectInterval},
+        {1, 'm', &f.speMaxHistory},       {2, 'n', &f.speInterval},
+        {2, 'l', &f.speIdle},             {3, 'd', &f.edtDestinationSerial},
+        {3, 'p', &f.speErrorRange},       {3, 'r', &f.speRemovalGuard},
+    };
+    test::KeyTrial trial;
+    const Row* last = nullptr;
+    for (const Row& row : rows) {
+        if (last && last->page != row.page)
+            trial.Then([&, last] {
+                EXPECT_TRUE(keys::Focused(*last->field))
+                    << "Alt+" << last->letter << " on page " << last->page;
+                trial.Ctrl(VK_NEXT);
+            });
+        trial.Then([&, row, last] {
+            if (last && last->page == row.page)
+                EXPECT_TRUE(keys::Focused(*last->field))
+                    << "Alt+" << last->letter << " on page " << last->page;
+            EXPECT_EQ(f.ActivePage(), row.page);
+            test::KeyTrial::Alt(row.letter);
+        });
+        last = &row;
+    }
+    trial.Then([&, last] {
+        EXPECT_TRUE(keys::Focused(*last->field)) << "Alt+" << last->letter;
+        test::KeyTrial::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(trial.Run(f), IDCANCEL);
+}
+
+// The schedule's columns are wide enough for their texts in the form's font ("12:30:00", not
+// "12:30:…"), also after a row is added.
+TEST_F(ProjectModeTest, TheScheduleColumnsShowTheirWholeTexts) {
+    timeAnswers.push_back(At(31, 23, 59, 59, {1, 2, 3, 4, 5, 6, 7}));
+    auto form = Make();
+    Run(*form, [&](TfrmProperty& f) {
+        f.ShowPage(2);
+        f.btnAddClick(0);
+        const ui::ListView& list = f.lsvTimeSetting;
+        ASSERT_EQ(list.Count(), 3);
+        for (int row = 0; row < list.Count(); ++row)
+            for (int column = 0; column < 3; ++column) {
+                const std::string text = list.ItemText(row, column);
+                // The list leaves a margin of 6 pixels on either side of a cell's text.
+                EXPECT_GE(list.ColumnWidth(column), list.TextWidth(text) + 12)
+                    << "row " << row << " column " << column << ": " << text;
+            }
+    });
+}
+
 // Pasted text goes into a number field only when it is a number the field can take: "-" only
 // at the start of a field that goes below zero.
 TEST_F(ProjectModeTest, APasteIntoANumberFieldTakesNumbersOnly) {
@@ -1634,6 +1698,61 @@ TEST_F(ProjectModeTest, AnEmptyNameIsRefusedAndAPathProblemShowsItsField) {
         EXPECT_EQ(f.ActivePage(), 1);
         EXPECT_TRUE(keys::Focused(f.edtHistoryDestination));
     });
+}
+
+// A project without a destination would end every run without copying anything: OK refuses
+// it from any page, showing the general page with the field selected.
+TEST_F(ProjectModeTest, AnEmptyDestinationIsRefusedOnItsPage) {
+    auto form = Make();
+    prompter.ExpectMessage("プロジェクト設定エラー", "「ディスティネーション」を入れてください",
+                           MB_OK | MB_ICONERROR, code::kOk);
+    Run(*form, [&](TfrmProperty& f) {
+        f.edtDestination.SetText("");
+        f.ShowPage(3);
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_EQ(f.ActivePage(), 1);
+        EXPECT_TRUE(keys::Focused(f.edtDestination));
+    });
+    EXPECT_EQ(form->ProjectRecord.Destination, project.Destination);
+}
+
+// An item without an address names nothing to back up: OK refuses it, for each kind of item,
+// and leaves the field selected; the record keeps its address.
+TEST_F(ItemModeTest, AnEmptyAddressIsRefusedAtOk) {
+    for (uint8_t category : {kCategoryFile, kCategoryFolder, kCategoryRegistry}) {
+        SCOPED_TRACE(static_cast<int>(category));
+        item.Category = category;
+        auto form = Make();
+        prompter.ExpectMessage("アイテム設定エラー", "「対象アドレス」を入れてください",
+                               MB_OK | MB_ICONERROR, code::kOk);
+        Run(*form, [&](TfrmProperty& f) {
+            f.edtAddress.SetText(" ");
+            f.btnOkClick();
+            EXPECT_FALSE(f.ModalEnded());
+            EXPECT_TRUE(keys::Focused(f.edtAddress));
+        });
+        EXPECT_EQ(form->ItemRecord.Address, item.Address);
+        EXPECT_EQ(prompter.Verdict(), "");
+    }
+}
+
+// A registry item exports to the file its sub-folder names: an empty one is refused at OK.
+TEST_F(ItemModeTest, ARegistryItemWithoutItsFileIsRefusedAtOk) {
+    item.Category = kCategoryRegistry;
+    item.Address = "HKEY_CURRENT_USER\\Software\\Orvane";
+    item.DestinationSubFolder = "orvane.reg";
+    auto form = Make();
+    prompter.ExpectMessage("アイテム設定エラー",
+                           "「ディスティネーションサブフォルダ」を入れてください",
+                           MB_OK | MB_ICONERROR, code::kOk);
+    Run(*form, [&](TfrmProperty& f) {
+        f.cmbDestinationSubFolder.SetText("");
+        f.btnOkClick();
+        EXPECT_FALSE(f.ModalEnded());
+        EXPECT_TRUE(IsChild(f.cmbDestinationSubFolder.Handle(), GetFocus()));
+    });
+    EXPECT_EQ(form->ItemRecord.DestinationSubFolder, "orvane.reg");
 }
 
 // A mask that cannot match what it says is pointed out at OK: No goes back to the field, Yes

@@ -10,6 +10,7 @@
 #include "e2e/fs_fixture.h"
 #include "e2e/project_builder.h"
 #include "strings/orvane_string.h"
+#include "support/key_trial.h"
 #include "support/help_keys_win.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_prompter.h"
@@ -351,6 +352,49 @@ TEST_F(RestoreTest, F1OnAnyControlOpensTheRestorePage) {
         help.pages.clear();
         PressF1(c->Handle());
         EXPECT_EQ(help.pages, std::vector<unsigned>{TfrmRestore::kHelpContext});
+    }
+}
+
+// Tab walks the window as it reads: the place and the search on the top line, the folders,
+// the files and their versions, then the buttons from left to right, and round again.
+TEST_F(RestoreTest, TabWalksTheControlsInTheOrderTheyRead) {
+    TfrmRestore form({}, draft.project, draft.items);
+    ASSERT_TRUE(form.FormCreate(96));
+    const std::vector<const ui::Control*> order{
+        &form.cmbPlace,   &form.edtSearch,  &form.btnSearch,    &form.tvwFolders,
+        &form.lsvFiles,   &form.lsvVersions, &form.btnRestore,  &form.btnRestoreTo,
+        &form.btnHelp,    &form.btnClose,   &form.cmbPlace};
+    HWND at = order.front()->Handle();
+    for (size_t i = 1; i < order.size(); ++i) {
+        at = GetNextDlgTabItem(form.Handle(), at, FALSE);
+        EXPECT_TRUE(order[i]->Owns(at)) << "tab stop " << i;
+    }
+}
+
+// Each label's access key moves the focus to the control it labels, through the dialog keys
+// of the program's loop, as the keyboard sends them.
+TEST_F(RestoreTest, EachLabelsAccessKeyReachesItsControl) {
+    TfrmRestore form({}, draft.project, draft.items);
+    ASSERT_TRUE(form.FormCreate(96));
+    ShowWindow(form.Handle(), SW_SHOW);
+    SetForegroundWindow(form.Handle());
+    form.lsvFiles.Focus();
+    auto pump = [] {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            if (!ui::HandleDialogKeys(m)) DispatchMessageW(&m);
+        }
+    };
+    const std::pair<char, const ui::Control*> keys[] = {{'s', &form.edtSearch},
+                                                        {'v', &form.lsvVersions},
+                                                        {'f', &form.tvwFolders},
+                                                        {'l', &form.lsvFiles},
+                                                        {'p', &form.cmbPlace}};
+    for (auto [letter, control] : keys) {
+        test::KeyTrial::Alt(letter);
+        pump();
+        EXPECT_TRUE(control->Owns(GetFocus())) << "Alt+" << letter;
     }
 }
 
