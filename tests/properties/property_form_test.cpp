@@ -1566,9 +1566,10 @@ TEST_F(ProjectModeTest, EveryLabelsAccessKeyReachesItsFieldOnEachPage) {
                 trial.Ctrl(VK_NEXT);
             });
         trial.Then([&, row, last] {
-            if (last && last->page == row.page)
+            if (last && last->page == row.page) {
                 EXPECT_TRUE(keys::Focused(*last->field))
                     << "Alt+" << last->letter << " on page " << last->page;
+            }
             EXPECT_EQ(f.ActivePage(), row.page);
             test::KeyTrial::Alt(row.letter);
         });
