@@ -1,6 +1,7 @@
 #include "engine/copy_ahead.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace orv {
 
@@ -9,10 +10,8 @@ CopyAhead::CopyAhead(size_t count, std::function<int(size_t)> copy,
     : count_(count), copy_(std::move(copy)), sizeKiB_(std::move(sizeKiB)),
       options_(std::move(options)), results_(count, 0), finished_(count, 0) {
     // The reporting thread is the first worker.
-    const unsigned threads = count == 0 ? 0 : std::max(1u, options_.workers) - 1;
-    threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { Work(); });
+    const unsigned helpers = count == 0 ? 0 : std::max(1u, options_.workers) - 1;
+    helpers_ = std::make_unique<HelperCalls>(helpers, [this] { Work(); });
 }
 
 CopyAhead::~CopyAhead() {
@@ -21,8 +20,7 @@ CopyAhead::~CopyAhead() {
         stop_ = true;
     }
     change_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    helpers_.reset(); // waits for the copies under way
 }
 
 unsigned CopyAhead::WorkersFor(size_t count, unsigned fixed) {

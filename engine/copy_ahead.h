@@ -12,12 +12,13 @@
 // Portable: the copy itself is the caller's function.
 
 #include "common/sync.h"
+#include "engine/fs/helper_threads.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -79,7 +80,7 @@ class CopyAhead {
     std::vector<int> results_;
     std::vector<char> finished_;
     std::vector<std::pair<size_t, std::exception_ptr>> failures_; // copies that threw
-    std::vector<std::thread> threads_;
+    std::unique_ptr<HelperCalls> helpers_; // the workers besides the reporting thread
 };
 
 } // namespace orv

@@ -10,6 +10,7 @@
 #include "engine/command_line.h"
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
+#include "engine/fs/helper_threads.h"
 #include "engine/fs/search_file.h"
 #include "engine/path_rules.h"
 #include "engine/table/table_file.h"
@@ -22,10 +23,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace orv {
 
@@ -315,19 +316,19 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         }
     };
     // A destination that does not exist yet (a first mirror) is known to be empty at once.
-    std::thread destinationLister;
+    // Otherwise a thread of the run's pool lists it, or this thread does once the source is
+    // listed when none began to.
+    std::atomic<bool> destinationBegun{false};
+    auto listDestinationOnce = [&] {
+        if (!destinationBegun.exchange(true)) listDestination();
+    };
+    std::optional<HelperCalls> destinationLister;
     if (!compressed_ && item.Category != kCategoryFile) {
         if (io::DirectoryExists(itemDestination_))
-            destinationLister = std::thread(listDestination);
+            destinationLister.emplace(1, listDestinationOnce);
         else
             listDestination();
     }
-    struct Joiner {
-        std::thread& t;
-        ~Joiner() {
-            if (t.joinable()) t.join();
-        }
-    } joiner{destinationLister};
 
     if (item.Category == kCategoryFile) {
         uint32_t attributes = 0;
@@ -402,7 +403,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
-        if (destinationLister.joinable()) destinationLister.join();
+        if (destinationLister) {
+            destinationLister->Wait();
+            listDestinationOnce();
+        }
         if (destinationFailure) std::rethrow_exception(destinationFailure);
         if (!Preview()) RemoveEngineTemporaries(destinationTemporaries);
     }

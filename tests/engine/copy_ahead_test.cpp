@@ -75,7 +75,9 @@ TEST(CopyAhead, ResultsInListOrderEachAfterItsOwnCopy) {
         EXPECT_FALSE(p.overlap) << "a large file was copied beside another";
         EXPECT_EQ(p.beyondWindow, 0u);
         EXPECT_LE(p.otherThreads.size(), workers - 1) << "more threads than copies at once";
-        if (workers == 1) EXPECT_EQ(p.ahead, 0u) << "one worker copied ahead of the reports";
+        if (workers == 1) {
+            EXPECT_EQ(p.ahead, 0u) << "one worker copied ahead of the reports";
+        }
     }
 }
 
