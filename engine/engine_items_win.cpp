@@ -45,10 +45,11 @@ std::string ArchiveFailure(std::string_view text, const std::string& archivePath
 }
 
 
-// Threads that list the sub-folders of one tree side by side. Under Wine the enumerations of
-// one process wait for one another beyond a few at a time, and every thread costs about a
-// megabyte: measured on trees of 20,000 and 100,000 files, two threads a tree list as fast as
-// four, the source and the destination at once.
+// Threads that list the sub-folders of a tree side by side when it is listed alone. Under Wine
+// the enumerations of one process wait for one another beyond a few at a time, and every
+// thread costs about a megabyte: measured on trees of 20,000 and 100,000 files, two threads
+// list a tree alone as fast as four, and the source and the destination listed at once, one
+// thread each, as fast as with two or four each.
 constexpr unsigned kListingThreads = 2;
 
 } // namespace
@@ -291,7 +292,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             search.FileMask = "*.*";
             search.SplitTemporaries = true;
             search.EnterLinks = false;
-            search.Threads = kListingThreads;
+            search.Threads = 1; // beside the source's listing
             search.SkipFolders = TreesInside(itemDestination_, sources);
             // Each part of the walk into a list of its own, as it is walked: no entry is ever
             // held twice.
@@ -356,7 +357,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.ExcludeMask = item.ExcludeMask;
         // A preview lists the folder itself: reading a table may mean building it.
         search.UseTable = item.UseTable && !Preview();
-        search.Threads = kListingThreads;
+        search.Threads = destinationLister ? 1 : kListingThreads;
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
