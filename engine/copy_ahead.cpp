@@ -1,7 +1,6 @@
 #include "engine/copy_ahead.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace orv {
 
@@ -26,15 +25,11 @@ CopyAhead::~CopyAhead() {
 unsigned CopyAhead::WorkersFor(size_t count, unsigned fixed) {
     if (fixed != 0) return std::min(fixed, 32u);
     if (count < 2) return 1;
-    // The copies wait mostly on the file system, not on a processor; beyond a handful they
-    // only queue up in it. Each worker but the reporting thread costs a thread (about a
-    // megabyte under Wine), and each a copy buffer, which a long list pays for with ease and a
-    // short one does not: two workers, and
-    // one more for every 8,192 files beyond, up to six. Measured on a first mirror of 20,000
-    // files, two workers were as fast as six.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t byLength = std::max<size_t>(2, count / 8192);
-    return static_cast<unsigned>(std::min<size_t>({count, 6, std::max(2u, cores), byLength}));
+    // The copies wait mostly on the file system (under Wine on its one server process), not on
+    // a processor: measured on first mirrors of 20,000 and 100,000 files, two workers were as
+    // fast as three or six. Each worker but the reporting thread costs a thread (about a
+    // megabyte under Wine) and each a copy buffer: two.
+    return 2;
 }
 
 int CopyAhead::Result(size_t i) {

@@ -50,9 +50,9 @@ class CopyAhead {
     // what the copy threw is thrown here.
     int Result(size_t i);
 
-    // The number of workers for `count` files when nothing else decides: none for a single
-    // file, otherwise a few, bounded by the processors; `fixed` (from the environment, for
-    // tests) wins when it is not 0.
+    // The number of workers for `count` files when nothing else decides: one (the reporting
+    // thread) for a single file, otherwise two; `fixed` (from the environment, for tests)
+    // wins when it is not 0.
     static unsigned WorkersFor(size_t count, unsigned fixed);
 
   private:

@@ -108,11 +108,9 @@ TEST(CopyAhead, WorkerCount) {
     EXPECT_GE(CopyAhead::WorkersFor(1000, 0), 2u);
     EXPECT_LE(CopyAhead::WorkersFor(1000, 0), 6u);
     EXPECT_LE(CopyAhead::WorkersFor(3, 0), 3u);
-    // A long list gets more workers than a short one (the machine has at least two cores).
-    if (std::thread::hardware_concurrency() >= 3) {
-        EXPECT_GT(CopyAhead::WorkersFor(100000, 0), CopyAhead::WorkersFor(20000, 0));
-    }
-    EXPECT_LE(CopyAhead::WorkersFor(20000, 0), 2u);
+    // More workers than two copied no faster, however long the list, and each costs a thread.
+    EXPECT_EQ(CopyAhead::WorkersFor(20000, 0), 2u);
+    EXPECT_EQ(CopyAhead::WorkersFor(1000000, 0), 2u);
     EXPECT_EQ(CopyAhead::WorkersFor(1000, 1), 1u);
     EXPECT_EQ(CopyAhead::WorkersFor(1000, 100), 32u);
 }
