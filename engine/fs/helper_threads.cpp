@@ -28,8 +28,12 @@ class Pool {
         for (unsigned i = 0; i < calls; ++i)
             queue_.push_back(state);
         while (free_ < queue_.size() && threads_.size() < kMaxThreads) {
+            try {
+                threads_.emplace_back([this] { Serve(); });
+            } catch (...) {
+                break; // no thread to be had: the caller's own share does the work
+            }
             ++free_;
-            threads_.emplace_back([this] { Serve(); });
         }
         change_.notify_all();
     }
