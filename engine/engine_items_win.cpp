@@ -11,6 +11,7 @@
 #include "engine/command_line.h"
 #include "engine/copy_ahead.h"
 #include "engine/fs/file_ops.h"
+#include "engine/fs/helper_threads.h"
 #include "engine/fs/search_file.h"
 #include "engine/path_rules.h"
 #include "engine/table/table_file.h"
@@ -22,10 +23,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace orv {
 
@@ -44,10 +45,11 @@ std::string ArchiveFailure(std::string_view text, const std::string& archivePath
 }
 
 
-// Threads that list the sub-folders of one tree side by side. Under Wine the enumerations of
-// one process wait for one another beyond a few at a time, and every thread costs about a
-// megabyte: measured on trees of 20,000 and 100,000 files, two threads a tree list as fast as
-// four, the source and the destination at once.
+// Threads that list the sub-folders of a tree side by side when it is listed alone. Under Wine
+// the enumerations of one process wait for one another beyond a few at a time, and every
+// thread costs about a megabyte: measured on trees of 20,000 and 100,000 files, two threads
+// list a tree alone as fast as four, and the source and the destination listed at once, one
+// thread each, as fast as with two or four each.
 constexpr unsigned kListingThreads = 2;
 
 } // namespace
@@ -291,7 +293,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             search.FileMask = "*.*";
             search.SplitTemporaries = true;
             search.EnterLinks = false;
-            search.Threads = kListingThreads;
+            search.Threads = 1; // beside the source's listing
             search.SkipFolders = TreesInside(itemDestination_, sources);
             // Each part of the walk into a list of its own, as it is walked: no entry is ever
             // held twice.
@@ -316,19 +318,19 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         }
     };
     // A destination that does not exist yet (a first mirror) is known to be empty at once.
-    std::thread destinationLister;
+    // Otherwise a thread of the run's pool lists it, or this thread does once the source is
+    // listed when none began to.
+    std::atomic<bool> destinationBegun{false};
+    auto listDestinationOnce = [&] {
+        if (!destinationBegun.exchange(true)) listDestination();
+    };
+    std::optional<HelperCalls> destinationLister;
     if (!compressed_ && item.Category != kCategoryFile) {
         if (io::DirectoryExists(itemDestination_))
-            destinationLister = std::thread(listDestination);
+            destinationLister.emplace(1, listDestinationOnce);
         else
             listDestination();
     }
-    struct Joiner {
-        std::thread& t;
-        ~Joiner() {
-            if (t.joinable()) t.join();
-        }
-    } joiner{destinationLister};
 
     if (item.Category == kCategoryFile) {
         uint32_t attributes = 0;
@@ -356,7 +358,7 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
         search.ExcludeMask = item.ExcludeMask;
         // A preview lists the folder itself: reading a table may mean building it.
         search.UseTable = item.UseTable && !Preview();
-        search.Threads = kListingThreads;
+        search.Threads = destinationLister ? 1 : kListingThreads;
         search.SkipFolders = TreesInside(item.Address, written);
         search.TableListing = [this](TQOrvaneSearchFile& s) { return ListFromTable(s); };
         if (mode_ == kRunComplete && !Preview()) search.DeleteTables();
@@ -403,7 +405,10 @@ void TQOrvaneEngine::ListItem(const TQItem& item) {
             if (!Preview()) RemoveEngineTemporaries(temporaries);
         }
     } else {
-        if (destinationLister.joinable()) destinationLister.join();
+        if (destinationLister) {
+            destinationLister->Wait();
+            listDestinationOnce();
+        }
         if (destinationFailure) std::rethrow_exception(destinationFailure);
         if (!Preview()) RemoveEngineTemporaries(destinationTemporaries);
     }

@@ -3,12 +3,11 @@
 #include "common/file_io.h"
 #include "common/paths.h"
 #include "common/win_text_win.h"
+#include "engine/command_line.h"
 #include "engine/engine_win.h"
 #include "project/settings_lock.h"
 
 #include <windows.h>
-
-#include <shellapi.h>
 
 namespace {
 orv::TQOrvaneEngine* running = nullptr;
@@ -23,13 +22,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A lock left by a process that ended while holding it must not block the run.
     orv::UnlockSettings();
 
-    std::vector<std::string> args;
-    int argc = 0;
-    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-        for (int i = 1; i < argc; ++i)
-            args.push_back(orv::Narrow(argv[i]));
-        LocalFree(argv);
-    }
+    // Split here rather than by the shell's library, whose loading is a good part of the
+    // start of a run under Wine.
+    std::vector<std::string> args = orv::SplitCommandLine(orv::Narrow(GetCommandLineW()));
+    args.erase(args.begin());
     wchar_t exe[32768];
     DWORD n = GetModuleFileNameW(nullptr, exe, 32768);
     std::string folder = orv::ExtractFilePath(orv::Narrow(std::wstring(exe, n)));

@@ -56,8 +56,9 @@ namespace {
 // Transient refusals of a replace (another program holding either file for a moment) are
 // retried this often, 25 ms apart: each file of a run waits on them.
 constexpr int kReplaceAttempts = 4;
-// Read and written at a time; small files go in one read.
-constexpr DWORD kChunk = 256 * 1024;
+// Read and written at a time; small files go in one read. Each copying thread holds a buffer
+// of this size as long as the process runs; a larger one copied no faster under Wine.
+constexpr DWORD kChunk = 64 * 1024;
 
 // The name FileRenameInfo takes: the NT form of the full path.
 std::wstring NtPathOf(const std::wstring& path) {

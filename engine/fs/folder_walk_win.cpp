@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/win_text_win.h"
 #include "engine/fs/file_ops.h"
+#include "engine/fs/helper_threads.h"
 
 #include <windows.h>
 
@@ -14,7 +15,6 @@
 #include <cwchar>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace orv::fs_detail {
@@ -334,13 +334,10 @@ void WalkFoldersSplit(ListedFile root, const WalkOptions& options, unsigned thre
             }
         }
     };
-    std::vector<std::thread> pool;
     const size_t count = std::min<size_t>(threads, parts);
-    for (size_t t = 1; t < count; ++t)
-        pool.emplace_back(walker);
+    HelperCalls helpers(static_cast<unsigned>(count - 1), walker);
     walker();
-    for (std::thread& t : pool)
-        t.join();
+    helpers.Wait();
     if (failure) std::rethrow_exception(failure);
     for (Part& p : work) {
         if (options.temporaries)

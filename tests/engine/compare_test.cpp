@@ -235,5 +235,45 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"injection", "X\" /s \"C:\\evil.reg", "\"X\\\" /s \\\"C:\\evil.reg\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the engine is started with comes back as the launcher quoted it, whatever the texts.
+TEST(CommandLine, QuotedArgumentsComeBackAsTheyWere) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"orvengine.exe", "0", "C:\\Projects\\a.ovp", ""},
+        {"C:\\Program Files\\Orvane\\orvengine.exe", "123456", "", "", "/preview:C:\\p lan.txt"},
+        {"orvengine.exe", "C:\\dir\\", "\\\\server\\share\\", "a\"b", "a\\\"b\\"},
+        {"orvengine.exe", "X\" /s \"C:\\evil.reg", "tab\there", "\xe3\x83\x90\xe3\x83\x83\xe3\x82\xaf\\"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const std::string& a : args)
+            line += (line.empty() ? "" : " ") + QuoteArgument(a);
+        EXPECT_EQ(SplitCommandLine(line), args) << line;
+    }
+}
+
+struct SplitCase {
+    const char* name;
+    std::string_view line;
+    std::vector<std::string> args;
+};
+class Splitting : public ::testing::TestWithParam<SplitCase> {};
+TEST_P(Splitting, WindowsParserRules) {
+    EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().args);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, Splitting,
+    ::testing::Values(
+        SplitCase{"bare", "prog a  b\tc", {"prog", "a", "b", "c"}},
+        SplitCase{"name_keeps_backslashes", "\"C:\\x\\\" a", {"C:\\x\\", "a"}},
+        SplitCase{"trailing_blanks", "prog a   ", {"prog", "a"}},
+        SplitCase{"empty_quoted", "prog \"\" \"\"", {"prog", "", ""}},
+        SplitCase{"quote_inside_word", "prog a\"b c\"d", {"prog", "ab cd"}},
+        SplitCase{"doubled_quote", "prog \"a\"\"b\"", {"prog", "a\"b"}},
+        SplitCase{"backslashes_alone", "prog a\\\\b\\", {"prog", "a\\\\b\\"}},
+        SplitCase{"even_backslashes_quote", "prog \"a\\\\\" b", {"prog", "a\\", "b"}},
+        SplitCase{"odd_backslashes_quote", "prog a\\\\\\\"b", {"prog", "a\\\"b"}},
+        SplitCase{"unclosed", "prog \"a b", {"prog", "a b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orv

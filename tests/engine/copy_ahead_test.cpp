@@ -1,12 +1,15 @@
 // Copies made ahead by worker threads: results taken in list order are each file's own, a
-// large file is never copied beside another, the workers stay within their window, and a
-// copy that throws throws at its own file.
+// large file is never copied beside another, the workers stay within their window, the
+// reporting thread is one of them (no more threads than copies at once; one worker copies
+// nothing ahead), and a copy that throws throws at its own file.
 #include "engine/copy_ahead.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +24,9 @@ struct Probe {
     std::atomic<bool> overlap{false};
     std::atomic<size_t> reported{0};
     std::atomic<size_t> beyondWindow{0};
+    std::atomic<size_t> ahead{0}; // copies begun before their result was asked for
+    std::mutex threadsMutex;
+    std::set<std::thread::id> otherThreads; // copying threads besides the reporting one
     std::vector<std::atomic<bool>> done;
     explicit Probe(size_t n) : done(n) {}
 };
@@ -31,7 +37,8 @@ TEST(CopyAhead, ResultsInListOrderEachAfterItsOwnCopy) {
     std::mt19937 rng(7);
     for (uint32_t& s : sizes)
         s = rng() % 50 == 0 ? 10000 : rng() % 100; // a few large files among small ones
-    for (unsigned workers : {1u, 3u, 8u}) {
+    const std::thread::id reporter = std::this_thread::get_id();
+    for (unsigned workers : {1u, 2u, 3u, 8u}) {
         SCOPED_TRACE(workers);
         Probe p(n);
         CopyAheadOptions options;
@@ -42,6 +49,11 @@ TEST(CopyAhead, ResultsInListOrderEachAfterItsOwnCopy) {
                 n,
                 [&](size_t i) {
                     if (i >= p.reported + 64) ++p.beyondWindow;
+                    if (i > p.reported) ++p.ahead;
+                    if (std::this_thread::get_id() != reporter) {
+                        std::lock_guard lock(p.threadsMutex);
+                        p.otherThreads.insert(std::this_thread::get_id());
+                    }
                     const bool large = sizes[i] >= options.largeKiB;
                     const int now = ++p.active;
                     if (large) ++p.largeActive;
@@ -62,6 +74,10 @@ TEST(CopyAhead, ResultsInListOrderEachAfterItsOwnCopy) {
         }
         EXPECT_FALSE(p.overlap) << "a large file was copied beside another";
         EXPECT_EQ(p.beyondWindow, 0u);
+        EXPECT_LE(p.otherThreads.size(), workers - 1) << "more threads than copies at once";
+        if (workers == 1) {
+            EXPECT_EQ(p.ahead, 0u) << "one worker copied ahead of the reports";
+        }
     }
 }
 
@@ -92,11 +108,9 @@ TEST(CopyAhead, WorkerCount) {
     EXPECT_GE(CopyAhead::WorkersFor(1000, 0), 2u);
     EXPECT_LE(CopyAhead::WorkersFor(1000, 0), 6u);
     EXPECT_LE(CopyAhead::WorkersFor(3, 0), 3u);
-    // A long list gets more workers than a short one (the machine has at least two cores).
-    if (std::thread::hardware_concurrency() >= 3) {
-        EXPECT_GT(CopyAhead::WorkersFor(100000, 0), CopyAhead::WorkersFor(20000, 0));
-    }
-    EXPECT_LE(CopyAhead::WorkersFor(20000, 0), 2u);
+    // More workers than two copied no faster, however long the list, and each costs a thread.
+    EXPECT_EQ(CopyAhead::WorkersFor(20000, 0), 2u);
+    EXPECT_EQ(CopyAhead::WorkersFor(1000000, 0), 2u);
     EXPECT_EQ(CopyAhead::WorkersFor(1000, 1), 1u);
     EXPECT_EQ(CopyAhead::WorkersFor(1000, 100), 32u);
 }
