@@ -72,18 +72,17 @@ void ListView::WidenToText(int column) const {
     const int before = ColumnWidth(column);
     // The list's own measure of its rows, with its margins and the first column's image.
     SetColumnWidth(column, LVSCW_AUTOSIZE);
-    int wanted = std::max(before, ColumnWidth(column));
+    SetColumnWidth(column, std::max(before, ColumnWidth(column)));
     wchar_t caption[256]{};
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT;
     c.pszText = caption;
     c.cchTextMax = 255;
     if (SendMessageW(Handle(), LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&c))) {
-        const int header = static_cast<int>(
-            SendMessageW(Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(caption)));
-        wanted = std::max(wanted, header + ScaleForDpi(12, DpiOf(Handle())));
+        const std::string header = Narrow(caption);
+        const std::string_view texts[] = {header};
+        WidenFor(column, texts);
     }
-    SetColumnWidth(column, wanted);
 }
 
 int ListView::ColumnCount() const {
