@@ -25,16 +25,16 @@ suffix=""
 app=$!
 win=$(orv_screen_window 'ファイルの復元 - ') || { echo "screenshot: no window" >&2; orv_screen_end; exit 1; }
 sleep 1.5
-# The first item's folder "議事録": Tab to the tree and down to it.
-xdotool key --delay 400 --window "$win" Tab Down
+# The first item's folder "議事録": to the tree by its label's access key, and down to it.
+xdotool key --delay 400 --window "$win" alt+f Down
 sleep 0.8
 orv_screen_shot "$win" "$out/restore-current$suffix.png"
-# The archived generation: back to the place list, two down, then the tree.
-xdotool key --delay 400 --window "$win" shift+Tab Down Down Tab Down
+# The archived generation: the place list, two down, then the tree.
+xdotool key --delay 400 --window "$win" alt+p Down Down alt+f Down
 sleep 0.8
 orv_screen_shot "$win" "$out/restore-archived$suffix.png"
-# On to the file list: its first file, with every version of it below.
-xdotool key --delay 400 --window "$win" Tab Down
+# The file list: its first file, with every version of it below.
+xdotool key --delay 400 --window "$win" alt+l Down
 sleep 0.8
 orv_screen_shot "$win" "$out/restore-versions$suffix.png"
 kill "$app" 2>/dev/null || true
