@@ -25,9 +25,9 @@ bool AsksForCatchUp(const TQExecuteSection& e) {
 
 std::optional<DateTime> MissedDue(const TQProjectSection& project, const TQExecuteSection& execute,
                                   DateTime from, DateTime now) {
-    if (!project.Active || !execute.CatchUp || from <= 0 || from >= now) return std::nullopt;
+    if (!project.Active || !AsksForCatchUp(execute) || from <= 0 || from >= now)
+        return std::nullopt;
     const uint8_t set = execute.Appointment;
-    if (set & kAppointIdle) return std::nullopt;
     // A PreviousExecuted far ahead of the clock is the one-second check's to restamp.
     if (project.PreviousExecuted > now + 61 * kMinute) return std::nullopt;
     const DateTime intervalDue = project.PreviousExecuted + execute.Interval * kMinute;
