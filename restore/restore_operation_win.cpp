@@ -72,14 +72,12 @@ class Restorer {
 
     int FromArchive(const RestoreEntry& e, const std::string& target) {
         Listing& listing = archives_[e.stored];
-        if (listing.entries.empty()) {
-            const lha::Status s = lha::LhaArchive(e.stored).List(listing.entries);
-            listing.error = s.ok() ? 0 : (s.system_error ? s.system_error : ERROR_FILE_CORRUPT);
-        }
+        if (listing.entries.empty())
+            listing.error = ErrorOf(lha::LhaArchive(e.stored).List(listing.entries));
         for (const lha::Entry& entry : listing.entries) {
             if (entry.is_directory || !lha::SameEntryName(entry.name, e.relative)) continue;
-            lha::Status s = lha::LhaArchive(e.stored).ExtractToFile(entry, target);
-            if (!s.ok()) return s.system_error ? s.system_error : ERROR_FILE_CORRUPT;
+            if (const int err = ErrorOf(lha::LhaArchive(e.stored).ExtractToFile(entry, target)))
+                return err;
             SetFileAttributesW(WinPath(target).c_str(),
                                (entry.attribute & kKeptAttributes) ? entry.attribute & kKeptAttributes
                                                                    : FILE_ATTRIBUTE_NORMAL);
@@ -95,6 +93,9 @@ class Restorer {
         std::vector<lha::Entry> entries;
         int error = 0;
     };
+    static int ErrorOf(const lha::Status& s) {
+        return s.ok() ? 0 : (s.system_error ? s.system_error : ERROR_FILE_CORRUPT);
+    }
     std::map<std::string, Listing> archives_;
 };
 
